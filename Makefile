@@ -1,0 +1,29 @@
+# make run   install what is missing, build, start Quireworks
+# make test  install what is missing, build, run every test
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+SANITIZE ?= $(if $(CI),ON,OFF)
+BUILD_TYPE ?= $(if $(CI),Debug,RelWithDebInfo)
+
+.PHONY: all deps configure build test run clean
+
+all: build
+
+deps:
+	@bash scripts/setup-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQW_SANITIZE=$(SANITIZE)
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD_DIR)/bin/Quireworks ]; then $(BUILD_DIR)/bin/Quireworks; \
+	else echo "The Quireworks program is not part of this build yet; the libraries and their tests are."; exit 1; fi
+
+clean:
+	@rm -rf $(BUILD_DIR)

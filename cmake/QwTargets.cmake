@@ -1,0 +1,46 @@
+# Helpers that keep every library's CMakeLists short. Sources are globbed per
+# folder (sub-folders included) so that adding a class needs no build edit.
+
+# qw_sources(<out-var> <dir>): C/C++ sources under <dir>, tests/ excluded.
+function(qw_sources out dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS
+       "${dir}/*.cpp" "${dir}/*.c" "${dir}/*.h")
+  list(FILTER found EXCLUDE REGEX "/tests/")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# qw_test(<name> DIR <dir> LIBS <libs...>): one GoogleTest executable for all
+# *.cpp in <dir>, registered as one ctest entry.
+function(qw_test name)
+  cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+  if(NOT QW_BUILD_TESTS)
+    return()
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${T_DIR}/*.cpp" "${T_DIR}/*.h")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} qw_testmain GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+      QW_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared"
+      QW_TEST_DATA_DIR="${T_DIR}/data")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1"
+      TIMEOUT 900)
+endfunction()
+
+# qw_include_header_dirs(<target> <dir>): every folder under <dir> that holds a
+# header becomes a public include folder, so headers are included by file name.
+function(qw_include_header_dirs target dir)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${dir}/*.h")
+  list(FILTER headers EXCLUDE REGEX "/tests/")
+  set(dirs "${dir}")
+  foreach(h IN LISTS headers)
+    get_filename_component(d "${h}" DIRECTORY)
+    list(APPEND dirs "${d}")
+  endforeach()
+  list(REMOVE_DUPLICATES dirs)
+  target_include_directories(${target} PUBLIC ${dirs})
+endfunction()

@@ -1,0 +1,3 @@
+#pragma once
+
+#define VELLUM_EXPORT __attribute__((visibility("default")))

@@ -1,0 +1,99 @@
+#include "EngineContext.h"
+
+#include "vellum/Unknown.h"
+
+#include <mutex>
+
+namespace nsVellum::engine {
+namespace {
+
+std::mutex g_locks[FZ_LOCK_MAX];
+
+void lockFn(void *, int lock) { g_locks[lock].lock(); }
+void unlockFn(void *, int lock) { g_locks[lock].unlock(); }
+
+fz_locks_context g_lockContext = {nullptr, lockFn, unlockFn};
+
+int32_t g_crtHeap = 0;
+fz_context *g_base = nullptr;
+std::once_flag g_baseOnce;
+
+// The base context lives for the process: clones share its store and caches.
+// On this platform the engine's heap is the C runtime's, so the heap switch
+// selects the default allocator either way.
+fz_context *baseContext()
+{
+    std::call_once(g_baseOnce, [] {
+        fz_context *ctx = fz_new_context(nullptr, &g_lockContext, FZ_STORE_DEFAULT);
+        if (!ctx)
+            return;
+        fz_try(ctx) { fz_register_document_handlers(ctx); }
+        fz_catch(ctx)
+        {
+            fz_drop_context(ctx);
+            return;
+        }
+        // Warnings and errors are the engine's own business; keep stderr quiet.
+        fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
+        fz_set_error_callback(ctx, [](void *, const char *) {}, nullptr);
+        g_base = ctx;
+    });
+    return g_base;
+}
+
+struct ThreadContext {
+    fz_context *ctx = nullptr;
+    ~ThreadContext()
+    {
+        if (ctx)
+            fz_drop_context(ctx);
+    }
+};
+
+thread_local ThreadContext t_context;
+thread_local int32_t t_lastError = 0;
+
+} // namespace
+
+fz_context *threadContext()
+{
+    if (!t_context.ctx) {
+        fz_context *base = baseContext();
+        if (base)
+            t_context.ctx = fz_clone_context(base);
+    }
+    return t_context.ctx;
+}
+
+void setLastError(int32_t code) { t_lastError = code; }
+int32_t lastError() { return t_lastError; }
+
+int32_t resultFromFzError(int fzCode)
+{
+    switch (fzCode) {
+    case FZ_ERROR_NONE:
+        return Result::Ok;
+    case FZ_ERROR_MEMORY:
+        return Result::OutOfMemory;
+    case FZ_ERROR_SYNTAX:
+    case FZ_ERROR_REPAIRED:
+        return Result::Format;
+    case FZ_ERROR_ABORT:
+        return Result::InvalidOperation;
+    case FZ_ERROR_TRYLATER:
+        return Result::IO;
+    default:
+        return Result::Unknown;
+    }
+}
+
+void reportFzError(fz_context *ctx) { setLastError(resultFromFzError(fz_caught(ctx))); }
+
+int32_t *crtHeapSwitch() { return &g_crtHeap; }
+
+} // namespace nsVellum::engine
+
+extern "C" {
+VELLUM_EXPORT int32_t GetPdfLastError() { return nsVellum::engine::lastError(); }
+VELLUM_EXPORT void SetPdfLastError(int32_t code) { nsVellum::engine::setLastError(code); }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// MuPDF's context rules, kept inside the engine: one base context with lock
+// callbacks, and a clone of it for every thread that calls into the engine.
+//
+// fz_try/fz_catch use setjmp/longjmp: code inside an fz_try block must not
+// own C++ objects that need destruction. Keep each MuPDF call sequence in a
+// small function with plain locals, and turn a caught error into the engine's
+// failure result through reportFzError().
+
+#include <mupdf/fitz.h>
+
+#include <cstdint>
+
+namespace nsVellum::engine {
+
+// The calling thread's context (cloned from the base context on first use,
+// dropped when the thread ends). Null only when MuPDF cannot start at all.
+fz_context *threadContext();
+
+// Sets the calling thread's last error (read by GetPdfLastError).
+void setLastError(int32_t code);
+int32_t lastError();
+
+// Maps a MuPDF error code (fz_caught) to the engine's result code.
+int32_t resultFromFzError(int fzCode);
+// Call inside fz_catch: records the mapped error of the caught exception.
+void reportFzError(fz_context *ctx);
+
+// The process-wide switch behind the factory's use_crt_heap_guid property.
+int32_t *crtHeapSwitch();
+
+} // namespace nsVellum::engine

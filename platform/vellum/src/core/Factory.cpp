@@ -1,0 +1,60 @@
+#include "Creators.h"
+#include "EngineContext.h"
+
+#include "vellum/Factory.h"
+
+#include <new>
+
+namespace nsVellum::engine {
+
+#define VELLUM_WEAK_CREATOR(Type, name)                                                                      \
+    __attribute__((weak)) Type *name()                                                                       \
+    {                                                                                                        \
+        setLastError(Result::NotImplemented);                                                                \
+        return nullptr;                                                                                      \
+    }
+
+VELLUM_WEAK_CREATOR(IPDFDocument, newDocument)
+VELLUM_WEAK_CREATOR(IPDFDocMerge, newDocMerge)
+VELLUM_WEAK_CREATOR(IPDFRender, newRender)
+VELLUM_WEAK_CREATOR(IFDFDocument, newFdfDocument)
+VELLUM_WEAK_CREATOR(IPDFTaggedFactory, newTaggedFactory)
+
+#undef VELLUM_WEAK_CREATOR
+
+namespace {
+
+class PdfFactory final : public CPdfUnknown<IPDFFactory> {
+public:
+    bool QueryProperty(const IID &iid, void **out) override
+    {
+        if (iid == use_crt_heap_guid && out) {
+            *out = crtHeapSwitch();
+            return true;
+        }
+        setLastError(Result::NoInterface);
+        return false;
+    }
+    IPDFDocument *CreateDocument() override { return newDocument(); }
+    IPDFDocMerge *CreateDocMerge() override { return newDocMerge(); }
+    IPDFRender *CreateRender() override { return newRender(); }
+    IFDFDocument *CreateFdfDocument() override { return newFdfDocument(); }
+    IPDFTaggedFactory *CreateTaggedFactory() override { return newTaggedFactory(); }
+};
+
+} // namespace
+} // namespace nsVellum::engine
+
+extern "C" VELLUM_EXPORT nsVellum::IPDFFactory *CreateFactory()
+{
+    using namespace nsVellum::engine;
+    // A factory is only useful when MuPDF can start on this thread.
+    if (!threadContext()) {
+        setLastError(nsVellum::Result::TypeInitialization);
+        return nullptr;
+    }
+    auto *factory = new (std::nothrow) PdfFactory;
+    if (!factory)
+        setLastError(nsVellum::Result::OutOfMemory);
+    return factory;
+}
