@@ -11,7 +11,8 @@ PACKAGES=(
   libssl-dev libplist-dev libzip-dev libpolyclipping-dev
   libgtest-dev libgmock-dev
   qpdf mupdf-tools poppler-utils
-  fonts-dejavu-core fonts-liberation2 fonts-noto-cjk fontconfig
+  xdg-utils
+  fonts-dejavu-core fonts-liberation2 fonts-noto-cjk fontconfig libfontconfig-dev
 )
 
 missing=()

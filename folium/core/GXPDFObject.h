@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 // Base of every delegate protocol. A protocol is an abstract class whose
 // callbacks have empty bodies; a delegate "implements" a callback by deriving
@@ -62,6 +65,23 @@ public:
     {
         if (invocation)
             invocation();
+    }
+
+    // A deferred call of `method` on this object with the given argument
+    // values, copied now. The call holds a shared_ptr to the receiver (as a
+    // recorded call retains its target), so an undo step can still reach an
+    // object that was removed meanwhile. No deferred call (an empty function)
+    // when the receiver is not held by a shared_ptr or is not a T.
+    template <class T, class R, class... Args, class... Values>
+    Invocation invocationArgumentsSize(R (T::*method)(Args...), Values &&...values)
+    {
+        static_assert(sizeof...(Values) == sizeof...(Args), "one value per argument");
+        std::shared_ptr<T> self = std::dynamic_pointer_cast<T>(weak_from_this().lock());
+        if (!self)
+            return {};
+        return [self, method, ... args = std::decay_t<Args>(std::forward<Values>(values))]() {
+            ((*self).*method)(args...);
+        };
     }
 
     // Text of an engine result code, for debug logging.

@@ -2,6 +2,9 @@
 
 #include "Unknown.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace nsVellum {
 
 class IPDFDocument;
@@ -9,6 +12,8 @@ class IPDFDocMerge;
 class IPDFRender;
 class IFDFDocument;
 class IPDFTaggedFactory;
+class IPDFColorSpace;
+class IPDFColor;
 
 // Property of the factory: answers the address of a 32-bit switch that makes
 // the engine allocate from the C runtime heap.
@@ -24,6 +29,16 @@ public:
     virtual IPDFRender *CreateRender() = 0;
     virtual IFDFDocument *CreateFdfDocument() = 0;
     virtual IPDFTaggedFactory *CreateTaggedFactory() = 0;
+    // A colour space of a kind of ColorSpaces.h: DeviceGray, DeviceRGB,
+    // DeviceCMYK or Lab; null with InvalidArgument for any other kind.
+    virtual IPDFColorSpace *CreateColorSpace(int kind) = 0;
+    // An ICC-based space (kind ICCBased) from the bytes of a gray, RGB, CMYK or
+    // Lab profile; the bytes are copied. Null with Format for a malformed
+    // profile, NotSupported for a profile of another colour space.
+    virtual IPDFColorSpace *CreateICCColorSpace(const uint8_t *profile, size_t size) = 0;
+    // A colour of `count` components in `space` (lent; the colour keeps its own
+    // reference). Null with InvalidArgument when count does not match the space.
+    virtual IPDFColor *CreateColor(IPDFColorSpace *space, const float *components, int count) = 0;
 };
 
 } // namespace nsVellum

@@ -1,5 +1,6 @@
 #include "Creators.h"
 #include "EngineContext.h"
+#include "color/ColorCreators.h"
 
 #include "vellum/Factory.h"
 
@@ -40,6 +41,15 @@ public:
     IPDFRender *CreateRender() override { return newRender(); }
     IFDFDocument *CreateFdfDocument() override { return newFdfDocument(); }
     IPDFTaggedFactory *CreateTaggedFactory() override { return newTaggedFactory(); }
+    IPDFColorSpace *CreateColorSpace(int kind) override { return newColorSpace(kind); }
+    IPDFColorSpace *CreateICCColorSpace(const uint8_t *profile, size_t size) override
+    {
+        return newICCColorSpace(profile, size);
+    }
+    IPDFColor *CreateColor(IPDFColorSpace *space, const float *components, int count) override
+    {
+        return newColor(space, components, count);
+    }
 };
 
 } // namespace

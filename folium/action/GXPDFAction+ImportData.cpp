@@ -1,0 +1,26 @@
+#include "GXPDFAction.h"
+
+#include "GXPDFFileSpecification.h"
+
+using nsVellum::Ref;
+
+#define CHECK_IMPORT() checkKind(nsVellum::IPDFAction::KindImportData, __func__, "ImportData", __LINE__)
+
+nsVellum::IPDFActionImportData *GXPDFAction::pdfActionImportData() const
+{
+    CHECK_IMPORT();
+    return static_cast<nsVellum::IPDFActionImportData *>(pdfAction());
+}
+
+std::shared_ptr<GXPDFFileSpecification> GXPDFAction::importFile() const
+{
+    CHECK_IMPORT();
+    auto spec = Ref<nsVellum::IPDFFileSpecification>::adopt(pdfActionImportData()->GetFileSpec());
+    return spec ? std::make_shared<GXPDFFileSpecification>(spec.get()) : nullptr;
+}
+
+void GXPDFAction::setImportFile(const std::shared_ptr<GXPDFFileSpecification> &fileSpec)
+{
+    CHECK_IMPORT();
+    pdfActionImportData()->SetFileSpec(fileSpec ? fileSpec->pdfFileSpecification() : nullptr);
+}

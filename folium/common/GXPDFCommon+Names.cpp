@@ -1,0 +1,140 @@
+#include "GXPDFCommon.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A folder we own, of mode 0700, that is not a link: nobody else can place or
+// replace files in it.
+bool isPrivateFolder(const QByteArray &path)
+{
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    if ((st.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0)
+        return false;
+    return true;
+}
+
+// Creates `path` exclusively, empty and 0600; false when it exists or
+// cannot be made.
+bool reserve(const QString &path, bool *exists)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        *exists = errno == EEXIST;
+        return false;
+    }
+    ::close(fd);
+    *exists = false;
+    return true;
+}
+
+// Tries the candidates that `nameAt(n)` gives for n = 0, 1, 2, ... until one
+// can be created exclusively.
+template <class NameAt>
+QString reserveFirstFree(NameAt nameAt, long first = 0)
+{
+    // A bound against a folder that refuses every name for another reason
+    // than existing files.
+    for (long n = first; n < first + 1000000; ++n) {
+        const QString candidate = nameAt(n);
+        bool exists = false;
+        if (reserve(candidate, &exists))
+            return candidate;
+        if (!exists)
+            return QString();
+    }
+    return QString();
+}
+
+} // namespace
+
+QString GXPDFCommon::privateTempFolder()
+{
+    static std::mutex mutex;
+    static QString fallbackFor;  // the temporary folder the fallback belongs to
+    static QString fallback;
+    std::lock_guard lock(mutex);
+
+    const QString base = QDir::tempPath();
+    const QString folder = base + QStringLiteral("/quireworks-") + QString::number(::getuid());
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) == 0 || errno == EEXIST) {
+        if (isPrivateFolder(native))
+            return folder;
+    }
+    // Somebody else holds the usual name: use a fresh folder of our own.
+    if (fallbackFor == base && !fallback.isEmpty() && isPrivateFolder(QFile::encodeName(fallback)))
+        return fallback;
+    QByteArray pattern = QFile::encodeName(folder + QStringLiteral("-XXXXXX"));
+    if (!::mkdtemp(pattern.data()))
+        return QString();
+    fallbackFor = base;
+    fallback = QFile::decodeName(pattern);
+    return fallback;
+}
+
+QString GXPDFCommon::tempFilePath(const QString &extension)
+{
+    const QString folder = privateTempFolder();
+    if (folder.isNull())
+        return QString();
+    return reserveFirstFree(
+        [&](long n) { return folder + QStringLiteral("/Pagewright_Temp_File_") + QString::number(n) + u'.' + extension; }, 1);
+}
+
+QString GXPDFCommon::tempPathByNameAndTypeWithToken(const QString &filePath, const QString &extension,
+                                                    const QString &token)
+{
+    const QString folder = privateTempFolder();
+    if (folder.isNull())
+        return QString();
+    const QString name = QFileInfo(filePath).completeBaseName();
+    const bool withToken = !token.isEmpty();
+    return reserveFirstFree([&](long n) {
+        // Concatenation, not arg(): names may hold '%' followed by digits.
+        QString path = folder + u'/' + name;
+        if (withToken)
+            path += u'(' + token + u')';
+        if (n > 0)
+            path += u'_' + QString::number(n);
+        return path + u'.' + extension;
+    });
+}
+
+QString GXPDFCommon::pathFromFilenameToDirectoryWithTypeFillToken(const QString &filePath, const QString &folder,
+                                                                  const QString &extension, const QString &token)
+{
+    return pathFromFilenameToDirectoryWithTypeFillTokenHint(filePath, folder, extension, token, nullptr);
+}
+
+QString GXPDFCommon::pathFromFilenameToDirectoryWithTypeFillTokenHint(const QString &filePath, const QString &folder,
+                                                                      const QString &extension, const QString &token,
+                                                                      long *hint)
+{
+    const QString name = QFileInfo(filePath).completeBaseName();
+    long n = 0;
+    const QString stem = folder + u'/' + name + u'_' + token;
+    QString candidate = stem + u'.' + extension;
+    while (QFileInfo::exists(candidate)) {
+        ++n;
+        candidate = stem + u'_' + QString::number(n) + u'.' + extension;
+    }
+    if (hint)
+        *hint = n;
+    return candidate;
+}

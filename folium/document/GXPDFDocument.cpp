@@ -1,0 +1,458 @@
+#include "GXPDFDocument.h"
+
+#include "GXPDFAcroForm.h"
+#include "GXPDFCommon.h"
+#include "GXPDFDocInformation.h"
+#include "GXPDFFactory.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageManager.h"
+#include "GXPDFStream.h"
+#include "NotificationCenter.h"
+#include "UndoManager.h"
+
+#include <vellum/Ref.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+
+using nsVellum::Ref;
+
+const QString GXPDFDocumentEditedStateChangeNotification = QStringLiteral("GXPDFDocumentEditedStateChangeNotification");
+
+GXPDFDocument::GXPDFDocument(nsVellum::IPDFDocument *pdfObject)
+    : GXPDFObject(pdfObject)
+{
+    addUndoManagerNotificationObserver();
+    // Asks for the page manager, which an engine document that is neither
+    // opened nor created does not give yet.
+    setRenderContentKind(5);
+}
+
+GXPDFDocument::~GXPDFDocument()
+{
+    cocoa::NotificationCenter::defaultCenter().removeObserver(this);
+    // Recorded undo steps hold model objects of this document.
+    undoManager()->removeAllActions();
+    dropManagers();
+    m_originalDocSecurity.reset();
+    removeTempFile();
+}
+
+std::shared_ptr<GXPDFDocument> GXPDFDocument::newDocument()
+{
+    auto factory = GXPDFFactory::shareFactory();
+    return factory ? factory->createDocument() : nullptr;
+}
+
+void GXPDFDocument::addUndoManagerNotificationObserver()
+{
+    cocoa::NotificationCenter &center = cocoa::NotificationCenter::defaultCenter();
+    const void *um = undoManager();
+    // The platform base has counted the change by the time these run (it
+    // observes first); they add the document's own rules.
+    center.addObserver(this, cocoa::UndoManager::DidCloseUndoGroupNotification,
+                       [this](const cocoa::Notification &) { postEditedStateChange(); }, um);
+    center.addObserver(this, cocoa::UndoManager::DidUndoChangeNotification, [this](const cocoa::Notification &) {
+        if (!undoManager()->canUndo() && !m_forceDocumentEdited)
+            updateChangeCount(ChangeCleared);
+        postEditedStateChange();
+    }, um);
+    center.addObserver(this, cocoa::UndoManager::DidRedoChangeNotification,
+                       [this](const cocoa::Notification &) { postEditedStateChange(); }, um);
+}
+
+void GXPDFDocument::postEditedStateChange()
+{
+    cocoa::NotificationCenter::defaultCenter().postNotificationName(GXPDFDocumentEditedStateChangeNotification, this);
+}
+
+void GXPDFDocument::dropManagers()
+{
+    m_docInformation.reset();
+    m_docSecurity.reset();
+    m_docAcroForm.reset();
+    m_pageManager.reset();
+}
+
+void GXPDFDocument::removeTempFile()
+{
+    if (!m_tempFilePath.isEmpty())
+        QFile::remove(m_tempFilePath);
+}
+
+long GXPDFDocument::openPassword(const std::shared_ptr<GXPDFStream> &source, const QString &password)
+{
+    if (!source)
+        return 0;
+    const QString pass = password.isNull() ? QStringLiteral("") : password;
+
+    removeTempFile();
+    m_tempFilePath = GXPDFCommon::tempFilePath(QStringLiteral("pdf"));
+    long status = OpenFailed;
+    if (!m_tempFilePath.isEmpty() && pdfDocumentObject()) {
+        const int64_t length = source->getLength();
+        const QByteArray bytes = source->read(length);
+        // A copy that cannot be written is not opened: the engine would meet
+        // an empty or partial file and call it damaged.
+        QSaveFile copy(m_tempFilePath);
+        bool written = bytes.size() == length && copy.open(QIODevice::WriteOnly)
+                       && copy.write(bytes) == bytes.size();
+        written = written && copy.commit();
+        auto stream = written ? GXPDFStream::pdfObjectMode(m_tempFilePath, 2) : nullptr;
+        if (stream) {
+            const QByteArray utf8 = pass.toUtf8();
+            // Managers of an earlier open describe content that is gone.
+            dropManagers();
+            status = pdfDocumentObject()->Open(stream->pdfObject(), utf8.constData(), size_t(utf8.size()));
+            if (status == Opened) {
+                m_password = pass;
+                if (auto security = docSecurity()) {
+                    if (security->hasUserPassword())
+                        security->authenticateUser(pass);
+                    if (security->hasOwnerPassword())
+                        security->authenticateOwner(pass);
+                }
+                if (auto manager = pageManager()) {
+                    for (const auto &page : manager->pages())
+                        if (page->isCorrupted()) {
+                            status = OpenFailed;
+                            break;
+                        }
+                }
+            } else if (status == OpenFailed) {
+                logEngineFailure("open");
+            }
+        }
+    }
+    m_openStatus = status;
+    return status;
+}
+
+bool GXPDFDocument::create()
+{
+    if (!pdfDocumentObject())
+        return false;
+    dropManagers();
+    if (!pdfDocumentObject()->Create()) {
+        logEngineFailure("create");
+        return false;
+    }
+    return true;
+}
+
+bool GXPDFDocument::close()
+{
+    if (m_delegate)
+        m_delegate->pdfDocumentDocumentWillClose(this, nullptr);
+    undoManager()->removeAllActions();
+    updateChangeCount(ChangeCleared);
+    const bool closed = pdfDocumentObject() && pdfDocumentObject()->Close();
+    if (m_delegate)
+        m_delegate->pdfDocumentDocumentDidClose(this, nullptr);
+    return closed;
+}
+
+namespace {
+nsVellum::IPDFProgress *engineProgress(const std::shared_ptr<GXPDFObject> &progress)
+{
+    return progress ? progress->pdfObjectAs<nsVellum::IPDFProgress>() : nullptr;
+}
+} // namespace
+
+bool GXPDFDocument::saveAsSecurityProgress(const std::shared_ptr<GXPDFStream> &target,
+                                           const std::shared_ptr<GXPDFDocSecurity> &security,
+                                           const std::shared_ptr<GXPDFObject> &progress)
+{
+    return writeSecurityProgress(target, security, progress, [] { return true; });
+}
+
+bool GXPDFDocument::writeSecurityProgress(const std::shared_ptr<GXPDFStream> &target,
+                                          const std::shared_ptr<GXPDFDocSecurity> &security,
+                                          const std::shared_ptr<GXPDFObject> &progress,
+                                          const std::function<bool()> &finish)
+{
+    qDebug("saveAs start");
+    if (m_delegate)
+        m_delegate->pdfDocumentDocumentWillSave(this, nullptr);
+    bool ok = target && pdfDocumentObject()
+              && pdfDocumentObject()->SaveAs(target->pdfObject(), security ? security->pdfSecurityObject() : nullptr,
+                                             engineProgress(progress));
+    // The edited state is cleared only once the file is where it belongs.
+    ok = ok && finish();
+    if (ok) {
+        undoManager()->removeAllActions();
+        updateChangeCount(ChangeCleared);
+        postEditedStateChange();
+    } else {
+        logEngineFailure("saveAs");
+    }
+    if (m_delegate)
+        m_delegate->pdfDocumentDocumentDidSave(this, nullptr);
+    qDebug("saveAs end");
+    return ok;
+}
+
+bool GXPDFDocument::saveProgress(const std::shared_ptr<GXPDFStream> &target, const std::shared_ptr<GXPDFObject> &progress)
+{
+    if (m_delegate)
+        m_delegate->pdfDocumentDocumentWillSave(this, nullptr);
+    const bool ok = target && pdfDocumentObject()
+                    && pdfDocumentObject()->Save(target->pdfObject(), engineProgress(progress));
+    if (ok) {
+        undoManager()->removeAllActions();
+        updateChangeCount(ChangeCleared);
+        postEditedStateChange();
+    } else {
+        logEngineFailure("save");
+    }
+    if (m_delegate)
+        m_delegate->pdfDocumentDocumentDidSave(this, nullptr);
+    return ok;
+}
+
+QString GXPDFDocument::freePathBeside(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    for (long n = 0;; ++n) {
+        const QString candidate = QStringLiteral("%1/.%2.%3.saving").arg(folder, info.fileName()).arg(n);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+bool GXPDFDocument::saveToPathSecurityProgress(const QString &path, const std::shared_ptr<GXPDFDocSecurity> &security,
+                                               const std::shared_ptr<GXPDFObject> &progress)
+{
+    if (path.isEmpty())
+        return false;
+    const QString partial = freePathBeside(path);
+    auto stream = GXPDFStream::pdfObjectMode(partial, 1);
+    const auto finish = [&]() {
+        if (!stream->flush())
+            return false;
+        stream.reset(); // closes the file before it is renamed
+        if (QFileInfo::exists(path))
+            QFile::setPermissions(partial, QFile::permissions(path));
+        // rename(2) replaces the target in one step: readers see the old file or the new one.
+        return std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0;
+    };
+    const bool ok = writeSecurityProgress(stream, security, progress, finish);
+    if (!ok)
+        QFile::remove(partial);
+    return ok;
+}
+
+QString GXPDFDocument::copyFilePath() const
+{
+    const QString folder = QFileInfo(filePath()).absolutePath();
+    QString candidate = QStringLiteral("%1/%2").arg(folder, QFileInfo(m_tempFilePath).fileName());
+    for (long n = 1; QFileInfo::exists(candidate); ++n) {
+        const QFileInfo c(candidate);
+        candidate = QStringLiteral("%1/%2_%3").arg(c.absolutePath()).arg(n).arg(c.fileName());
+    }
+    return candidate;
+}
+
+std::shared_ptr<GXPDFStream> GXPDFDocument::docStream() const
+{
+    if (!pdfDocumentObject())
+        return nullptr;
+    auto stream = Ref<nsVellum::IPDFStream>::adopt(pdfDocumentObject()->GetStream());
+    return stream ? std::make_shared<GXPDFStream>(stream.get()) : nullptr;
+}
+
+std::shared_ptr<GXPDFDocInformation> GXPDFDocument::docInformation()
+{
+    if (!m_docInformation && pdfDocumentObject()) {
+        auto info = Ref<nsVellum::IPDFDocInformation>::adopt(pdfDocumentObject()->GetDocInformation());
+        if (info)
+            m_docInformation = std::make_shared<GXPDFDocInformation>(info.get(), this);
+    }
+    return m_docInformation;
+}
+
+std::shared_ptr<GXPDFDocSecurity> GXPDFDocument::docSecurity()
+{
+    if (!m_docSecurity && pdfDocumentObject()) {
+        auto security = Ref<nsVellum::IPDFDocSecurity>::adopt(pdfDocumentObject()->GetDocSecurity());
+        if (security) {
+            m_docSecurity = std::make_shared<GXPDFDocSecurity>(security.get(), this);
+            m_docSecurity->addDelegate(this);
+        }
+    }
+    return m_docSecurity;
+}
+
+std::shared_ptr<GXPDFAcroForm> GXPDFDocument::docAcroForm()
+{
+    if (!m_docAcroForm && pdfDocumentObject()) {
+        auto form = Ref<nsVellum::IPDFAcroForm>::adopt(pdfDocumentObject()->GetAcroForm());
+        if (form)
+            m_docAcroForm = std::make_shared<GXPDFAcroForm>(form.get());
+    }
+    return m_docAcroForm;
+}
+
+std::shared_ptr<GXPDFPageManager> GXPDFDocument::pageManager()
+{
+    if (!m_pageManager && pdfDocumentObject()) {
+        auto pages = Ref<nsVellum::IPDFDocPages>::adopt(pdfDocumentObject()->GetDocPages());
+        if (pages)
+            m_pageManager = std::make_shared<GXPDFPageManager>(pages.get(), this);
+    }
+    return m_pageManager;
+}
+
+long GXPDFDocument::pageCount() const
+{
+    if (!pdfDocumentObject())
+        return 0;
+    auto pages = Ref<nsVellum::IPDFDocPages>::adopt(pdfDocumentObject()->GetDocPages());
+    return pages ? long(pages->GetPageCount()) : 0;
+}
+
+std::shared_ptr<GXPDFPage> GXPDFDocument::pageAtIndex(long index)
+{
+    auto manager = pageManager();
+    return manager ? manager->pageAtIndex(index) : nullptr;
+}
+
+bool GXPDFDocument::isScannedDocument() const
+{
+    return pdfDocumentObject() && pdfDocumentObject()->IsScannedDocument();
+}
+
+void GXPDFDocument::setScale(double scale)
+{
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    if (m_delegate)
+        m_delegate->pdfDocumentModifyScale(this, float(scale));
+}
+
+void GXPDFDocument::setRenderContentKind(long kind)
+{
+    m_renderContentKind = kind;
+    if (auto manager = pageManager())
+        for (const auto &page : manager->pages())
+            page->updatePageDisplay();
+}
+
+void GXPDFDocument::setForceDocumentEdited(bool edited)
+{
+    if (edited == m_forceDocumentEdited)
+        return;
+    if (edited)
+        updateChangeCount(ChangeDone);
+    else if (!undoManager()->canUndo())
+        updateChangeCount(ChangeCleared);
+    postEditedStateChange();
+    m_forceDocumentEdited = edited;
+}
+
+std::shared_ptr<GXPDFDocSecurity> GXPDFDocument::originalDocSecurity()
+{
+    if (!m_originalDocSecurity)
+        backupDocSecurity();
+    return m_originalDocSecurity;
+}
+
+void GXPDFDocument::backupDocSecurity()
+{
+    if (QFileInfo(filePath()).suffix() != QLatin1String("pdf") || !pdfDocumentObject())
+        return;
+    auto security = Ref<nsVellum::IPDFDocSecurity>::adopt(pdfDocumentObject()->GetDocSecurity());
+    if (security)
+        m_originalDocSecurity = std::make_shared<GXPDFDocSecurity>(security.get(), this);
+}
+
+void GXPDFDocument::pdfDocSecurityUpdateSecurity(GXPDFDocSecurity *, std::nullptr_t)
+{
+    setForceDocumentEdited(true);
+    if (m_delegate)
+        m_delegate->pdfDocumentModifySecurity(this, nullptr);
+}
+
+QString GXPDFDocument::description() const
+{
+    return QStringLiteral("<GXPDFDocument: 0x%1>,%2").arg(quintptr(this), 0, 16).arg(QFileInfo(filePath()).fileName());
+}
+
+bool GXPDFDocument::isPDFFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && info.suffix() == QLatin1String("pdf");
+}
+
+bool GXPDFDocument::isDamagePDFFileError(const QString &path, bool *error)
+{
+    if (error)
+        *error = false;
+    if (!isPDFFile(path)) {
+        if (error)
+            *error = true;
+        return false;
+    }
+    auto document = newDocument();
+    auto stream = GXPDFStream::pdfObjectMode(path, 0);
+    if (!document || !stream || !document->pdfDocumentObject())
+        return false;
+    const int32_t status = document->pdfDocumentObject()->Open(stream->pdfObject(), "", 0);
+    document->close();
+    switch (status) {
+    case OpenDamaged: return true;
+    case OpenFailed: case Opened: case OpenUnsupportedEncryption: case OpenNeedPassword: return false;
+    default:
+        if (error)
+            *error = true;
+        return false;
+    }
+}
+
+bool GXPDFDocument::canDecryptPDFFilePasswordError(const QString &path, const QString &password, bool *error)
+{
+    if (error)
+        *error = false;
+    if (!isPDFFile(path)) {
+        if (error)
+            *error = true;
+        return false;
+    }
+    auto document = newDocument();
+    // Read only: probing must neither create nor need write access to the user's file.
+    auto stream = GXPDFStream::pdfObjectMode(path, 0);
+    if (!document || !stream || !document->pdfDocumentObject())
+        return false;
+    const QByteArray utf8 = password.toUtf8();
+    const int32_t status = document->pdfDocumentObject()->Open(stream->pdfObject(), utf8.constData(), size_t(utf8.size()));
+    bool answer = false;
+    switch (status) {
+    case Opened:
+        if (auto security = document->docSecurity())
+            answer = security->authenticateOwner(password.isNull() ? QStringLiteral("") : password);
+        break;
+    case OpenDamaged:
+        if (error)
+            *error = true;
+        break;
+    case OpenFailed: case OpenUnsupportedEncryption: case OpenNeedPassword: break;
+    default:
+        if (error)
+            *error = true;
+        break;
+    }
+    document->close();
+    return answer;
+}
+
+bool GXPDFDocument::isEncryptPDFFileError(const QString &path, bool *error)
+{
+    return !canDecryptPDFFilePasswordError(path, QString(), error);
+}

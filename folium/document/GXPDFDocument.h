@@ -1,0 +1,136 @@
+#pragma once
+// One PDF document: the platform document over one engine document. It opens
+// a file through a private temporary copy, saves by writing the whole
+// document to a stream, keeps the edited state in step with undo and redo and
+// makes its managers on first request.
+
+#include "Document.h"
+#include "GXPDFDocSecurity.h"
+#include "GXPDFDocumentDelegate.h"
+#include "GXPDFObject.h"
+
+#include <vellum/Document.h>
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class GXPDFAcroForm;
+class GXPDFDocInformation;
+class GXPDFPage;
+class GXPDFPageManager;
+class GXPDFStream;
+
+// Posted (object: the document) when the edited state may have changed.
+extern const QString GXPDFDocumentEditedStateChangeNotification;
+
+class GXPDFDocument : public cocoa::Document, public GXPDFObject, public GXPDFDocSecurityDelegate {
+public:
+    // Open status.
+    enum : long { OpenFailed = 0, Opened = 1, OpenDamaged = 2, OpenUnsupportedEncryption = 3, OpenNeedPassword = 4 };
+
+    // Wraps the engine document (which may be null), adding a reference.
+    explicit GXPDFDocument(nsVellum::IPDFDocument *pdfObject = nullptr);
+    ~GXPDFDocument() override;
+
+    // A document over a new engine document of the shared factory; null when
+    // the engine gives none.
+    static std::shared_ptr<GXPDFDocument> newDocument();
+
+    using cocoa::Document::undoManager;
+    using GXPDFObject::pdfObject;
+    nsVellum::IPDFDocument *pdfDocumentObject() const { return pdfObjectAs<nsVellum::IPDFDocument>(); }
+
+    // Opens through a private copy of the source; answers the open status.
+    long openPassword(const std::shared_ptr<GXPDFStream> &source, const QString &password);
+    bool create();
+    bool close();
+    // `progress` is a GXPDFProgress (or null).
+    bool saveAsSecurityProgress(const std::shared_ptr<GXPDFStream> &target,
+                                const std::shared_ptr<GXPDFDocSecurity> &security,
+                                const std::shared_ptr<GXPDFObject> &progress);
+    bool saveProgress(const std::shared_ptr<GXPDFStream> &target, const std::shared_ptr<GXPDFObject> &progress);
+    // Writes the document to `path`. An existing file there (the document's
+    // own file included) is replaced only once the whole document has been
+    // written to a file beside it; a failed save leaves it untouched.
+    bool saveToPathSecurityProgress(const QString &path, const std::shared_ptr<GXPDFDocSecurity> &security,
+                                    const std::shared_ptr<GXPDFObject> &progress);
+    // A free path beside the document's file carrying the private copy's name.
+    QString copyFilePath() const;
+    std::shared_ptr<GXPDFStream> docStream() const;
+
+    std::shared_ptr<GXPDFDocInformation> docInformation();
+    std::shared_ptr<GXPDFDocSecurity> docSecurity();
+    std::shared_ptr<GXPDFAcroForm> docAcroForm();
+    std::shared_ptr<GXPDFPageManager> pageManager();
+
+    long pageCount() const;
+    std::shared_ptr<GXPDFPage> pageAtIndex(long index);
+    bool isScannedDocument() const;
+
+    long openStatus() const { return m_openStatus; }
+    QString password() const { return m_password; }
+    QString tempFilePath() const { return m_tempFilePath; }
+    double scale() const { return m_scale; }
+    void setScale(double scale);
+    double deviceDPI() const { return m_deviceDPI; }
+    void setDeviceDPI(double dpi) { m_deviceDPI = dpi; }
+    static constexpr double storageDPI() { return 72.0; }
+    long textLayoutInitMode() const { return m_textLayoutInitMode; }
+    void setTextLayoutInitMode(long mode) { m_textLayoutInitMode = mode; }
+    long renderContentKind() const { return m_renderContentKind; }
+    void setRenderContentKind(long kind);
+    bool forceDocumentEdited() const { return m_forceDocumentEdited; }
+    void setForceDocumentEdited(bool edited);
+    bool forceDocumentSaveAs() const { return m_forceDocumentSaveAs; }
+    void setForceDocumentSaveAs(bool saveAs) { m_forceDocumentSaveAs = saveAs; }
+    bool permissionsChanged() const { return m_permissionsChanged; }
+    void setPermissionsChanged(bool changed) { m_permissionsChanged = changed; }
+    bool isBusy() const { return m_isBusy; }
+    void setIsBusy(bool busy) { m_isBusy = busy; }
+    void setDelegate(GXPDFDocumentDelegate *delegate) { m_delegate = delegate; }
+    GXPDFDocumentDelegate *delegate() const { return m_delegate; }
+
+    std::shared_ptr<GXPDFDocSecurity> originalDocSecurity();
+    void setOriginalDocSecurity(const std::shared_ptr<GXPDFDocSecurity> &security) { m_originalDocSecurity = security; }
+    void backupDocSecurity();
+
+    void pdfDocSecurityUpdateSecurity(GXPDFDocSecurity *security, std::nullptr_t) override;
+    QString description() const;
+
+    // File probes; `error` reports a missing file or one whose extension is not exactly "pdf".
+    static bool isDamagePDFFileError(const QString &path, bool *error);
+    static bool canDecryptPDFFilePasswordError(const QString &path, const QString &password, bool *error);
+    static bool isEncryptPDFFileError(const QString &path, bool *error);
+    // Thumbnails of PDF files come from the engine's render of the first page
+    // once page rendering is in place; nothing answers them before that.
+
+private:
+    bool writeSecurityProgress(const std::shared_ptr<GXPDFStream> &target, const std::shared_ptr<GXPDFDocSecurity> &security,
+                               const std::shared_ptr<GXPDFObject> &progress, const std::function<bool()> &finish);
+    void addUndoManagerNotificationObserver();
+    void postEditedStateChange();
+    void dropManagers();
+    void removeTempFile();
+    static bool isPDFFile(const QString &path);
+    static QString freePathBeside(const QString &target);
+
+    long m_openStatus = 0;
+    QString m_password;
+    QString m_tempFilePath;
+    double m_scale = 1.0;
+    double m_deviceDPI = 101.0;
+    long m_textLayoutInitMode = 2;
+    long m_renderContentKind = 5;
+    GXPDFDocumentDelegate *m_delegate = nullptr;
+    bool m_forceDocumentEdited = false;
+    bool m_forceDocumentSaveAs = false;
+    bool m_permissionsChanged = false;
+    bool m_isBusy = false;
+    std::shared_ptr<GXPDFDocSecurity> m_originalDocSecurity;
+    std::shared_ptr<GXPDFDocInformation> m_docInformation;
+    std::shared_ptr<GXPDFDocSecurity> m_docSecurity;
+    std::shared_ptr<GXPDFAcroForm> m_docAcroForm;
+    std::shared_ptr<GXPDFPageManager> m_pageManager;
+};

@@ -1,0 +1,271 @@
+#include "GXPDFPage.h"
+
+#include "GXPDFCommon.h"
+#include "GXPDFDocument.h"
+#include "GXPDFPageFields.h"
+#include "GXPDFPageManager.h"
+#include "UndoManager.h"
+
+#include <vellum/Ref.h>
+
+#include <algorithm>
+#include <cmath>
+
+using nsVellum::Ref;
+
+GXPDFPage::GXPDFPage(nsVellum::IPDFDocPage *pdfObject)
+    : GXPDFDocObject(pdfObject)
+{
+}
+
+GXPDFPage::GXPDFPage(nsVellum::IPDFDocPage *pdfObject, GXPDFDocument *document)
+    : GXPDFDocObject(pdfObject, document)
+{
+}
+
+GXPDFPage::~GXPDFPage() = default;
+
+std::shared_ptr<GXPDFPage> GXPDFPage::pdfObject(GXPDFDocument *document)
+{
+    auto manager = document ? document->pageManager() : nullptr;
+    if (!manager)
+        return nullptr;
+    auto page = manager->createPage();
+    if (page)
+        manager->removePage(page);
+    return page;
+}
+
+long GXPDFPage::pageNum() const
+{
+    auto manager = pdfDocument() ? pdfDocument()->pageManager() : nullptr;
+    return manager ? manager->indexOfPage(this) + 1 : 0;
+}
+
+QString GXPDFPage::description() const
+{
+    return QStringLiteral("<GXPDFPage: 0x%1> pageNum:%2").arg(quintptr(this), 0, 16).arg(pageNum());
+}
+
+bool GXPDFPage::isCorrupted() const
+{
+    return pdfPageObject() && pdfPageObject()->IsCorrupted();
+}
+
+bool GXPDFPage::reload()
+{
+    if (!pdfPageObject() || !pdfPageObject()->Reload()) {
+        logEngineFailure("reload");
+        return false;
+    }
+    return true;
+}
+
+QPointF GXPDFPage::mediaOrigin() const
+{
+    if (!pdfPageObject())
+        return QPointF();
+    const nsVellum::PDFRectF m = pdfPageObject()->GetMediaBox();
+    return QPointF(std::min(m.left, m.right), std::min(m.bottom, m.top));
+}
+
+QRectF GXPDFPage::cropBox()
+{
+    if (!m_cropBox.isNull() || !pdfPageObject())
+        return m_cropBox;
+    nsVellum::PDFRectF c = pdfPageObject()->GetCropBox();
+    if (c.left > c.right)
+        std::swap(c.left, c.right);
+    if (c.bottom > c.top)
+        std::swap(c.bottom, c.top);
+    const QPointF origin = mediaOrigin();
+    c.left -= float(origin.x());
+    c.right -= float(origin.x());
+    c.bottom -= float(origin.y());
+    c.top -= float(origin.y());
+    QRectF rect = GXPDFCommon::convertPDFRectToNSRect(c);
+    if (rect.width() <= 0 || rect.height() <= 0)
+        rect.setSize(size());
+    m_cropBox = rect;
+    return m_cropBox;
+}
+
+void GXPDFPage::setCropBox(const QRectF &rect)
+{
+    if (pdfPageObject()) {
+        nsVellum::PDFRectF box = GXPDFCommon::convertNSRectToPDFRect(rect);
+        const QPointF origin = mediaOrigin();
+        // Shift by the media origin, keeping the width and height.
+        const float width = box.right - box.left, height = box.top - box.bottom;
+        box.left += float(origin.x());
+        box.bottom += float(origin.y());
+        box.right = box.left + width;
+        box.top = box.bottom + height;
+        if (!pdfPageObject()->SetCropBox(box))
+            logEngineFailure("setCropBox");
+        reload();
+    }
+    m_cropBox = rect;
+}
+
+QRectF GXPDFPage::storageCropBox()
+{
+    return cropBox().translated(mediaOrigin());
+}
+
+QRectF GXPDFPage::mediaBox() const
+{
+    if (!pdfPageObject())
+        return QRectF();
+    const nsVellum::PDFRectF m = pdfPageObject()->GetMediaBox();
+    return QRectF(0, 0, std::fabs(m.right - m.left), std::fabs(m.top - m.bottom));
+}
+
+void GXPDFPage::setMediaBox(const QRectF &rect)
+{
+    if (!pdfPageObject())
+        return;
+    if (!pdfPageObject()->SetMediaBox(GXPDFCommon::convertNSRectToPDFRect(rect)))
+        logEngineFailure("setMediaBox");
+    reload();
+}
+
+QRectF GXPDFPage::artBox() const
+{
+    return pdfPageObject() ? GXPDFCommon::convertPDFRectToNSRect(pdfPageObject()->GetArtBox()) : QRectF();
+}
+
+QRectF GXPDFPage::bleedBox() const
+{
+    return pdfPageObject() ? GXPDFCommon::convertPDFRectToNSRect(pdfPageObject()->GetBleedBox()) : QRectF();
+}
+
+QRectF GXPDFPage::trimBox() const
+{
+    return pdfPageObject() ? GXPDFCommon::convertPDFRectToNSRect(pdfPageObject()->GetTrimBox()) : QRectF();
+}
+
+void GXPDFPage::setArtBox(const QRectF &rect)
+{
+    if (!pdfPageObject())
+        return;
+    const QRectF previous = artBox();
+    if (!pdfPageObject()->SetArtBox(GXPDFCommon::convertNSRectToPDFRect(rect))) {
+        logEngineFailure("setArtBox");
+        return;
+    }
+    if (auto *um = undoManager()) {
+        if (auto undo = invocationArgumentsSize(&GXPDFPage::setArtBox, previous))
+            um->registerUndo(undo, this);
+    }
+}
+
+void GXPDFPage::setBleedBox(const QRectF &rect)
+{
+    if (!pdfPageObject())
+        return;
+    const QRectF previous = bleedBox();
+    if (pdfPageObject()->SetBleedBox(GXPDFCommon::convertNSRectToPDFRect(rect))) {
+        if (auto *um = undoManager()) {
+            if (auto undo = invocationArgumentsSize(&GXPDFPage::setBleedBox, previous))
+                um->registerUndo(undo, this);
+        }
+    } else {
+        logEngineFailure("setBleedBox");
+    }
+    reload();
+}
+
+void GXPDFPage::setTrimBox(const QRectF &rect)
+{
+    if (!pdfPageObject())
+        return;
+    if (!pdfPageObject()->SetTrimBox(GXPDFCommon::convertNSRectToPDFRect(rect)))
+        logEngineFailure("setTrimBox");
+    reload();
+}
+
+int GXPDFPage::rotate() const
+{
+    return pdfPageObject() ? int(pdfPageObject()->GetRotation()) : 0;
+}
+
+void GXPDFPage::setRotate(int degrees)
+{
+    if (!pdfPageObject())
+        return;
+    if (!pdfPageObject()->SetRotation(degrees))
+        logEngineFailure("setRotate");
+    reload();
+}
+
+double GXPDFPage::userUnit() const
+{
+    return pdfPageObject() ? double(pdfPageObject()->GetUserUnit()) : 1.0;
+}
+
+QSizeF GXPDFPage::size() const
+{
+    return pdfPageObject() ? GXPDFCommon::convertPDFSizeToNSSize(pdfPageObject()->GetSize()) : QSizeF();
+}
+
+QTransform GXPDFPage::displayMatrixRotate(const QRectF &rect, int rotate) const
+{
+    if (!pdfPageObject())
+        return QTransform();
+    const auto m = pdfPageObject()->GetDisplayMatrix(int32_t(rect.x()), int32_t(rect.y()), int32_t(rect.width()),
+                                                     int32_t(rect.height()), rotate);
+    return GXPDFCommon::convertPDFMatrixToNSTransform(m);
+}
+
+QRectF GXPDFPage::showRect()
+{
+    const double scale = pdfDocument() ? pdfDocument()->scale() : 1.0;
+    const QRectF crop = cropBox();
+    // std::round rounds half away from zero.
+    double width = std::round(scale * crop.width());
+    double height = std::round(scale * crop.height());
+    const int r = rotate() % 360;
+    if (r == 90 || r == 270)
+        std::swap(width, height);
+    return QRectF(0, 0, width, height);
+}
+
+std::shared_ptr<GXPDFPageFields> GXPDFPage::pdfPageFields()
+{
+    if (m_pageFields || !pdfPageObject())
+        return m_pageFields;
+    Ref<nsVellum::IPDFPageFields> fields = Ref<nsVellum::IPDFPageFields>::adopt(pdfPageObject()->GetPageFields());
+    if (!fields) {
+        logEngineFailure("pdfPageFields");
+        return nullptr;
+    }
+    auto self = std::static_pointer_cast<GXPDFPage>(weak_from_this().lock());
+    m_pageFields = std::make_shared<GXPDFPageFields>(fields.get(), self);
+    return m_pageFields;
+}
+
+void GXPDFPage::updatePageDisplay()
+{
+    commitParams(&GXPDFPageDelegate::pdfPageUpdateDisplay, this);
+}
+
+void GXPDFPage::updatePageDisplay(const QRectF &rect)
+{
+    commitParams(&GXPDFPageDelegate::pdfPageUpdatePart, this, rect);
+}
+
+QWidget *GXPDFPage::pageView() const
+{
+    QWidget *view = nullptr;
+    for (GXPDFDelegate *d : delegateList()) {
+        if (auto *v = dynamic_cast<GXPDFPageViewDelegate *>(d))
+            view = v->viewOfPage(const_cast<GXPDFPage *>(this));
+    }
+    return view;
+}
+
+void GXPDFPage::releaseMembers()
+{
+    m_pageFields.reset();
+}

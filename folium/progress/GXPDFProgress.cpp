@@ -1,0 +1,75 @@
+#include "GXPDFProgress.h"
+
+#include "GXPDFProgressImp.h"
+#include "NotificationCenter.h"
+
+#include <vellum/Ref.h>
+
+#include <cmath>
+
+const QString GXPDFProgressValueNotification = QStringLiteral("GXPDFProgressValueNotification");
+const QString GXPDFProgressRangeNotification = QStringLiteral("GXPDFProgressRangeNotification");
+
+GXPDFProgress::GXPDFProgress(GXPDFProgressImp *imp)
+    : GXPDFObject(imp)
+{
+}
+
+std::shared_ptr<GXPDFProgress> GXPDFProgress::create()
+{
+    // The wrapper's reference becomes the only one once ours is dropped.
+    auto imp = nsVellum::Ref<GXPDFProgressImp>::adopt(new GXPDFProgressImp);
+    auto progress = std::make_shared<GXPDFProgress>(imp.get());
+    imp->SetDelegate(progress.get());
+    return progress;
+}
+
+GXPDFProgress::~GXPDFProgress()
+{
+    // The engine may keep the implementation longer than this object.
+    if (GXPDFProgressImp *imp = progressImp())
+        imp->SetDelegate(nullptr);
+}
+
+GXPDFProgressImp *GXPDFProgress::progressImp() const
+{
+    return static_cast<GXPDFProgressImp *>(pdfObjectAs<nsVellum::IPDFProgress>());
+}
+
+void GXPDFProgress::setNeedToPause(bool pause)
+{
+    if (GXPDFProgressImp *imp = progressImp())
+        pause ? imp->Pause() : imp->Continue();
+}
+
+bool GXPDFProgress::needToPause() const
+{
+    GXPDFProgressImp *imp = progressImp();
+    return imp && imp->NeedToPauseNow();
+}
+
+void GXPDFProgress::reportProgress(double value)
+{
+    // Small steps are reported once per whole unit; the ends always.
+    if (value != 0 && value != 100 && std::fabs(value - m_value.load()) < 1)
+        return;
+    m_value.store(value);
+    cocoa::NotificationCenter::defaultCenter().postOnMainThread(
+        cocoa::Notification{GXPDFProgressValueNotification, this, nullptr, {}});
+}
+
+void GXPDFProgress::reportRange(GXPDFRange range)
+{
+    {
+        std::lock_guard lock(m_rangeMutex);
+        m_range = range;
+    }
+    cocoa::NotificationCenter::defaultCenter().postOnMainThread(
+        cocoa::Notification{GXPDFProgressRangeNotification, this, nullptr, {}});
+}
+
+GXPDFRange GXPDFProgress::progressRange() const
+{
+    std::lock_guard lock(m_rangeMutex);
+    return m_range;
+}

@@ -1,0 +1,13 @@
+#include "GXPDFRedaction.h"
+
+#include "GXPDFFactory.h"
+
+std::shared_ptr<GXPDFRedaction> GXPDFRedaction::share()
+{
+    // Kept for the life of the process (never destroyed).
+    static auto *shared = new std::shared_ptr<GXPDFRedaction>([] {
+        auto factory = GXPDFFactory::shareFactory();
+        return factory ? factory->createRedaction() : nullptr;
+    }());
+    return *shared;
+}

@@ -1,0 +1,207 @@
+#include "GXPDFContentRender.h"
+
+#include "GXPDFCommon.h"
+#include "GXPDFPage.h"
+#include "GXPDFPixmap.h"
+#include "GXPDFRenderDevice.h"
+#include "GXPDFRenderPause.h"
+#include "GXPDFRenderPauseImp.h"
+
+#include <vellum/Ref.h>
+
+#include <cmath>
+
+using nsVellum::IPDFPixmap;
+using nsVellum::Ref;
+
+namespace {
+
+nsVellum::IPDFRenderPause *pauseObject(const std::shared_ptr<GXPDFRenderPause> &pause)
+{
+    return pause ? pause->pauseImp() : nullptr;
+}
+
+nsVellum::IPDFRenderDevice *deviceObject(const std::shared_ptr<GXPDFRenderDevice> &device)
+{
+    return device ? device->renderDeviceObject() : nullptr;
+}
+
+} // namespace
+
+GXPDFContentRender::GXPDFContentRender(nsVellum::IPDFRender *pdfObject)
+    : GXPDFObject(pdfObject), m_renderPause(GXPDFRenderPause::pdfObject())
+{
+}
+
+GXPDFContentRender::~GXPDFContentRender() = default;
+
+std::shared_ptr<GXPDFRenderPause> GXPDFContentRender::renderPause()
+{
+    // Tied lazily: the renderer is reachable as a shared object only once
+    // it has been constructed.
+    if (!m_renderPause->pdfRender()) {
+        if (auto self = std::dynamic_pointer_cast<GXPDFContentRender>(weak_from_this().lock()))
+            m_renderPause->setPdfRender(self);
+    }
+    return m_renderPause;
+}
+
+std::shared_ptr<GXPDFPixmap> GXPDFContentRender::createPixmapSize(long format, const QSizeF &size)
+{
+    nsVellum::IPDFRender *render = renderObject();
+    if (!render || !(size.width() >= 1) || !(size.height() >= 1))
+        return nullptr;
+    // Whole pixels for the pixmap; the memory and the row length are taken
+    // from the unrounded size, which never gives less than the pixels need.
+    const int32_t w = int32_t(size.width());
+    const int32_t h = int32_t(size.height());
+    const int32_t bytesPerRow = int32_t(size.width() * 4);
+    QByteArray memory(qsizetype(size.width() * size.height() * 4), '\0');
+    auto pixmap = Ref<IPDFPixmap>::adopt(render->CreatePixmapOnBuffer(
+        IPDFPixmap::FormatKindEnum(format), w, h, reinterpret_cast<uint8_t *>(memory.data()), bytesPerRow));
+    if (!pixmap) {
+        logEngineFailure("createPixmap:size:");
+        return nullptr;
+    }
+    auto wrapper = std::make_shared<GXPDFPixmap>(pixmap.get());
+    wrapper->setBuffer(memory);
+    return wrapper;
+}
+
+std::shared_ptr<GXPDFRenderDevice> GXPDFContentRender::createRenderDevice(const std::shared_ptr<GXPDFPixmap> &pixmap)
+{
+    nsVellum::IPDFRender *render = renderObject();
+    if (!render || !pixmap)
+        return nullptr;
+    auto device = Ref<nsVellum::IPDFRenderDevice>::adopt(render->CreateRenderDevice(pixmap->pixmapObject()));
+    if (!device) {
+        logEngineFailure("createRenderDevice:");
+        return nullptr;
+    }
+    return std::make_shared<GXPDFRenderDevice>(device.get());
+}
+
+std::shared_ptr<GXPDFRenderDevice> GXPDFContentRender::createQuartzRenderDeviceContextKind(QPainter *context,
+                                                                                           long contextKind)
+{
+    nsVellum::IPDFRender *render = renderObject();
+    if (!render)
+        return nullptr;
+    auto device = Ref<nsVellum::IPDFRenderDevice>::adopt(
+        render->CreatePainterRenderDevice(context, nsVellum::IPDFRender::ContextKindEnum(contextKind)));
+    if (!device) {
+        logEngineFailure("createQuartzRenderDevice:contextKind:");
+        return nullptr;
+    }
+    return std::make_shared<GXPDFRenderDevice>(device.get());
+}
+
+bool GXPDFContentRender::renderPageContentKindUsageKindRenderDeviceMatrixRenderPause(
+    const std::shared_ptr<GXPDFPage> &page, long contentKind, long usageKind,
+    const std::shared_ptr<GXPDFRenderDevice> &device, const std::optional<QTransform> &matrix,
+    const std::shared_ptr<GXPDFRenderPause> &renderPause)
+{
+    nsVellum::IPDFRender *render = renderObject();
+    if (!render)
+        return false;
+    const bool ok = render->RenderPage(page ? page->pdfPageObject() : nullptr, int32_t(contentKind),
+                                       int32_t(usageKind), deviceObject(device),
+                                       GXPDFCommon::convertNSTransformToPDFMatrix(matrix), pauseObject(renderPause));
+    if (!ok)
+        logEngineFailure("renderPage:contentKind:usageKind:renderDevice:matrix:renderPause:");
+    return ok;
+}
+
+bool GXPDFContentRender::renderFormUsageKindRenderDeviceMatrixRenderPause(
+    const std::shared_ptr<GXPDFObject> &form, long usageKind, const std::shared_ptr<GXPDFRenderDevice> &device,
+    const std::optional<QTransform> &matrix, const std::shared_ptr<GXPDFRenderPause> &renderPause)
+{
+    nsVellum::IPDFRender *render = renderObject();
+    if (!render)
+        return false;
+    const bool ok = render->RenderForm(form ? form->pdfObject() : nullptr, int32_t(usageKind), deviceObject(device),
+                                       GXPDFCommon::convertNSTransformToPDFMatrix(matrix), pauseObject(renderPause));
+    if (!ok)
+        logEngineFailure("renderForm:usageKind:renderDevice:matrix:renderPause:");
+    return ok;
+}
+
+QImage GXPDFContentRender::renderPageContentKind(const std::shared_ptr<GXPDFPage> &page, long contentKind)
+{
+    nsVellum::IPDFRender *render = renderObject();
+    const int32_t w = m_size.width() > 0 ? int32_t(m_size.width()) : 0;
+    const int32_t h = m_size.height() > 0 ? int32_t(m_size.height()) : 0;
+    if (!render || w <= 0 || h <= 0)
+        return {};
+    auto engine = Ref<IPDFPixmap>::adopt(render->CreatePixmap(IPDFPixmap::Format32, w, h));
+    if (!engine) {
+        logEngineFailure("createPixmap");
+        return {};
+    }
+    engine->Clear(-1);
+    auto device = Ref<nsVellum::IPDFRenderDevice>::adopt(render->CreateRenderDevice(engine.get()));
+    if (device) {
+        // A failed render still answers the cleared pixmap's image.
+        if (!render->RenderPage(page ? page->pdfPageObject() : nullptr, int32_t(contentKind), int32_t(m_usageKind),
+                                device.get(), GXPDFCommon::convertNSTransformToPDFMatrix(m_matrix),
+                                pauseObject(renderPause())))
+            logEngineFailure("renderPage:contentKind:");
+    }
+    GXPDFPixmap pixmap(engine.get());
+    device.reset();
+    engine.reset();
+    return pixmap.image();
+}
+
+QImage GXPDFContentRender::renderPageScaleContentKind(const std::shared_ptr<GXPDFPage> &page, double scale,
+                                                      long contentKind)
+{
+    if (!page)
+        return {};
+    if (scale == 0)
+        scale = 1;
+    const QSizeF show = page->showRect().size();
+    const QSizeF size(std::round(show.width() * scale), std::round(show.height() * scale));
+    m_matrix = page->displayMatrixRotate(QRectF(QPointF(0, 0), size), 0);
+    m_size = size;
+    return renderPageContentKind(page, contentKind);
+}
+
+QImage GXPDFContentRender::renderPageScale(const std::shared_ptr<GXPDFPage> &page, double scale)
+{
+    return renderPageScaleContentKind(page, scale, nsVellum::IPDFRender::ContentAll);
+}
+
+QImage GXPDFContentRender::renderOrigionPageScale(const std::shared_ptr<GXPDFPage> &page, double scale)
+{
+    if (!page)
+        return {};
+    const QRectF crop = page->cropBox();
+    const QRectF media = page->mediaBox();
+    page->setCropBox(media);
+    page->reload();
+    if (scale == 0)
+        scale = 1;
+    const double w = std::round(media.width() * scale), h = std::round(media.height() * scale);
+    const int r = page->rotate() % 360;
+    const QSizeF size = (r == 90 || r == 270) ? QSizeF(h, w) : QSizeF(w, h);
+    m_matrix = page->displayMatrixRotate(QRectF(QPointF(0, 0), size), 0);
+    m_size = size;
+    m_usageKind = nsVellum::IPDFRender::UsageMediaBox;
+    const QImage image = renderPageContentKind(page, nsVellum::IPDFRender::ContentAll);
+    page->setCropBox(crop);
+    page->reload();
+    return image;
+}
+
+bool GXPDFContentRender::continueRender(GXPDFRenderPause *pause)
+{
+    nsVellum::IPDFRender *render = renderObject();
+    return render && pause && render->ContinueRender(pause->pauseImp());
+}
+
+long GXPDFContentRender::status() const
+{
+    nsVellum::IPDFRender *render = renderObject();
+    return render ? long(render->GetStatus()) : 0;
+}

@@ -1,0 +1,53 @@
+#include "GXPDFRenderPause.h"
+
+#include "GXPDFContentRender.h"
+#include "GXPDFRenderPauseImp.h"
+
+#include "NotificationCenter.h"
+
+#include <vellum/Ref.h>
+
+GXPDFRenderPause::GXPDFRenderPause(GXPDFRenderPauseImp *pdfObject) : GXPDFObject(pdfObject)
+{
+    cocoa::NotificationCenter::defaultCenter().addObserver(
+        this, GXPDFRenderNeedToPauseNotification,
+        [this](const cocoa::Notification &n) { renderNeedToPauseNotification(n); });
+}
+
+GXPDFRenderPause::~GXPDFRenderPause() { cocoa::NotificationCenter::defaultCenter().removeObserver(this); }
+
+std::shared_ptr<GXPDFRenderPause> GXPDFRenderPause::pdfObject()
+{
+    auto imp = nsVellum::Ref<GXPDFRenderPauseImp>::adopt(new GXPDFRenderPauseImp);
+    return std::make_shared<GXPDFRenderPause>(imp.get());
+}
+
+GXPDFRenderPauseImp *GXPDFRenderPause::pauseImp() const { return pdfObjectAs<GXPDFRenderPauseImp>(); }
+
+void GXPDFRenderPause::pause()
+{
+    if (GXPDFRenderPauseImp *imp = pauseImp())
+        imp->PauseRender();
+}
+
+bool GXPDFRenderPause::continue_()
+{
+    if (GXPDFRenderPauseImp *imp = pauseImp())
+        imp->ContinueRender();
+    const auto render = pdfRender();
+    return render && render->continueRender(this);
+}
+
+long GXPDFRenderPause::status() const
+{
+    const auto render = pdfRender();
+    return render ? render->status() : 0;
+}
+
+void GXPDFRenderPause::renderNeedToPauseNotification(const cocoa::Notification &notification)
+{
+    // Only polls of this pause concern its delegates.
+    if (notification.object != static_cast<const void *>(pauseImp()))
+        return;
+    commitParams(&GXPDFRenderPauseDelegate::needToPauseRender, this);
+}

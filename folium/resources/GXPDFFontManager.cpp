@@ -1,0 +1,195 @@
+#include "GXPDFFontManager.h"
+
+#include <vellum/Ref.h>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLocale>
+
+using nsVellum::Ref;
+
+namespace {
+// Engine index and name of the standard fonts; the engine's Times-Roman (8)
+// is not among them.
+const struct {
+    int index;
+    const char *name;
+} kStandard[] = {{0, "Courier"},        {1, "Courier-Bold"},        {2, "Courier-Oblique"},
+                 {3, "Courier-BoldOblique"}, {4, "Helvetica"},       {5, "Helvetica-Bold"},
+                 {6, "Helvetica-Oblique"}, {7, "Helvetica-BoldOblique"}, {9, "Times-Bold"},
+                 {10, "Times-Italic"},     {11, "Times-BoldItalic"},  {12, "Symbol"},
+                 {13, "ZapfDingbats"}};
+constexpr int kStandardEncoding = 2;
+
+bool systemHasFont(const QString &name)
+{
+    return QFontDatabase::families().contains(name, Qt::CaseInsensitive);
+}
+} // namespace
+
+GXPDFFontManager::GXPDFFontManager(nsVellum::IPDFFontResources *pdfObject, GXPDFDocument *document)
+    : GXPDFDocObject(pdfObject, document)
+{
+    for (const auto &s : kStandard) {
+        if (auto font = addStandardFontEncoding(s.index, kStandardEncoding))
+            m_standardFontList.insert(QString::fromLatin1(s.name), font);
+    }
+}
+
+std::shared_ptr<GXPDFFont> GXPDFFontManager::wrap(nsVellum::IPDFFont *font) const
+{
+    auto held = Ref<nsVellum::IPDFFont>::adopt(font);
+    return held ? std::make_shared<GXPDFFont>(held.get()) : nullptr;
+}
+
+QString GXPDFFontManager::processFontName(const QString &name)
+{
+    QString n = name;
+    const qsizetype comma = n.indexOf(QLatin1Char(','));
+    if (comma >= 0)
+        n = n.left(comma);
+    return n.remove(QLatin1Char('-'));
+}
+
+bool GXPDFFontManager::compareFontNameWith(const QString &a, const QString &b)
+{
+    return processFontName(a) == processFontName(b);
+}
+
+QString GXPDFFontManager::findFontName(const QString &name) const
+{
+    for (const auto *list : {&m_loadedFontList, &m_standardFontList, &m_textFontList}) {
+        for (auto it = list->cbegin(); it != list->cend(); ++it) {
+            if (compareFontNameWith(name, it.key()))
+                return it.key();
+        }
+    }
+    return QString();
+}
+
+std::shared_ptr<GXPDFFont> GXPDFFontManager::fontWithNSFont(const QString &name)
+{
+    if (auto standard = m_standardFontList.value(name))
+        return standard;
+    QString key = findFontName(name);
+    if (key.isNull())
+        key = name;
+    if (auto loaded = m_loadedFontList.value(key))
+        return loaded;
+    // Whatever font the system gives for the name goes to the engine; a
+    // refusal caches nothing, so the next call asks again.
+    QFont system(key);
+    auto font = addLocalFontVertical(system, false);
+    if (font)
+        m_loadedFontList.insert(key, font);
+    return font;
+}
+
+QString GXPDFFontManager::faceNameFormPDFFont(const std::shared_ptr<GXPDFFont> &font) const
+{
+    if (!font)
+        return QString();
+    const QString name = font->fontName();
+    if (name.isEmpty() || !systemHasFont(name))
+        return QString();
+    QFont system(name, 12);
+    system.setBold(font->isBold());
+    system.setItalic(font->isItalic());
+    const QFontInfo info(system);
+    QString face = info.family();
+    if (font->isBold() || font->isItalic()) {
+        const QString style = info.styleName();
+        if (!style.isEmpty())
+            face += QLatin1Char(' ') + style;
+    }
+    return face;
+}
+
+QString GXPDFFontManager::fontWithPDFFont(const std::shared_ptr<GXPDFFont> &font) const
+{
+    const QString face = faceNameFormPDFFont(font);
+    if (!face.isEmpty())
+        return face;
+    const QString name = font ? font->fontName() : QString();
+    return !name.isEmpty() ? name : defaultFont().family();
+}
+
+std::shared_ptr<GXPDFFont> GXPDFFontManager::addStandardFontEncoding(qint64 index, qint64 encoding)
+{
+    return resources() ? wrap(resources()->AddStandardFont(int32_t(index), int32_t(encoding))) : nullptr;
+}
+
+std::shared_ptr<GXPDFFont> GXPDFFontManager::addLocalFontVertical(const QFont &font, bool vertical)
+{
+    if (!resources())
+        return nullptr;
+    // The face the system actually chose for the request.
+    const QFontInfo info(font);
+    const QByteArray family = info.family().toUtf8();
+    return wrap(resources()->AddLocalFont(family.constData(), int32_t(info.weight()), info.italic() ? 1 : 0,
+                                          vertical ? 1 : 0));
+}
+
+std::shared_ptr<GXPDFFont> GXPDFFontManager::addFontCharsetVertical(const std::shared_ptr<GXPDFExternalFont> &font,
+                                                                    qint64 charset, bool vertical)
+{
+    if (!resources() || !font)
+        return nullptr;
+    return wrap(resources()->AddFont(font->pdfObjectAs<nsVellum::IFTFont>(), int32_t(charset), vertical ? 1 : 0));
+}
+
+qint64 GXPDFFontManager::count() const { return resources() ? resources()->GetCount() : 0; }
+
+std::shared_ptr<GXPDFFont> GXPDFFontManager::fontAtIndex(qint64 index) const
+{
+    return resources() ? wrap(resources()->GetFont(int32_t(index))) : nullptr;
+}
+
+bool GXPDFFontManager::removAtIndex(qint64 index) { return resources() && resources()->RemoveAt(int32_t(index)); }
+
+QStringList GXPDFFontManager::standardFontNames()
+{
+    QStringList names;
+    for (const auto &s : kStandard)
+        names << QString::fromLatin1(s.name);
+    return names;
+}
+
+QStringList GXPDFFontManager::availableFontNames() { return QFontDatabase::families(); }
+
+QStringList GXPDFFontManager::faceNamesAtFamily(const QString &family)
+{
+    QStringList faces;
+    for (const QString &style : QFontDatabase::styles(family))
+        faces << family + QLatin1Char(' ') + style;
+    return faces;
+}
+
+qint64 GXPDFFontManager::fontTrait(const QString &name)
+{
+    if (!systemHasFont(name))
+        return 0;
+    const QFontInfo info(QFont(name, 12));
+    const bool bold = info.bold();
+    const bool italic = info.italic();
+    return bold && italic ? 3 : bold ? 2 : italic ? 1 : 0;
+}
+
+QFont GXPDFFontManager::defaultFontForLanguage(const QString &language)
+{
+    const QString wanted = language == QLatin1String("ja")       ? QStringLiteral("MS Mincho")
+                           : language.contains(QLatin1String("zh-")) ? QStringLiteral("SimSun")
+                                                                     : QStringLiteral("Calibri");
+    const int size = QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSize();
+    if (systemHasFont(wanted))
+        return QFont(wanted, size);
+    if (systemHasFont(QStringLiteral("Helvetica")))
+        return QFont(QStringLiteral("Helvetica"), size);
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
+QFont GXPDFFontManager::defaultFont()
+{
+    const QStringList languages = QLocale().uiLanguages();
+    return defaultFontForLanguage(languages.isEmpty() ? QString() : languages.first());
+}

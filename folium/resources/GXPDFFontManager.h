@@ -1,0 +1,53 @@
+#pragma once
+// The document's fonts by name, and the system's font services.
+
+#include "GXPDFDocObject.h"
+#include "GXPDFFont.h"
+
+#include <vellum/Font.h>
+
+#include <QFont>
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+
+class GXPDFFontManager : public GXPDFDocObject {
+public:
+    // Registers the standard fonts at once.
+    GXPDFFontManager(nsVellum::IPDFFontResources *pdfObject, GXPDFDocument *document);
+
+    std::shared_ptr<GXPDFFont> fontWithNSFont(const QString &name);
+    QString fontWithPDFFont(const std::shared_ptr<GXPDFFont> &font) const;
+    QString findFontName(const QString &name) const;
+    static bool compareFontNameWith(const QString &a, const QString &b);
+    static QString processFontName(const QString &name);
+    bool isStandardFont(const QString &name) const { return m_standardFontList.contains(name); }
+    bool isTextFont(const QString &name) const { return m_textFontList.contains(name); }
+    QStringList standardFontNamesOfDocument() const { return m_standardFontList.keys(); }
+    QStringList textFontNames() const { return m_textFontList.keys(); }
+    QString faceNameFormPDFFont(const std::shared_ptr<GXPDFFont> &font) const;
+    std::shared_ptr<GXPDFFont> addStandardFontEncoding(qint64 index, qint64 encoding);
+    std::shared_ptr<GXPDFFont> addLocalFontVertical(const QFont &font, bool vertical);
+    std::shared_ptr<GXPDFFont> addFontCharsetVertical(const std::shared_ptr<GXPDFExternalFont> &font, qint64 charset,
+                                                      bool vertical);
+    qint64 count() const;
+    std::shared_ptr<GXPDFFont> fontAtIndex(qint64 index) const;
+    bool removAtIndex(qint64 index);
+
+    // Process-wide services.
+    static QStringList standardFontNames();
+    static QStringList availableFontNames();
+    static QStringList faceNamesAtFamily(const QString &family);
+    static qint64 fontTrait(const QString &name);
+    static QFont defaultFont();
+    static QFont defaultFontForLanguage(const QString &language);
+
+private:
+    nsVellum::IPDFFontResources *resources() const { return pdfObjectAs<nsVellum::IPDFFontResources>(); }
+    std::shared_ptr<GXPDFFont> wrap(nsVellum::IPDFFont *font) const;
+
+    QHash<QString, std::shared_ptr<GXPDFFont>> m_standardFontList;
+    QHash<QString, std::shared_ptr<GXPDFFont>> m_loadedFontList;
+    QHash<QString, std::shared_ptr<GXPDFFont>> m_textFontList;
+};

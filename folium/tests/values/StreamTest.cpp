@@ -1,0 +1,192 @@
+#include "GXPDFStream.h"
+#include "GXPDFStreamImp.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace nsVellum;
+
+namespace {
+
+class Streams : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    static void writeFile(const QString &p, const QByteArray &data)
+    {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    static QByteArray readFile(const QString &p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(Streams, ModesOpenCreateAndAllowAsDocumented)
+{
+    EXPECT_FALSE(GXPDFStream::pdfObjectMode(path("missing"), 0));
+    EXPECT_FALSE(QFile::exists(path("missing")));
+    EXPECT_FALSE(GXPDFStream::pdfObjectMode(path("bad-mode"), 3));
+    EXPECT_FALSE(GXPDFStream::pdfObjectMode(dir.path() + QStringLiteral("/no/such/folder/x"), 1));
+
+    struct Case {
+        int mode;
+        bool read;
+        bool write;
+    };
+    for (const Case c : {Case{0, true, false}, Case{1, false, true}, Case{2, true, true}}) {
+        SCOPED_TRACE(c.mode);
+        const QString p = path("file") + QString::number(c.mode);
+        if (c.mode == 0)
+            writeFile(p, "x");
+        auto stream = GXPDFStream::pdfObjectMode(p, c.mode);
+        ASSERT_TRUE(stream);
+        EXPECT_TRUE(QFile::exists(p));
+        EXPECT_EQ(c.read, stream->pdfObject()->CanRead());
+        EXPECT_EQ(c.write, stream->pdfObject()->CanWrite());
+        EXPECT_EQ(c.write, stream->writeLength("data", 4));
+        EXPECT_EQ(0, stream->pdfObject()->SetLength(100));
+    }
+    EXPECT_EQ(QByteArray("x"), readFile(path("file0")));
+}
+
+TEST_F(Streams, WritesAppendAndKeepWhatTheFileHeld)
+{
+    writeFile(path("log"), "abc");
+    {
+        auto appending = GXPDFStream::pdfObjectMode(path("log"), 1);
+        ASSERT_TRUE(appending);
+        EXPECT_FALSE(appending->seekWhere(0, IPDFStream::SeekBegin));
+        EXPECT_TRUE(appending->writeLength("de-ignored", 2));
+        EXPECT_TRUE(appending->read(10).isEmpty()); // write only
+        EXPECT_TRUE(appending->flush());
+    }
+    EXPECT_EQ(QByteArray("abcde"), readFile(path("log")));
+
+    auto both = GXPDFStream::pdfObjectMode(path("log"), 2);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(QByteArray("ab"), both->read(2));
+    EXPECT_TRUE(both->writeLength("XY", 2)); // lands at the end, not at 2
+    EXPECT_FALSE(both->seekWhere(0, IPDFStream::SeekBegin));
+    EXPECT_EQ(QByteArray("abcdeXY"), both->read(100));
+    EXPECT_FALSE(both->writeLength("Z", 0));
+    EXPECT_FALSE(both->writeLength(QByteArray(), 5));
+}
+
+TEST_F(Streams, LengthRewindsAndReadsStopAtTheEnd)
+{
+    QByteArray content;
+    for (int i = 0; i < 5000; ++i)
+        content.append(char(i * 7));
+    writeFile(path("data.bin"), content);
+    auto stream = GXPDFStream::pdfObjectMode(path("data.bin"), 0);
+    ASSERT_TRUE(stream);
+
+    EXPECT_FALSE(stream->seekWhere(0, IPDFStream::SeekEnd));
+    EXPECT_EQ(5000, stream->tell());
+    EXPECT_TRUE(stream->read(10).isEmpty());
+    EXPECT_EQ(5000, stream->getLength());
+    EXPECT_EQ(0, stream->tell());
+    EXPECT_EQ(content, stream->read(stream->getLength()));
+
+    EXPECT_FALSE(stream->seekWhere(-10, IPDFStream::SeekEnd));
+    EXPECT_EQ(content.right(10), stream->read(100)); // shorter than asked
+    EXPECT_FALSE(stream->seekWhere(-20, IPDFStream::SeekCurrent));
+    EXPECT_EQ(4980, stream->tell());
+
+    // Failures answer YES and leave the position.
+    EXPECT_TRUE(stream->seekWhere(-1, IPDFStream::SeekBegin));
+    EXPECT_TRUE(stream->seekWhere(0, static_cast<IPDFStream::SeekDirectionEnum>(3)));
+    EXPECT_EQ(-1, stream->pdfObject()->Seek(0, static_cast<IPDFStream::SeekDirectionEnum>(-1)));
+    EXPECT_EQ(4980, stream->tell());
+}
+
+TEST_F(Streams, ReopeningClosesTheFormerFile)
+{
+    writeFile(path("a"), "first");
+    writeFile(path("b"), "second");
+    auto imp = Ref<GXPDFStreamImp>::adopt(new GXPDFStreamImp);
+    EXPECT_FALSE(imp->CanRead());
+    ASSERT_TRUE(imp->open(path("a"), 0));
+    ASSERT_TRUE(imp->open(path("b"), 0));
+    char buf[16] = {};
+    EXPECT_EQ(6u, imp->Read(buf, sizeof buf));
+    EXPECT_STREQ("second", buf);
+    EXPECT_FALSE(imp->open(path("missing"), 0));
+    EXPECT_FALSE(imp->CanRead());
+    EXPECT_EQ(0u, imp->Read(buf, sizeof buf));
+}
+
+namespace {
+
+// Points the process's temporary folder at a folder of the test.
+class TempFolder {
+public:
+    explicit TempFolder(const QString &folder) : m_old(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(folder)); }
+    ~TempFolder()
+    {
+        if (m_old.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_old);
+    }
+
+private:
+    QByteArray m_old;
+};
+
+} // namespace
+
+TEST_F(Streams, ByteBlockGoesToAPrivateTemporaryFile)
+{
+    TempFolder temp(dir.path());
+    const QByteArray block("binary\0data\xFF", 12);
+    auto stream = GXPDFStream::pdfObject(block);
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(12, stream->tell());
+    EXPECT_TRUE(stream->pdfObject()->CanRead());
+    EXPECT_TRUE(stream->flush());
+
+    const QString folder = dir.filePath(QStringLiteral("quireworks-%1").arg(getuid()));
+    const QString file = folder + QStringLiteral("/Pagewright_Temp_File_1.");
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(QFile::encodeName(folder).constData(), &info));
+    EXPECT_EQ(0700u, info.st_mode & 0777);
+    ASSERT_EQ(0, ::stat(QFile::encodeName(file).constData(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
+    EXPECT_EQ(block, readFile(file));
+    EXPECT_EQ(block, stream->read(stream->getLength()));
+
+    // The next block gets a name of its own.
+    auto second = GXPDFStream::pdfObject(QByteArray("2"));
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(second->flush());
+    EXPECT_EQ(QByteArray("2"), readFile(folder + QStringLiteral("/Pagewright_Temp_File_2.")));
+    EXPECT_EQ(block, readFile(file));
+}
+
+TEST_F(Streams, ByteBlockNeverGoesThroughAPlantedLink)
+{
+    TempFolder temp(dir.path());
+    const QString folder = dir.filePath(QStringLiteral("quireworks-%1").arg(getuid()));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")), folder));
+
+    auto stream = GXPDFStream::pdfObject(QByteArray("secret"));
+    ASSERT_TRUE(stream);
+    EXPECT_FALSE(stream->seekWhere(0, IPDFStream::SeekBegin));
+    EXPECT_EQ(QByteArray("secret"), stream->read(100));
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("elsewhere"))).isEmpty());
+}

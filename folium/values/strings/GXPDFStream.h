@@ -1,0 +1,38 @@
+#pragma once
+// A file opened as an engine stream (the engine's own or one of ours).
+
+#include <vellum/Ref.h>
+#include <vellum/Stream.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class GXPDFStream {
+public:
+    // Adds a reference to the engine stream; destruction releases it.
+    explicit GXPDFStream(nsVellum::IPDFStream *pdfObject);
+
+    // A new stream on `path` in mode 0, 1 or 2; null when it cannot be opened.
+    static std::shared_ptr<GXPDFStream> pdfObjectMode(const QString &path, int mode);
+    // A stream over a copy of `data` in a fresh private temporary file,
+    // positioned at the end of the data; null when no file can be made.
+    static std::shared_ptr<GXPDFStream> pdfObject(const QByteArray &data);
+
+    // Lent.
+    nsVellum::IPDFStream *pdfObject() const { return m_stream.get(); }
+
+    int64_t getLength();
+    bool flush();
+    int64_t tell();
+    // Exactly the bytes read (empty at the end of the file).
+    QByteArray read(qint64 count);
+    // false on success, true on failure.
+    bool seekWhere(int64_t offset, nsVellum::IPDFStream::SeekDirectionEnum where);
+    // Writes the first `length` bytes of `data`; whether any were written.
+    bool writeLength(const QByteArray &data, qint64 length);
+
+private:
+    nsVellum::Ref<nsVellum::IPDFStream> m_stream;
+};

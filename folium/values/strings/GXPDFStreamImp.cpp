@@ -1,0 +1,116 @@
+#include "GXPDFStreamImp.h"
+
+#include <QFile>
+
+namespace nsVellum {
+
+GXPDFStreamImp::~GXPDFStreamImp()
+{
+    close();
+}
+
+void GXPDFStreamImp::close()
+{
+    if (m_file)
+        std::fclose(m_file);
+    m_file = nullptr;
+    m_mode = -1;
+    m_lastWasWrite = false;
+}
+
+bool GXPDFStreamImp::open(const QString &path, int mode)
+{
+    close();
+    // "e": the descriptor is not inherited by programs we start.
+    static const char *const modes[] = {"rbe", "abe", "a+be"};
+    if (mode < 0 || mode > 2 || path.isEmpty()) {
+        SetPdfLastError(Result::InvalidArgument);
+        return false;
+    }
+    m_file = std::fopen(QFile::encodeName(path).constData(), modes[mode]);
+    if (!m_file) {
+        SetPdfLastError(Result::FileNotFound);
+        return false;
+    }
+    m_mode = mode;
+    return true;
+}
+
+bool GXPDFStreamImp::CanRead()
+{
+    return m_file && (m_mode == 0 || m_mode == 2);
+}
+
+bool GXPDFStreamImp::CanWrite()
+{
+    return m_file && (m_mode == 1 || m_mode == 2);
+}
+
+bool GXPDFStreamImp::Flush()
+{
+    return m_file && std::fflush(m_file) == 0;
+}
+
+int64_t GXPDFStreamImp::GetLength()
+{
+    if (!m_file)
+        return 0;
+    m_lastWasWrite = false;
+    if (fseeko(m_file, 0, SEEK_END) != 0)
+        return 0;
+    const int64_t length = ftello(m_file);
+    fseeko(m_file, 0, SEEK_SET);
+    return length < 0 ? 0 : length;
+}
+
+int64_t GXPDFStreamImp::SetLength(int64_t)
+{
+    return 0;
+}
+
+void GXPDFStreamImp::switchTo(bool writing)
+{
+    if (m_lastWasWrite != writing)
+        fseeko(m_file, 0, SEEK_CUR);
+    m_lastWasWrite = writing;
+}
+
+size_t GXPDFStreamImp::Read(void *buffer, size_t count)
+{
+    if (!CanRead() || !buffer || count == 0)
+        return 0;
+    switchTo(false);
+    return std::fread(buffer, 1, count, m_file);
+}
+
+int GXPDFStreamImp::Seek(int64_t offset, SeekDirectionEnum direction)
+{
+    int whence;
+    switch (direction) {
+    case SeekBegin: whence = SEEK_SET; break;
+    case SeekCurrent: whence = SEEK_CUR; break;
+    case SeekEnd: whence = SEEK_END; break;
+    default: return -1;
+    }
+    if (!m_file)
+        return -1;
+    if (fseeko(m_file, off_t(offset), whence) != 0)
+        return -1;
+    m_lastWasWrite = false;
+    return 0;
+}
+
+int64_t GXPDFStreamImp::Tell()
+{
+    return m_file ? int64_t(ftello(m_file)) : -1;
+}
+
+size_t GXPDFStreamImp::Write(const void *bytes, size_t count)
+{
+    if (!CanWrite() || !bytes || count == 0)
+        return 0;
+    switchTo(true);
+    return std::fwrite(bytes, 1, count, m_file);
+}
+
+} // namespace nsVellum

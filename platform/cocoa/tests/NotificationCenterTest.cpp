@@ -1,0 +1,90 @@
+#include "NotificationCenter.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using cocoa::Notification;
+using cocoa::NotificationCenter;
+
+TEST(NotificationCenter, FiltersByNameAndObjectInRegistrationOrder)
+{
+    NotificationCenter center;
+    QStringList calls;
+    int a = 0, b = 0, c = 0, d = 0;
+    int sender = 0, other = 0;
+    center.addObserver(&a, QStringLiteral("N"), [&](const Notification &) { calls << "a"; });
+    center.addObserver(&b, QString(), [&](const Notification &n) { calls << "b:" + n.name; });
+    center.addObserver(&c, QStringLiteral("N"), [&](const Notification &) { calls << "c"; }, &sender);
+    center.addObserver(&d, QStringLiteral("M"), [&](const Notification &) { calls << "d"; });
+
+    center.postNotificationName(QStringLiteral("N"), &sender, {{"k", 1}});
+    EXPECT_EQ(calls, QStringList({"a", "b:N", "c"}));
+    calls.clear();
+    center.postNotificationName(QStringLiteral("N"), &other);
+    EXPECT_EQ(calls, QStringList({"a", "b:N"}));
+    calls.clear();
+
+    center.removeObserver(&b, QStringLiteral("X")); // no such registration
+    center.removeObserver(&a);
+    center.postNotificationName(QStringLiteral("M"));
+    EXPECT_EQ(calls, QStringList({"b:M", "d"}));
+    EXPECT_EQ(center.observerCount(), 3u);
+}
+
+TEST(NotificationCenter, ChangesDuringAPost)
+{
+    NotificationCenter center;
+    QStringList calls;
+    int a = 0, b = 0, late = 0;
+    center.addObserver(&a, QStringLiteral("N"), [&](const Notification &) {
+        calls << "a";
+        center.removeObserver(&b);
+        center.addObserver(&late, QStringLiteral("N"), [&](const Notification &) { calls << "late"; });
+    });
+    center.addObserver(&b, QStringLiteral("N"), [&](const Notification &) { calls << "b"; });
+    center.postNotificationName(QStringLiteral("N"));
+    EXPECT_EQ(calls, QStringList({"a"})) << "removed observers are not called; added ones wait for the next post";
+    calls.clear();
+    center.removeObserver(&a);
+    center.postNotificationName(QStringLiteral("N"));
+    EXPECT_EQ(calls, QStringList({"late"}));
+}
+
+TEST(NotificationCenter, PostOnMainThreadIsQueuedToTheMainThread)
+{
+    auto &center = NotificationCenter::defaultCenter();
+    int observer = 0;
+    std::vector<QThread *> threads;
+    QVariantMap info;
+    center.addObserver(&observer, QStringLiteral("QueuedTest"), [&](const Notification &n) {
+        threads.push_back(QThread::currentThread());
+        info = n.userInfo;
+    });
+    std::thread worker([&] {
+        center.postOnMainThread(Notification{QStringLiteral("QueuedTest"), nullptr, nullptr, {{"step", 7}}});
+    });
+    worker.join();
+    EXPECT_TRUE(threads.empty()) << "the post waits for the main loop";
+    QCoreApplication::processEvents();
+    center.removeObserver(&observer);
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads[0], QCoreApplication::instance()->thread());
+    EXPECT_EQ(info.value("step").toInt(), 7);
+}
+
+TEST(NotificationCenter, QueuedPostOfADestroyedCentreIsDropped)
+{
+    int calls = 0;
+    {
+        NotificationCenter center;
+        int observer = 0;
+        center.addObserver(&observer, QString(), [&](const Notification &) { ++calls; });
+        center.postOnMainThread(Notification{QStringLiteral("N"), nullptr, nullptr, {}});
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The document's interactive form and the form fields of a page.
+
+#include "Collection.h"
+#include "Object.h"
+#include "Strings.h"
+
+#include <cstdint>
+
+namespace nsVellum {
+
+// A form field (terminal field: the one holding the value).
+class IPDFField : public IPDFObject {
+public:
+    // Field types.
+    enum FieldType : int32_t { Unknown = 0, PushButton, CheckBox, RadioButton, Text, ComboBox, ListBox, Signature };
+    // The fully qualified name (parts joined with "."); new reference.
+    virtual IPDFWideString *GetFullName() = 0;
+    virtual int32_t GetFieldType() = 0;
+};
+
+// Fields with a widget on one page, in the page's annotation order.
+class IPDFPageFields : public IPDFReadOnlyCollection<IPDFField *> {
+};
+
+class IPDFAcroForm : public IPDFUnknown {
+public:
+    // True when the document has an AcroForm dictionary.
+    virtual bool HasForm() = 0;
+    // Number of terminal fields of the form.
+    virtual int32_t GetFieldCount() = 0;
+    // The terminal field at a 0-based index (depth-first order); new reference.
+    virtual IPDFField *GetField(int32_t index) = 0;
+    // The form's NeedAppearances flag.
+    virtual bool GetNeedAppearances() = 0;
+};
+
+} // namespace nsVellum

@@ -1,0 +1,98 @@
+#pragma once
+// Rendering pages and form XObjects into pixel buffers or painters.
+
+#include "Types.h"
+#include "Unknown.h"
+
+#include <cstdint>
+
+class QPainter;
+
+namespace nsVellum {
+
+class IPDFDocPage;
+
+// A pixel buffer. 32-bit pixmaps hold one 32-bit word per pixel whose bytes
+// are blue, green, red and one ignored byte (set to 255 by the engine);
+// 24-bit pixmaps hold blue, green, red.
+class IPDFPixmap : public IPDFUnknown {
+public:
+    enum FormatKindEnum : int32_t { Format24 = 24, Format32 = 32 };
+
+    // Sets every byte of the pixels to the low byte of value (-1: white).
+    virtual bool Clear(int32_t value) = 0;
+    // Converts the pixels in place to another format; false when it cannot.
+    virtual bool Convert(FormatKindEnum format) = 0;
+    virtual FormatKindEnum GetFormat() = 0;
+    virtual int32_t GetWidth() = 0;
+    virtual int32_t GetHeight() = 0;
+    virtual int32_t GetBytesPerRow() = 0;
+    // The pixel memory, GetHeight() * GetBytesPerRow() bytes, lent.
+    virtual uint8_t *GetSamples() = 0;
+    // The alpha mask of the pixmap (new reference); null when it has none.
+    virtual IPDFPixmap *GetAlphaMask() = 0;
+};
+
+// Where a render goes: a pixmap, or a painter.
+class IPDFRenderDevice : public IPDFUnknown {
+};
+
+// Polled on the rendering thread while a render runs; answering true stops it.
+class IPDFRenderPause : public IPDFUnknown {
+public:
+    virtual bool NeedToPauseNow() = 0;
+};
+
+class IPDFRender : public IPDFUnknown {
+public:
+    // What is drawn: bit 0 the page content, bit 1 form fields, bit 2 other
+    // annotations. The system uses 1 (content only), 5 (content and
+    // annotations) and 7 (everything, for previews and page images).
+    enum ContentKindEnum : int32_t {
+        ContentPage = 1,
+        ContentWidgets = 2,
+        ContentAnnots = 4,
+        ContentPageAndAnnots = 5,
+        ContentAll = 7,
+    };
+    // Why it is drawn; printing honours the print flags and print-only layers.
+    enum UsageKindEnum : int32_t { UsageScreen = 0, UsageMediaBox = 1, UsagePrint = 2 };
+    // Kind of painter a painter device draws into.
+    enum ContextKindEnum : int32_t { ContextViewBitmap = 1, ContextPrinting = 2 };
+    // GetStatus: the state of the last render of this renderer.
+    enum StatusEnum : int32_t {
+        StatusReady = 0,     // nothing rendered yet
+        StatusRendering = 1, // a render runs
+        StatusPaused = 2,    // the last render was stopped by its pause; ContinueRender redoes it
+        StatusFinished = 3,  // the last render completed
+        StatusFailed = 4,    // the last render failed
+    };
+
+    // A pixmap over memory of the engine's own, not cleared (new reference).
+    virtual IPDFPixmap *CreatePixmap(IPDFPixmap::FormatKindEnum format, int32_t width, int32_t height) = 0;
+    // A pixmap over the caller's memory, which must outlive it.
+    virtual IPDFPixmap *CreatePixmapOnBuffer(IPDFPixmap::FormatKindEnum format, int32_t width, int32_t height,
+                                             uint8_t *buffer, int32_t bytesPerRow) = 0;
+    // A device drawing into the pixmap (which it keeps a reference to).
+    virtual IPDFRenderDevice *CreateRenderDevice(IPDFPixmap *pixmap) = 0;
+    // A device drawing into a painter, which must outlive it. Device pixels of
+    // a render's matrix are the painter's logical coordinates.
+    virtual IPDFRenderDevice *CreatePainterRenderDevice(QPainter *painter, ContextKindEnum contextKind) = 0;
+
+    // Renders the page with a matrix from page space (points, y up) to
+    // device pixels. The pause (may be null) is polled while drawing; when it
+    // stops the render the answer is false and the status StatusPaused.
+    virtual bool RenderPage(IPDFDocPage *page, int32_t contentKind, int32_t usageKind, IPDFRenderDevice *device,
+                            const TPDFMatrix<float> &matrix, IPDFRenderPause *pause) = 0;
+    // The same for a form XObject (the engine object of a form, an IPDFForm),
+    // its form matrix applied and clipped to its box.
+    virtual bool RenderForm(IPDFUnknown *form, int32_t usageKind, IPDFRenderDevice *device,
+                            const TPDFMatrix<float> &matrix, IPDFRenderPause *pause) = 0;
+    // Redoes the render that this pause stopped, from its start (an
+    // interrupted render cannot be resumed where it stopped); false when
+    // there is none or it fails or stops again.
+    virtual bool ContinueRender(IPDFRenderPause *pause) = 0;
+    virtual StatusEnum GetStatus() = 0;
+};
+
+} // namespace nsVellum

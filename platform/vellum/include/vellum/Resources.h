@@ -1,0 +1,95 @@
+#pragma once
+// Document-level resources: image and form XObjects, the document's image
+// and font collections, and the creation of actions and file specifications.
+
+#include "Export.h"
+#include "Font.h"
+#include "Object.h"
+#include "Stream.h"
+#include "Types.h"
+
+#include <cstdint>
+
+namespace nsVellum {
+
+class IPDFDocument;
+class IPDFAction;
+class IPDFFileSpecification;
+
+// Kinds of image data: given to IPDFImageResources::AddImage and answered by
+// IPDFImage::GetImageStreamKind.
+enum PDFImageKind : uint32_t {
+    PDFImageRaw = 0,    // 8-bit samples, row by row, no padding
+    PDFImageJPEG = 1,   // a JPEG file (DCTDecode)
+    PDFImageJPX = 2,    // JPEG 2000 (JPXDecode)
+    PDFImageOther = 3,  // any other filter
+};
+
+// Colour spaces of added images: samples per pixel.
+enum PDFImageColorSpace : int32_t {
+    PDFImageGray = 1,
+    PDFImageRGB = 2,
+};
+
+// An image XObject.
+class IPDFImage : public IPDFObject {
+public:
+    virtual uint32_t GetImageStreamKind() = 0;
+    // Width and height in pixels.
+    virtual TPDFSize<uint32_t> GetImageSize() = 0;
+    virtual uint32_t GetBitPerComponent() = 0;
+    // Samples per pixel of the image's colour space (0 when unknown).
+    virtual uint32_t GetComponentCount() = 0;
+    // Mask and soft mask (new references); null when the image has none.
+    virtual IPDFImage *GetMask() = 0;
+    virtual bool SetMask(IPDFImage *mask) = 0;
+    virtual IPDFImage *GetSoftMask() = 0;
+    // The soft mask must be a one-component image; null removes it.
+    virtual bool SetSoftMask(IPDFImage *softMask) = 0;
+};
+
+// A form XObject.
+class IPDFForm : public IPDFObject {
+public:
+    virtual PDFRectF GetBox() = 0;
+    virtual bool SetBox(const PDFRectF &box) = 0;
+    virtual TPDFMatrix<float> GetMatrix() = 0;
+    virtual bool SetMatrix(const TPDFMatrix<float> &matrix) = 0;
+};
+
+// The document's images: those its pages show (page, form and annotation
+// appearance resources) followed by those added through this object.
+class IPDFImageResources : public IPDFUnknown {
+public:
+    // A new image XObject from data read from the start of the stream. kind:
+    // PDFImageRaw (width x height x samples-per-pixel bytes, 8 bits each) or
+    // PDFImageJPEG (the JPEG's own header decides the pixel size; the given
+    // width and height are only checked against raw data). colorSpace:
+    // PDFImageGray or PDFImageRGB. Null on bad data.
+    virtual IPDFImage *AddImage(uint32_t kind, int32_t colorSpace, IPDFStream *data, uint32_t width,
+                                uint32_t height) = 0;
+    virtual int32_t GetCount() = 0;
+    virtual IPDFImage *GetImage(int32_t index) = 0;
+    // Forgets an added image that nothing in the document uses; false for an
+    // image in use.
+    virtual bool RemoveAt(int32_t index) = 0;
+};
+
+class IPDFDocResources : public IPDFUnknown {
+public:
+    // A new form XObject with that bounding box and no content.
+    virtual IPDFForm *AddForm(const PDFRectF &box) = 0;
+    // A new file specification, not yet attached anywhere.
+    virtual IPDFFileSpecification *CreateFileAttachment() = 0;
+    // A new action of that kind (the kinds of CreatePdfAction).
+    virtual IPDFAction *CreateAction(uint32_t kind) = 0;
+    // The document's font and image collections (new references).
+    virtual IPDFFontResources *GetFontResources() = 0;
+    virtual IPDFImageResources *GetImageResources() = 0;
+};
+
+// The resources of a document (one reference for the caller); null when no
+// document is open.
+VELLUM_EXPORT IPDFDocResources *GetPdfDocResources(IPDFDocument *document);
+
+} // namespace nsVellum

@@ -1,0 +1,585 @@
+#include "action/EngineAction.h"
+
+#include "action/EngineCollections.h"
+#include "action/EngineDestination.h"
+#include "attachment/EngineFileSpec.h"
+#include "action/EngineText.h"
+
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nsVellum::engine {
+
+// ---------------------------------------------------------------- core
+
+ActionCore::ActionCore(DocHandlePtr doc, pdf_obj *obj)
+    : m_doc(std::move(doc))
+{
+    m_obj = pdf_keep_obj(threadContext(), obj);
+}
+
+ActionCore::~ActionCore()
+{
+    auto lock = m_doc->lock();
+    pdf_drop_obj(threadContext(), m_obj);
+}
+
+pdf_obj *ActionCore::indirectRef(fz_context *ctx)
+{
+    if (!pdf_is_indirect(ctx, m_obj)) {
+        pdf_obj *ref = pdf_add_object(ctx, m_doc->pdf(), m_obj);
+        pdf_drop_obj(ctx, m_obj);
+        m_obj = ref;
+    }
+    return m_obj;
+}
+
+namespace {
+
+struct KindName {
+    const char *name;
+    uint32_t kind;
+};
+constexpr KindName kKinds[] = {
+    {"GoTo", IPDFAction::KindGoTo},           {"Launch", IPDFAction::KindLaunch},
+    {"URI", IPDFAction::KindURI},             {"Hide", IPDFAction::KindHide},
+    {"Named", IPDFAction::KindNamed},         {"SubmitForm", IPDFAction::KindSubmitForm},
+    {"ResetForm", IPDFAction::KindResetForm}, {"ImportData", IPDFAction::KindImportData},
+    {"JavaScript", IPDFAction::KindJavaScript},
+};
+
+const char *kindName(uint32_t kind)
+{
+    for (const KindName &k : kKinds) {
+        if (k.kind == kind)
+            return k.name;
+    }
+    return nullptr;
+}
+
+// Runs f(ctx, dict) with the document locked; false on a MuPDF error.
+template <class F>
+bool withDict(ActionCore &core, F &&f)
+{
+    auto lock = core.doc()->lock();
+    fz_context *ctx = threadContext();
+    return fzRun(ctx, [&] { f(ctx, core.dict(ctx)); });
+}
+
+bool getBool(ActionCore &core, pdf_obj *key, bool fallback)
+{
+    bool value = fallback;
+    withDict(core, [&](fz_context *ctx, pdf_obj *d) {
+        pdf_obj *v = pdf_dict_get(ctx, d, key);
+        if (pdf_is_bool(ctx, v))
+            value = pdf_to_bool(ctx, v);
+    });
+    return value;
+}
+
+bool setBool(ActionCore &core, pdf_obj *key, bool value)
+{
+    return withDict(core, [&](fz_context *ctx, pdf_obj *d) { pdf_dict_put_bool(ctx, d, key, value); });
+}
+
+IPDFByteString *getBytes(ActionCore &core, pdf_obj *key)
+{
+    std::optional<std::string> value;
+    withDict(core, [&](fz_context *ctx, pdf_obj *d) {
+        pdf_obj *v = pdf_dict_get(ctx, d, key);
+        if (pdf_is_name(ctx, v)) {
+            value.emplace(pdf_to_name(ctx, v));
+        } else if (pdf_is_string(ctx, v)) {
+            size_t n = 0;
+            const char *s = pdf_to_string(ctx, v, &n);
+            value.emplace(s, n);
+        }
+    });
+    return value ? newByteString(std::move(*value)) : nullptr;
+}
+
+// Stores bytes as a string, or as a name when asName; null removes the entry.
+bool setBytes(ActionCore &core, pdf_obj *key, IPDFByteString *bytes, bool asName)
+{
+    const auto value = bytesOf(bytes);
+    return withDict(core, [&](fz_context *ctx, pdf_obj *d) {
+        if (!value)
+            pdf_dict_del(ctx, d, key);
+        else if (asName)
+            pdf_dict_put_name(ctx, d, key, value->c_str());
+        else
+            pdf_dict_put_string(ctx, d, key, value->data(), value->size());
+    });
+}
+
+// A text entry that may also be a stream (scripts).
+IPDFWideString *getText(ActionCore &core, pdf_obj *key)
+{
+    char *utf8 = nullptr;
+    bool present = false;
+    withDict(core, [&](fz_context *ctx, pdf_obj *d) {
+        pdf_obj *v = pdf_dict_get(ctx, d, key);
+        if (pdf_is_string(ctx, v) || pdf_is_stream(ctx, v)) {
+            present = true;
+            utf8 = pdf_load_stream_or_string_as_utf8(ctx, v);
+        }
+    });
+    if (!present)
+        return nullptr;
+    std::string text = utf8 ? utf8 : "";
+    fz_free(threadContext(), utf8);
+    return newWideStringFromUtf8(text);
+}
+
+bool setText(ActionCore &core, pdf_obj *key, IPDFWideString *text)
+{
+    const auto value = utf8Of(text);
+    return withDict(core, [&](fz_context *ctx, pdf_obj *d) {
+        if (value)
+            pdf_dict_put_text_string(ctx, d, key, value->c_str());
+        else
+            pdf_dict_del(ctx, d, key);
+    });
+}
+
+// Field names of a /Fields or /T entry: text strings, or field dictionaries
+// named by their full name.
+IPDFWideStringCollection *getFieldNames(ActionCore &core, pdf_obj *key)
+{
+    std::vector<std::string> names;
+    bool present = false;
+    withDict(core, [&](fz_context *ctx, pdf_obj *d) {
+        pdf_obj *v = pdf_dict_get(ctx, d, key);
+        if (!v)
+            return;
+        present = true;
+        const int n = pdf_is_array(ctx, v) ? pdf_array_len(ctx, v) : 1;
+        for (int i = 0; i < n; ++i) {
+            pdf_obj *e = pdf_is_array(ctx, v) ? pdf_array_get(ctx, v, i) : v;
+            if (pdf_is_string(ctx, e)) {
+                names.emplace_back(pdf_to_text_string(ctx, e));
+            } else if (pdf_is_dict(ctx, e)) {
+                char *full = pdf_field_name(ctx, e);
+                names.emplace_back(full ? full : "");
+                fz_free(ctx, full);
+            }
+        }
+    });
+    if (!present)
+        return nullptr;
+    std::vector<Ref<IPDFWideString>> items;
+    for (const std::string &name : names)
+        items.push_back(Ref<IPDFWideString>::adopt(newWideStringFromUtf8(name)));
+    return new (std::nothrow) EngineWideStringCollection(std::move(items));
+}
+
+bool setFieldNames(ActionCore &core, pdf_obj *key, IPDFWideStringCollection *list)
+{
+    if (!list) {
+        return withDict(core, [&](fz_context *ctx, pdf_obj *d) { pdf_dict_del(ctx, d, key); });
+    }
+    std::vector<std::string> names;
+    for (const auto &s : collectElements(list))
+        names.push_back(utf8Of(s.get()).value_or(std::string()));
+    return withDict(core, [&](fz_context *ctx, pdf_obj *d) {
+        pdf_obj *array = pdf_dict_put_array(ctx, d, key, int(names.size()));
+        for (const std::string &name : names)
+            pdf_array_push_text_string(ctx, array, name.c_str());
+    });
+}
+
+IPDFFileSpecification *fileSpecOf(ActionCore &core, bool create)
+{
+    pdf_obj *spec = nullptr;
+    withDict(core, [&](fz_context *ctx, pdf_obj *d) {
+        pdf_obj *v = pdf_dict_get(ctx, d, PDF_NAME(F));
+        // A bare file name becomes a dictionary so that it can be edited.
+        if (pdf_is_string(ctx, v) || (create && !pdf_is_dict(ctx, v))) {
+            pdf_obj *dict = pdf_add_new_dict(ctx, core.doc()->pdf(), 3);
+            pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(Filespec));
+            if (pdf_is_string(ctx, v) && !create)
+                pdf_dict_put(ctx, dict, PDF_NAME(F), v);
+            pdf_dict_put_drop(ctx, d, PDF_NAME(F), dict);
+            v = dict;
+        }
+        if (pdf_is_dict(ctx, v))
+            spec = pdf_keep_obj(ctx, v);
+    });
+    if (!spec)
+        return nullptr;
+    auto *result = new (std::nothrow) EngineFileSpec(core.doc(), spec);
+    auto lock = core.doc()->lock();
+    pdf_drop_obj(threadContext(), spec);
+    return result;
+}
+
+bool setFileSpec(ActionCore &core, IPDFFileSpecification *spec)
+{
+    EngineFileSpec *engineSpec = spec ? EngineFileSpec::from(spec) : nullptr;
+    if (engineSpec && engineSpec->doc()->pdf() != core.doc()->pdf()) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    return withDict(core, [&](fz_context *ctx, pdf_obj *d) {
+        if (engineSpec)
+            pdf_dict_put(ctx, d, PDF_NAME(F), engineSpec->indirectRef(ctx));
+        else
+            pdf_dict_del(ctx, d, PDF_NAME(F));
+    });
+}
+
+// ---------------------------------------------------------------- kinds
+
+template <class Iface, uint32_t Kind>
+class ActionBase : public CPdfUnknown<Iface>, public EngineActionAccess {
+public:
+    ActionBase(DocHandlePtr doc, pdf_obj *obj) : m_core(std::move(doc), obj) {}
+    uint32_t GetKind() override { return Kind; }
+    ActionCore &core() override { return m_core; }
+
+protected:
+    ~ActionBase() override = default;
+    ActionCore m_core;
+};
+
+class OtherAction final : public ActionBase<IPDFAction, IPDFAction::KindOther> {
+public:
+    using ActionBase::ActionBase;
+};
+
+class GoToAction final : public ActionBase<IPDFActionGoTo, IPDFAction::KindGoTo> {
+public:
+    using ActionBase::ActionBase;
+    IPDFDestination *GetDest() override
+    {
+        auto lock = m_core.doc()->lock();
+        fz_context *ctx = threadContext();
+        pdf_obj *d = nullptr;
+        fzRun(ctx, [&] { d = pdf_dict_get(ctx, m_core.dict(ctx), PDF_NAME(D)); });
+        return d ? destinationFromPdf(ctx, m_core.doc()->pdf(), d) : nullptr;
+    }
+    bool SetDest(IPDFDestination *dest) override
+    {
+        auto lock = m_core.doc()->lock();
+        fz_context *ctx = threadContext();
+        pdf_obj *value = dest ? pdfFromDestination(ctx, m_core.doc()->pdf(), dest) : nullptr;
+        if (dest && !value)
+            return false;
+        return fzRun(ctx, [&] {
+            pdf_obj *d = m_core.dict(ctx);
+            if (value)
+                pdf_dict_put_drop(ctx, d, PDF_NAME(D), value);
+            else
+                pdf_dict_del(ctx, d, PDF_NAME(D));
+        });
+    }
+};
+
+class LaunchAction final : public ActionBase<IPDFActionLaunch, IPDFAction::KindLaunch> {
+public:
+    using ActionBase::ActionBase;
+    bool GetNewWindow() override { return getBool(m_core, PDF_NAME(NewWindow), false); }
+    bool SetNewWindow(bool v) override { return setBool(m_core, PDF_NAME(NewWindow), v); }
+    IPDFWideString *GetFileName() override
+    {
+        std::optional<std::string> name;
+        withDict(m_core, [&](fz_context *ctx, pdf_obj *d) {
+            pdf_obj *f = pdf_dict_get(ctx, d, PDF_NAME(F));
+            if (!f)
+                f = pdf_dict_getp(ctx, d, "Win/F");
+            if (const char *s = fileSpecName(ctx, f))
+                name.emplace(s);
+        });
+        return name ? newWideStringFromUtf8(*name) : nullptr;
+    }
+    bool SetFileName(IPDFWideString *name) override
+    {
+        const auto value = utf8Of(name);
+        return withDict(m_core, [&](fz_context *ctx, pdf_obj *d) {
+            pdf_obj *f = pdf_dict_get(ctx, d, PDF_NAME(F));
+            if (!value) {
+                if (pdf_is_dict(ctx, f)) {
+                    pdf_dict_del(ctx, f, PDF_NAME(F));
+                    pdf_dict_del(ctx, f, PDF_NAME(UF));
+                } else {
+                    pdf_dict_del(ctx, d, PDF_NAME(F));
+                }
+            } else if (pdf_is_dict(ctx, f)) {
+                pdf_dict_put_text_string(ctx, f, PDF_NAME(F), value->c_str());
+                pdf_dict_put_text_string(ctx, f, PDF_NAME(UF), value->c_str());
+            } else {
+                pdf_dict_put_text_string(ctx, d, PDF_NAME(F), value->c_str());
+            }
+        });
+    }
+    IPDFFileSpecification *GetFileSpec() override { return fileSpecOf(m_core, false); }
+    bool SetFileSpec(IPDFFileSpecification *spec) override { return setFileSpec(m_core, spec); }
+    IPDFFileSpecification *NewFileSpec() override { return fileSpecOf(m_core, true); }
+};
+
+class URIAction final : public ActionBase<IPDFActionURI, IPDFAction::KindURI> {
+public:
+    using ActionBase::ActionBase;
+    IPDFByteString *GetURI() override { return getBytes(m_core, PDF_NAME(URI)); }
+    bool SetURI(IPDFByteString *uri) override { return setBytes(m_core, PDF_NAME(URI), uri, false); }
+    bool GetIsMap() override { return getBool(m_core, PDF_NAME(IsMap), false); }
+    bool SetIsMap(bool v) override { return setBool(m_core, PDF_NAME(IsMap), v); }
+};
+
+class HideAction final : public ActionBase<IPDFActionHide, IPDFAction::KindHide> {
+public:
+    using ActionBase::ActionBase;
+    // /H defaults to true: a hide action without it hides.
+    bool GetHide() override { return getBool(m_core, PDF_NAME(H), true); }
+    bool SetHide(bool v) override { return setBool(m_core, PDF_NAME(H), v); }
+    IPDFWideStringCollection *GetFieldNames() override { return getFieldNames(m_core, PDF_NAME(T)); }
+    bool SetFieldNames(IPDFWideStringCollection *names) override
+    {
+        return setFieldNames(m_core, PDF_NAME(T), names);
+    }
+};
+
+class NamedAction final : public ActionBase<IPDFActionNamed, IPDFAction::KindNamed> {
+public:
+    using ActionBase::ActionBase;
+    IPDFByteString *GetName() override { return getBytes(m_core, PDF_NAME(N)); }
+    bool SetName(IPDFByteString *name) override { return setBytes(m_core, PDF_NAME(N), name, true); }
+};
+
+uint32_t getFlags(ActionCore &core)
+{
+    int64_t flags = 0;
+    withDict(core, [&](fz_context *ctx, pdf_obj *d) { flags = pdf_to_int64(ctx, pdf_dict_get(ctx, d, PDF_NAME(Flags))); });
+    return uint32_t(flags);
+}
+
+bool setFlags(ActionCore &core, uint32_t flags)
+{
+    return withDict(core, [&](fz_context *ctx, pdf_obj *d) { pdf_dict_put_int(ctx, d, PDF_NAME(Flags), flags); });
+}
+
+class SubmitFormAction final : public ActionBase<IPDFActionSubmitForm, IPDFAction::KindSubmitForm> {
+public:
+    using ActionBase::ActionBase;
+    IPDFByteString *GetURL() override
+    {
+        std::optional<std::string> url;
+        withDict(m_core, [&](fz_context *ctx, pdf_obj *d) {
+            pdf_obj *f = pdf_dict_get(ctx, d, PDF_NAME(F));
+            if (pdf_is_dict(ctx, f))
+                f = pdf_dict_get(ctx, f, PDF_NAME(F));
+            if (pdf_is_string(ctx, f)) {
+                size_t n = 0;
+                const char *s = pdf_to_string(ctx, f, &n);
+                url.emplace(s, n);
+            }
+        });
+        return url ? newByteString(std::move(*url)) : nullptr;
+    }
+    bool SetURL(IPDFByteString *url) override
+    {
+        const auto value = bytesOf(url);
+        return withDict(m_core, [&](fz_context *ctx, pdf_obj *d) {
+            if (!value) {
+                pdf_dict_del(ctx, d, PDF_NAME(F));
+                return;
+            }
+            // A URL file specification (FS /URL), as the standard asks.
+            pdf_obj *spec = pdf_dict_put_dict(ctx, d, PDF_NAME(F), 3);
+            pdf_dict_put(ctx, spec, PDF_NAME(FS), PDF_NAME(URL));
+            pdf_dict_put_string(ctx, spec, PDF_NAME(F), value->data(), value->size());
+        });
+    }
+    uint32_t GetFlags() override { return getFlags(m_core); }
+    bool SetFlags(uint32_t flags) override { return setFlags(m_core, flags); }
+    IPDFWideStringCollection *GetFieldNames() override { return getFieldNames(m_core, PDF_NAME(Fields)); }
+    bool SetFieldNames(IPDFWideStringCollection *names) override
+    {
+        return setFieldNames(m_core, PDF_NAME(Fields), names);
+    }
+};
+
+class ResetFormAction final : public ActionBase<IPDFActionResetForm, IPDFAction::KindResetForm> {
+public:
+    using ActionBase::ActionBase;
+    bool GetInclude() override { return (getFlags(m_core) & 1u) == 0; }
+    bool SetInclude(bool include) override
+    {
+        const uint32_t flags = getFlags(m_core);
+        return setFlags(m_core, include ? (flags & ~1u) : (flags | 1u));
+    }
+    IPDFWideStringCollection *GetFieldNames() override { return getFieldNames(m_core, PDF_NAME(Fields)); }
+    bool SetFieldNames(IPDFWideStringCollection *names) override
+    {
+        return setFieldNames(m_core, PDF_NAME(Fields), names);
+    }
+};
+
+class ImportDataAction final : public ActionBase<IPDFActionImportData, IPDFAction::KindImportData> {
+public:
+    using ActionBase::ActionBase;
+    IPDFFileSpecification *GetFileSpec() override { return fileSpecOf(m_core, false); }
+    bool SetFileSpec(IPDFFileSpecification *spec) override { return setFileSpec(m_core, spec); }
+};
+
+class JavaScriptAction final : public ActionBase<IPDFActionJavaScript, IPDFAction::KindJavaScript> {
+public:
+    using ActionBase::ActionBase;
+    IPDFWideString *GetJavaScript() override { return getText(m_core, PDF_NAME(JS)); }
+    bool SetJavaScript(IPDFWideString *script) override { return setText(m_core, PDF_NAME(JS), script); }
+};
+
+IPDFAction *makeAction(const DocHandlePtr &doc, pdf_obj *obj, uint32_t kind)
+{
+    switch (kind) {
+    case IPDFAction::KindGoTo: return new (std::nothrow) GoToAction(doc, obj);
+    case IPDFAction::KindLaunch: return new (std::nothrow) LaunchAction(doc, obj);
+    case IPDFAction::KindURI: return new (std::nothrow) URIAction(doc, obj);
+    case IPDFAction::KindHide: return new (std::nothrow) HideAction(doc, obj);
+    case IPDFAction::KindNamed: return new (std::nothrow) NamedAction(doc, obj);
+    case IPDFAction::KindSubmitForm: return new (std::nothrow) SubmitFormAction(doc, obj);
+    case IPDFAction::KindResetForm: return new (std::nothrow) ResetFormAction(doc, obj);
+    case IPDFAction::KindImportData: return new (std::nothrow) ImportDataAction(doc, obj);
+    case IPDFAction::KindJavaScript: return new (std::nothrow) JavaScriptAction(doc, obj);
+    default: return new (std::nothrow) OtherAction(doc, obj);
+    }
+}
+
+} // namespace
+
+uint32_t actionKindOf(fz_context *ctx, pdf_obj *action)
+{
+    const char *s = pdf_dict_get_name(ctx, action, PDF_NAME(S));
+    for (const KindName &k : kKinds) {
+        if (std::strcmp(s, k.name) == 0)
+            return k.kind;
+    }
+    return IPDFAction::KindOther;
+}
+
+IPDFAction *newActionFor(const DocHandlePtr &doc, fz_context *ctx, pdf_obj *action)
+{
+    uint32_t kind = IPDFAction::KindOther;
+    fzRun(ctx, [&] { kind = actionKindOf(ctx, pdf_resolve_indirect(ctx, action)); });
+    return makeAction(doc, action, kind);
+}
+
+ActionCore *actionCoreOf(IPDFAction *action)
+{
+    auto *access = dynamic_cast<EngineActionAccess *>(action);
+    return access ? &access->core() : nullptr;
+}
+
+IPDFActionList *actionListFor(const DocHandlePtr &doc, pdf_obj *first)
+{
+    fz_context *ctx = threadContext();
+    std::vector<pdf_obj *> chain;
+    std::vector<pdf_obj *> seen;
+    std::vector<pdf_obj *> pending;
+    chain.reserve(4);
+    seen.reserve(4);
+    pending.reserve(4);
+    pending.push_back(first);
+    const bool ok = fzRun(ctx, [&] {
+        while (!pending.empty()) {
+            pdf_obj *obj = pending.back();
+            pending.pop_back();
+            pdf_obj *d = pdf_resolve_indirect(ctx, obj);
+            if (!pdf_is_dict(ctx, d) || seen.size() > 1000)
+                continue;
+            bool again = false;
+            for (pdf_obj *s : seen)
+                again = again || s == d;
+            if (again)
+                continue;
+            seen.push_back(d);
+            chain.push_back(pdf_keep_obj(ctx, obj));
+            // Next: one action or an array run in order; depth first.
+            pdf_obj *next = pdf_dict_get(ctx, d, PDF_NAME(Next));
+            if (pdf_is_array(ctx, next)) {
+                for (int i = pdf_array_len(ctx, next) - 1; i >= 0; --i)
+                    pending.push_back(pdf_array_get(ctx, next, i));
+            } else if (next) {
+                pending.push_back(next);
+            }
+        }
+    });
+    std::vector<Ref<IPDFAction>> actions;
+    if (ok) {
+        for (pdf_obj *obj : chain)
+            actions.push_back(Ref<IPDFAction>::adopt(newActionFor(doc, ctx, obj)));
+    }
+    for (pdf_obj *obj : chain)
+        pdf_drop_obj(ctx, obj);
+    if (!ok || actions.empty())
+        return nullptr;
+    return new (std::nothrow) EngineActionList(std::move(actions));
+}
+
+ActionCores actionCores(const DocHandlePtr &doc, IPDFActionList *list)
+{
+    ActionCores result;
+    for (const auto &action : collectElements(list)) {
+        ActionCore *core = actionCoreOf(action.get());
+        if (!core || core->doc()->pdf() != doc->pdf()) {
+            result.valid = false;
+            continue;
+        }
+        bool dup = false;
+        for (ActionCore *c : result.cores)
+            dup = dup || c == core;
+        if (!dup)
+            result.cores.push_back(core);
+    }
+    return result;
+}
+
+pdf_obj *linkActionChain(fz_context *ctx, const ActionCores &cores)
+{
+    pdf_obj *first = nullptr;
+    pdf_obj *previous = nullptr;
+    for (ActionCore *core : cores.cores) {
+        pdf_obj *ref = core->indirectRef(ctx);
+        if (previous)
+            pdf_dict_put(ctx, previous, PDF_NAME(Next), ref);
+        else
+            first = ref;
+        previous = core->dict(ctx);
+    }
+    if (previous)
+        pdf_dict_del(ctx, previous, PDF_NAME(Next));
+    return first;
+}
+
+IPDFAction *CreatePdfActionFor(const DocHandlePtr &doc, uint32_t kind)
+{
+    const char *name = kindName(kind);
+    if (!doc || !name) {
+        setLastError(Result::InvalidArgument);
+        return nullptr;
+    }
+    auto lock = doc->lock();
+    fz_context *ctx = threadContext();
+    pdf_obj *obj = nullptr;
+    if (!fzRun(ctx, [&] {
+            obj = pdf_add_new_dict(ctx, doc->pdf(), 3);
+            pdf_dict_put(ctx, obj, PDF_NAME(Type), PDF_NAME(Action));
+            pdf_dict_put_name(ctx, obj, PDF_NAME(S), name);
+        })) {
+        pdf_drop_obj(ctx, obj);
+        return nullptr;
+    }
+    IPDFAction *action = makeAction(doc, obj, kind);
+    pdf_drop_obj(ctx, obj);
+    return action;
+}
+
+} // namespace nsVellum::engine
+
+nsVellum::IPDFAction *nsVellum::CreatePdfAction(IPDFDocument *document, uint32_t kind)
+{
+    return engine::CreatePdfActionFor(engine::DocHandle::of(document), kind);
+}

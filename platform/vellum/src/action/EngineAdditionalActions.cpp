@@ -1,0 +1,223 @@
+#include "action/EngineAdditionalActions.h"
+
+#include "action/EngineAction.h"
+
+#include "page/EngineDocPage.h"
+
+#include <new>
+
+namespace nsVellum::engine {
+
+namespace {
+
+constexpr const char *kTriggerKeys[IPDFAdditionalActions::TriggerCount] = {
+    "E", "X", "D", "U", "Fo", "Bl", "PO", "PC", "PV", "PI", // annotation
+    "O", "C",                                              // page
+    "K", "F", "V", "C",                                    // form field
+    "WC", "WS", "DS", "WP", "DP",                          // document
+};
+
+// The field dictionary of a widget: the widget itself when it carries field
+// entries, else its parent.
+pdf_obj *fieldOf(fz_context *ctx, pdf_obj *annot)
+{
+    if (pdf_dict_get(ctx, annot, PDF_NAME(FT)) || pdf_dict_get(ctx, annot, PDF_NAME(T)))
+        return annot;
+    pdf_obj *parent = pdf_dict_get(ctx, annot, PDF_NAME(Parent));
+    return pdf_is_dict(ctx, parent) ? parent : annot;
+}
+
+} // namespace
+
+EngineAdditionalActions::EngineAdditionalActions(DocHandlePtr doc, pdf_obj *annot, pdf_obj *page)
+    : m_doc(std::move(doc))
+{
+    fz_context *ctx = threadContext();
+    m_annot = pdf_keep_obj(ctx, annot);
+    m_page = pdf_keep_obj(ctx, page);
+}
+
+EngineAdditionalActions::~EngineAdditionalActions()
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    pdf_drop_obj(ctx, m_annot);
+    pdf_drop_obj(ctx, m_page);
+}
+
+bool EngineAdditionalActions::holder(fz_context *ctx, uint32_t kind, pdf_obj **dict, const char **key)
+{
+    if (kind >= TriggerCount) {
+        setLastError(Result::ArgumentOutOfRange);
+        return false;
+    }
+    *key = kTriggerKeys[kind];
+    pdf_obj *annot = pdf_resolve_indirect(ctx, m_annot);
+    if (kind <= 9)
+        *dict = annot;
+    else if (kind <= 11)
+        *dict = pdf_resolve_indirect(ctx, m_page);
+    else if (kind <= 15)
+        *dict = fieldOf(ctx, annot);
+    else
+        *dict = pdf_dict_get(ctx, pdf_trailer(ctx, m_doc->pdf()), PDF_NAME(Root));
+    return pdf_is_dict(ctx, *dict);
+}
+
+IPDFActionList *EngineAdditionalActions::GetActions(uint32_t kind)
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    pdf_obj *first = nullptr;
+    fzRun(ctx, [&] {
+        pdf_obj *dict = nullptr;
+        const char *key = nullptr;
+        if (holder(ctx, kind, &dict, &key))
+            first = pdf_dict_gets(ctx, pdf_dict_get(ctx, dict, PDF_NAME(AA)), key);
+    });
+    return first ? actionListFor(m_doc, first) : nullptr;
+}
+
+bool EngineAdditionalActions::SetActions(uint32_t kind, IPDFActionList *actions)
+{
+    const ActionCores cores = actionCores(m_doc, actions);
+    if (!cores.valid) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    if (cores.cores.empty())
+        return Clear(kind);
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    bool placed = false;
+    const bool ok = fzRun(ctx, [&] {
+        pdf_obj *dict = nullptr;
+        const char *key = nullptr;
+        if (!holder(ctx, kind, &dict, &key))
+            return;
+        pdf_obj *aa = pdf_dict_get(ctx, dict, PDF_NAME(AA));
+        if (!pdf_is_dict(ctx, aa))
+            aa = pdf_dict_put_dict(ctx, dict, PDF_NAME(AA), 2);
+        pdf_dict_puts(ctx, aa, key, linkActionChain(ctx, cores));
+        placed = true;
+    });
+    return ok && placed;
+}
+
+bool EngineAdditionalActions::Clear(uint32_t kind)
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    bool placed = false;
+    const bool ok = fzRun(ctx, [&] {
+        pdf_obj *dict = nullptr;
+        const char *key = nullptr;
+        if (!holder(ctx, kind, &dict, &key))
+            return;
+        placed = true;
+        pdf_obj *aa = pdf_dict_get(ctx, dict, PDF_NAME(AA));
+        if (!pdf_is_dict(ctx, aa))
+            return;
+        pdf_dict_dels(ctx, aa, key);
+        if (pdf_dict_len(ctx, aa) == 0)
+            pdf_dict_del(ctx, dict, PDF_NAME(AA));
+    });
+    return ok && placed;
+}
+
+namespace {
+
+// The annotation dictionary at an index of the page's /Annots, with the page.
+bool annotOf(IPDFDocPage *page, uint32_t index, DocHandlePtr &doc, pdf_obj **annot, pdf_obj **pageObj)
+{
+    EngineDocPage *enginePage = page ? EngineDocPage::from(page) : nullptr;
+    if (!enginePage || !enginePage->isCurrent()) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    doc = DocHandle::of(enginePage->document());
+    if (!doc)
+        return false;
+    fz_context *ctx = threadContext();
+    return fzRun(ctx, [&] {
+        pdf_obj *p = enginePage->pageObject(ctx);
+        pdf_obj *a = pdf_array_get(ctx, pdf_dict_get(ctx, p, PDF_NAME(Annots)), int(index));
+        if (pdf_is_dict(ctx, a) && p) {
+            *annot = pdf_keep_obj(ctx, a);
+            *pageObj = pdf_keep_obj(ctx, p);
+        }
+    }) && *annot;
+}
+
+} // namespace
+
+} // namespace nsVellum::engine
+
+using namespace nsVellum;
+
+IPDFAdditionalActions *nsVellum::GetPdfAnnotAdditionalActions(IPDFDocPage *page, uint32_t annotIndex)
+{
+    engine::DocHandlePtr doc;
+    pdf_obj *annot = nullptr;
+    pdf_obj *pageObj = nullptr;
+    engine::EngineDocPage *enginePage = page ? engine::EngineDocPage::from(page) : nullptr;
+    if (!enginePage)
+        return nullptr;
+    std::lock_guard guard(enginePage->document()->lock());
+    IPDFAdditionalActions *result = nullptr;
+    if (engine::annotOf(page, annotIndex, doc, &annot, &pageObj))
+        result = new (std::nothrow) engine::EngineAdditionalActions(doc, annot, pageObj);
+    fz_context *ctx = engine::threadContext();
+    pdf_drop_obj(ctx, annot);
+    pdf_drop_obj(ctx, pageObj);
+    return result;
+}
+
+IPDFActionList *nsVellum::GetPdfAnnotActions(IPDFDocPage *page, uint32_t annotIndex)
+{
+    engine::DocHandlePtr doc;
+    pdf_obj *annot = nullptr;
+    pdf_obj *pageObj = nullptr;
+    engine::EngineDocPage *enginePage = page ? engine::EngineDocPage::from(page) : nullptr;
+    if (!enginePage)
+        return nullptr;
+    std::lock_guard guard(enginePage->document()->lock());
+    IPDFActionList *result = nullptr;
+    if (engine::annotOf(page, annotIndex, doc, &annot, &pageObj)) {
+        fz_context *ctx = engine::threadContext();
+        pdf_obj *first = nullptr;
+        engine::fzRun(ctx, [&] { first = pdf_dict_get(ctx, annot, PDF_NAME(A)); });
+        result = first ? engine::actionListFor(doc, first) : nullptr;
+    }
+    fz_context *ctx = engine::threadContext();
+    pdf_drop_obj(ctx, annot);
+    pdf_drop_obj(ctx, pageObj);
+    return result;
+}
+
+bool nsVellum::SetPdfAnnotActions(IPDFDocPage *page, uint32_t annotIndex, IPDFActionList *actions)
+{
+    engine::DocHandlePtr doc;
+    pdf_obj *annot = nullptr;
+    pdf_obj *pageObj = nullptr;
+    engine::EngineDocPage *enginePage = page ? engine::EngineDocPage::from(page) : nullptr;
+    if (!enginePage)
+        return false;
+    std::lock_guard guard(enginePage->document()->lock());
+    bool ok = false;
+    if (engine::annotOf(page, annotIndex, doc, &annot, &pageObj)) {
+        const engine::ActionCores cores = engine::actionCores(doc, actions);
+        fz_context *ctx = engine::threadContext();
+        ok = cores.valid && engine::fzRun(ctx, [&] {
+            pdf_obj *first = engine::linkActionChain(ctx, cores);
+            if (first)
+                pdf_dict_put(ctx, annot, PDF_NAME(A), first);
+            else
+                pdf_dict_del(ctx, annot, PDF_NAME(A));
+        });
+    }
+    fz_context *ctx = engine::threadContext();
+    pdf_drop_obj(ctx, annot);
+    pdf_drop_obj(ctx, pageObj);
+    return ok;
+}

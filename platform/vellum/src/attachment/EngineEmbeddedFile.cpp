@@ -1,0 +1,272 @@
+#include "attachment/EngineEmbeddedFile.h"
+
+#include "action/EngineText.h"
+#include "attachment/MemoryStream.h"
+
+#include <new>
+#include <optional>
+#include <string>
+
+namespace nsVellum::engine {
+
+EngineEmbeddedFile::EngineEmbeddedFile(DocHandlePtr doc, pdf_obj *stream)
+    : m_doc(std::move(doc))
+{
+    m_stream = pdf_keep_obj(threadContext(), stream);
+}
+
+EngineEmbeddedFile::~EngineEmbeddedFile()
+{
+    auto lock = m_doc->lock();
+    pdf_drop_obj(threadContext(), m_stream);
+}
+
+template <class F>
+bool EngineEmbeddedFile::run(F &&f)
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    return fzRun(ctx, [&] { f(ctx, pdf_resolve_indirect(ctx, m_stream)); });
+}
+
+uint64_t EngineEmbeddedFile::GetID()
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    if (pdf_is_indirect(ctx, m_stream))
+        return uint64_t(pdf_to_num(ctx, m_stream));
+    return uint64_t(reinterpret_cast<uintptr_t>(m_stream));
+}
+
+namespace {
+
+// The dictionary at a path ("Params/Mac") of d, made when make is set. Plain
+// buffers only: MuPDF errors unwind through here.
+pdf_obj *dictAt(fz_context *ctx, pdf_obj *d, const char *path, bool make)
+{
+    pdf_obj *at = d;
+    char part[32];
+    const char *p = path;
+    while (*p) {
+        size_t n = 0;
+        while (p[n] && p[n] != '/' && n + 1 < sizeof part) {
+            part[n] = p[n];
+            ++n;
+        }
+        part[n] = 0;
+        pdf_obj *next = pdf_dict_gets(ctx, at, part);
+        if (!pdf_is_dict(ctx, next)) {
+            if (!make)
+                return nullptr;
+            next = pdf_dict_puts_dict(ctx, at, part, 2);
+        }
+        at = next;
+        p += n;
+        if (*p == '/')
+            ++p;
+    }
+    return at;
+}
+
+} // namespace
+
+IPDFStream *EngineEmbeddedFile::loadStream(const char *path)
+{
+    fz_buffer *buffer = nullptr;
+    run([&](fz_context *ctx, pdf_obj *s) {
+        pdf_obj *target = path ? pdf_dict_getp(ctx, s, path) : m_stream;
+        if (pdf_is_stream(ctx, target))
+            buffer = pdf_load_stream(ctx, target);
+    });
+    if (!buffer)
+        return nullptr;
+    unsigned char *data = nullptr;
+    const size_t n = fz_buffer_storage(threadContext(), buffer, &data);
+    std::string bytes(reinterpret_cast<const char *>(data), n);
+    fz_drop_buffer(threadContext(), buffer);
+    return new (std::nothrow) MemoryStream(std::move(bytes));
+}
+
+IPDFStream *EngineEmbeddedFile::GetStream() { return loadStream(nullptr); }
+
+bool EngineEmbeddedFile::SetStream(IPDFStream *stream)
+{
+    std::string bytes;
+    if (!readWholeStream(stream, bytes)) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    fz_buffer *buffer = nullptr;
+    const bool ok = fzRun(ctx, [&] {
+        buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char *>(bytes.data()),
+                                                bytes.size());
+        pdf_obj *s = m_stream;
+        pdf_update_stream(ctx, m_doc->pdf(), s, buffer, 0);
+        pdf_obj *d = pdf_resolve_indirect(ctx, s);
+        pdf_dict_put_int(ctx, d, PDF_NAME(DL), int64_t(bytes.size()));
+        pdf_dict_put_int(ctx, dictAt(ctx, d, "Params", true), PDF_NAME(Size), int64_t(bytes.size()));
+    });
+    fz_drop_buffer(ctx, buffer);
+    return ok;
+}
+
+int64_t EngineEmbeddedFile::intAt(const char *path)
+{
+    int64_t value = 0;
+    run([&](fz_context *ctx, pdf_obj *s) { value = pdf_to_int64(ctx, pdf_dict_getp(ctx, s, path)); });
+    return value;
+}
+
+bool EngineEmbeddedFile::setIntAt(const char *path, int64_t value)
+{
+    const std::string p(path);
+    const size_t slash = p.rfind('/');
+    const std::string parent = slash == std::string::npos ? std::string() : p.substr(0, slash);
+    const std::string key = slash == std::string::npos ? p : p.substr(slash + 1);
+    return run([&](fz_context *ctx, pdf_obj *s) {
+        pdf_obj *d = parent.empty() ? s : dictAt(ctx, s, parent.c_str(), true);
+        pdf_dict_puts_drop(ctx, d, key.c_str(), pdf_new_int(ctx, value));
+    });
+}
+
+int64_t EngineEmbeddedFile::GetDecodedLength() { return intAt("DL"); }
+bool EngineEmbeddedFile::SetDecodedLength(int64_t length) { return setIntAt("DL", length); }
+int64_t EngineEmbeddedFile::GetFileSize() { return intAt("Params/Size"); }
+bool EngineEmbeddedFile::SetFileSize(int64_t size) { return setIntAt("Params/Size", size); }
+uint32_t EngineEmbeddedFile::GetMacSubtype() { return uint32_t(intAt("Params/Mac/Subtype")); }
+bool EngineEmbeddedFile::SetMacSubtype(uint32_t type) { return setIntAt("Params/Mac/Subtype", type); }
+uint32_t EngineEmbeddedFile::GetMacCreator() { return uint32_t(intAt("Params/Mac/Creator")); }
+bool EngineEmbeddedFile::SetMacCreator(uint32_t creator) { return setIntAt("Params/Mac/Creator", creator); }
+
+IPDFByteString *EngineEmbeddedFile::GetSubtype()
+{
+    std::optional<std::string> value;
+    run([&](fz_context *ctx, pdf_obj *s) {
+        pdf_obj *v = pdf_dict_get(ctx, s, PDF_NAME(Subtype));
+        if (pdf_is_name(ctx, v))
+            value.emplace(pdf_to_name(ctx, v));
+    });
+    return value ? newByteString(std::move(*value)) : nullptr;
+}
+
+bool EngineEmbeddedFile::SetSubtype(IPDFByteString *subtype)
+{
+    const auto value = bytesOf(subtype);
+    return run([&](fz_context *ctx, pdf_obj *s) {
+        if (value && !value->empty())
+            pdf_dict_put_name(ctx, s, PDF_NAME(Subtype), value->c_str());
+        else
+            pdf_dict_del(ctx, s, PDF_NAME(Subtype));
+    });
+}
+
+namespace {
+
+IPDFWideString *textParam(EngineEmbeddedFile *, std::optional<std::string> &&value)
+{
+    return value ? newWideStringFromUtf8(*value) : nullptr;
+}
+
+} // namespace
+
+IPDFWideString *EngineEmbeddedFile::GetCreationDate()
+{
+    std::optional<std::string> value;
+    run([&](fz_context *ctx, pdf_obj *s) {
+        pdf_obj *v = pdf_dict_getp(ctx, s, "Params/CreationDate");
+        if (pdf_is_string(ctx, v))
+            value.emplace(pdf_to_text_string(ctx, v));
+    });
+    return textParam(this, std::move(value));
+}
+
+bool EngineEmbeddedFile::SetCreationDate(IPDFWideString *date)
+{
+    const auto value = utf8Of(date);
+    return run([&](fz_context *ctx, pdf_obj *s) {
+        pdf_obj *params = dictAt(ctx, s, "Params", true);
+        if (value)
+            pdf_dict_put_text_string(ctx, params, PDF_NAME(CreationDate), value->c_str());
+        else
+            pdf_dict_del(ctx, params, PDF_NAME(CreationDate));
+    });
+}
+
+IPDFWideString *EngineEmbeddedFile::GetModDate()
+{
+    std::optional<std::string> value;
+    run([&](fz_context *ctx, pdf_obj *s) {
+        pdf_obj *v = pdf_dict_getp(ctx, s, "Params/ModDate");
+        if (pdf_is_string(ctx, v))
+            value.emplace(pdf_to_text_string(ctx, v));
+    });
+    return textParam(this, std::move(value));
+}
+
+bool EngineEmbeddedFile::SetModDate(IPDFWideString *date)
+{
+    const auto value = utf8Of(date);
+    return run([&](fz_context *ctx, pdf_obj *s) {
+        pdf_obj *params = dictAt(ctx, s, "Params", true);
+        if (value)
+            pdf_dict_put_text_string(ctx, params, PDF_NAME(ModDate), value->c_str());
+        else
+            pdf_dict_del(ctx, params, PDF_NAME(ModDate));
+    });
+}
+
+IPDFByteString *EngineEmbeddedFile::GetCheckSum()
+{
+    std::optional<std::string> value;
+    run([&](fz_context *ctx, pdf_obj *s) {
+        pdf_obj *v = pdf_dict_getp(ctx, s, "Params/CheckSum");
+        if (pdf_is_string(ctx, v)) {
+            size_t n = 0;
+            const char *bytes = pdf_to_string(ctx, v, &n);
+            value.emplace(bytes, n);
+        }
+    });
+    return value ? newByteString(std::move(*value)) : nullptr;
+}
+
+bool EngineEmbeddedFile::SetCheckSum(IPDFByteString *checkSum)
+{
+    const auto value = bytesOf(checkSum);
+    return run([&](fz_context *ctx, pdf_obj *s) {
+        pdf_obj *params = dictAt(ctx, s, "Params", true);
+        if (value)
+            pdf_dict_put_string(ctx, params, PDF_NAME(CheckSum), value->data(), value->size());
+        else
+            pdf_dict_del(ctx, params, PDF_NAME(CheckSum));
+    });
+}
+
+IPDFStream *EngineEmbeddedFile::GetMacResFork() { return loadStream("Params/Mac/ResFork"); }
+
+bool EngineEmbeddedFile::SetMacResFork(IPDFStream *fork)
+{
+    std::string bytes;
+    if (fork && !readWholeStream(fork, bytes)) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    fz_buffer *buffer = nullptr;
+    const bool ok = fzRun(ctx, [&] {
+        pdf_obj *mac = dictAt(ctx, pdf_resolve_indirect(ctx, m_stream), "Params/Mac", true);
+        if (!fork) {
+            pdf_dict_dels(ctx, mac, "ResFork");
+            return;
+        }
+        buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char *>(bytes.data()),
+                                                bytes.size());
+        pdf_dict_puts_drop(ctx, mac, "ResFork", pdf_add_stream(ctx, m_doc->pdf(), buffer, nullptr, 0));
+    });
+    fz_drop_buffer(ctx, buffer);
+    return ok;
+}
+
+} // namespace nsVellum::engine

@@ -1,0 +1,270 @@
+#include "attachment/EngineFileSpec.h"
+
+#include "attachment/EngineEmbeddedFile.h"
+#include "action/EngineText.h"
+
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+
+namespace nsVellum::engine {
+
+const char *fileSpecName(fz_context *ctx, pdf_obj *spec)
+{
+    spec = pdf_resolve_indirect(ctx, spec);
+    if (pdf_is_string(ctx, spec))
+        return pdf_to_text_string(ctx, spec);
+    if (!pdf_is_dict(ctx, spec))
+        return nullptr;
+    static pdf_obj *const keys[] = {PDF_NAME(UF), PDF_NAME(F), PDF_NAME(Unix), PDF_NAME(DOS), PDF_NAME(Mac)};
+    for (pdf_obj *key : keys) {
+        pdf_obj *v = pdf_dict_get(ctx, spec, key);
+        if (pdf_is_string(ctx, v))
+            return pdf_to_text_string(ctx, v);
+    }
+    return nullptr;
+}
+
+EngineFileSpec::EngineFileSpec(DocHandlePtr doc, pdf_obj *obj)
+    : m_doc(std::move(doc))
+{
+    m_obj = pdf_keep_obj(threadContext(), obj);
+}
+
+EngineFileSpec::~EngineFileSpec()
+{
+    m_embedded.clear();
+    auto lock = m_doc->lock();
+    pdf_drop_obj(threadContext(), m_obj);
+}
+
+pdf_obj *EngineFileSpec::dict(fz_context *ctx) const { return pdf_resolve_indirect(ctx, m_obj); }
+
+pdf_obj *EngineFileSpec::indirectRef(fz_context *ctx)
+{
+    if (!pdf_is_indirect(ctx, m_obj)) {
+        pdf_obj *ref = pdf_add_object(ctx, m_doc->pdf(), m_obj);
+        pdf_drop_obj(ctx, m_obj);
+        m_obj = ref;
+    }
+    return m_obj;
+}
+
+uint64_t EngineFileSpec::GetID()
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    if (pdf_is_indirect(ctx, m_obj))
+        return uint64_t(pdf_to_num(ctx, m_obj));
+    return uint64_t(reinterpret_cast<uintptr_t>(m_obj));
+}
+
+IPDFWideString *EngineFileSpec::textValue(pdf_obj *key)
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    std::optional<std::string> value;
+    fzRun(ctx, [&] {
+        pdf_obj *v = pdf_dict_get(ctx, dict(ctx), key);
+        if (pdf_is_string(ctx, v))
+            value.emplace(pdf_to_text_string(ctx, v));
+    });
+    return value ? newWideStringFromUtf8(*value) : nullptr;
+}
+
+bool EngineFileSpec::setTextValue(pdf_obj *key, IPDFWideString *text)
+{
+    const auto value = utf8Of(text);
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    return fzRun(ctx, [&] {
+        if (value)
+            pdf_dict_put_text_string(ctx, dict(ctx), key, value->c_str());
+        else
+            pdf_dict_del(ctx, dict(ctx), key);
+    });
+}
+
+IPDFByteString *EngineFileSpec::byteValue(pdf_obj *key)
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    std::optional<std::string> value;
+    fzRun(ctx, [&] {
+        pdf_obj *v = pdf_dict_get(ctx, dict(ctx), key);
+        if (pdf_is_string(ctx, v)) {
+            size_t n = 0;
+            const char *s = pdf_to_string(ctx, v, &n);
+            value.emplace(s, n);
+        }
+    });
+    return value ? newByteString(std::move(*value)) : nullptr;
+}
+
+bool EngineFileSpec::setByteValue(pdf_obj *key, IPDFByteString *bytes)
+{
+    const auto value = bytesOf(bytes);
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    return fzRun(ctx, [&] {
+        if (value)
+            pdf_dict_put_string(ctx, dict(ctx), key, value->data(), value->size());
+        else
+            pdf_dict_del(ctx, dict(ctx), key);
+    });
+}
+
+IPDFWideString *EngineFileSpec::GetLocalFileName() { return textValue(PDF_NAME(F)); }
+bool EngineFileSpec::SetLocalFileName(IPDFWideString *name) { return setTextValue(PDF_NAME(F), name); }
+IPDFWideString *EngineFileSpec::GetUnicodeFileName() { return textValue(PDF_NAME(UF)); }
+bool EngineFileSpec::SetUnicodeFileName(IPDFWideString *name) { return setTextValue(PDF_NAME(UF), name); }
+IPDFByteString *EngineFileSpec::GetDosFileName() { return byteValue(PDF_NAME(DOS)); }
+bool EngineFileSpec::SetDosFileName(IPDFByteString *name) { return setByteValue(PDF_NAME(DOS), name); }
+IPDFByteString *EngineFileSpec::GetMacFileName() { return byteValue(PDF_NAME(Mac)); }
+bool EngineFileSpec::SetMacFileName(IPDFByteString *name) { return setByteValue(PDF_NAME(Mac), name); }
+IPDFByteString *EngineFileSpec::GetUnixFileName() { return byteValue(PDF_NAME(Unix)); }
+bool EngineFileSpec::SetUnixFileName(IPDFByteString *name) { return setByteValue(PDF_NAME(Unix), name); }
+IPDFWideString *EngineFileSpec::GetDescription() { return textValue(PDF_NAME(Desc)); }
+bool EngineFileSpec::SetDescription(IPDFWideString *text) { return setTextValue(PDF_NAME(Desc), text); }
+
+bool EngineFileSpec::GetVolatile()
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    bool value = false;
+    fzRun(ctx, [&] { value = pdf_dict_get_bool(ctx, dict(ctx), PDF_NAME(V)); });
+    return value;
+}
+
+bool EngineFileSpec::SetVolatile(bool isVolatile)
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    return fzRun(ctx, [&] { pdf_dict_put_bool(ctx, dict(ctx), PDF_NAME(V), isVolatile); });
+}
+
+bool EngineFileSpec::GetFileID(uint8_t first[16], uint8_t second[16])
+{
+    if (!first || !second)
+        return false;
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    bool found = false;
+    fzRun(ctx, [&] {
+        pdf_obj *id = pdf_dict_get(ctx, dict(ctx), PDF_NAME(ID));
+        size_t n1 = 0, n2 = 0;
+        const char *a = pdf_array_get_string(ctx, id, 0, &n1);
+        const char *b = pdf_array_get_string(ctx, id, 1, &n2);
+        // Only a well-formed pair counts; anything else is no identifier.
+        if (pdf_array_len(ctx, id) == 2 && n1 == 16 && n2 == 16) {
+            std::memcpy(first, a, 16);
+            std::memcpy(second, b, 16);
+            found = true;
+        }
+    });
+    return found;
+}
+
+bool EngineFileSpec::SetFileID(const uint8_t first[16], const uint8_t second[16])
+{
+    if (!first || !second) {
+        setLastError(Result::InvalidPointer);
+        return false;
+    }
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    return fzRun(ctx, [&] {
+        pdf_obj *id = pdf_dict_put_array(ctx, dict(ctx), PDF_NAME(ID), 2);
+        pdf_array_push_string(ctx, id, reinterpret_cast<const char *>(first), 16);
+        pdf_array_push_string(ctx, id, reinterpret_cast<const char *>(second), 16);
+    });
+}
+
+bool EngineFileSpec::ClearFileID()
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    bool had = false;
+    const bool ok = fzRun(ctx, [&] {
+        had = pdf_dict_get(ctx, dict(ctx), PDF_NAME(ID)) != nullptr;
+        pdf_dict_del(ctx, dict(ctx), PDF_NAME(ID));
+    });
+    return ok && had;
+}
+
+IPDFEmbeddedFile *EngineFileSpec::embeddedFor(fz_context *ctx, pdf_obj *stream)
+{
+    const int key = pdf_to_num(ctx, stream);
+    auto it = m_embedded.find(key);
+    if (it != m_embedded.end())
+        return it->second.get();
+    auto file = Ref<IPDFEmbeddedFile>::adopt(new (std::nothrow) EngineEmbeddedFile(m_doc, stream));
+    IPDFEmbeddedFile *raw = file.get();
+    if (raw)
+        m_embedded.emplace(key, std::move(file));
+    return raw;
+}
+
+IPDFEmbeddedFile *EngineFileSpec::GetEmbeddedFile()
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    pdf_obj *stream = nullptr;
+    fzRun(ctx, [&] {
+        pdf_obj *ef = pdf_dict_get(ctx, dict(ctx), PDF_NAME(EF));
+        stream = pdf_dict_get(ctx, ef, PDF_NAME(UF));
+        if (!pdf_is_stream(ctx, stream))
+            stream = pdf_dict_get(ctx, ef, PDF_NAME(F));
+        if (!pdf_is_stream(ctx, stream) || !pdf_is_indirect(ctx, stream))
+            stream = nullptr;
+    });
+    return stream ? embeddedFor(ctx, stream) : nullptr;
+}
+
+IPDFEmbeddedFile *EngineFileSpec::NewEmbeddedFile()
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    pdf_obj *stream = nullptr;
+    fz_buffer *empty = nullptr;
+    const bool ok = fzRun(ctx, [&] {
+        empty = fz_new_buffer(ctx, 1);
+        pdf_obj *streamDict = pdf_new_dict(ctx, m_doc->pdf(), 3);
+        pdf_dict_put(ctx, streamDict, PDF_NAME(Type), PDF_NAME(EmbeddedFile));
+        pdf_dict_put_dict(ctx, streamDict, PDF_NAME(Params), 2);
+        stream = pdf_add_stream(ctx, m_doc->pdf(), empty, streamDict, 0);
+        pdf_drop_obj(ctx, streamDict);
+        pdf_obj *ef = pdf_dict_put_dict(ctx, dict(ctx), PDF_NAME(EF), 2);
+        pdf_dict_put(ctx, ef, PDF_NAME(F), stream);
+        pdf_dict_put(ctx, ef, PDF_NAME(UF), stream);
+        pdf_dict_put(ctx, dict(ctx), PDF_NAME(Type), PDF_NAME(Filespec));
+    });
+    fz_drop_buffer(ctx, empty);
+    IPDFEmbeddedFile *result = ok ? embeddedFor(ctx, stream) : nullptr;
+    pdf_drop_obj(ctx, stream);
+    return result;
+}
+
+} // namespace nsVellum::engine
+
+nsVellum::IPDFFileSpecification *nsVellum::CreatePdfFileSpecification(IPDFDocument *document)
+{
+    using namespace engine;
+    DocHandlePtr doc = DocHandle::of(document);
+    if (!doc)
+        return nullptr;
+    auto lock = doc->lock();
+    fz_context *ctx = threadContext();
+    pdf_obj *obj = nullptr;
+    if (!fzRun(ctx, [&] {
+            obj = pdf_add_new_dict(ctx, doc->pdf(), 4);
+            pdf_dict_put(ctx, obj, PDF_NAME(Type), PDF_NAME(Filespec));
+        })) {
+        pdf_drop_obj(ctx, obj);
+        return nullptr;
+    }
+    auto *spec = new (std::nothrow) EngineFileSpec(doc, obj);
+    pdf_drop_obj(ctx, obj);
+    return spec;
+}

@@ -1,0 +1,300 @@
+#include "attachment/EngineFileSpecs.h"
+
+#include "attachment/EngineFileSpec.h"
+#include "action/EngineText.h"
+
+#include <algorithm>
+#include <new>
+
+namespace nsVellum::engine {
+
+EngineFileSpecs::~EngineFileSpecs()
+{
+    auto lock = m_doc->lock();
+    m_specs.clear();
+    m_names.clear();
+}
+
+void EngineFileSpecs::drop(fz_context *ctx, Entries &entries)
+{
+    for (Entry &e : entries)
+        pdf_drop_obj(ctx, e.spec);
+    entries.clear();
+}
+
+bool EngineFileSpecs::read(fz_context *ctx, Entries &out)
+{
+    out.clear();
+    std::vector<pdf_obj *> pending;
+    std::vector<pdf_obj *> seen;
+    pending.reserve(8);
+    seen.reserve(8);
+    const bool ok = fzRun(ctx, [&] {
+        pdf_obj *root = pdf_dict_getp(ctx, pdf_trailer(ctx, m_doc->pdf()), "Root/Names/EmbeddedFiles");
+        if (root)
+            pending.push_back(root);
+        while (!pending.empty()) {
+            pdf_obj *node = pdf_resolve_indirect(ctx, pending.back());
+            pending.pop_back();
+            if (!pdf_is_dict(ctx, node) || std::find(seen.begin(), seen.end(), node) != seen.end())
+                continue;
+            seen.push_back(node);
+            pdf_obj *kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+            for (int i = pdf_array_len(ctx, kids) - 1; i >= 0; --i)
+                pending.push_back(pdf_array_get(ctx, kids, i));
+            pdf_obj *names = pdf_dict_get(ctx, node, PDF_NAME(Names));
+            const int n = pdf_array_len(ctx, names);
+            for (int i = 0; i + 1 < n; i += 2) {
+                pdf_obj *key = pdf_array_get(ctx, names, i);
+                if (!pdf_is_string(ctx, key) && !pdf_is_name(ctx, key))
+                    continue;
+                size_t len = 0;
+                const char *bytes = pdf_is_name(ctx, key) ? pdf_to_name(ctx, key) : pdf_to_string(ctx, key, &len);
+                if (pdf_is_name(ctx, key))
+                    len = strlen(bytes);
+                out.push_back(Entry{std::string(bytes, len), pdf_keep_obj(ctx, pdf_array_get(ctx, names, i + 1))});
+            }
+        }
+    });
+    if (!ok) {
+        drop(ctx, out);
+        return false;
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    return true;
+}
+
+bool EngineFileSpecs::write(fz_context *ctx, Entries &entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    return fzRun(ctx, [&] {
+        pdf_document *doc = m_doc->pdf();
+        pdf_obj *catalog = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+        pdf_obj *names = pdf_dict_get(ctx, catalog, PDF_NAME(Names));
+        if (!pdf_is_dict(ctx, names)) {
+            names = pdf_add_new_dict(ctx, doc, 2);
+            pdf_dict_put_drop(ctx, catalog, PDF_NAME(Names), names);
+        }
+        if (entries.empty()) {
+            pdf_dict_del(ctx, names, PDF_NAME(EmbeddedFiles));
+            return;
+        }
+        pdf_obj *tree = pdf_add_new_dict(ctx, doc, 1);
+        pdf_dict_put_drop(ctx, names, PDF_NAME(EmbeddedFiles), tree);
+        pdf_obj *array = pdf_dict_put_array(ctx, tree, PDF_NAME(Names), int(entries.size() * 2));
+        for (const Entry &e : entries) {
+            pdf_array_push_string(ctx, array, e.name.data(), e.name.size());
+            pdf_array_push(ctx, array, e.spec);
+        }
+    });
+}
+
+int EngineFileSpecs::find(const Entries &entries, const std::string &name)
+{
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].name == name)
+            return int(i);
+    }
+    return -1;
+}
+
+IPDFFileSpecification *EngineFileSpecs::specFor(fz_context *ctx, pdf_obj *spec)
+{
+    if (!pdf_is_dict(ctx, pdf_resolve_indirect(ctx, spec)))
+        return nullptr;
+    const uint64_t key = pdf_is_indirect(ctx, spec) ? uint64_t(pdf_to_num(ctx, spec))
+                                                     : uint64_t(reinterpret_cast<uintptr_t>(pdf_resolve_indirect(ctx, spec)));
+    auto it = m_specs.find(key);
+    if (it != m_specs.end())
+        return it->second.get();
+    auto made = Ref<IPDFFileSpecification>::adopt(new (std::nothrow) EngineFileSpec(m_doc, spec));
+    IPDFFileSpecification *raw = made.get();
+    if (raw)
+        m_specs.emplace(key, std::move(made));
+    return raw;
+}
+
+uint32_t EngineFileSpecs::GetSize()
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    Entries entries;
+    read(ctx, entries);
+    const auto n = uint32_t(entries.size());
+    drop(ctx, entries);
+    return n;
+}
+
+bool EngineFileSpecs::Clear()
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    Entries none;
+    return write(ctx, none);
+}
+
+IPDFByteString *EngineFileSpecs::GetFileName(uint32_t index)
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    Entries entries;
+    read(ctx, entries);
+    IPDFByteString *result = nullptr;
+    if (index < entries.size()) {
+        auto name = Ref<IPDFByteString>::adopt(newByteString(entries[index].name));
+        result = name.get();
+        m_names.push_back(std::move(name));
+    } else {
+        setLastError(Result::IndexOutOfRange);
+    }
+    drop(ctx, entries);
+    return result;
+}
+
+IPDFFileSpecification *EngineFileSpecs::GetFile(uint32_t index)
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    Entries entries;
+    read(ctx, entries);
+    IPDFFileSpecification *result = nullptr;
+    if (index < entries.size())
+        result = specFor(ctx, entries[index].spec);
+    else
+        setLastError(Result::IndexOutOfRange);
+    drop(ctx, entries);
+    return result;
+}
+
+IPDFFileSpecification *EngineFileSpecs::GetFileByName(IPDFByteString *name)
+{
+    const auto key = bytesOf(name);
+    if (!key)
+        return nullptr;
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    Entries entries;
+    read(ctx, entries);
+    const int i = find(entries, *key);
+    IPDFFileSpecification *result = i >= 0 ? specFor(ctx, entries[size_t(i)].spec) : nullptr;
+    drop(ctx, entries);
+    return result;
+}
+
+bool EngineFileSpecs::Append(IPDFByteString *name, IPDFFileSpecification *spec)
+{
+    const auto key = bytesOf(name);
+    EngineFileSpec *engineSpec = spec ? EngineFileSpec::from(spec) : nullptr;
+    if (!key || !engineSpec || engineSpec->doc()->pdf() != m_doc->pdf()) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    Entries entries;
+    bool ok = read(ctx, entries) && find(entries, *key) < 0;
+    if (ok) {
+        pdf_obj *ref = nullptr;
+        ok = fzRun(ctx, [&] { ref = pdf_keep_obj(ctx, engineSpec->indirectRef(ctx)); });
+        if (ok) {
+            entries.push_back(Entry{*key, ref});
+            ok = write(ctx, entries);
+        }
+    }
+    drop(ctx, entries);
+    return ok;
+}
+
+bool EngineFileSpecs::Modify(IPDFByteString *name, IPDFFileSpecification *spec)
+{
+    const auto key = bytesOf(name);
+    EngineFileSpec *engineSpec = spec ? EngineFileSpec::from(spec) : nullptr;
+    if (!key || !engineSpec || engineSpec->doc()->pdf() != m_doc->pdf()) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    Entries entries;
+    bool ok = read(ctx, entries);
+    const int i = ok ? find(entries, *key) : -1;
+    ok = i >= 0;
+    if (ok) {
+        pdf_obj *ref = nullptr;
+        ok = fzRun(ctx, [&] { ref = pdf_keep_obj(ctx, engineSpec->indirectRef(ctx)); });
+        if (ok) {
+            pdf_drop_obj(ctx, entries[size_t(i)].spec);
+            entries[size_t(i)].spec = ref;
+            ok = write(ctx, entries);
+        }
+    }
+    drop(ctx, entries);
+    return ok;
+}
+
+bool EngineFileSpecs::Rename(IPDFByteString *oldName, IPDFByteString *newName)
+{
+    const auto from = bytesOf(oldName);
+    const auto to = bytesOf(newName);
+    if (!from || !to) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    Entries entries;
+    bool ok = read(ctx, entries);
+    const int i = ok ? find(entries, *from) : -1;
+    ok = i >= 0 && (*from == *to || find(entries, *to) < 0);
+    if (ok) {
+        entries[size_t(i)].name = *to;
+        ok = write(ctx, entries);
+    }
+    drop(ctx, entries);
+    return ok;
+}
+
+bool EngineFileSpecs::RemoveAt(uint32_t index)
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    Entries entries;
+    bool ok = read(ctx, entries) && index < entries.size();
+    if (ok) {
+        pdf_drop_obj(ctx, entries[index].spec);
+        entries.erase(entries.begin() + index);
+        ok = write(ctx, entries);
+    }
+    drop(ctx, entries);
+    return ok;
+}
+
+bool EngineFileSpecs::RemoveByName(IPDFByteString *name)
+{
+    const auto key = bytesOf(name);
+    if (!key)
+        return false;
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    Entries entries;
+    bool ok = read(ctx, entries);
+    const int i = ok ? find(entries, *key) : -1;
+    ok = i >= 0;
+    if (ok) {
+        pdf_drop_obj(ctx, entries[size_t(i)].spec);
+        entries.erase(entries.begin() + i);
+        ok = write(ctx, entries);
+    }
+    drop(ctx, entries);
+    return ok;
+}
+
+} // namespace nsVellum::engine
+
+nsVellum::IPDFFileSpecs *nsVellum::GetPdfFileSpecs(IPDFDocument *document)
+{
+    engine::DocHandlePtr doc = engine::DocHandle::of(document);
+    if (!doc)
+        return nullptr;
+    return new (std::nothrow) engine::EngineFileSpecs(std::move(doc));
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The document's attached files: the EmbeddedFiles name tree, read anew on
+// every call and written back as one sorted leaf.
+
+#include "action/DocHandle.h"
+
+#include "vellum/FileSpec.h"
+#include "vellum/Ref.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nsVellum::engine {
+
+class EngineFileSpecs final : public CPdfUnknown<IPDFFileSpecs> {
+public:
+    explicit EngineFileSpecs(DocHandlePtr doc) : m_doc(std::move(doc)) {}
+
+    uint32_t GetSize() override;
+    bool Clear() override;
+    IPDFByteString *GetFileName(uint32_t index) override;
+    IPDFFileSpecification *GetFile(uint32_t index) override;
+    IPDFFileSpecification *GetFileByName(IPDFByteString *name) override;
+    bool Append(IPDFByteString *name, IPDFFileSpecification *spec) override;
+    bool Modify(IPDFByteString *name, IPDFFileSpecification *spec) override;
+    bool Rename(IPDFByteString *oldName, IPDFByteString *newName) override;
+    bool RemoveAt(uint32_t index) override;
+    bool RemoveByName(IPDFByteString *name) override;
+
+private:
+    ~EngineFileSpecs() override;
+
+    struct Entry {
+        std::string name;
+        pdf_obj *spec = nullptr; // kept
+    };
+    using Entries = std::vector<Entry>;
+
+    // Reads the tree (with the document locked); false on a damaged tree.
+    bool read(fz_context *ctx, Entries &out);
+    // Writes the entries as the document's tree, sorted by name.
+    bool write(fz_context *ctx, Entries &entries);
+    static void drop(fz_context *ctx, Entries &entries);
+    IPDFFileSpecification *specFor(fz_context *ctx, pdf_obj *spec);
+    static int find(const Entries &entries, const std::string &name);
+
+    DocHandlePtr m_doc;
+    // Everything handed out lives as long as this list.
+    std::map<uint64_t, Ref<IPDFFileSpecification>> m_specs;
+    std::vector<Ref<IPDFByteString>> m_names;
+};
+
+} // namespace nsVellum::engine

@@ -1,0 +1,32 @@
+#pragma once
+// The interactive form (AcroForm dictionary) of an engine document.
+
+#include "EngineDocument.h"
+
+#include "vellum/AcroForm.h"
+
+namespace nsVellum::engine {
+
+class EngineAcroForm final : public CPdfUnknown<IPDFAcroForm> {
+public:
+    // A new handle (one reference for the caller); the document is retained.
+    static EngineAcroForm *create(EngineDocument *document);
+
+    bool HasForm() override;
+    int32_t GetFieldCount() override;
+    IPDFField *GetField(int32_t index) override;
+    bool GetNeedAppearances() override;
+
+    // The terminal field a widget annotation belongs to: the widget itself
+    // when it carries a name or field type, else its nearest parent that does.
+    static pdf_obj *terminalFieldOfWidget(fz_context *ctx, pdf_obj *widget);
+
+private:
+    explicit EngineAcroForm(EngineDocument *document);
+    ~EngineAcroForm() override;
+
+    EngineDocument *m_document;
+    uint64_t m_generation;
+};
+
+} // namespace nsVellum::engine

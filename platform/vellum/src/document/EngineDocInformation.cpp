@@ -1,0 +1,210 @@
+#include "EngineDocInformation.h"
+
+#include "EngineByteString.h"
+#include "EngineWideString.h"
+#include "TextCodec.h"
+#include "core/EngineContext.h"
+
+#include <new>
+
+namespace nsVellum::engine {
+namespace {
+
+// Reads an Info entry: as a decoded UTF-8 text string or as its raw bytes.
+// Answers 1 with the copy made (caller frees), 0 when absent, -1 on error.
+int readEntry(fz_context *ctx, pdf_document *doc, const char *key, bool asText, char **out, size_t *length)
+{
+    int found = 0;
+    fz_var(found);
+    *out = nullptr;
+    *length = 0;
+    fz_try(ctx)
+    {
+        pdf_obj *info = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info));
+        pdf_obj *value = pdf_dict_gets(ctx, info, key);
+        if (pdf_is_string(ctx, value)) {
+            if (asText) {
+                *out = fz_strdup(ctx, pdf_to_text_string(ctx, value));
+                *length = strlen(*out);
+            } else {
+                const size_t n = pdf_to_str_len(ctx, value);
+                *out = static_cast<char *>(fz_malloc(ctx, n + 1));
+                memcpy(*out, pdf_to_str_buf(ctx, value), n);
+                (*out)[n] = 0;
+                *length = n;
+            }
+            found = 1;
+        }
+    }
+    fz_catch(ctx)
+    {
+        reportFzError(ctx);
+        found = -1;
+    }
+    return found;
+}
+
+// The bytes of a PDF text string: PDFDocEncoding when every character has a
+// code there, else UTF-16BE with a byte order mark.
+std::string pdfTextString(const std::u32string &text)
+{
+    std::string doc;
+    bool fits = true;
+    for (char32_t c : text) {
+        int code = -1;
+        for (int b = 1; b < 256 && code < 0; ++b)
+            if (fz_unicode_from_pdf_doc_encoding[b] == c)
+                code = b;
+        if (code < 0) {
+            fits = false;
+            break;
+        }
+        doc.push_back(char(code));
+    }
+    // A PDFDocEncoding string must not itself start like a byte order mark.
+    if (fits && !(doc.size() >= 2 && uint8_t(doc[0]) == 0xFE && uint8_t(doc[1]) == 0xFF))
+        return doc;
+    std::string utf16 = "\xFE\xFF";
+    auto unit = [&utf16](uint32_t u) {
+        utf16.push_back(char(u >> 8));
+        utf16.push_back(char(u & 0xFF));
+    };
+    for (char32_t c : text) {
+        if (c >= 0x10000) {
+            unit(0xD800 + ((c - 0x10000) >> 10));
+            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            unit(c);
+        }
+    }
+    return utf16;
+}
+
+// Writes (bytes non-null) or removes an Info entry, making the dictionary
+// when it is missing.
+bool writeEntry(fz_context *ctx, pdf_document *doc, const char *key, const char *bytes, size_t length)
+{
+    bool ok = false;
+    fz_try(ctx)
+    {
+        pdf_obj *trailer = pdf_trailer(ctx, doc);
+        pdf_obj *info = pdf_dict_get(ctx, trailer, PDF_NAME(Info));
+        if (!pdf_is_dict(ctx, info)) {
+            if (bytes) {
+                info = pdf_add_new_dict(ctx, doc, 8);
+                // Adding an object may start a new xref section with its own
+                // trailer: ask for the trailer again.
+                pdf_dict_put_drop(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info), info);
+            } else {
+                info = nullptr;
+            }
+        }
+        if (info) {
+            if (!bytes)
+                pdf_dict_dels(ctx, info, key);
+            else
+                pdf_dict_puts_drop(ctx, info, key, pdf_new_string(ctx, bytes, length));
+        }
+        ok = true;
+    }
+    fz_catch(ctx) reportFzError(ctx);
+    return ok;
+}
+
+} // namespace
+
+EngineDocInformation *EngineDocInformation::create(EngineDocument *document)
+{
+    auto *info = new (std::nothrow) EngineDocInformation(document);
+    if (!info)
+        setLastError(Result::OutOfMemory);
+    return info;
+}
+
+EngineDocInformation::EngineDocInformation(EngineDocument *document)
+    : m_document(document), m_generation(document->generation())
+{
+    m_document->retain();
+}
+
+EngineDocInformation::~EngineDocInformation() { m_document->Release(); }
+
+#define INFO_LOCK_OR(failure)                                                                              \
+    std::lock_guard<std::recursive_mutex> guard(m_document->lock());                                      \
+    fz_context *ctx = threadContext();                                                                     \
+    pdf_document *doc = m_document->pdf();                                                                 \
+    if (!ctx || !doc || m_document->generation() != m_generation) {                                       \
+        setLastError(Result::InvalidOperation);                                                            \
+        return failure;                                                                                    \
+    }
+
+int32_t EngineDocInformation::GetVersion()
+{
+    INFO_LOCK_OR(0)
+    int version = 0;
+    fz_try(ctx) version = pdf_version(ctx, doc);
+    fz_catch(ctx) reportFzError(ctx);
+    return version;
+}
+
+IPDFWideString *EngineDocInformation::getText(const char *key)
+{
+    INFO_LOCK_OR(nullptr)
+    char *text = nullptr;
+    size_t length = 0;
+    if (readEntry(ctx, doc, key, true, &text, &length) != 1)
+        return nullptr;
+    std::u32string wide;
+    try {
+        wide = utf32FromUtf8(text, length);
+    } catch (...) {
+        fz_free(ctx, text);
+        setLastError(Result::OutOfMemory);
+        return nullptr;
+    }
+    fz_free(ctx, text);
+    return EngineWideString::create(std::move(wide));
+}
+
+IPDFByteString *EngineDocInformation::getBytes(const char *key)
+{
+    INFO_LOCK_OR(nullptr)
+    char *bytes = nullptr;
+    size_t length = 0;
+    if (readEntry(ctx, doc, key, false, &bytes, &length) != 1)
+        return nullptr;
+    IPDFByteString *result = EngineByteString::create(bytes, length);
+    fz_free(ctx, bytes);
+    return result;
+}
+
+bool EngineDocInformation::setText(const char *key, IPDFWideString *text)
+{
+    if (!text)
+        return putEntry(key, nullptr, 0, true);
+    std::string encoded;
+    try {
+        encoded = pdfTextString(std::u32string(reinterpret_cast<const char32_t *>(text->GetBuffer()), text->GetLength()));
+    } catch (const std::bad_alloc &) {
+        setLastError(Result::OutOfMemory);
+        return false;
+    }
+    return putEntry(key, encoded.data(), encoded.size(), true);
+}
+
+bool EngineDocInformation::setBytes(const char *key, IPDFByteString *bytes)
+{
+    if (!bytes)
+        return putEntry(key, nullptr, 0, false);
+    return putEntry(key, bytes->GetBuffer() ? bytes->GetBuffer() : "", bytes->GetLength(), false);
+}
+
+bool EngineDocInformation::putEntry(const char *key, const char *bytes, size_t length, bool)
+{
+    INFO_LOCK_OR(false)
+    return writeEntry(ctx, doc, key, bytes, length);
+}
+
+#undef INFO_LOCK_OR
+
+} // namespace nsVellum::engine

@@ -1,0 +1,46 @@
+#pragma once
+// The Info dictionary of an engine document.
+
+#include "EngineDocument.h"
+
+#include "vellum/DocInformation.h"
+
+namespace nsVellum::engine {
+
+class EngineDocInformation final : public CPdfUnknown<IPDFDocInformation> {
+public:
+    // A new handle (one reference for the caller); the document is retained.
+    static EngineDocInformation *create(EngineDocument *document);
+
+    int32_t GetVersion() override;
+    IPDFWideString *GetAuthor() override { return getText("Author"); }
+    bool SetAuthor(IPDFWideString *text) override { return setText("Author", text); }
+    IPDFWideString *GetTitle() override { return getText("Title"); }
+    bool SetTitle(IPDFWideString *text) override { return setText("Title", text); }
+    IPDFWideString *GetSubject() override { return getText("Subject"); }
+    bool SetSubject(IPDFWideString *text) override { return setText("Subject", text); }
+    IPDFWideString *GetKeywords() override { return getText("Keywords"); }
+    bool SetKeywords(IPDFWideString *text) override { return setText("Keywords", text); }
+    IPDFWideString *GetCreator() override { return getText("Creator"); }
+    bool SetCreator(IPDFWideString *text) override { return setText("Creator", text); }
+    IPDFWideString *GetProducer() override { return getText("Producer"); }
+    bool SetProducer(IPDFWideString *text) override { return setText("Producer", text); }
+    IPDFByteString *GetCreationDate() override { return getBytes("CreationDate"); }
+    bool SetCreationDate(IPDFByteString *date) override { return setBytes("CreationDate", date); }
+    IPDFByteString *GetModifyDate() override { return getBytes("ModDate"); }
+    bool SetModifyDate(IPDFByteString *date) override { return setBytes("ModDate", date); }
+
+private:
+    explicit EngineDocInformation(EngineDocument *document);
+    ~EngineDocInformation() override;
+    IPDFWideString *getText(const char *key);
+    bool setText(const char *key, IPDFWideString *text);
+    IPDFByteString *getBytes(const char *key);
+    bool setBytes(const char *key, IPDFByteString *bytes);
+    bool putEntry(const char *key, const char *bytes, size_t length, bool asText);
+
+    EngineDocument *m_document;
+    uint64_t m_generation;
+};
+
+} // namespace nsVellum::engine

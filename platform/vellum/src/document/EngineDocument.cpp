@@ -1,0 +1,554 @@
+#include "EngineDocument.h"
+
+#include "EngineAcroForm.h"
+#include "EngineDocInformation.h"
+#include "EngineDocSecurity.h"
+#include "core/Creators.h"
+#include "core/EngineContext.h"
+#include "io/FzStreamAdapter.h"
+#include "page/EngineDocPage.h"
+#include "page/EngineDocPages.h"
+
+#include <cctype>
+#include <cstring>
+#include <new>
+
+namespace nsVellum::engine {
+
+IPDFDocument *newDocument() { return EngineDocument::create(); }
+
+namespace {
+
+// MuPDF reports an encryption it cannot use (unknown handler, filter, method
+// or key length) by an error whose message names the encryption.
+bool isEncryptionError(const char *message)
+{
+    if (!message)
+        return false;
+    std::string text(message);
+    for (char &c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text.find("crypt") != std::string::npos;
+}
+
+// Opens a PDF from the stream; answers 1 with *out set, or a failure status.
+int openPdf(fz_context *ctx, IPDFStream *stream, pdf_document **out)
+{
+    fz_stream *stm = nullptr;
+    pdf_document *doc = nullptr;
+    int status = 0;
+    fz_var(status);
+    fz_var(stm);
+    fz_var(doc);
+    fz_try(ctx)
+    {
+        stm = openInputStream(ctx, stream);
+        doc = pdf_open_document_with_stream(ctx, stm);
+        status = 1;
+    }
+    fz_always(ctx) fz_drop_stream(ctx, stm);
+    fz_catch(ctx)
+    {
+        reportFzError(ctx);
+        const int code = fz_caught(ctx);
+        if (code == FZ_ERROR_MEMORY || code == FZ_ERROR_ABORT)
+            status = 0;
+        else if (isEncryptionError(fz_caught_message(ctx)))
+            status = 3;
+        else
+            status = 2;
+        pdf_drop_document(ctx, doc);
+        doc = nullptr;
+    }
+    *out = doc;
+    return status;
+}
+
+// A file without a catalog (after MuPDF's repair) or whose page tree cannot
+// be walked is unusable.
+bool countPages(fz_context *ctx, pdf_document *doc, int *count)
+{
+    bool ok = false;
+    fz_var(ok);
+    fz_try(ctx)
+    {
+        if (!pdf_is_dict(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root))))
+            fz_throw(ctx, FZ_ERROR_SYNTAX, "no document catalog");
+        *count = EngineDocument::countPageTree(ctx, doc);
+        ok = true;
+    }
+    fz_catch(ctx) reportFzError(ctx);
+    return ok;
+}
+
+pdf_document *createPdf(fz_context *ctx)
+{
+    pdf_document *doc = nullptr;
+    fz_try(ctx) doc = pdf_create_document(ctx);
+    fz_catch(ctx) reportFzError(ctx);
+    return doc;
+}
+
+int authenticatePdf(fz_context *ctx, pdf_document *doc, const char *password)
+{
+    int bits = 0;
+    fz_try(ctx) bits = pdf_authenticate_password(ctx, doc, password);
+    fz_catch(ctx) bits = 0;
+    return bits;
+}
+
+// Puts a trailer entry back as it was before a save (absent stays absent).
+void restoreTrailerEntry(fz_context *ctx, pdf_document *doc, pdf_obj *key, pdf_obj *value)
+{
+    fz_try(ctx)
+    {
+        pdf_obj *trailer = pdf_trailer(ctx, doc);
+        if (value)
+            pdf_dict_put(ctx, trailer, key, value);
+        else
+            pdf_dict_del(ctx, trailer, key);
+    }
+    fz_catch(ctx) reportFzError(ctx);
+}
+
+// Serialises the whole document into a memory buffer, so that a failing
+// writer never leaves a half-written target. MuPDF's writer replaces the
+// trailer's Encrypt and ID with those of the file it writes, while the
+// document keeps decrypting with its own key: both are put back, or a later
+// save would label data encrypted with the old key with the new handler.
+fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options *opts)
+{
+    fz_buffer *buf = nullptr;
+    fz_output *out = nullptr;
+    pdf_obj *encrypt = nullptr;
+    pdf_obj *id = nullptr;
+    fz_var(buf);
+    fz_var(out);
+    fz_var(encrypt);
+    fz_var(id);
+    fz_try(ctx)
+    {
+        pdf_obj *trailer = pdf_trailer(ctx, doc);
+        encrypt = pdf_keep_obj(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(Encrypt)));
+        id = pdf_keep_obj(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(ID)));
+        buf = fz_new_buffer(ctx, 65536);
+        out = fz_new_output_with_buffer(ctx, buf);
+        pdf_write_document(ctx, doc, out, const_cast<pdf_write_options *>(opts));
+        fz_close_output(ctx, out);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_output(ctx, out);
+        restoreTrailerEntry(ctx, doc, PDF_NAME(Encrypt), encrypt);
+        restoreTrailerEntry(ctx, doc, PDF_NAME(ID), id);
+        pdf_drop_obj(ctx, encrypt);
+        pdf_drop_obj(ctx, id);
+    }
+    fz_catch(ctx)
+    {
+        reportFzError(ctx);
+        fz_drop_buffer(ctx, buf);
+        buf = nullptr;
+    }
+    return buf;
+}
+
+bool copyToStream(fz_context *ctx, const unsigned char *data, size_t length, IPDFStream *target,
+                  IPDFProgress *progress)
+{
+    fz_output *out = nullptr;
+    bool ok = false;
+    fz_var(ok);
+    fz_var(out);
+    fz_try(ctx)
+    {
+        out = newOutputStream(ctx, target, progress, int64_t(length), 50, 100);
+        // Chunks keep progress reports and pause polls flowing on big files.
+        const size_t chunk = 1 << 18;
+        for (size_t at = 0; at < length; at += chunk)
+            fz_write_data(ctx, out, data + at, length - at < chunk ? length - at : chunk);
+        fz_close_output(ctx, out);
+        ok = true;
+    }
+    fz_always(ctx) fz_drop_output(ctx, out);
+    fz_catch(ctx) reportFzError(ctx);
+    return ok;
+}
+
+// One page counts as scanned when it shows no text and an image covers most
+// of it.
+int pageIsScanned(fz_context *ctx, pdf_document *doc, int index)
+{
+    fz_page *page = nullptr;
+    fz_stext_page *text = nullptr;
+    int scanned = -1;
+    fz_var(scanned);
+    fz_var(page);
+    fz_var(text);
+    fz_try(ctx)
+    {
+        page = fz_load_page(ctx, &doc->super, index);
+        fz_rect bounds = fz_bound_page(ctx, page);
+        fz_stext_options opts;
+        std::memset(&opts, 0, sizeof opts);
+        opts.flags = FZ_STEXT_PRESERVE_IMAGES;
+        text = fz_new_stext_page_from_page(ctx, page, &opts);
+        const float pageArea = (bounds.x1 - bounds.x0) * (bounds.y1 - bounds.y0);
+        float imageArea = 0;
+        bool hasText = false;
+        for (fz_stext_block *block = text->first_block; block; block = block->next) {
+            if (block->type == FZ_STEXT_BLOCK_TEXT) {
+                for (fz_stext_line *line = block->u.t.first_line; line && !hasText; line = line->next)
+                    for (fz_stext_char *ch = line->first_char; ch; ch = ch->next)
+                        if (ch->c > 32) {
+                            hasText = true;
+                            break;
+                        }
+            } else if (block->type == FZ_STEXT_BLOCK_IMAGE) {
+                const fz_rect r = fz_intersect_rect(block->bbox, bounds);
+                if (!fz_is_empty_rect(r)) {
+                    const float area = (r.x1 - r.x0) * (r.y1 - r.y0);
+                    if (area > imageArea)
+                        imageArea = area;
+                }
+            }
+        }
+        scanned = (!hasText && pageArea > 0 && imageArea >= 0.8f * pageArea) ? 1 : 0;
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stext_page(ctx, text);
+        fz_drop_page(ctx, page);
+    }
+    fz_catch(ctx) reportFzError(ctx);
+    return scanned;
+}
+
+pdf_page *loadPdfPage(fz_context *ctx, pdf_document *doc, int index) { return pdf_load_page(ctx, doc, index); }
+
+} // namespace
+
+EngineDocument *EngineDocument::create()
+{
+    auto *doc = new (std::nothrow) EngineDocument;
+    if (!doc)
+        setLastError(Result::OutOfMemory);
+    return doc;
+}
+
+EngineDocument *EngineDocument::from(IPDFDocument *document) { return dynamic_cast<EngineDocument *>(document); }
+
+EngineDocument::~EngineDocument() { dropContent(); }
+
+void EngineDocument::dropContent()
+{
+    if (m_pdf) {
+        fz_context *ctx = threadContext();
+        pdf_drop_document(ctx, m_pdf);
+        m_pdf = nullptr;
+    }
+    if (m_stream) {
+        m_stream->Release();
+        m_stream = nullptr;
+    }
+    m_goodPassword.clear();
+    m_ownerGranted = false;
+    m_pendingSecurity = PendingSecurity();
+    ++m_generation;
+}
+
+int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t passwordLength)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    fz_context *ctx = threadContext();
+    if (!ctx) {
+        setLastError(Result::TypeInitialization);
+        return OpenFailed;
+    }
+    if (!stream) {
+        setLastError(Result::InvalidPointer);
+        return OpenFailed;
+    }
+    // MuPDF takes NUL-terminated passwords: a password stops at its first NUL.
+    std::string pw;
+    if (password)
+        pw.assign(password, strnlen(password, passwordLength));
+
+    dropContent();
+    pdf_document *doc = nullptr;
+    const int status = openPdf(ctx, stream, &doc);
+    if (status != Opened)
+        return status;
+    m_pdf = doc;
+    ++m_generation;
+
+    // MuPDF has tried the empty password while opening.
+    if (m_pdf->crypt) {
+        const bool needsPassword = pdf_needs_password(ctx, m_pdf) != 0;
+        if (needsPassword) {
+            if (!(authenticate(ctx, pw) & 6)) {
+                dropContent();
+                setLastError(Result::Encryption);
+                return OpenNeedPassword;
+            }
+        } else {
+            authenticate(ctx, std::string());
+            if (!pw.empty())
+                authenticate(ctx, pw);
+        }
+    } else {
+        m_ownerGranted = true;
+    }
+
+    int count = 0;
+    if (!countPages(ctx, m_pdf, &count)) {
+        dropContent();
+        return OpenDamaged;
+    }
+    m_stream = stream;
+    m_stream->AddRef();
+    return Opened;
+}
+
+bool EngineDocument::Create()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    fz_context *ctx = threadContext();
+    if (!ctx) {
+        setLastError(Result::TypeInitialization);
+        return false;
+    }
+    dropContent();
+    m_pdf = createPdf(ctx);
+    ++m_generation;
+    m_ownerGranted = m_pdf != nullptr;
+    return m_pdf != nullptr;
+}
+
+bool EngineDocument::Close()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    const bool wasOpen = m_pdf != nullptr;
+    dropContent();
+    if (!wasOpen)
+        setLastError(Result::InvalidOperation);
+    return wasOpen;
+}
+
+int EngineDocument::authenticate(fz_context *ctx, const std::string &password)
+{
+    if (!m_pdf)
+        return 0;
+    if (!m_pdf->crypt) {
+        m_ownerGranted = true;
+        return 1;
+    }
+    const int bits = authenticatePdf(ctx, m_pdf, password.c_str());
+    if (bits) {
+        m_goodPassword = password;
+        if (bits & 4)
+            m_ownerGranted = true;
+    } else {
+        authenticatePdf(ctx, m_pdf, m_goodPassword.c_str());
+    }
+    return bits;
+}
+
+bool EngineDocument::SaveAs(IPDFStream *target, IPDFDocSecurity *security, IPDFProgress *progress)
+{
+    PendingSecurity pending;
+    if (security) {
+        auto *impl = dynamic_cast<EngineDocSecurity *>(security);
+        if (!impl) {
+            setLastError(Result::InvalidArgument);
+            return false;
+        }
+        pending = impl->pendingSecurity();
+    }
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    return saveWith(target, pending, progress);
+}
+
+bool EngineDocument::Save(IPDFStream *target, IPDFProgress *progress)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    return saveWith(target, m_pendingSecurity, progress);
+}
+
+bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &security, IPDFProgress *progress)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx || !m_pdf || !target) {
+        setLastError(!ctx ? Result::TypeInitialization : !m_pdf ? Result::InvalidOperation : Result::InvalidPointer);
+        return false;
+    }
+    // Overwriting the file the document still reads from would destroy it.
+    if (target == m_stream) {
+        setLastError(Result::InvalidOperation);
+        return false;
+    }
+    if (progress) {
+        progress->SetRange(0, 100);
+        progress->SetPos(0);
+    }
+    pdf_write_options opts = pdf_default_write_options;
+    opts.do_encrypt = PDF_ENCRYPT_KEEP;
+    if (security.pending) {
+        opts.do_encrypt = security.method;
+        opts.permissions = security.permissions;
+        std::snprintf(opts.opwd_utf8, sizeof opts.opwd_utf8, "%s", security.ownerPassword.c_str());
+        std::snprintf(opts.upwd_utf8, sizeof opts.upwd_utf8, "%s", security.userPassword.c_str());
+    }
+    fz_buffer *buf = writePdf(ctx, m_pdf, &opts);
+    if (!buf)
+        return false;
+    if (progress)
+        progress->SetPos(50);
+    unsigned char *data = nullptr;
+    const size_t length = fz_buffer_storage(ctx, buf, &data);
+    bool ok = target->Seek(0, IPDFStream::SeekBegin) == 0;
+    if (ok)
+        ok = copyToStream(ctx, data, length, target, progress);
+    else
+        setLastError(Result::IO);
+    fz_drop_buffer(ctx, buf);
+    if (ok) {
+        // A longer earlier file must not leave its tail behind; streams that
+        // cannot change their length were empty to begin with.
+        target->SetLength(int64_t(length));
+        if (progress)
+            progress->SetPos(100);
+    }
+    return ok;
+}
+
+IPDFStream *EngineDocument::GetStream()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    if (!m_stream) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    m_stream->AddRef();
+    return m_stream;
+}
+
+bool EngineDocument::IsScannedDocument()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    fz_context *ctx = threadContext();
+    int count = 0;
+    if (!ctx || !m_pdf || !countPages(ctx, m_pdf, &count) || count == 0)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (pageIsScanned(ctx, m_pdf, i) != 1)
+            return false;
+    return true;
+}
+
+IPDFDocSecurity *EngineDocument::GetDocSecurity()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    if (!m_pdf) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    return EngineDocSecurity::create(this);
+}
+
+IPDFDocInformation *EngineDocument::GetDocInformation()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    if (!m_pdf) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    return EngineDocInformation::create(this);
+}
+
+IPDFDocPages *EngineDocument::GetDocPages()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    if (!m_pdf) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    return EngineDocPages::create(this);
+}
+
+IPDFAcroForm *EngineDocument::GetAcroForm()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    if (!m_pdf) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    return EngineAcroForm::create(this);
+}
+
+IPDFDocPage *EngineDocument::wrapPage(int objectNumber) { return EngineDocPage::create(this, objectNumber); }
+
+namespace {
+
+// Leaves of a page tree, each node visited once; bounded depth.
+int countLeaves(fz_context *ctx, pdf_obj *node, int depth)
+{
+    if (depth > 64 || !pdf_is_dict(ctx, node) || pdf_mark_obj(ctx, node))
+        return 0;
+    int count = 0;
+    fz_var(count);
+    fz_try(ctx)
+    {
+        pdf_obj *kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+        if (!pdf_is_array(ctx, kids)) {
+            count = 1;
+        } else {
+            const int n = pdf_array_len(ctx, kids);
+            for (int i = 0; i < n; ++i)
+                count += countLeaves(ctx, pdf_array_get(ctx, kids, i), depth + 1);
+        }
+    }
+    fz_always(ctx) pdf_unmark_obj(ctx, node);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return count;
+}
+
+} // namespace
+
+int EngineDocument::countPageTree(fz_context *ctx, pdf_document *doc)
+{
+    const int claimed = pdf_count_pages(ctx, doc);
+    if (claimed <= pdf_xref_len(ctx, doc))
+        return claimed;
+    pdf_obj *root = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+    return countLeaves(ctx, root, 0);
+}
+
+int EngineDocument::pageCount(fz_context *ctx) { return countPageTree(ctx, m_pdf); }
+
+int EngineDocument::pageObjectNumber(fz_context *ctx, int index)
+{
+    pdf_obj *obj = pdf_lookup_page_obj(ctx, m_pdf, index);
+    return obj ? pdf_to_num(ctx, obj) : 0;
+}
+
+int EngineDocument::pageIndexOfObject(fz_context *ctx, int objectNumber)
+{
+    if (objectNumber <= 0)
+        return -1;
+    const int count = pageCount(ctx);
+    for (int i = 0; i < count; ++i)
+        if (pdf_to_num(ctx, pdf_lookup_page_obj(ctx, m_pdf, i)) == objectNumber)
+            return i;
+    return -1;
+}
+
+pdf_page *EngineDocument::loadPage(fz_context *ctx, int index) { return loadPdfPage(ctx, m_pdf, index); }
+
+KeptObject::~KeptObject()
+{
+    if (m_obj)
+        pdf_drop_obj(threadContext(), m_obj);
+}
+
+} // namespace nsVellum::engine

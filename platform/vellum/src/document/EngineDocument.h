@@ -1,0 +1,119 @@
+#pragma once
+// The engine document over MuPDF, for the engine's own areas (rendering, page
+// operations, fonts, actions, outlines, attachments) to build on.
+//
+// Rules for code working on a document:
+// - Take lock() for the whole operation (it is recursive): MuPDF documents
+//   are not thread-safe, and the model renders and searches from workers.
+// - Use threadContext() of the calling thread, never a context stored elsewhere.
+// - pdf() is null while nothing is open. Every Open, Create and Close makes a
+//   new generation(); an object that remembers a page or a pdf_obj must
+//   remember the generation too and treat itself as gone when it changed.
+// - Engine objects handed out hold a reference to the document (retain()).
+
+#include "vellum/Document.h"
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace nsVellum {
+class IPDFDocPage;
+}
+
+namespace nsVellum::engine {
+
+class EngineDocument final : public CPdfUnknown<IPDFDocument> {
+public:
+    // A new empty document object, nothing open (one reference for the caller).
+    static EngineDocument *create();
+    // The implementation behind an engine document; null for a foreign one.
+    static EngineDocument *from(IPDFDocument *document);
+
+    // IPDFDocument
+    int32_t Open(IPDFStream *stream, const char *password, size_t passwordLength) override;
+    bool Create() override;
+    bool Close() override;
+    bool SaveAs(IPDFStream *target, IPDFDocSecurity *security, IPDFProgress *progress) override;
+    bool Save(IPDFStream *target, IPDFProgress *progress) override;
+    IPDFStream *GetStream() override;
+    bool IsScannedDocument() override;
+    IPDFDocSecurity *GetDocSecurity() override;
+    IPDFDocInformation *GetDocInformation() override;
+    IPDFDocPages *GetDocPages() override;
+    IPDFAcroForm *GetAcroForm() override;
+
+    // ---- for engine code ----
+    std::recursive_mutex &lock() { return m_mutex; }
+    pdf_document *pdf() const { return m_pdf; }
+    uint64_t generation() const { return m_generation; }
+    void retain() { AddRef(); }
+
+    // A handle on the page whose page dictionary is object `objectNumber`
+    // (new reference); the page's identity is that number.
+    IPDFDocPage *wrapPage(int objectNumber);
+    // The number of pages. A page tree whose Count claims more pages than
+    // the file has objects is counted by walking its leaves. May throw.
+    int pageCount(fz_context *ctx);
+    static int countPageTree(fz_context *ctx, pdf_document *doc);
+    // The object number of the page at a 0-based index; 0 when none. May throw.
+    int pageObjectNumber(fz_context *ctx, int index);
+    // The 0-based index of the page with that object number; -1 when it is
+    // not in the page tree. May throw.
+    int pageIndexOfObject(fz_context *ctx, int objectNumber);
+    // Loads the page at an index for rendering or text work (caller drops it
+    // with fz_drop_page). May throw.
+    pdf_page *loadPage(fz_context *ctx, int index);
+
+    // ---- security state shared by every security handle ----
+    // Authenticates a password with the engine and answers MuPDF's bits
+    // (1 none needed, 2 user, 4 owner; 0 failed). A failed attempt would
+    // leave MuPDF's file key broken, so the last good password is
+    // authenticated again afterwards. Records owner access when granted.
+    int authenticate(fz_context *ctx, const std::string &password);
+    bool ownerGranted() const { return m_ownerGranted; }
+
+    // The standard security written at the next save (set by the security object).
+    struct PendingSecurity {
+        bool pending = false;
+        int method = 0; // MuPDF's PDF_ENCRYPT_*
+        std::string ownerPassword;
+        std::string userPassword;
+        int32_t permissions = -1;
+    };
+    void setPendingSecurity(const PendingSecurity &security) { m_pendingSecurity = security; }
+    const PendingSecurity &pendingSecurity() const { return m_pendingSecurity; }
+
+private:
+    EngineDocument() = default;
+    ~EngineDocument() override;
+    void dropContent();
+    bool saveWith(IPDFStream *target, const PendingSecurity &security, IPDFProgress *progress);
+
+    std::recursive_mutex m_mutex;
+    pdf_document *m_pdf = nullptr;
+    IPDFStream *m_stream = nullptr;
+    uint64_t m_generation = 0;
+    std::string m_goodPassword;
+    bool m_ownerGranted = false;
+    PendingSecurity m_pendingSecurity;
+};
+
+// Holds one pdf_obj reference; drops it with the calling thread's context.
+class KeptObject {
+public:
+    KeptObject() = default;
+    KeptObject(fz_context *ctx, pdf_obj *obj) : m_obj(pdf_keep_obj(ctx, obj)) {}
+    KeptObject(const KeptObject &) = delete;
+    KeptObject &operator=(const KeptObject &) = delete;
+    ~KeptObject();
+    pdf_obj *get() const { return m_obj; }
+
+private:
+    pdf_obj *m_obj = nullptr;
+};
+
+} // namespace nsVellum::engine

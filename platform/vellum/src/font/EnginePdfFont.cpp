@@ -1,0 +1,401 @@
+#include "EnginePdfFont.h"
+
+#include "EngineFTFont.h"
+#include "FontStrings.h"
+
+#include "vellum/Strings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <new>
+
+namespace nsVellum::engine {
+namespace {
+
+// BaseFont without a subset tag ("ABCDEF+").
+std::string withoutSubsetTag(const std::string &name)
+{
+    if (name.size() > 7 && name[6] == '+'
+        && std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; }))
+        return name.substr(7);
+    return name;
+}
+
+bool containsWord(const std::string &text, const char *word)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return lower.find(word) != std::string::npos;
+}
+
+std::string baseFontOf(fz_context *ctx, pdf_obj *dict)
+{
+    const char *name = pdf_to_name(ctx, pdf_dict_get(ctx, dict, PDF_NAME(BaseFont)));
+    return name ? name : "";
+}
+
+} // namespace
+
+EnginePdfFont::EnginePdfFont(ResourceDocPtr doc, pdf_obj *fontDict) : m_doc(std::move(doc))
+{
+    if (fz_context *ctx = threadContext())
+        m_dict = pdf_keep_obj(ctx, fontDict);
+}
+
+EnginePdfFont::~EnginePdfFont()
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return;
+    auto guard = m_doc->lock();
+    pdf_drop_font(ctx, m_desc);
+    pdf_drop_obj(ctx, m_dict);
+}
+
+pdf_font_desc *EnginePdfFont::desc(fz_context *ctx)
+{
+    if (m_desc || m_loadFailed || !ctx)
+        return m_desc;
+    if (!m_doc->alive()) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    pdf_font_desc *loaded = nullptr;
+    pdf_document *pdf = m_doc->pdf();
+    pdf_obj *dict = m_dict;
+    if (!fzGuard(ctx, [&] { loaded = pdf_load_font(ctx, pdf, nullptr, dict); }))
+        loaded = nullptr;
+    m_desc = loaded;
+    m_loadFailed = !loaded;
+    return m_desc;
+}
+
+IPDFWideString *EnginePdfFont::GetFontName(bool *bold, bool *italic)
+{
+    if (bold)
+        *bold = false;
+    if (italic)
+        *italic = false;
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return nullptr;
+    auto guard = m_doc->lock();
+    pdf_font_desc *d = desc(ctx);
+    const std::string base = withoutSubsetTag(baseFontOf(ctx, m_dict));
+
+    std::string family;
+    bool isBold = false;
+    bool isItalic = false;
+    // An embedded program names itself; otherwise the name is read from
+    // BaseFont ("Family-Style" or "Family,Style").
+    if (d && d->is_embedded && d->font && fz_font_ft_face(ctx, d->font)) {
+        auto program = Ref<IFTFont>::adopt(new (std::nothrow) EngineFTFont(d->font, true));
+        if (program) {
+            if (auto fam = Ref<IPDFByteString>::adopt(program->GetFamilyName()))
+                family = fam->GetBuffer();
+            isBold = program->IsBold();
+            isItalic = program->IsItalic();
+        }
+    }
+    if (family.empty() && !base.empty()) {
+        const size_t cut = base.find_first_of(",-");
+        family = base.substr(0, cut);
+        const std::string style = cut == std::string::npos ? std::string() : base.substr(cut + 1);
+        isBold = containsWord(style, "bold") || containsWord(style, "black") || containsWord(style, "heavy");
+        isItalic = containsWord(style, "italic") || containsWord(style, "oblique");
+    }
+    if (family.empty()) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    if (d) {
+        isBold = isBold || (d->flags & PDF_FD_FORCE_BOLD);
+        isItalic = isItalic || (d->flags & PDF_FD_ITALIC);
+    }
+    if (bold)
+        *bold = isBold;
+    if (italic)
+        *italic = isItalic;
+    return fonts::newWideStringFromUtf8(family.c_str());
+}
+
+IPDFByteString *EnginePdfFont::GetBaseFont()
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return nullptr;
+    auto guard = m_doc->lock();
+    const std::string base = baseFontOf(ctx, m_dict);
+    if (base.empty()) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    return fonts::newByteString(base);
+}
+
+int32_t EnginePdfFont::GetFontType()
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return PDFFontUnknown;
+    auto guard = m_doc->lock();
+    pdf_obj *subtype = pdf_dict_get(ctx, m_dict, PDF_NAME(Subtype));
+    if (pdf_name_eq(ctx, subtype, PDF_NAME(Type1)))
+        return PDFFontType1;
+    if (pdf_name_eq(ctx, subtype, PDF_NAME(MMType1)))
+        return PDFFontMMType1;
+    if (pdf_name_eq(ctx, subtype, PDF_NAME(TrueType)))
+        return PDFFontTrueType;
+    if (pdf_name_eq(ctx, subtype, PDF_NAME(Type3)))
+        return PDFFontType3;
+    if (pdf_name_eq(ctx, subtype, PDF_NAME(Type0)))
+        return PDFFontType0;
+    return PDFFontUnknown;
+}
+
+IPDFByteString *EnginePdfFont::GetFontTypeName()
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return nullptr;
+    auto guard = m_doc->lock();
+    const char *name = pdf_to_name(ctx, pdf_dict_get(ctx, m_dict, PDF_NAME(Subtype)));
+    if (!name || !*name) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    return fonts::newByteString(name, std::strlen(name));
+}
+
+IFTFont *EnginePdfFont::GetExternalFont()
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return nullptr;
+    auto guard = m_doc->lock();
+    pdf_font_desc *d = desc(ctx);
+    if (!d || !d->font) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    return new (std::nothrow) EngineFTFont(d->font, d->is_embedded != 0);
+}
+
+int EnginePdfFont::codeSize(pdf_font_desc *d, uint32_t code) const
+{
+    for (pdf_cmap *cmap = d ? d->encoding : nullptr; cmap; cmap = cmap->usecmap) {
+        for (int i = 0; i < cmap->codespace_len; ++i) {
+            const auto &range = cmap->codespace[i];
+            if (code >= range.low && code <= range.high)
+                return range.n;
+        }
+    }
+    return code <= 0xFF ? 1 : code <= 0xFFFF ? 2 : code <= 0xFFFFFF ? 3 : 4;
+}
+
+size_t EnginePdfFont::decodeOne(pdf_font_desc *d, const unsigned char *s, size_t left, uint32_t *code) const
+{
+    unsigned int cpt = 0;
+    const int used = pdf_decode_cmap(d->encoding, const_cast<unsigned char *>(s),
+                                     const_cast<unsigned char *>(s + left), &cpt);
+    *code = cpt;
+    return used > 0 ? std::min(size_t(used), left) : 1;
+}
+
+std::u32string EnginePdfFont::textOf(fz_context *, pdf_font_desc *d, uint32_t code)
+{
+    std::u32string text;
+    const int cid = pdf_lookup_cmap(d->encoding, code);
+    if (cid < 0)
+        return text;
+    if (d->to_unicode) {
+        int out[16];
+        const int n = pdf_lookup_cmap_full(d->to_unicode, unsigned(cid), out);
+        for (int i = 0; i < n && i < 16; ++i) {
+            if (out[i] > 0 && out[i] != 0xFFFD)
+                text.push_back(char32_t(out[i]));
+        }
+        if (!text.empty())
+            return text;
+    }
+    if (d->cid_to_ucs && size_t(cid) < d->cid_to_ucs_len) {
+        const unsigned short u = d->cid_to_ucs[cid];
+        if (u != 0 && u != 0xFFFD)
+            text.push_back(char32_t(u));
+    }
+    return text;
+}
+
+uint32_t EnginePdfFont::codeOf(fz_context *ctx, pdf_font_desc *d, uint32_t unicode, bool *found)
+{
+    if (!m_reverseBuilt) {
+        m_reverseBuilt = true;
+        // Every code of the code space, first mapping wins; bounded so that a
+        // huge 4-byte code space cannot stall the caller.
+        size_t budget = 1u << 17;
+        for (pdf_cmap *cmap = d->encoding; cmap && budget; cmap = cmap->usecmap) {
+            for (int i = 0; i < cmap->codespace_len && budget; ++i) {
+                const auto &range = cmap->codespace[i];
+                for (uint64_t c = range.low; c <= range.high && budget; ++c, --budget) {
+                    const std::u32string t = textOf(ctx, d, uint32_t(c));
+                    if (t.size() == 1)
+                        m_codeOfUnicode.emplace(uint32_t(t[0]), uint32_t(c));
+                }
+            }
+        }
+    }
+    auto it = m_codeOfUnicode.find(unicode);
+    *found = it != m_codeOfUnicode.end();
+    return *found ? it->second : 0;
+}
+
+uint32_t EnginePdfFont::CharCodeFromUnicode(uint32_t unicode)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return 0;
+    auto guard = m_doc->lock();
+    pdf_font_desc *d = desc(ctx);
+    if (!d)
+        return 0;
+    bool found = false;
+    const uint32_t code = codeOf(ctx, d, unicode, &found);
+    if (!found)
+        setLastError(Result::ArgumentOutOfRange);
+    return code;
+}
+
+IPDFWideString *EnginePdfFont::UnicodeFromCharCode(uint32_t code)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return nullptr;
+    auto guard = m_doc->lock();
+    pdf_font_desc *d = desc(ctx);
+    if (!d)
+        return nullptr;
+    const std::u32string text = textOf(ctx, d, code);
+    if (text.empty()) {
+        setLastError(Result::ArgumentOutOfRange);
+        return nullptr;
+    }
+    return fonts::newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
+}
+
+int32_t EnginePdfFont::CharSize(uint32_t code)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return 0;
+    auto guard = m_doc->lock();
+    return codeSize(desc(ctx), code);
+}
+
+void EnginePdfFont::CharToBuf(char *buffer, uint32_t code)
+{
+    if (!buffer)
+        return;
+    const int n = CharSize(code);
+    for (int i = 0; i < n; ++i)
+        buffer[i] = char((code >> (8 * (n - 1 - i))) & 0xFF);
+}
+
+IPDFByteString *EnginePdfFont::AppendChar(IPDFByteString *string, uint32_t code)
+{
+    std::string bytes;
+    if (string && string->GetBuffer())
+        bytes.assign(string->GetBuffer(), string->GetLength());
+    char buf[4];
+    const int n = CharSize(code);
+    if (n <= 0)
+        return nullptr;
+    CharToBuf(buf, code);
+    bytes.append(buf, size_t(n));
+    return fonts::newByteString(bytes);
+}
+
+size_t EnginePdfFont::CountChar(const char *bytes, size_t length)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx || !bytes)
+        return 0;
+    auto guard = m_doc->lock();
+    pdf_font_desc *d = desc(ctx);
+    if (!d)
+        return 0;
+    size_t count = 0;
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes);
+    for (size_t at = 0; at < length; ++count) {
+        uint32_t code = 0;
+        at += decodeOne(d, s + at, length - at, &code);
+    }
+    return count;
+}
+
+IPDFWideString *EnginePdfFont::DecodeString(const char *bytes, size_t length)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return nullptr;
+    auto guard = m_doc->lock();
+    pdf_font_desc *d = desc(ctx);
+    if (!d)
+        return nullptr;
+    std::u32string text;
+    const auto *s = reinterpret_cast<const unsigned char *>(bytes);
+    for (size_t at = 0; s && at < length;) {
+        uint32_t code = 0;
+        at += decodeOne(d, s + at, length - at, &code);
+        text += textOf(ctx, d, code);
+    }
+    return fonts::newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
+}
+
+IPDFByteString *EnginePdfFont::EncodeString(const uint32_t *chars, size_t length)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return nullptr;
+    auto guard = m_doc->lock();
+    pdf_font_desc *d = desc(ctx);
+    if (!d)
+        return nullptr;
+    std::string bytes;
+    size_t encoded = 0;
+    for (size_t i = 0; chars && i < length; ++i) {
+        bool found = false;
+        const uint32_t code = codeOf(ctx, d, chars[i], &found);
+        if (!found)
+            continue;
+        const int n = codeSize(d, code);
+        for (int k = 0; k < n; ++k)
+            bytes.push_back(char((code >> (8 * (n - 1 - k))) & 0xFF));
+        ++encoded;
+    }
+    if (length > 0 && encoded == 0) {
+        setLastError(Result::ArgumentOutOfRange);
+        return nullptr;
+    }
+    return fonts::newByteString(bytes);
+}
+
+uint32_t EnginePdfFont::NextChar(const char *bytes, size_t length, size_t *offset)
+{
+    if (!bytes || !offset || *offset >= length) {
+        setLastError(Result::IndexOutOfRange);
+        return 0;
+    }
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return 0;
+    auto guard = m_doc->lock();
+    pdf_font_desc *d = desc(ctx);
+    if (!d)
+        return 0;
+    uint32_t code = 0;
+    *offset += decodeOne(d, reinterpret_cast<const unsigned char *>(bytes) + *offset, length - *offset, &code);
+    return code;
+}
+
+} // namespace nsVellum::engine

@@ -1,0 +1,58 @@
+#pragma once
+// IPDFFont over a font dictionary of a document.
+
+#include "resources/ResourceDoc.h"
+
+#include "vellum/Font.h"
+
+#include <mupdf/pdf.h>
+
+#include <string>
+#include <unordered_map>
+
+namespace nsVellum::engine {
+
+class EnginePdfFont final : public CPdfUnknown<IPDFFont> {
+public:
+    // Keeps its own reference to the font dictionary.
+    EnginePdfFont(ResourceDocPtr doc, pdf_obj *fontDict);
+
+    pdf_obj *dict() const { return m_dict; }
+
+    IPDFWideString *GetFontName(bool *bold, bool *italic) override;
+    IPDFByteString *GetBaseFont() override;
+    int32_t GetFontType() override;
+    IPDFByteString *GetFontTypeName() override;
+    IFTFont *GetExternalFont() override;
+    uint32_t CharCodeFromUnicode(uint32_t unicode) override;
+    IPDFWideString *UnicodeFromCharCode(uint32_t code) override;
+    int32_t CharSize(uint32_t code) override;
+    void CharToBuf(char *buffer, uint32_t code) override;
+    IPDFByteString *AppendChar(IPDFByteString *string, uint32_t code) override;
+    size_t CountChar(const char *bytes, size_t length) override;
+    IPDFWideString *DecodeString(const char *bytes, size_t length) override;
+    IPDFByteString *EncodeString(const uint32_t *chars, size_t length) override;
+    uint32_t NextChar(const char *bytes, size_t length, size_t *offset) override;
+
+private:
+    ~EnginePdfFont() override;
+
+    // The loaded font (cached); null when it cannot be loaded. Call locked.
+    pdf_font_desc *desc(fz_context *ctx);
+    // The text of a code; empty when none. Call locked with a loaded desc.
+    std::u32string textOf(fz_context *ctx, pdf_font_desc *d, uint32_t code);
+    int codeSize(pdf_font_desc *d, uint32_t code) const;
+    // Decodes one code at s (at most `left` bytes); answers the bytes used.
+    size_t decodeOne(pdf_font_desc *d, const unsigned char *s, size_t left, uint32_t *code) const;
+    // Locked, with a loaded desc.
+    uint32_t codeOf(fz_context *ctx, pdf_font_desc *d, uint32_t unicode, bool *found);
+
+    ResourceDocPtr m_doc;
+    pdf_obj *m_dict = nullptr;
+    pdf_font_desc *m_desc = nullptr;
+    bool m_loadFailed = false;
+    bool m_reverseBuilt = false;
+    std::unordered_map<uint32_t, uint32_t> m_codeOfUnicode;
+};
+
+} // namespace nsVellum::engine

@@ -1,0 +1,144 @@
+#include "FzStreamAdapter.h"
+
+#include <chrono>
+#include <thread>
+
+namespace nsVellum::engine {
+namespace {
+
+struct InputState {
+    IPDFStream *source = nullptr;
+    int64_t pos = 0;
+    unsigned char buffer[16384];
+};
+
+int nextInput(fz_context *ctx, fz_stream *stm, size_t max)
+{
+    auto *st = static_cast<InputState *>(stm->state);
+    if (st->source->Seek(st->pos, IPDFStream::SeekBegin) != 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek in source stream");
+    size_t want = max < sizeof st->buffer ? max : sizeof st->buffer;
+    if (want == 0)
+        want = 1;
+    const size_t n = st->source->Read(st->buffer, want);
+    stm->rp = st->buffer;
+    stm->wp = st->buffer + n;
+    st->pos += int64_t(n);
+    stm->pos += int64_t(n);
+    if (n == 0)
+        return EOF;
+    return *stm->rp++;
+}
+
+void seekInput(fz_context *ctx, fz_stream *stm, int64_t offset, int whence)
+{
+    auto *st = static_cast<InputState *>(stm->state);
+    int64_t target = offset;
+    if (whence == SEEK_CUR)
+        target = stm->pos + offset;
+    else if (whence == SEEK_END)
+        target = st->source->GetLength() + offset;
+    if (target < 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "seek before start of stream");
+    st->pos = target;
+    stm->pos = target;
+    stm->rp = stm->wp = st->buffer;
+}
+
+void dropInput(fz_context *ctx, void *state)
+{
+    auto *st = static_cast<InputState *>(state);
+    st->source->Release();
+    fz_free(ctx, st);
+}
+
+struct OutputState {
+    IPDFStream *target = nullptr;
+    IPDFProgress *progress = nullptr;
+    int64_t written = 0;
+    int64_t expected = 0;
+    float from = 0;
+    float to = 0;
+};
+
+void waitWhilePaused(IPDFProgress *progress)
+{
+    while (progress && progress->NeedToPauseNow())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+void writeOutput(fz_context *ctx, void *state, const void *data, size_t n)
+{
+    auto *st = static_cast<OutputState *>(state);
+    waitWhilePaused(st->progress);
+    const auto *bytes = static_cast<const unsigned char *>(data);
+    while (n > 0) {
+        const size_t done = st->target->Write(bytes, n);
+        if (done == 0)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "cannot write to target stream");
+        bytes += done;
+        n -= done;
+        st->written += int64_t(done);
+    }
+    if (st->progress && st->expected > 0) {
+        const double part = st->written >= st->expected ? 1.0 : double(st->written) / double(st->expected);
+        st->progress->SetPos(float(st->from + (st->to - st->from) * part));
+    }
+}
+
+void closeOutput(fz_context *ctx, void *state)
+{
+    auto *st = static_cast<OutputState *>(state);
+    if (!st->target->Flush())
+        fz_throw(ctx, FZ_ERROR_GENERIC, "cannot flush target stream");
+}
+
+int64_t tellOutput(fz_context *, void *state) { return static_cast<OutputState *>(state)->written; }
+
+void dropOutput(fz_context *ctx, void *state)
+{
+    auto *st = static_cast<OutputState *>(state);
+    st->target->Release();
+    if (st->progress)
+        st->progress->Release();
+    fz_free(ctx, st);
+}
+
+} // namespace
+
+fz_stream *openInputStream(fz_context *ctx, IPDFStream *source)
+{
+    if (!source)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "no source stream");
+    auto *st = static_cast<InputState *>(fz_calloc(ctx, 1, sizeof(InputState)));
+    st->source = source;
+    source->AddRef();
+    // On failure fz_new_stream drops the state itself.
+    fz_stream *stm = fz_new_stream(ctx, st, nextInput, dropInput);
+    stm->seek = seekInput;
+    return stm;
+}
+
+fz_output *newOutputStream(fz_context *ctx, IPDFStream *target, IPDFProgress *progress, int64_t expectedBytes,
+                           float progressFrom, float progressTo)
+{
+    if (!target)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "no target stream");
+    auto *st = static_cast<OutputState *>(fz_calloc(ctx, 1, sizeof(OutputState)));
+    st->target = target;
+    target->AddRef();
+    st->progress = progress;
+    if (progress)
+        progress->AddRef();
+    st->expected = expectedBytes;
+    st->from = progressFrom;
+    st->to = progressTo;
+    // On failure fz_new_output drops the state itself.
+    fz_output *out = fz_new_output(ctx, 8192, st, writeOutput, closeOutput, dropOutput);
+    out->tell = tellOutput;
+    return out;
+}
+
+int64_t outputStreamWritten(fz_context *ctx, fz_output *out) { return fz_tell_output(ctx, out); }
+
+} // namespace nsVellum::engine

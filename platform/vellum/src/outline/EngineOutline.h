@@ -1,0 +1,65 @@
+#pragma once
+// Outline items of a document and the outline tree. Every edit of the tree
+// keeps First/Last/Next/Prev/Parent and the Count of every item consistent.
+
+#include "action/DocHandle.h"
+
+#include "vellum/Bookmark.h"
+
+namespace nsVellum::engine {
+
+class EngineBookmark final : public CPdfUnknown<IPDFBookmark> {
+public:
+    // Keeps its own reference to the item (an indirect reference).
+    EngineBookmark(DocHandlePtr doc, pdf_obj *item);
+
+    IPDFWideString *GetTitle() override;
+    bool SetTitle(IPDFWideString *title) override;
+    IPDFColor *GetColor() override;
+    bool SetColor(IPDFColor *color) override;
+    uint32_t GetStyle() override;
+    bool SetStyle(uint32_t style) override;
+    bool GetExpand() override;
+    bool SetExpand(bool expand) override;
+    IPDFBookmark *GetParent() override;
+    IPDFActionList *GetActions() override;
+    bool SetActions(IPDFActionList *actions) override;
+    IPDFDestination *GetDestination() override;
+    bool SetDestination(IPDFDestination *dest) override;
+    bool IsEqual(IPDFBookmark *other) override;
+
+    const DocHandlePtr &doc() const { return m_doc; }
+    pdf_obj *ref() const { return m_item; }
+    static EngineBookmark *from(IPDFBookmark *item) { return static_cast<EngineBookmark *>(item); }
+
+private:
+    ~EngineBookmark() override;
+    template <class F>
+    bool run(F &&f);
+
+    DocHandlePtr m_doc;
+    pdf_obj *m_item = nullptr;
+};
+
+class EngineBookmarkTree final : public CPdfUnknown<IPDFBookmarkTree> {
+public:
+    explicit EngineBookmarkTree(DocHandlePtr doc) : m_doc(std::move(doc)) {}
+
+    IPDFBookmark *GetFirstChild(IPDFBookmark *parent) override;
+    IPDFBookmark *GetNextSibling(IPDFBookmark *item) override;
+    bool InsertChild(IPDFBookmark *item, IPDFBookmark *parent, IPDFBookmark *after) override;
+    IPDFBookmark *CreateBookmark(IPDFBookmark *parent, IPDFBookmark *after) override;
+    void RemoveBookmark(IPDFBookmark *item) override;
+
+private:
+    ~EngineBookmarkTree() override = default;
+    bool mine(IPDFBookmark *item) const;
+    IPDFBookmark *wrap(fz_context *ctx, pdf_obj *item);
+
+    DocHandlePtr m_doc;
+};
+
+// Recomputes the Count of the outline root and of every item below it.
+void updateOutlineCounts(fz_context *ctx, pdf_document *doc);
+
+} // namespace nsVellum::engine

@@ -1,0 +1,389 @@
+#include "EngineDocPages.h"
+
+#include "EngineDocPage.h"
+#include "core/EngineContext.h"
+
+#include <climits>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace nsVellum::engine {
+namespace {
+
+// Locks one document, or two without risking a deadlock against a thread
+// that copies the other way.
+class DocumentsLock {
+public:
+    DocumentsLock(EngineDocument *a, EngineDocument *b) : m_a(a), m_b(a == b ? nullptr : b)
+    {
+        if (m_b)
+            std::lock(m_a->lock(), m_b->lock());
+        else
+            m_a->lock().lock();
+    }
+    ~DocumentsLock()
+    {
+        m_a->lock().unlock();
+        if (m_b)
+            m_b->lock().unlock();
+    }
+    DocumentsLock(const DocumentsLock &) = delete;
+    DocumentsLock &operator=(const DocumentsLock &) = delete;
+
+private:
+    EngineDocument *m_a;
+    EngineDocument *m_b;
+};
+
+int countPages(fz_context *ctx, pdf_document *doc)
+{
+    int count = -1;
+    fz_var(count);
+    fz_try(ctx) count = EngineDocument::countPageTree(ctx, doc);
+    fz_catch(ctx)
+    {
+        reportFzError(ctx);
+        count = -1;
+    }
+    return count;
+}
+
+int objectNumberAt(fz_context *ctx, EngineDocument *doc, int index)
+{
+    int num = 0;
+    fz_var(num);
+    fz_try(ctx) num = doc->pageObjectNumber(ctx, index);
+    fz_catch(ctx)
+    {
+        reportFzError(ctx);
+        num = 0;
+    }
+    return num;
+}
+
+// A new page dictionary with a Letter media box, inserted at `at`; answers
+// its object number, 0 on failure.
+int createPageAt(fz_context *ctx, pdf_document *doc, int at)
+{
+    pdf_obj *dict = nullptr;
+    pdf_obj *ref = nullptr;
+    int num = 0;
+    fz_var(dict);
+    fz_var(ref);
+    fz_var(num);
+    fz_try(ctx)
+    {
+        dict = pdf_new_dict(ctx, doc, 4);
+        pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(Page));
+        pdf_dict_put_rect(ctx, dict, PDF_NAME(MediaBox), fz_make_rect(0, 0, 612, 792));
+        ref = pdf_add_object(ctx, doc, dict);
+        pdf_insert_page(ctx, doc, at, ref);
+        num = pdf_to_num(ctx, ref);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, ref);
+        pdf_drop_obj(ctx, dict);
+    }
+    fz_catch(ctx)
+    {
+        reportFzError(ctx);
+        num = 0;
+    }
+    return num;
+}
+
+// Copies a page dictionary (inherited attributes made explicit) into dst
+// and inserts it at `at`. Across documents the referenced objects are copied
+// through the graft map, so pages copied with one map share their resources;
+// within one document they are shared as they are. Annotations are left out:
+// they point back at their source page and form. Throws on failure.
+int copyPageInto(fz_context *ctx, pdf_document *dst, pdf_graft_map *map, pdf_obj *source, int at)
+{
+    static pdf_obj *const inherited[] = {PDF_NAME(Resources), PDF_NAME(MediaBox), PDF_NAME(CropBox),
+                                         PDF_NAME(Rotate)};
+    static pdf_obj *const own[] = {PDF_NAME(Contents), PDF_NAME(BleedBox), PDF_NAME(TrimBox),
+                                   PDF_NAME(ArtBox),   PDF_NAME(UserUnit), PDF_NAME(Group)};
+    pdf_obj *dict = nullptr;
+    pdf_obj *ref = nullptr;
+    int num = 0;
+    fz_var(dict);
+    fz_var(ref);
+    fz_try(ctx)
+    {
+        dict = pdf_new_dict(ctx, dst, 8);
+        pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(Page));
+        for (pdf_obj *key : inherited) {
+            pdf_obj *value = pdf_dict_get_inheritable(ctx, source, key);
+            if (value)
+                pdf_dict_put_drop(ctx, dict, key, map ? pdf_graft_mapped_object(ctx, map, value) : pdf_keep_obj(ctx, value));
+        }
+        for (pdf_obj *key : own) {
+            pdf_obj *value = pdf_dict_get(ctx, source, key);
+            if (value)
+                pdf_dict_put_drop(ctx, dict, key, map ? pdf_graft_mapped_object(ctx, map, value) : pdf_keep_obj(ctx, value));
+        }
+        if (!pdf_dict_get(ctx, dict, PDF_NAME(MediaBox)))
+            pdf_dict_put_rect(ctx, dict, PDF_NAME(MediaBox), fz_make_rect(0, 0, 612, 792));
+        if (!pdf_dict_get(ctx, dict, PDF_NAME(Resources)))
+            pdf_dict_put_dict(ctx, dict, PDF_NAME(Resources), 1);
+        ref = pdf_add_object(ctx, dst, dict);
+        pdf_insert_page(ctx, dst, at, ref);
+        num = pdf_to_num(ctx, ref);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, ref);
+        pdf_drop_obj(ctx, dict);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
+    return num;
+}
+
+// Copies pages of src (object numbers) to dst from position `at` on; answers
+// the object number of the last copy, 0 on failure (copies made before a
+// failure stay).
+int copyPages(fz_context *ctx, pdf_document *dst, pdf_document *src, const int *sourceNumbers, size_t count, int at)
+{
+    pdf_graft_map *map = nullptr;
+    int last = 0;
+    fz_var(map);
+    fz_var(last);
+    fz_try(ctx)
+    {
+        if (src != dst)
+            map = pdf_new_graft_map(ctx, dst);
+        for (size_t i = 0; i < count; ++i) {
+            pdf_obj *ref = pdf_new_indirect(ctx, src, sourceNumbers[i], 0);
+            pdf_obj *page = pdf_resolve_indirect(ctx, ref);
+            pdf_drop_obj(ctx, ref);
+            if (!pdf_is_dict(ctx, page))
+                fz_throw(ctx, FZ_ERROR_GENERIC, "source page is not a dictionary");
+            last = copyPageInto(ctx, dst, map, page, at + int(i));
+        }
+    }
+    fz_always(ctx) pdf_drop_graft_map(ctx, map);
+    fz_catch(ctx)
+    {
+        reportFzError(ctx);
+        last = 0;
+    }
+    return last;
+}
+
+bool deletePage(fz_context *ctx, pdf_document *doc, int index)
+{
+    bool ok = false;
+    fz_var(ok);
+    fz_try(ctx)
+    {
+        pdf_delete_page(ctx, doc, index);
+        ok = true;
+    }
+    fz_catch(ctx) reportFzError(ctx);
+    return ok;
+}
+
+// Moves the page at `from` so that it ends at `to`.
+bool movePage(fz_context *ctx, pdf_document *doc, int from, int to)
+{
+    pdf_obj *page = nullptr;
+    bool ok = false;
+    fz_var(page);
+    fz_var(ok);
+    fz_try(ctx)
+    {
+        page = pdf_keep_obj(ctx, pdf_lookup_page_obj(ctx, doc, from));
+        pdf_delete_page(ctx, doc, from);
+        pdf_insert_page(ctx, doc, to, page);
+        ok = true;
+    }
+    fz_always(ctx) pdf_drop_obj(ctx, page);
+    fz_catch(ctx) reportFzError(ctx);
+    return ok;
+}
+
+} // namespace
+
+EngineDocPages *EngineDocPages::create(EngineDocument *document)
+{
+    auto *pages = new (std::nothrow) EngineDocPages(document);
+    if (!pages)
+        setLastError(Result::OutOfMemory);
+    return pages;
+}
+
+EngineDocPages::EngineDocPages(EngineDocument *document) : m_document(document), m_generation(document->generation())
+{
+    m_document->retain();
+}
+
+EngineDocPages::~EngineDocPages() { m_document->Release(); }
+
+#define PAGES_LOCK_OR(failure)                                                                             \
+    std::lock_guard<std::recursive_mutex> guard(m_document->lock());                                      \
+    fz_context *ctx = threadContext();                                                                     \
+    pdf_document *doc = m_document->pdf();                                                                 \
+    if (!ctx || !doc || m_document->generation() != m_generation) {                                       \
+        setLastError(Result::InvalidOperation);                                                            \
+        return failure;                                                                                    \
+    }
+
+int EngineDocPages::indexOf(fz_context *ctx, IPDFDocPage *page)
+{
+    EngineDocPage *impl = page ? EngineDocPage::from(page) : nullptr;
+    if (!impl || impl->document() != m_document)
+        return -1;
+    return impl->index(ctx);
+}
+
+int32_t EngineDocPages::GetPageCount()
+{
+    PAGES_LOCK_OR(0)
+    const int count = countPages(ctx, doc);
+    return count < 0 ? 0 : count;
+}
+
+IPDFDocPage *EngineDocPages::GetPage(int32_t index)
+{
+    PAGES_LOCK_OR(nullptr)
+    const int count = countPages(ctx, doc);
+    if (index < 0 || index >= count) {
+        setLastError(Result::IndexOutOfRange);
+        return nullptr;
+    }
+    const int num = objectNumberAt(ctx, m_document, index);
+    if (num <= 0) {
+        setLastError(Result::Format);
+        return nullptr;
+    }
+    return m_document->wrapPage(num);
+}
+
+int32_t EngineDocPages::IndexOfPage(IPDFDocPage *page)
+{
+    PAGES_LOCK_OR(-1)
+    return indexOf(ctx, page);
+}
+
+IPDFDocPage *EngineDocPages::CreatePage(int32_t index)
+{
+    PAGES_LOCK_OR(nullptr)
+    const int count = countPages(ctx, doc);
+    if (count < 0 || index < -1 || index > count) {
+        setLastError(Result::IndexOutOfRange);
+        return nullptr;
+    }
+    const int num = createPageAt(ctx, doc, index < 0 ? count : index);
+    return num > 0 ? m_document->wrapPage(num) : nullptr;
+}
+
+IPDFDocPage *EngineDocPages::InsertPage(int32_t index, IPDFDocPage *source)
+{
+    EngineDocPage *src = source ? EngineDocPage::from(source) : nullptr;
+    if (!src) {
+        setLastError(Result::InvalidArgument);
+        return nullptr;
+    }
+    DocumentsLock locks(m_document, src->document());
+    fz_context *ctx = threadContext();
+    pdf_document *doc = m_document->pdf();
+    if (!ctx || !doc || m_document->generation() != m_generation || !src->isCurrent()) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    const int count = countPages(ctx, doc);
+    if (count < 0 || index < -1 || index > count) {
+        setLastError(Result::IndexOutOfRange);
+        return nullptr;
+    }
+    const int sourceNumber = src->objectNumber();
+    const int num = copyPages(ctx, doc, src->document()->pdf(), &sourceNumber, 1, index < 0 ? count : index);
+    return num > 0 ? m_document->wrapPage(num) : nullptr;
+}
+
+bool EngineDocPages::InsertPages(int32_t index, IPDFDocPages *source, const int32_t *sourceIndexes, size_t count)
+{
+    auto *src = source ? dynamic_cast<EngineDocPages *>(source) : nullptr;
+    if (!src || (!sourceIndexes && count > 0)) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    DocumentsLock locks(m_document, src->document());
+    fz_context *ctx = threadContext();
+    pdf_document *doc = m_document->pdf();
+    pdf_document *srcDoc = src->document()->pdf();
+    if (!ctx || !doc || !srcDoc || m_document->generation() != m_generation ||
+        src->document()->generation() != src->m_generation) {
+        setLastError(Result::InvalidOperation);
+        return false;
+    }
+    const int pageCount = countPages(ctx, doc);
+    const int sourceCount = countPages(ctx, srcDoc);
+    if (pageCount < 0 || sourceCount < 0 || index < -1 || index > pageCount) {
+        setLastError(Result::IndexOutOfRange);
+        return false;
+    }
+    // Resolve every source page before changing anything, so that copying
+    // within one document is not confused by the pages it inserts.
+    std::vector<int> numbers;
+    numbers.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const int at = sourceIndexes[i];
+        const int num = (at >= 0 && at < sourceCount) ? objectNumberAt(ctx, src->document(), at) : 0;
+        if (num <= 0) {
+            setLastError(Result::IndexOutOfRange);
+            return false;
+        }
+        numbers.push_back(num);
+    }
+    if (count == 0)
+        return true;
+    return copyPages(ctx, doc, srcDoc, numbers.data(), numbers.size(), index < 0 ? pageCount : index) > 0;
+}
+
+bool EngineDocPages::RemovePage(IPDFDocPage *page)
+{
+    PAGES_LOCK_OR(false)
+    const int at = indexOf(ctx, page);
+    if (at < 0) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    return deletePage(ctx, doc, at);
+}
+
+bool EngineDocPages::MovePage(IPDFDocPage *page, int32_t newIndex)
+{
+    PAGES_LOCK_OR(false)
+    const int from = indexOf(ctx, page);
+    const int count = countPages(ctx, doc);
+    if (from < 0 || newIndex < 0 || newIndex >= count) {
+        setLastError(from < 0 ? Result::InvalidArgument : Result::IndexOutOfRange);
+        return false;
+    }
+    return from == newIndex || movePage(ctx, doc, from, newIndex);
+}
+
+bool EngineDocPages::SwapPages(IPDFDocPage *page1, IPDFDocPage *page2)
+{
+    PAGES_LOCK_OR(false)
+    int a = indexOf(ctx, page1);
+    int b = indexOf(ctx, page2);
+    if (a < 0 || b < 0) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    if (a == b)
+        return true;
+    if (a > b)
+        std::swap(a, b);
+    // The later page goes to the earlier place; the earlier one, now one
+    // further on, goes to the later place.
+    return movePage(ctx, doc, b, a) && movePage(ctx, doc, a + 1, b);
+}
+
+#undef PAGES_LOCK_OR
+
+} // namespace nsVellum::engine

@@ -1,0 +1,37 @@
+#pragma once
+// The page list of an engine document.
+
+#include "document/EngineDocument.h"
+
+#include "vellum/DocPages.h"
+
+namespace nsVellum::engine {
+
+class EngineDocPages final : public CPdfUnknown<IPDFDocPages> {
+public:
+    // A new handle (one reference for the caller); the document is retained.
+    static EngineDocPages *create(EngineDocument *document);
+
+    int32_t GetPageCount() override;
+    IPDFDocPage *GetPage(int32_t index) override;
+    int32_t IndexOfPage(IPDFDocPage *page) override;
+    IPDFDocPage *CreatePage(int32_t index) override;
+    IPDFDocPage *InsertPage(int32_t index, IPDFDocPage *source) override;
+    bool InsertPages(int32_t index, IPDFDocPages *source, const int32_t *sourceIndexes, size_t count) override;
+    bool RemovePage(IPDFDocPage *page) override;
+    bool MovePage(IPDFDocPage *page, int32_t newIndex) override;
+    bool SwapPages(IPDFDocPage *page1, IPDFDocPage *page2) override;
+
+    EngineDocument *document() const { return m_document; }
+
+private:
+    explicit EngineDocPages(EngineDocument *document);
+    ~EngineDocPages() override;
+    // Index of a page handle of this document, -1 otherwise (lock held).
+    int indexOf(fz_context *ctx, IPDFDocPage *page);
+
+    EngineDocument *m_document;
+    uint64_t m_generation;
+};
+
+} // namespace nsVellum::engine

@@ -1,0 +1,205 @@
+#include "EngineRender.h"
+
+#include "DrawAccess.h"
+
+#include "core/Creators.h"
+#include "core/EngineContext.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+namespace nsVellum::engine {
+namespace {
+
+EngineRenderDevice *engineDevice(IPDFRenderDevice *device) { return static_cast<EngineRenderDevice *>(device); }
+
+fz_matrix toFz(const TPDFMatrix<float> &m) { return fz_make_matrix(m.a, m.b, m.c, m.d, m.e, m.f); }
+
+fz_pixmap *newScratch(fz_context *ctx, int w, int h)
+{
+    fz_pixmap *pix = nullptr;
+    fz_try(ctx)
+    {
+        pix = fz_new_pixmap(ctx, fz_device_bgr(ctx), w, h, nullptr, 1);
+        fz_clear_pixmap(ctx, pix);
+    }
+    fz_catch(ctx)
+    {
+        reportFzError(ctx);
+        return nullptr;
+    }
+    return pix;
+}
+
+// Renders at the painter's device resolution over the part of the device the
+// drawing covers, then draws that image untransformed at its device position.
+// A stopped or failed render draws nothing.
+DrawResult drawIntoPainter(fz_context *ctx, const DrawSource &source, const DrawParams &params, QPainter *painter,
+                           IPDFRenderPause *pause)
+{
+    const QTransform t = painter->combinedTransform();
+    DrawParams deviceParams = params;
+    deviceParams.matrix = fz_concat(params.matrix, fz_make_matrix(float(t.m11()), float(t.m12()), float(t.m21()),
+                                                                  float(t.m22()), float(t.dx()), float(t.dy())));
+    fz_rect bounds;
+    if (!drawBounds(ctx, source, deviceParams.matrix, &bounds))
+        return DrawResult::Failed;
+    QRectF area(bounds.x0, bounds.y0, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
+    if (QPaintDevice *device = painter->device())
+        area &= QRectF(0, 0, device->width(), device->height());
+    if (painter->hasClipping())
+        area &= t.mapRect(painter->clipBoundingRect());
+    const QRect pixels = area.toAlignedRect();
+    if (pixels.isEmpty())
+        return DrawResult::Done;
+
+    fz_pixmap *scratch = newScratch(ctx, pixels.width(), pixels.height());
+    if (!scratch)
+        return DrawResult::Failed;
+    deviceParams.matrix = fz_concat(deviceParams.matrix, fz_translate(-pixels.x(), -pixels.y()));
+    const DrawResult result = drawIntoPixmap(ctx, source, deviceParams, scratch, pause);
+    if (result == DrawResult::Done) {
+        // Blue, green, red, alpha premultiplied: Qt's premultiplied ARGB32 on little-endian.
+        const QImage image(fz_pixmap_samples(ctx, scratch), pixels.width(), pixels.height(),
+                           int(fz_pixmap_stride(ctx, scratch)), QImage::Format_ARGB32_Premultiplied);
+        painter->save();
+        painter->resetTransform();
+        painter->drawImage(pixels.topLeft(), image);
+        painter->restore();
+    }
+    fz_drop_pixmap(ctx, scratch);
+    return result;
+}
+
+} // namespace
+
+IPDFPixmap *EngineRender::CreatePixmap(IPDFPixmap::FormatKindEnum format, int32_t width, int32_t height)
+{
+    return EnginePixmap::create(format, width, height, nullptr, 0);
+}
+
+IPDFPixmap *EngineRender::CreatePixmapOnBuffer(IPDFPixmap::FormatKindEnum format, int32_t width, int32_t height,
+                                               uint8_t *buffer, int32_t bytesPerRow)
+{
+    if (!buffer) {
+        setLastError(Result::InvalidPointer);
+        return nullptr;
+    }
+    return EnginePixmap::create(format, width, height, buffer, bytesPerRow);
+}
+
+IPDFRenderDevice *EngineRender::CreateRenderDevice(IPDFPixmap *pixmap)
+{
+    // Only the engine's own pixmaps can be drawn into.
+    auto *engine = dynamic_cast<EnginePixmap *>(pixmap);
+    if (!engine) {
+        setLastError(pixmap ? Result::NotSupported : Result::InvalidPointer);
+        return nullptr;
+    }
+    return new PixmapRenderDevice(engine);
+}
+
+IPDFRenderDevice *EngineRender::CreatePainterRenderDevice(QPainter *painter, ContextKindEnum contextKind)
+{
+    if (!painter || !painter->isActive()) {
+        setLastError(Result::InvalidArgument);
+        return nullptr;
+    }
+    return new PainterRenderDevice(painter, contextKind);
+}
+
+bool EngineRender::RenderPage(IPDFDocPage *page, int32_t contentKind, int32_t usageKind, IPDFRenderDevice *device,
+                              const TPDFMatrix<float> &matrix, IPDFRenderPause *pause)
+{
+    if (!page || !device) {
+        setLastError(Result::InvalidPointer);
+        m_status = StatusFailed;
+        return false;
+    }
+    Job job;
+    job.subject = Ref<IPDFUnknown>::retain(page);
+    job.reach = [page](const DrawBody &body) { return withPageSource(page, body); };
+    job.params.contentKind = contentKind;
+    job.params.usageKind = usageKind;
+    job.params.matrix = toFz(matrix);
+    job.device = Ref<EngineRenderDevice>::retain(engineDevice(device));
+    job.pause = Ref<IPDFRenderPause>::retain(pause);
+    m_job = std::move(job);
+    return run(false);
+}
+
+bool EngineRender::RenderForm(IPDFUnknown *form, int32_t usageKind, IPDFRenderDevice *device,
+                              const TPDFMatrix<float> &matrix, IPDFRenderPause *pause)
+{
+    if (!form || !device) {
+        setLastError(Result::InvalidPointer);
+        m_status = StatusFailed;
+        return false;
+    }
+    Job job;
+    job.subject = Ref<IPDFUnknown>::retain(form);
+    job.reach = [form](const DrawBody &body) { return withFormSource(form, body); };
+    job.params.contentKind = IPDFRender::ContentPage;
+    job.params.usageKind = usageKind;
+    job.params.matrix = toFz(matrix);
+    job.device = Ref<EngineRenderDevice>::retain(engineDevice(device));
+    job.pause = Ref<IPDFRenderPause>::retain(pause);
+    m_job = std::move(job);
+    return run(false);
+}
+
+bool EngineRender::ContinueRender(IPDFRenderPause *pause)
+{
+    // MuPDF cannot resume an interrupted interpretation: the stopped render
+    // is done again from its start, over the pixels it started from.
+    if (m_status != StatusPaused || !m_job.subject || m_job.pause.get() != pause) {
+        setLastError(Result::InvalidOperation);
+        return false;
+    }
+    return run(true);
+}
+
+bool EngineRender::run(bool redo)
+{
+    m_status = StatusRendering;
+    DrawResult result = DrawResult::Failed;
+    EngineRenderDevice *device = m_job.device.get();
+    IPDFRenderPause *pause = m_job.pause.get();
+    const DrawParams params = m_job.params;
+    const bool reached = m_job.reach([&](fz_context *ctx, const DrawSource &source) {
+        if (EnginePixmap *pixmap = device->pixmapTarget()) {
+            if (redo)
+                pixmap->restoreForRedo();
+            else
+                pixmap->beginRender();
+            result = drawIntoPixmap(ctx, source, params, pixmap->pixmap(), pause);
+            pixmap->endRender(result == DrawResult::Stopped);
+        } else if (QPainter *painter = device->painterTarget()) {
+            result = drawIntoPainter(ctx, source, params, painter, pause);
+        }
+        return true;
+    });
+    if (!reached)
+        result = DrawResult::Failed;
+    switch (result) {
+    case DrawResult::Done:
+        m_status = StatusFinished;
+        m_job = Job();
+        return true;
+    case DrawResult::Stopped:
+        m_status = StatusPaused;
+        setLastError(Result::InvalidOperation);
+        return false;
+    case DrawResult::Failed:
+        break;
+    }
+    m_status = StatusFailed;
+    m_job = Job();
+    return false;
+}
+
+IPDFRender *newRender() { return new EngineRender; }
+
+} // namespace nsVellum::engine

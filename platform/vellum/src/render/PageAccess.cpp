@@ -1,0 +1,70 @@
+#include "DrawAccess.h"
+
+#include "core/EngineContext.h"
+#include "page/EngineDocPage.h"
+
+#include <mutex>
+
+namespace nsVellum::engine {
+namespace {
+
+// The page's index under the lock; -1 when stale or gone. C state only.
+pdf_page *loadCurrentPage(fz_context *ctx, EngineDocPage *page)
+{
+    pdf_page *loaded = nullptr;
+    fz_try(ctx)
+    {
+        const int index = page->index(ctx);
+        if (index >= 0)
+            loaded = page->document()->loadPage(ctx, index);
+    }
+    fz_catch(ctx)
+    {
+        reportFzError(ctx);
+        return nullptr;
+    }
+    if (!loaded)
+        setLastError(Result::InvalidArgument);
+    return loaded;
+}
+
+} // namespace
+
+bool pageLocation(IPDFDocPage *page, EngineDocument **document, int *objectNumber)
+{
+    EngineDocPage *engine = page ? EngineDocPage::from(page) : nullptr;
+    if (!engine) {
+        setLastError(page ? Result::NotSupported : Result::InvalidPointer);
+        return false;
+    }
+    *document = engine->document();
+    *objectNumber = engine->objectNumber();
+    return true;
+}
+
+bool withPageSource(IPDFDocPage *page, const DrawBody &body)
+{
+    EngineDocPage *engine = page ? EngineDocPage::from(page) : nullptr;
+    fz_context *ctx = threadContext();
+    if (!engine || !ctx) {
+        setLastError(page ? Result::NotSupported : Result::InvalidPointer);
+        return false;
+    }
+    EngineDocument *doc = engine->document();
+    std::lock_guard<std::recursive_mutex> guard(doc->lock());
+    if (!engine->isCurrent()) {
+        setLastError(Result::InvalidOperation);
+        return false;
+    }
+    pdf_page *loaded = loadCurrentPage(ctx, engine);
+    if (!loaded)
+        return false;
+    DrawSource source;
+    source.doc = doc->pdf();
+    source.page = loaded;
+    const bool answer = body(ctx, source);
+    fz_drop_page(ctx, &loaded->super);
+    return answer;
+}
+
+} // namespace nsVellum::engine

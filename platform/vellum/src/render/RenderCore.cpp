@@ -1,0 +1,133 @@
+#include "RenderCore.h"
+
+#include "PauseDevice.h"
+
+#include "core/EngineContext.h"
+
+namespace nsVellum::engine {
+namespace {
+
+const char *usageName(int32_t usageKind) { return usageKind == 2 ? "Print" : "View"; }
+
+// From MuPDF's page space (y down, rotated) to device, given our matrix from
+// PDF page space: MuPDF's page runners apply the page transform themselves.
+fz_matrix pageRunMatrix(fz_context *ctx, pdf_page *page, fz_matrix matrix)
+{
+    fz_matrix pageCtm;
+    pdf_page_transform(ctx, page, nullptr, &pageCtm);
+    return fz_concat(fz_invert_matrix(pageCtm), matrix);
+}
+
+void runPage(fz_context *ctx, pdf_page *page, fz_device *dev, const DrawParams &params, fz_cookie *cookie)
+{
+    const fz_matrix ctm = pageRunMatrix(ctx, page, params.matrix);
+    const char *usage = usageName(params.usageKind);
+    if (params.contentKind & 1)
+        pdf_run_page_contents_with_usage(ctx, page, dev, ctm, usage, cookie);
+    if ((params.contentKind & 4) && !(cookie && cookie->abort))
+        pdf_run_page_annots_with_usage(ctx, page, dev, ctm, usage, cookie);
+    if ((params.contentKind & 2) && !(cookie && cookie->abort))
+        pdf_run_page_widgets_with_usage(ctx, page, dev, ctm, usage, cookie);
+}
+
+void runForm(fz_context *ctx, pdf_document *doc, pdf_obj *xobject, fz_device *dev, const DrawParams &params,
+             fz_cookie *cookie)
+{
+    const fz_matrix ctm = fz_concat(pdf_xobject_matrix(ctx, xobject), params.matrix);
+    const fz_rect bbox = pdf_xobject_bbox(ctx, xobject);
+    fz_path *clip = fz_new_path(ctx);
+    pdf_processor *proc = nullptr;
+    fz_var(proc);
+    fz_try(ctx)
+    {
+        fz_rectto(ctx, clip, bbox.x0, bbox.y0, bbox.x1, bbox.y1);
+        fz_clip_path(ctx, dev, clip, 0, ctm, fz_infinite_rect);
+        proc = pdf_new_run_processor(ctx, dev, ctm, usageName(params.usageKind), nullptr, nullptr, cookie);
+        pdf_process_contents(ctx, proc, doc, pdf_xobject_resources(ctx, xobject), xobject, cookie);
+        pdf_close_processor(ctx, proc);
+        fz_pop_clip(ctx, dev);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_processor(ctx, proc);
+        fz_drop_path(ctx, clip);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
+} // namespace
+
+DrawResult drawIntoPixmap(fz_context *ctx, const DrawSource &source, const DrawParams &params, fz_pixmap *target,
+                          IPDFRenderPause *pause)
+{
+    fz_device *draw = nullptr;
+    fz_device *front = nullptr;
+    fz_cookie cookie = {};
+    int stopped = 0;
+    int failed = 0;
+    fz_var(draw);
+    fz_var(front);
+    fz_var(stopped);
+    fz_try(ctx)
+    {
+        draw = fz_new_draw_device(ctx, fz_identity, target);
+        front = draw;
+        if (pause) {
+            front = newPauseDevice(ctx, draw, pause, &cookie);
+            // A pause set before the render starts stops it before any drawing.
+            stopped = pauseDevicePoll(front);
+        }
+        if (!stopped) {
+            if (source.page)
+                runPage(ctx, source.page, front, params, &cookie);
+            else
+                runForm(ctx, source.doc, source.xobject, front, params, &cookie);
+        }
+        if (pause && pauseDeviceStopped(front))
+            stopped = 1;
+        if (front != draw)
+            fz_close_device(ctx, front);
+        fz_close_device(ctx, draw);
+    }
+    fz_always(ctx)
+    {
+        if (front != draw)
+            fz_drop_device(ctx, front);
+        fz_drop_device(ctx, draw);
+    }
+    fz_catch(ctx)
+    {
+        // The interpreter reports an abort it was asked for as an error.
+        if (pause && cookie.abort)
+            stopped = 1;
+        else {
+            reportFzError(ctx);
+            failed = 1;
+        }
+    }
+    if (stopped)
+        return DrawResult::Stopped;
+    return failed ? DrawResult::Failed : DrawResult::Done;
+}
+
+bool drawBounds(fz_context *ctx, const DrawSource &source, fz_matrix matrix, fz_rect *bounds)
+{
+    fz_try(ctx)
+    {
+        if (source.page) {
+            const fz_rect box = pdf_bound_page(ctx, source.page);
+            *bounds = fz_transform_rect(box, pageRunMatrix(ctx, source.page, matrix));
+        } else {
+            const fz_matrix ctm = fz_concat(pdf_xobject_matrix(ctx, source.xobject), matrix);
+            *bounds = fz_transform_rect(pdf_xobject_bbox(ctx, source.xobject), ctm);
+        }
+    }
+    fz_catch(ctx)
+    {
+        reportFzError(ctx);
+        return false;
+    }
+    return true;
+}
+
+} // namespace nsVellum::engine

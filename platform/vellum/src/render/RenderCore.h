@@ -1,0 +1,41 @@
+#pragma once
+// Drawing a page or a form XObject of a MuPDF document into a device target.
+// The caller holds the document's lock for the whole call.
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <cstdint>
+
+namespace nsVellum {
+class IPDFRenderPause;
+}
+
+namespace nsVellum::engine {
+
+class EnginePixmap;
+
+// What is drawn: a loaded page, or a form XObject of a document.
+struct DrawSource {
+    pdf_document *doc = nullptr;
+    pdf_page *page = nullptr;
+    pdf_obj *xobject = nullptr;
+};
+
+struct DrawParams {
+    int32_t contentKind = 1;
+    int32_t usageKind = 0;
+    // From page space (points, y up) to device pixels.
+    fz_matrix matrix = fz_identity;
+};
+
+enum class DrawResult { Done, Stopped, Failed };
+
+// Draws into the pixmap (already positioned at device pixel 0, 0).
+DrawResult drawIntoPixmap(fz_context *ctx, const DrawSource &source, const DrawParams &params, fz_pixmap *target,
+                          IPDFRenderPause *pause);
+
+// The device-pixel bounds of what the source covers under the matrix.
+bool drawBounds(fz_context *ctx, const DrawSource &source, fz_matrix matrix, fz_rect *bounds);
+
+} // namespace nsVellum::engine

@@ -1,0 +1,227 @@
+#include "EngineImage.h"
+
+#include <new>
+
+namespace nsVellum::engine {
+
+EngineImage::EngineImage(ResourceDocPtr doc, pdf_obj *image) : m_doc(std::move(doc))
+{
+    if (fz_context *ctx = threadContext())
+        m_obj = pdf_keep_obj(ctx, image);
+}
+
+EngineImage::~EngineImage()
+{
+    if (fz_context *ctx = threadContext()) {
+        auto guard = m_doc->lock();
+        pdf_drop_obj(ctx, m_obj);
+    }
+}
+
+EngineImage *EngineImage::from(IPDFImage *image)
+{
+    return dynamic_cast<EngineImage *>(image);
+}
+
+uint64_t EngineImage::GetID()
+{
+    fz_context *ctx = threadContext();
+    return ctx ? uint64_t(pdf_to_num(ctx, m_obj)) : 0;
+}
+
+uint32_t EngineImage::GetImageStreamKind()
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return PDFImageOther;
+    auto guard = m_doc->lock();
+    pdf_obj *filter = pdf_dict_get(ctx, m_obj, PDF_NAME(Filter));
+    if (pdf_is_array(ctx, filter))
+        filter = pdf_array_get(ctx, filter, pdf_array_len(ctx, filter) - 1);
+    if (!filter || pdf_name_eq(ctx, filter, PDF_NAME(FlateDecode)) || pdf_name_eq(ctx, filter, PDF_NAME(LZWDecode))
+        || pdf_name_eq(ctx, filter, PDF_NAME(RunLengthDecode)))
+        return PDFImageRaw;
+    if (pdf_name_eq(ctx, filter, PDF_NAME(DCTDecode)))
+        return PDFImageJPEG;
+    if (pdf_name_eq(ctx, filter, PDF_NAME(JPXDecode)))
+        return PDFImageJPX;
+    return PDFImageOther;
+}
+
+TPDFSize<uint32_t> EngineImage::GetImageSize()
+{
+    TPDFSize<uint32_t> size;
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return size;
+    auto guard = m_doc->lock();
+    size.width = uint32_t(std::max(0, pdf_dict_get_int(ctx, m_obj, PDF_NAME(Width))));
+    size.height = uint32_t(std::max(0, pdf_dict_get_int(ctx, m_obj, PDF_NAME(Height))));
+    return size;
+}
+
+uint32_t EngineImage::GetBitPerComponent()
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return 0;
+    auto guard = m_doc->lock();
+    if (pdf_dict_get_bool(ctx, m_obj, PDF_NAME(ImageMask)))
+        return 1;
+    return uint32_t(std::max(0, pdf_dict_get_int(ctx, m_obj, PDF_NAME(BitsPerComponent))));
+}
+
+uint32_t EngineImage::GetComponentCount()
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return 0;
+    auto guard = m_doc->lock();
+    if (pdf_dict_get_bool(ctx, m_obj, PDF_NAME(ImageMask)))
+        return 1;
+    pdf_obj *csobj = pdf_dict_get(ctx, m_obj, PDF_NAME(ColorSpace));
+    if (!csobj)
+        return 0;
+    int n = 0;
+    fz_colorspace *cs = nullptr;
+    fz_var(cs);
+    if (!fzGuard(ctx, [&] {
+            cs = pdf_load_colorspace(ctx, csobj);
+            n = fz_colorspace_n(ctx, cs);
+        }))
+        n = 0;
+    fz_drop_colorspace(ctx, cs);
+    return uint32_t(n);
+}
+
+IPDFImage *EngineImage::imageAt(pdf_obj *key)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return nullptr;
+    auto guard = m_doc->lock();
+    pdf_obj *image = pdf_dict_get(ctx, m_obj, key);
+    if (!pdf_is_stream(ctx, image)) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    return new (std::nothrow) EngineImage(m_doc, image);
+}
+
+bool EngineImage::setImageAt(pdf_obj *key, IPDFImage *image, bool oneComponent)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return false;
+    auto guard = m_doc->lock();
+    if (!m_doc->alive()) {
+        setLastError(Result::InvalidOperation);
+        return false;
+    }
+    if (!image)
+        return fzGuard(ctx, [&] { pdf_dict_del(ctx, m_obj, key); });
+    EngineImage *other = from(image);
+    // A mask must be an image of the same document, and not this image.
+    if (!other || other->m_doc->pdf() != m_doc->pdf() || pdf_to_num(ctx, other->m_obj) == pdf_to_num(ctx, m_obj)
+        || !pdf_is_indirect(ctx, other->m_obj)) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    if (oneComponent && other->GetComponentCount() != 1) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    pdf_obj *value = other->m_obj;
+    return fzGuard(ctx, [&] { pdf_dict_put(ctx, m_obj, key, value); });
+}
+
+IPDFImage *EngineImage::GetMask() { return imageAt(PDF_NAME(Mask)); }
+bool EngineImage::SetMask(IPDFImage *mask) { return setImageAt(PDF_NAME(Mask), mask, false); }
+IPDFImage *EngineImage::GetSoftMask() { return imageAt(PDF_NAME(SMask)); }
+bool EngineImage::SetSoftMask(IPDFImage *softMask) { return setImageAt(PDF_NAME(SMask), softMask, true); }
+
+EngineForm::EngineForm(ResourceDocPtr doc, pdf_obj *form) : m_doc(std::move(doc))
+{
+    if (fz_context *ctx = threadContext())
+        m_obj = pdf_keep_obj(ctx, form);
+}
+
+EngineForm::~EngineForm()
+{
+    if (fz_context *ctx = threadContext()) {
+        auto guard = m_doc->lock();
+        pdf_drop_obj(ctx, m_obj);
+    }
+}
+
+uint64_t EngineForm::GetID()
+{
+    fz_context *ctx = threadContext();
+    return ctx ? uint64_t(pdf_to_num(ctx, m_obj)) : 0;
+}
+
+PDFRectF EngineForm::GetBox()
+{
+    PDFRectF box;
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return box;
+    auto guard = m_doc->lock();
+    fz_rect r = fz_empty_rect;
+    if (!fzGuard(ctx, [&] { r = pdf_dict_get_rect(ctx, m_obj, PDF_NAME(BBox)); }))
+        return box;
+    box.left = r.x0;
+    box.right = r.x1;
+    box.bottom = r.y0;
+    box.top = r.y1;
+    return box;
+}
+
+bool EngineForm::SetBox(const PDFRectF &box)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return false;
+    auto guard = m_doc->lock();
+    if (!m_doc->alive()) {
+        setLastError(Result::InvalidOperation);
+        return false;
+    }
+    const fz_rect r = fz_make_rect(box.left, box.bottom, box.right, box.top);
+    return fzGuard(ctx, [&] { pdf_dict_put_rect(ctx, m_obj, PDF_NAME(BBox), r); });
+}
+
+TPDFMatrix<float> EngineForm::GetMatrix()
+{
+    TPDFMatrix<float> m;
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return m;
+    auto guard = m_doc->lock();
+    fz_matrix f = fz_identity;
+    if (!fzGuard(ctx, [&] { f = pdf_dict_get_matrix(ctx, m_obj, PDF_NAME(Matrix)); }))
+        return m;
+    m.a = f.a;
+    m.b = f.b;
+    m.c = f.c;
+    m.d = f.d;
+    m.e = f.e;
+    m.f = f.f;
+    return m;
+}
+
+bool EngineForm::SetMatrix(const TPDFMatrix<float> &m)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return false;
+    auto guard = m_doc->lock();
+    if (!m_doc->alive()) {
+        setLastError(Result::InvalidOperation);
+        return false;
+    }
+    const fz_matrix f = fz_make_matrix(m.a, m.b, m.c, m.d, m.e, m.f);
+    return fzGuard(ctx, [&] { pdf_dict_put_matrix(ctx, m_obj, PDF_NAME(Matrix), f); });
+}
+
+} // namespace nsVellum::engine

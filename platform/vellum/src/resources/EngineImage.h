@@ -1,0 +1,55 @@
+#pragma once
+// IPDFImage and IPDFForm over XObjects of a document.
+
+#include "ResourceDoc.h"
+
+#include "vellum/Resources.h"
+
+namespace nsVellum::engine {
+
+class EngineImage final : public CPdfUnknown<IPDFImage> {
+public:
+    // Keeps its own reference to the image stream object.
+    EngineImage(ResourceDocPtr doc, pdf_obj *image);
+    static EngineImage *from(IPDFImage *image);
+
+    pdf_obj *object() const { return m_obj; }
+    const ResourceDocPtr &doc() const { return m_doc; }
+
+    uint64_t GetID() override;
+    uint32_t GetImageStreamKind() override;
+    TPDFSize<uint32_t> GetImageSize() override;
+    uint32_t GetBitPerComponent() override;
+    uint32_t GetComponentCount() override;
+    IPDFImage *GetMask() override;
+    bool SetMask(IPDFImage *mask) override;
+    IPDFImage *GetSoftMask() override;
+    bool SetSoftMask(IPDFImage *softMask) override;
+
+private:
+    ~EngineImage() override;
+    IPDFImage *imageAt(pdf_obj *key);
+    bool setImageAt(pdf_obj *key, IPDFImage *image, bool oneComponent);
+
+    ResourceDocPtr m_doc;
+    pdf_obj *m_obj = nullptr;
+};
+
+class EngineForm final : public CPdfUnknown<IPDFForm> {
+public:
+    EngineForm(ResourceDocPtr doc, pdf_obj *form);
+
+    uint64_t GetID() override;
+    PDFRectF GetBox() override;
+    bool SetBox(const PDFRectF &box) override;
+    TPDFMatrix<float> GetMatrix() override;
+    bool SetMatrix(const TPDFMatrix<float> &matrix) override;
+
+private:
+    ~EngineForm() override;
+
+    ResourceDocPtr m_doc;
+    pdf_obj *m_obj = nullptr;
+};
+
+} // namespace nsVellum::engine

@@ -1,0 +1,528 @@
+#include "EngineResources.h"
+
+#include "EngineImage.h"
+#include "ResourceWalk.h"
+#include "font/EngineFTFont.h"
+#include "font/EnginePdfFont.h"
+#include "font/SystemFonts.h"
+
+#include "vellum/Action.h"
+#include "vellum/FileSpec.h"
+
+#include <limits>
+#include <new>
+#include <vector>
+
+namespace nsVellum::engine {
+namespace {
+
+const char *const kStandardFonts[PDFStandardFontCount] = {
+    "Courier",   "Courier-Bold",     "Courier-Oblique",   "Courier-BoldOblique", "Helvetica",
+    "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique", "Times-Roman", "Times-Bold",
+    "Times-Italic", "Times-BoldItalic", "Symbol",            "ZapfDingbats",
+};
+
+bool isFontDict(fz_context *ctx, pdf_obj *obj)
+{
+    if (!pdf_is_dict(ctx, obj) || !pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Type)), PDF_NAME(Font)))
+        return false;
+    pdf_obj *subtype = pdf_dict_get(ctx, obj, PDF_NAME(Subtype));
+    // Descendants of Type0 fonts are parts of their parent, not fonts of their own.
+    return !pdf_name_eq(ctx, subtype, PDF_NAME(CIDFontType0)) && !pdf_name_eq(ctx, subtype, PDF_NAME(CIDFontType2));
+}
+
+bool isImage(fz_context *ctx, pdf_obj *obj)
+{
+    return pdf_is_stream(ctx, obj) && pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)), PDF_NAME(Image));
+}
+
+bool readAll(IPDFStream *stream, std::vector<unsigned char> *bytes)
+{
+    if (!stream || !stream->CanRead())
+        return false;
+    const int64_t length = stream->GetLength();
+    if (length <= 0 || stream->Seek(0, IPDFStream::SeekBegin) != 0)
+        return false;
+    bytes->resize(size_t(length));
+    size_t got = 0;
+    while (got < bytes->size()) {
+        const size_t n = stream->Read(bytes->data() + got, bytes->size() - got);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes->resize(got);
+    return got == size_t(length);
+}
+
+// The indirect object of the font program of a Type0 font (FontFile2 or
+// FontFile3), 0 when there is none.
+int programObject(fz_context *ctx, pdf_obj *type0)
+{
+    pdf_obj *descendant = pdf_array_get(ctx, pdf_dict_get(ctx, type0, PDF_NAME(DescendantFonts)), 0);
+    pdf_obj *descriptor = pdf_dict_get(ctx, descendant, PDF_NAME(FontDescriptor));
+    pdf_obj *file = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile2));
+    if (!file)
+        file = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile3));
+    return pdf_is_indirect(ctx, file) && pdf_is_stream(ctx, file) ? pdf_to_num(ctx, file) : 0;
+}
+
+} // namespace
+
+const char *EngineFontResources::standardFontName(int32_t index)
+{
+    return index >= 0 && index < PDFStandardFontCount ? kStandardFonts[index] : nullptr;
+}
+
+IPDFFont *EngineFontResources::AddStandardFont(int32_t index, int32_t encoding)
+{
+    fz_context *ctx = threadContext();
+    const char *name = standardFontName(index);
+    if (!ctx || !name || encoding < PDFEncodingBuiltin || encoding > PDFEncodingCyrillic) {
+        setLastError(Result::InvalidArgument);
+        return nullptr;
+    }
+    auto guard = m_doc->lock();
+    if (!m_doc->alive()) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    const int simple = encoding == PDFEncodingGreek      ? PDF_SIMPLE_ENCODING_GREEK
+                       : encoding == PDFEncodingCyrillic ? PDF_SIMPLE_ENCODING_CYRILLIC
+                                                         : PDF_SIMPLE_ENCODING_LATIN;
+    pdf_document *pdf = m_doc->pdf();
+    fz_font *font = nullptr;
+    pdf_obj *dict = nullptr;
+    fz_var(font);
+    fz_var(dict);
+    const bool ok = fzGuard(ctx, [&] {
+        font = fz_new_base14_font(ctx, name);
+        dict = pdf_add_simple_font(ctx, pdf, font, simple);
+    });
+    fz_drop_font(ctx, font);
+    IPDFFont *result = ok && dict ? new (std::nothrow) EnginePdfFont(m_doc, dict) : nullptr;
+    pdf_drop_obj(ctx, dict);
+    return result;
+}
+
+IPDFFont *EngineFontResources::addProgram(fz_context *ctx, fz_font *font, bool vertical)
+{
+    if (!m_doc->alive()) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    if (!pdf_font_writing_supported(font)) {
+        setLastError(Result::NotSupported);
+        return nullptr;
+    }
+    pdf_document *pdf = m_doc->pdf();
+    pdf_obj *dict = nullptr;
+    fz_var(dict);
+    if (!fzGuard(ctx, [&] { dict = pdf_add_cid_font(ctx, pdf, font); }) || !dict)
+        return nullptr;
+
+    const int num = pdf_to_num(ctx, dict);
+    // Keep the full program, so that a subset made for a save can be undone.
+    auto &programs = m_doc->embeddedPrograms();
+    bool known = false;
+    for (const auto &p : programs)
+        known = known || p.fontDict == num;
+    if (!known) {
+        ResourceDoc::EmbeddedProgram program;
+        program.fontDict = num;
+        program.fontFile = programObject(ctx, dict);
+        fz_buffer *buf = nullptr;
+        fz_var(buf);
+        const int fileNum = program.fontFile;
+        if (fileNum && fzGuard(ctx, [&] { buf = pdf_load_stream_number(ctx, pdf, fileNum); }) && buf) {
+            unsigned char *data = nullptr;
+            const size_t len = fz_buffer_storage(ctx, buf, &data);
+            program.original.assign(data, data + len);
+            programs.push_back(std::move(program));
+        }
+        fz_drop_buffer(ctx, buf);
+    }
+
+    if (vertical) {
+        // The same program written top to bottom: a copy of the font with the
+        // vertical identity encoding, made once per font.
+        auto &verticals = m_doc->verticalFonts();
+        auto it = verticals.find(num);
+        pdf_obj *vdict = nullptr;
+        fz_var(vdict);
+        const int known = it == verticals.end() ? 0 : it->second;
+        const bool ok = fzGuard(ctx, [&] {
+            if (known) {
+                vdict = pdf_new_indirect(ctx, pdf, known, 0);
+            } else {
+                pdf_obj *copy = pdf_copy_dict(ctx, dict);
+                fz_try(ctx)
+                {
+                    pdf_dict_put(ctx, copy, PDF_NAME(Encoding), PDF_NAME(Identity_V));
+                    vdict = pdf_add_object(ctx, pdf, copy);
+                }
+                fz_always(ctx) { pdf_drop_obj(ctx, copy); }
+                fz_catch(ctx) { fz_rethrow(ctx); }
+            }
+        });
+        pdf_drop_obj(ctx, dict);
+        if (!ok || !vdict)
+            return nullptr;
+        if (!known)
+            verticals[num] = pdf_to_num(ctx, vdict);
+        dict = vdict;
+    }
+    IPDFFont *result = new (std::nothrow) EnginePdfFont(m_doc, dict);
+    pdf_drop_obj(ctx, dict);
+    return result;
+}
+
+IPDFFont *EngineFontResources::AddLocalFont(const char *familyName, int32_t weight, int32_t italic, int32_t vertical)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx || !familyName) {
+        setLastError(Result::InvalidArgument);
+        return nullptr;
+    }
+    fonts::SystemFontQuery query;
+    query.name = familyName;
+    query.weight = weight;
+    query.italic = italic != 0;
+    const fonts::SystemFontFile file = fonts::findSystemFont(query);
+    if (file.path.empty()) {
+        setLastError(Result::FileNotFound);
+        return nullptr;
+    }
+    auto program = Ref<EngineFTFont>::adopt(EngineFTFont::fromFile(file.path.c_str(), file.index));
+    if (!program)
+        return nullptr;
+    auto guard = m_doc->lock();
+    return addProgram(ctx, program->font(), vertical != 0);
+}
+
+IPDFFont *EngineFontResources::AddFont(IFTFont *font, int32_t charset, int32_t vertical)
+{
+    (void)charset; // Identity encodings reach every glyph whatever the character set
+    fz_context *ctx = threadContext();
+    auto *program = dynamic_cast<EngineFTFont *>(font);
+    if (!ctx || !program || !program->font()) {
+        setLastError(Result::InvalidArgument);
+        return nullptr;
+    }
+    auto guard = m_doc->lock();
+    return addProgram(ctx, program->font(), vertical != 0);
+}
+
+std::vector<int> EngineFontResources::fontObjects(fz_context *ctx)
+{
+    pdf_document *pdf = m_doc->pdf();
+    const std::set<int> found = findObjects(ctx, pdf, [ctx](pdf_obj *obj) { return isFontDict(ctx, obj); });
+    return {found.begin(), found.end()};
+}
+
+int32_t EngineFontResources::GetCount()
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return 0;
+    auto guard = m_doc->lock();
+    if (!m_doc->alive())
+        return 0;
+    return int32_t(fontObjects(ctx).size());
+}
+
+IPDFFont *EngineFontResources::GetFont(int32_t index)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return nullptr;
+    auto guard = m_doc->lock();
+    if (!m_doc->alive())
+        return nullptr;
+    const std::vector<int> fonts = fontObjects(ctx);
+    if (index < 0 || size_t(index) >= fonts.size()) {
+        setLastError(Result::IndexOutOfRange);
+        return nullptr;
+    }
+    pdf_obj *ref = nullptr;
+    pdf_document *pdf = m_doc->pdf();
+    const int num = fonts[size_t(index)];
+    fz_var(ref);
+    if (!fzGuard(ctx, [&] { ref = pdf_new_indirect(ctx, pdf, num, 0); }))
+        return nullptr;
+    IPDFFont *result = new (std::nothrow) EnginePdfFont(m_doc, ref);
+    pdf_drop_obj(ctx, ref);
+    return result;
+}
+
+bool EngineFontResources::RemoveAt(int32_t index)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return false;
+    auto guard = m_doc->lock();
+    if (!m_doc->alive())
+        return false;
+    const std::vector<int> fonts = fontObjects(ctx);
+    if (index < 0 || size_t(index) >= fonts.size()) {
+        setLastError(Result::IndexOutOfRange);
+        return false;
+    }
+    const int num = fonts[size_t(index)];
+    pdf_document *pdf = m_doc->pdf();
+    UsedResources used;
+    if (!fzGuard(ctx, [&] { collectUsedResources(ctx, pdf, &used); }))
+        return false;
+    if (used.fonts.count(num)) {
+        setLastError(Result::InvalidOperation);
+        return false;
+    }
+    if (!fzGuard(ctx, [&] { pdf_delete_object(ctx, pdf, num); }))
+        return false;
+    auto &programs = m_doc->embeddedPrograms();
+    std::erase_if(programs, [num](const ResourceDoc::EmbeddedProgram &p) { return p.fontDict == num; });
+    std::erase_if(m_doc->verticalFonts(), [num](const auto &entry) { return entry.second == num; });
+    return true;
+}
+
+bool EngineFontResources::SubsetFonts()
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return false;
+    auto guard = m_doc->lock();
+    if (!m_doc->alive())
+        return false;
+    return subsetEmbeddedPrograms(ctx, *m_doc);
+}
+
+bool EngineFontResources::RestoreFonts()
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return false;
+    auto guard = m_doc->lock();
+    if (!m_doc->alive())
+        return false;
+    return restoreEmbeddedPrograms(ctx, *m_doc);
+}
+
+IPDFImage *EngineImageResources::AddImage(uint32_t kind, int32_t colorSpace, IPDFStream *data, uint32_t width,
+                                          uint32_t height)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx || (kind != PDFImageRaw && kind != PDFImageJPEG)
+        || (colorSpace != PDFImageGray && colorSpace != PDFImageRGB)) {
+        setLastError(Result::InvalidArgument);
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes;
+    if (!readAll(data, &bytes)) {
+        setLastError(Result::IO);
+        return nullptr;
+    }
+    const int n = colorSpace == PDFImageGray ? 1 : 3;
+    if (kind == PDFImageRaw) {
+        const uint64_t needed = uint64_t(width) * height * unsigned(n);
+        if (width == 0 || height == 0 || width > uint32_t(std::numeric_limits<int>::max())
+            || height > uint32_t(std::numeric_limits<int>::max()) || bytes.size() < needed) {
+            setLastError(Result::Format);
+            return nullptr;
+        }
+    }
+    auto guard = m_doc->lock();
+    if (!m_doc->alive()) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    pdf_document *pdf = m_doc->pdf();
+    fz_buffer *buf = nullptr;
+    fz_pixmap *pix = nullptr;
+    fz_image *image = nullptr;
+    pdf_obj *obj = nullptr;
+    fz_var(buf);
+    fz_var(pix);
+    fz_var(image);
+    fz_var(obj);
+    const unsigned char *src = bytes.data();
+    const size_t srcLen = bytes.size();
+    const bool ok = fzGuard(ctx, [&] {
+        if (kind == PDFImageJPEG) {
+            buf = fz_new_buffer_from_copied_data(ctx, src, srcLen);
+            image = fz_new_image_from_buffer(ctx, buf);
+            fz_compressed_buffer *cb = fz_compressed_image_buffer(ctx, image);
+            // Only JPEG data passes: anything else here is a caller's mistake.
+            if (!cb || cb->params.type != FZ_IMAGE_JPEG)
+                fz_throw(ctx, FZ_ERROR_SYNTAX, "not JPEG data");
+        } else {
+            fz_colorspace *cs = n == 1 ? fz_device_gray(ctx) : fz_device_rgb(ctx);
+            pix = fz_new_pixmap(ctx, cs, int(width), int(height), nullptr, 0);
+            const size_t row = size_t(width) * unsigned(n);
+            for (uint32_t y = 0; y < height; ++y)
+                memcpy(pix->samples + size_t(y) * size_t(pix->stride), src + size_t(y) * row, row);
+            image = fz_new_image_from_pixmap(ctx, pix, nullptr);
+        }
+        obj = pdf_add_image(ctx, pdf, image);
+    });
+    fz_drop_image(ctx, image);
+    fz_drop_pixmap(ctx, pix);
+    fz_drop_buffer(ctx, buf);
+    if (!ok || !obj) {
+        pdf_drop_obj(ctx, obj);
+        if (GetPdfLastError() == Result::Ok || !ok)
+            setLastError(Result::Format);
+        return nullptr;
+    }
+    IPDFImage *result = new (std::nothrow) EngineImage(m_doc, obj);
+    pdf_drop_obj(ctx, obj);
+    return result;
+}
+
+std::vector<int> EngineImageResources::imageObjects(fz_context *ctx)
+{
+    pdf_document *pdf = m_doc->pdf();
+    std::set<int> masks;
+    const std::set<int> images = findObjects(ctx, pdf, [ctx, &masks](pdf_obj *obj) {
+        if (!isImage(ctx, obj))
+            return false;
+        for (pdf_obj *m : {pdf_dict_get(ctx, obj, PDF_NAME(SMask)), pdf_dict_get(ctx, obj, PDF_NAME(Mask))}) {
+            if (pdf_is_indirect(ctx, m))
+                masks.insert(pdf_to_num(ctx, m));
+        }
+        return true;
+    });
+    // Masks belong to the image they mask: they are not images of their own.
+    std::vector<int> result;
+    for (int num : images) {
+        if (!masks.count(num))
+            result.push_back(num);
+    }
+    return result;
+}
+
+int32_t EngineImageResources::GetCount()
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return 0;
+    auto guard = m_doc->lock();
+    if (!m_doc->alive())
+        return 0;
+    return int32_t(imageObjects(ctx).size());
+}
+
+IPDFImage *EngineImageResources::GetImage(int32_t index)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return nullptr;
+    auto guard = m_doc->lock();
+    if (!m_doc->alive())
+        return nullptr;
+    const std::vector<int> images = imageObjects(ctx);
+    if (index < 0 || size_t(index) >= images.size()) {
+        setLastError(Result::IndexOutOfRange);
+        return nullptr;
+    }
+    pdf_obj *ref = nullptr;
+    pdf_document *pdf = m_doc->pdf();
+    const int num = images[size_t(index)];
+    fz_var(ref);
+    if (!fzGuard(ctx, [&] { ref = pdf_new_indirect(ctx, pdf, num, 0); }))
+        return nullptr;
+    IPDFImage *result = new (std::nothrow) EngineImage(m_doc, ref);
+    pdf_drop_obj(ctx, ref);
+    return result;
+}
+
+bool EngineImageResources::RemoveAt(int32_t index)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return false;
+    auto guard = m_doc->lock();
+    if (!m_doc->alive())
+        return false;
+    const std::vector<int> images = imageObjects(ctx);
+    if (index < 0 || size_t(index) >= images.size()) {
+        setLastError(Result::IndexOutOfRange);
+        return false;
+    }
+    const int num = images[size_t(index)];
+    pdf_document *pdf = m_doc->pdf();
+    UsedResources used;
+    if (!fzGuard(ctx, [&] { collectUsedResources(ctx, pdf, &used); }))
+        return false;
+    if (used.xobjects.count(num)) {
+        setLastError(Result::InvalidOperation);
+        return false;
+    }
+    return fzGuard(ctx, [&] { pdf_delete_object(ctx, pdf, num); });
+}
+
+IPDFForm *EngineDocResources::AddForm(const PDFRectF &box)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return nullptr;
+    auto guard = m_doc->lock();
+    if (!m_doc->alive()) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    pdf_document *pdf = m_doc->pdf();
+    const fz_rect bbox = fz_make_rect(box.left, box.bottom, box.right, box.top);
+    pdf_obj *res = nullptr;
+    fz_buffer *content = nullptr;
+    pdf_obj *form = nullptr;
+    fz_var(res);
+    fz_var(content);
+    fz_var(form);
+    const bool ok = fzGuard(ctx, [&] {
+        res = pdf_new_dict(ctx, pdf, 1);
+        content = fz_new_buffer(ctx, 1);
+        form = pdf_new_xobject(ctx, pdf, bbox, fz_identity, res, content);
+    });
+    pdf_drop_obj(ctx, res);
+    fz_drop_buffer(ctx, content);
+    IPDFForm *result = ok && form ? new (std::nothrow) EngineForm(m_doc, form) : nullptr;
+    pdf_drop_obj(ctx, form);
+    return result;
+}
+
+IPDFFileSpecification *EngineDocResources::CreateFileAttachment()
+{
+    return CreatePdfFileSpecification(m_doc->owner());
+}
+
+IPDFAction *EngineDocResources::CreateAction(uint32_t kind)
+{
+    return CreatePdfAction(m_doc->owner(), kind);
+}
+
+IPDFFontResources *EngineDocResources::GetFontResources()
+{
+    return new (std::nothrow) EngineFontResources(m_doc);
+}
+
+IPDFImageResources *EngineDocResources::GetImageResources()
+{
+    return new (std::nothrow) EngineImageResources(m_doc);
+}
+
+IPDFDocResources *GetPdfDocResources(IPDFDocument *document)
+{
+    ResourceDocPtr doc = ResourceDoc::of(document);
+    if (!doc)
+        return nullptr;
+    return new (std::nothrow) EngineDocResources(std::move(doc));
+}
+
+} // namespace nsVellum::engine
+
+namespace nsVellum {
+VELLUM_EXPORT IPDFDocResources *GetPdfDocResources(IPDFDocument *document)
+{
+    return engine::GetPdfDocResources(document);
+}
+} // namespace nsVellum

@@ -1,0 +1,69 @@
+#pragma once
+// The document's resources: fonts, images, forms; creation of actions and
+// file specifications.
+
+#include "ResourceDoc.h"
+
+#include "vellum/Font.h"
+#include "vellum/Resources.h"
+
+namespace nsVellum::engine {
+
+class EngineFontResources final : public CPdfUnknown<IPDFFontResources> {
+public:
+    explicit EngineFontResources(ResourceDocPtr doc) : m_doc(std::move(doc)) {}
+
+    IPDFFont *AddStandardFont(int32_t index, int32_t encoding) override;
+    IPDFFont *AddLocalFont(const char *familyName, int32_t weight, int32_t italic, int32_t vertical) override;
+    IPDFFont *AddFont(IFTFont *font, int32_t charset, int32_t vertical) override;
+    int32_t GetCount() override;
+    IPDFFont *GetFont(int32_t index) override;
+    bool RemoveAt(int32_t index) override;
+    bool SubsetFonts() override;
+    bool RestoreFonts() override;
+
+    // The standard font names by engine index.
+    static const char *standardFontName(int32_t index);
+
+private:
+    // Embeds the program as a Type0 font; locked.
+    IPDFFont *addProgram(fz_context *ctx, fz_font *font, bool vertical);
+    std::vector<int> fontObjects(fz_context *ctx);
+
+    ResourceDocPtr m_doc;
+};
+
+class EngineImageResources final : public CPdfUnknown<IPDFImageResources> {
+public:
+    explicit EngineImageResources(ResourceDocPtr doc) : m_doc(std::move(doc)) {}
+
+    IPDFImage *AddImage(uint32_t kind, int32_t colorSpace, IPDFStream *data, uint32_t width, uint32_t height) override;
+    int32_t GetCount() override;
+    IPDFImage *GetImage(int32_t index) override;
+    bool RemoveAt(int32_t index) override;
+
+private:
+    std::vector<int> imageObjects(fz_context *ctx);
+
+    ResourceDocPtr m_doc;
+};
+
+class EngineDocResources final : public CPdfUnknown<IPDFDocResources> {
+public:
+    explicit EngineDocResources(ResourceDocPtr doc) : m_doc(std::move(doc)) {}
+
+    IPDFForm *AddForm(const PDFRectF &box) override;
+    IPDFFileSpecification *CreateFileAttachment() override;
+    IPDFAction *CreateAction(uint32_t kind) override;
+    IPDFFontResources *GetFontResources() override;
+    IPDFImageResources *GetImageResources() override;
+
+private:
+    ResourceDocPtr m_doc;
+};
+
+// Subsetting of embedded programs (FontSubset.cpp); locked, may not throw.
+bool subsetEmbeddedPrograms(fz_context *ctx, ResourceDoc &doc);
+bool restoreEmbeddedPrograms(fz_context *ctx, ResourceDoc &doc);
+
+} // namespace nsVellum::engine

@@ -1,0 +1,268 @@
+// Subsetting of font programs embedded from system fonts: the glyphs the
+// document shows are found by running every page (annotations included)
+// through a device that records the glyphs of each font, then HarfBuzz cuts
+// the program down keeping glyph numbers, so widths and CIDs stay valid.
+
+#include "EngineResources.h"
+
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace nsVellum::engine {
+namespace {
+
+using GlyphsByFont = std::map<fz_font *, std::set<int>>;
+
+struct GlyphDevice {
+    fz_device super;
+    GlyphsByFont *glyphs;
+};
+
+void recordText(fz_context *, fz_device *dev, const fz_text *text)
+{
+    auto *self = reinterpret_cast<GlyphDevice *>(dev);
+    for (const fz_text_span *span = text ? text->head : nullptr; span; span = span->next) {
+        std::set<int> &set = (*self->glyphs)[span->font];
+        for (int i = 0; i < span->len; ++i) {
+            if (span->items[i].gid >= 0)
+                set.insert(span->items[i].gid);
+        }
+    }
+}
+
+void fillText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix, fz_colorspace *, const float *, float,
+              fz_color_params)
+{
+    recordText(ctx, dev, text);
+}
+void strokeText(fz_context *ctx, fz_device *dev, const fz_text *text, const fz_stroke_state *, fz_matrix,
+                fz_colorspace *, const float *, float, fz_color_params)
+{
+    recordText(ctx, dev, text);
+}
+void clipText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix, fz_rect)
+{
+    recordText(ctx, dev, text);
+}
+void clipStrokeText(fz_context *ctx, fz_device *dev, const fz_text *text, const fz_stroke_state *, fz_matrix, fz_rect)
+{
+    recordText(ctx, dev, text);
+}
+void ignoreText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix)
+{
+    recordText(ctx, dev, text);
+}
+
+// Runs every page; false when MuPDF failed.
+bool collectGlyphs(fz_context *ctx, pdf_document *doc, GlyphsByFont *glyphs)
+{
+    GlyphDevice *dev = nullptr;
+    pdf_page *page = nullptr;
+    fz_var(dev);
+    fz_var(page);
+    bool ok = true;
+    fz_try(ctx)
+    {
+        dev = fz_new_derived_device(ctx, GlyphDevice);
+        dev->glyphs = glyphs;
+        dev->super.fill_text = fillText;
+        dev->super.stroke_text = strokeText;
+        dev->super.clip_text = clipText;
+        dev->super.clip_stroke_text = clipStrokeText;
+        dev->super.ignore_text = ignoreText;
+        const int count = pdf_count_pages(ctx, doc);
+        for (int i = 0; i < count; ++i) {
+            page = pdf_load_page(ctx, doc, i);
+            pdf_run_page(ctx, page, &dev->super, fz_identity, nullptr);
+            fz_drop_page(ctx, &page->super);
+            page = nullptr;
+        }
+        fz_close_device(ctx, &dev->super);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_page(ctx, page ? &page->super : nullptr);
+        fz_drop_device(ctx, dev ? &dev->super : nullptr);
+    }
+    fz_catch(ctx)
+    {
+        reportFzError(ctx);
+        ok = false;
+    }
+    return ok;
+}
+
+// The program cut down to the glyphs (glyph 0 always kept); empty on failure.
+std::string subsetProgram(const std::vector<unsigned char> &original, const std::set<int> &glyphs)
+{
+    std::string result;
+    hb_blob_t *blob = hb_blob_create(reinterpret_cast<const char *>(original.data()), unsigned(original.size()),
+                                     HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    hb_face_t *face = hb_face_create(blob, 0);
+    hb_subset_input_t *input = hb_subset_input_create_or_fail();
+    if (input) {
+        hb_set_t *keep = hb_subset_input_glyph_set(input);
+        hb_set_add(keep, 0);
+        for (int g : glyphs)
+            hb_set_add(keep, hb_codepoint_t(g));
+        // Keep the character map entries of the kept glyphs, so the program
+        // stays usable on its own.
+        hb_font_t *font = hb_font_create(face);
+        hb_set_t *unicodes = hb_set_create();
+        hb_face_collect_unicodes(face, unicodes);
+        hb_set_t *kept = hb_subset_input_unicode_set(input);
+        for (hb_codepoint_t u = HB_SET_VALUE_INVALID; hb_set_next(unicodes, &u);) {
+            hb_codepoint_t g = 0;
+            if (hb_font_get_nominal_glyph(font, u, &g) && hb_set_has(keep, g))
+                hb_set_add(kept, u);
+        }
+        hb_set_destroy(unicodes);
+        hb_font_destroy(font);
+        hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS);
+        if (hb_face_t *sub = hb_subset_or_fail(face, input)) {
+            hb_blob_t *out = hb_face_reference_blob(sub);
+            unsigned len = 0;
+            const char *data = hb_blob_get_data(out, &len);
+            if (data && len)
+                result.assign(data, len);
+            hb_blob_destroy(out);
+            hb_face_destroy(sub);
+        }
+        hb_subset_input_destroy(input);
+    }
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    return result;
+}
+
+// Six capital letters from the kept glyphs, as subset fonts are tagged.
+std::string subsetTag(const std::set<int> &glyphs, int salt)
+{
+    uint32_t h = 2166136261u ^ uint32_t(salt);
+    for (int g : glyphs)
+        h = (h ^ uint32_t(g)) * 16777619u;
+    std::string tag;
+    for (int i = 0; i < 6; ++i) {
+        tag.push_back(char('A' + h % 26));
+        h /= 26;
+        h ^= uint32_t(i) * 2654435761u;
+    }
+    return tag;
+}
+
+std::string untagged(const char *name)
+{
+    std::string s = name ? name : "";
+    if (s.size() > 7 && s[6] == '+')
+        return s.substr(7);
+    return s;
+}
+
+// Replaces the program's bytes and renames the font (BaseFont of the font and
+// its descendant, FontName of the descriptor). May throw.
+void writeProgram(fz_context *ctx, pdf_document *doc, const ResourceDoc::EmbeddedProgram &p, const unsigned char *data,
+                  size_t len, const std::string &tag)
+{
+    pdf_obj *file = pdf_new_indirect(ctx, doc, p.fontFile, 0);
+    pdf_obj *dict = pdf_new_indirect(ctx, doc, p.fontDict, 0);
+    fz_buffer *buf = nullptr;
+    fz_var(buf);
+    fz_try(ctx)
+    {
+        buf = fz_new_buffer_from_copied_data(ctx, data, len);
+        pdf_update_stream(ctx, doc, file, buf, 0);
+        if (pdf_dict_get(ctx, file, PDF_NAME(Length1)))
+            pdf_dict_put_int(ctx, file, PDF_NAME(Length1), int64_t(len));
+        pdf_obj *descendant = pdf_array_get(ctx, pdf_dict_get(ctx, dict, PDF_NAME(DescendantFonts)), 0);
+        pdf_obj *descriptor = pdf_dict_get(ctx, descendant, PDF_NAME(FontDescriptor));
+        const std::string base = untagged(pdf_to_name(ctx, pdf_dict_get(ctx, dict, PDF_NAME(BaseFont))));
+        const std::string name = tag.empty() ? base : tag + "+" + base;
+        pdf_dict_put_name(ctx, dict, PDF_NAME(BaseFont), name.c_str());
+        if (descendant)
+            pdf_dict_put_name(ctx, descendant, PDF_NAME(BaseFont), name.c_str());
+        if (descriptor)
+            pdf_dict_put_name(ctx, descriptor, PDF_NAME(FontName), name.c_str());
+    }
+    fz_always(ctx)
+    {
+        fz_drop_buffer(ctx, buf);
+        pdf_drop_obj(ctx, file);
+        pdf_drop_obj(ctx, dict);
+    }
+    fz_catch(ctx) { fz_rethrow(ctx); }
+}
+
+} // namespace
+
+bool subsetEmbeddedPrograms(fz_context *ctx, ResourceDoc &doc)
+{
+    pdf_document *pdf = doc.pdf();
+    auto &programs = doc.embeddedPrograms();
+    if (programs.empty())
+        return true;
+
+    // The loaded fonts of the embedded programs, held so that running the
+    // pages meets the very same fz_font objects.
+    std::vector<pdf_font_desc *> descs(programs.size(), nullptr);
+    bool ok = true;
+    for (size_t i = 0; i < programs.size(); ++i) {
+        const int num = programs[i].fontDict;
+        pdf_font_desc *d = nullptr;
+        fz_var(d);
+        if (!fzGuard(ctx, [&] {
+                pdf_obj *ref = pdf_new_indirect(ctx, pdf, num, 0);
+                fz_try(ctx) { d = pdf_load_font(ctx, pdf, nullptr, ref); }
+                fz_always(ctx) { pdf_drop_obj(ctx, ref); }
+                fz_catch(ctx) { fz_rethrow(ctx); }
+            }))
+            ok = false;
+        descs[i] = d;
+    }
+    GlyphsByFont glyphs;
+    if (ok)
+        ok = collectGlyphs(ctx, pdf, &glyphs);
+
+    for (size_t i = 0; ok && i < programs.size(); ++i) {
+        ResourceDoc::EmbeddedProgram &p = programs[i];
+        if (!descs[i] || !p.fontFile || p.original.empty())
+            continue;
+        const std::set<int> used = glyphs[descs[i]->font];
+        const std::string program = subsetProgram(p.original, used);
+        if (program.empty()) {
+            ok = false;
+            break;
+        }
+        const std::string tag = subsetTag(used, p.fontDict);
+        if (!fzGuard(ctx, [&] {
+                writeProgram(ctx, pdf, p, reinterpret_cast<const unsigned char *>(program.data()), program.size(), tag);
+            })) {
+            ok = false;
+            break;
+        }
+        p.subset = true;
+    }
+    for (pdf_font_desc *d : descs)
+        pdf_drop_font(ctx, d);
+    return ok;
+}
+
+bool restoreEmbeddedPrograms(fz_context *ctx, ResourceDoc &doc)
+{
+    pdf_document *pdf = doc.pdf();
+    bool ok = true;
+    for (ResourceDoc::EmbeddedProgram &p : doc.embeddedPrograms()) {
+        if (!p.subset)
+            continue;
+        if (fzGuard(ctx, [&] { writeProgram(ctx, pdf, p, p.original.data(), p.original.size(), std::string()); }))
+            p.subset = false;
+        else
+            ok = false;
+    }
+    return ok;
+}
+
+} // namespace nsVellum::engine

@@ -1,0 +1,80 @@
+#pragma once
+// What fonts, images and forms of a document hold on to: the engine document
+// (kept alive), its MuPDF document and lock, and the generation they were
+// made in, plus the per-document state of the resource collections.
+
+#include "core/EngineContext.h"
+#include "document/EngineDocument.h"
+
+#include "vellum/Ref.h"
+
+#include <mupdf/pdf.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace nsVellum::engine {
+
+class ResourceDoc {
+public:
+    // The state of the open document behind an engine document, shared by
+    // every resource handle of that document; null when nothing is open.
+    static std::shared_ptr<ResourceDoc> of(IPDFDocument *document);
+
+    ~ResourceDoc();
+    ResourceDoc(const ResourceDoc &) = delete;
+    ResourceDoc &operator=(const ResourceDoc &) = delete;
+
+    IPDFDocument *owner() const { return m_owner.get(); }
+    pdf_document *pdf() const { return m_pdf; }
+    std::unique_lock<std::recursive_mutex> lock() const { return std::unique_lock(m_engine->lock()); }
+    // False once the engine document was closed or opened again: objects of
+    // this generation are gone then.
+    bool alive() const { return m_engine->pdf() == m_pdf && m_engine->generation() == m_generation; }
+
+    // Fonts embedded from system font files: the FontFile2 stream's object
+    // number and the full program, kept so that subsetting can be undone.
+    struct EmbeddedProgram {
+        int fontDict = 0;      // the Type0 font
+        int fontFile = 0;      // its FontFile2 stream
+        std::vector<unsigned char> original;
+        bool subset = false;
+    };
+    std::vector<EmbeddedProgram> &embeddedPrograms() { return m_programs; }
+    // Type0 fonts written vertically, by the horizontal font's object number.
+    std::map<int, int> &verticalFonts() { return m_vertical; }
+
+private:
+    ResourceDoc(EngineDocument *engine, pdf_document *pdf, uint64_t generation);
+
+    Ref<IPDFDocument> m_owner;
+    EngineDocument *m_engine = nullptr;
+    pdf_document *m_pdf = nullptr;
+    uint64_t m_generation = 0;
+    std::vector<EmbeddedProgram> m_programs;
+    std::map<int, int> m_vertical;
+};
+
+using ResourceDocPtr = std::shared_ptr<ResourceDoc>;
+
+// Runs f inside fz_try; a MuPDF error becomes the engine's last error and the
+// answer false. f must not own C++ objects that need destruction.
+template <class F>
+bool fzGuard(fz_context *ctx, F &&f)
+{
+    if (!ctx)
+        return false;
+    bool ok = true;
+    fz_try(ctx) { f(); }
+    fz_catch(ctx)
+    {
+        reportFzError(ctx);
+        ok = false;
+    }
+    return ok;
+}
+
+} // namespace nsVellum::engine

@@ -1,0 +1,281 @@
+#include "DocTestSupport.h"
+
+#include <cmath>
+
+using namespace doctest;
+
+namespace {
+
+class DocPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(writeFile(m_dir.filePath("five.pdf"), numberedPdf(5)));
+        ASSERT_TRUE(writeFile(m_dir.filePath("two.pdf"), numberedPdf(2)));
+        ASSERT_EQ(IPDFDocument::Opened, openFile(m_dir.filePath("five.pdf"), "", &m_doc));
+        m_pages = Ref<IPDFDocPages>::adopt(m_doc->GetDocPages());
+        ASSERT_TRUE(m_pages);
+    }
+
+    Ref<IPDFDocPage> page(int index) { return Ref<IPDFDocPage>::adopt(m_pages->GetPage(index)); }
+
+    // Saves, checks the file from outside and answers the page texts.
+    QStringList savedTexts(IPDFDocument *doc, const QString &name, int expectedPages)
+    {
+        const QString out = m_dir.filePath(name);
+        EXPECT_TRUE(saveFile(doc, out));
+        QByteArray err;
+        EXPECT_EQ(0, qwtest::runTool("qpdf", {"--check", out}, nullptr, &err)) << err.constData();
+        Ref<IPDFDocument> reopened;
+        EXPECT_EQ(IPDFDocument::Opened, openFile(out, "", &reopened));
+        auto pages = Ref<IPDFDocPages>::adopt(reopened->GetDocPages());
+        EXPECT_EQ(expectedPages, pages ? pages->GetPageCount() : -1);
+        return allPageTexts(out, expectedPages);
+    }
+
+    QTemporaryDir m_dir;
+    Ref<IPDFDocument> m_doc;
+    Ref<IPDFDocPages> m_pages;
+};
+
+TEST_F(DocPages, IdentityIsStableAcrossHandlesAndMoves)
+{
+    auto a = page(1);
+    auto b = page(1);
+    auto other = page(2);
+    ASSERT_TRUE(a && b && other);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(a->GetID(), b->GetID());
+    EXPECT_NE(a->GetID(), other->GetID());
+    EXPECT_EQ(nullptr, m_pages->GetPage(5));
+    EXPECT_EQ(nullptr, m_pages->GetPage(-1));
+
+    ASSERT_TRUE(m_pages->MovePage(a.get(), 4));
+    EXPECT_EQ(4, m_pages->IndexOfPage(b.get()));
+    EXPECT_EQ(1, m_pages->IndexOfPage(other.get()));
+    EXPECT_EQ(b->GetID(), page(4)->GetID());
+
+    // A page of another document is not in this one.
+    Ref<IPDFDocument> two;
+    ASSERT_EQ(IPDFDocument::Opened, openFile(m_dir.filePath("two.pdf"), "", &two));
+    auto twoPages = Ref<IPDFDocPages>::adopt(two->GetDocPages());
+    auto foreign = Ref<IPDFDocPage>::adopt(twoPages->GetPage(0));
+    EXPECT_EQ(-1, m_pages->IndexOfPage(foreign.get()));
+    EXPECT_EQ(-1, m_pages->IndexOfPage(nullptr));
+    EXPECT_FALSE(m_pages->RemovePage(foreign.get()));
+    EXPECT_FALSE(m_pages->MovePage(b.get(), 5));
+}
+
+TEST_F(DocPages, ReorderingIsSavedInOrder)
+{
+    auto p1 = page(0), p2 = page(1), p3 = page(2), p4 = page(3), p5 = page(4);
+    ASSERT_TRUE(m_pages->MovePage(p1.get(), 2));      // 2 3 1 4 5
+    ASSERT_TRUE(m_pages->SwapPages(p5.get(), p2.get())); // 5 3 1 4 2
+    ASSERT_TRUE(m_pages->RemovePage(p3.get()));        // 5 1 4 2
+    ASSERT_TRUE(m_pages->SwapPages(p1.get(), p1.get()));
+    EXPECT_EQ(-1, m_pages->IndexOfPage(p3.get()));
+    EXPECT_FALSE(m_pages->RemovePage(p3.get()));
+    EXPECT_EQ(4, m_pages->GetPageCount());
+    EXPECT_EQ((QStringList{"Page 5", "Page 1", "Page 4", "Page 2"}), savedTexts(m_doc.get(), "reordered.pdf", 4));
+}
+
+TEST_F(DocPages, CopiesAcrossDocumentsAndWithinOne)
+{
+    Ref<IPDFDocument> two;
+    ASSERT_EQ(IPDFDocument::Opened, openFile(m_dir.filePath("two.pdf"), "", &two));
+    auto twoPages = Ref<IPDFDocPages>::adopt(two->GetDocPages());
+    auto foreign = Ref<IPDFDocPage>::adopt(twoPages->GetPage(1));
+
+    auto copied = Ref<IPDFDocPage>::adopt(m_pages->InsertPage(0, foreign.get()));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(0, m_pages->IndexOfPage(copied.get()));
+    auto self = page(3); // "Page 3"
+    auto duplicate = Ref<IPDFDocPage>::adopt(m_pages->InsertPage(-1, self.get()));
+    ASSERT_TRUE(duplicate);
+    EXPECT_NE(self->GetID(), duplicate->GetID());
+    const int32_t picks[] = {1, 0, 1};
+    ASSERT_TRUE(m_pages->InsertPages(2, twoPages.get(), picks, 3));
+    EXPECT_FALSE(m_pages->InsertPages(0, twoPages.get(), (const int32_t[]){2}, 1));
+    EXPECT_EQ(nullptr, m_pages->InsertPage(99, foreign.get()));
+    EXPECT_EQ(10, m_pages->GetPageCount());
+    // The source document is unchanged.
+    EXPECT_EQ(2, twoPages->GetPageCount());
+    EXPECT_EQ((QStringList{"Page 2", "Page 1", "Page 2", "Page 1", "Page 2", "Page 2", "Page 3", "Page 4", "Page 5",
+                           "Page 3"}),
+              savedTexts(m_doc.get(), "copied.pdf", 10));
+}
+
+TEST_F(DocPages, CreatedDocumentTakesNewAndCopiedPages)
+{
+    auto doc = newDocument();
+    ASSERT_TRUE(doc->Create());
+    auto pages = Ref<IPDFDocPages>::adopt(doc->GetDocPages());
+    EXPECT_EQ(0, pages->GetPageCount());
+    auto fresh = Ref<IPDFDocPage>::adopt(pages->CreatePage(0));
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(fresh->Initialize());
+    const PDFRectF a4 = {0, 595.35f, 0, 841.95f};
+    ASSERT_TRUE(fresh->SetMediaBox(a4));
+    ASSERT_TRUE(fresh->SetCropBox(a4));
+    EXPECT_FALSE(fresh->IsCorrupted());
+    auto source = page(4);
+    ASSERT_TRUE(Ref<IPDFDocPage>::adopt(pages->InsertPage(0, source.get())));
+    EXPECT_EQ(nullptr, pages->CreatePage(5));
+    const QString out = m_dir.filePath("created.pdf");
+    EXPECT_EQ((QStringList{"Page 5", ""}), savedTexts(doc.get(), "created.pdf", 2));
+    QByteArray info;
+    qwtest::runTool("pdfinfo", {"-f", "2", "-l", "2", out}, &info);
+    EXPECT_TRUE(info.contains("595.35 x 841.95")) << info.constData();
+}
+
+TEST_F(DocPages, BoxesRotationAndSize)
+{
+    auto p = page(0);
+    const PDFRectF media = p->GetMediaBox();
+    EXPECT_EQ(0, media.left);
+    EXPECT_EQ(612, media.right);
+    EXPECT_EQ(792, media.top);
+    // Crop falls back to media; bleed, trim and art to crop.
+    ASSERT_TRUE(p->SetCropBox({110, 10, 220, 20})); // stored inverted, as given
+    const PDFRectF crop = p->GetCropBox();
+    EXPECT_EQ(110, crop.left);
+    EXPECT_EQ(10, crop.right);
+    const PDFRectF trim = p->GetTrimBox();
+    EXPECT_EQ(110, trim.left);
+    EXPECT_EQ(220, trim.bottom);
+    ASSERT_TRUE(p->SetArtBox({1, 2, 3, 4}));
+    EXPECT_EQ(2, p->GetArtBox().right);
+    EXPECT_EQ(110, p->GetBleedBox().left);
+    EXPECT_FALSE(p->SetMediaBox({0, 0, 0, 10}));
+    EXPECT_FALSE(p->SetTrimBox({0, NAN, 0, 10}));
+
+    const TPDFSize<float> size = p->GetSize();
+    EXPECT_EQ(100, size.width);
+    EXPECT_EQ(200, size.height);
+
+    const struct {
+        int32_t set;
+        bool accepted;
+        int32_t read;
+    } rotations[] = {{450, true, 90}, {-90, true, 270}, {180, true, 180}, {45, false, 180}, {0, true, 0}};
+    for (const auto &r : rotations) {
+        EXPECT_EQ(r.accepted, p->SetRotation(r.set)) << r.set;
+        EXPECT_EQ(r.read, p->GetRotation()) << r.set;
+    }
+    EXPECT_EQ(1.0f, p->GetUserUnit());
+    EXPECT_TRUE(p->Reload());
+    EXPECT_FALSE(p->IsCorrupted());
+
+    const QString out = m_dir.filePath("boxes.pdf");
+    ASSERT_TRUE(p->SetRotation(270));
+    ASSERT_TRUE(saveFile(m_doc.get(), out));
+    QByteArray info;
+    qwtest::runTool("pdfinfo", {"-f", "1", "-l", "1", "-box", out}, &info);
+    const QString shown = QString::fromUtf8(info).simplified();
+    EXPECT_TRUE(shown.contains("rot: 270")) << info.constData();
+    EXPECT_TRUE(shown.contains("CropBox: 10.00 20.00 110.00 220.00")) << info.constData();
+}
+
+TEST_F(DocPages, DisplayMatrixPutsTheCropBoxOnTheDisplayRectangle)
+{
+    auto p = page(0);
+    auto apply = [](const TPDFMatrix<float> &m, float x, float y) {
+        return std::pair<float, float>{m.a * x + m.c * y + m.e, m.b * x + m.d * y + m.f};
+    };
+    // Storage (100, 700) on a 612 x 792 crop box at scale 1.
+    const struct {
+        int32_t rotation;
+        float x;
+        float y;
+    } cases[] = {{0, 100, 92}, {90, 700, 100}, {180, 512, 700}, {270, 92, 512}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(p->SetRotation(c.rotation));
+        const bool turned = c.rotation % 180 != 0;
+        const auto m = p->GetDisplayMatrix(0, 0, turned ? 792 : 612, turned ? 612 : 792, 0);
+        const auto [x, y] = apply(m, 100, 700);
+        EXPECT_NEAR(c.x, x, 1e-3) << c.rotation;
+        EXPECT_NEAR(c.y, y, 1e-3) << c.rotation;
+    }
+    // An extra rotation adds to the page's own.
+    ASSERT_TRUE(p->SetRotation(0));
+    const auto m = p->GetDisplayMatrix(0, 0, 792, 612, 90);
+    const auto [x, y] = apply(m, 100, 700);
+    EXPECT_NEAR(700, x, 1e-3);
+    EXPECT_NEAR(100, y, 1e-3);
+
+    // Offset crop box, scale 2, display origin elsewhere: the crop box's
+    // top-left lands on the rectangle's origin.
+    ASSERT_TRUE(p->SetCropBox({36, 576, 36, 756}));
+    const auto scaled = p->GetDisplayMatrix(10, 20, 1080, 1440, 0);
+    const auto [tx, ty] = apply(scaled, 36, 756);
+    EXPECT_NEAR(10, tx, 1e-3);
+    EXPECT_NEAR(20, ty, 1e-3);
+    const auto [bx, by] = apply(scaled, 576, 36);
+    EXPECT_NEAR(1090, bx, 1e-3);
+    EXPECT_NEAR(1460, by, 1e-3);
+}
+
+TEST_F(DocPages, CorruptedPagesAreReported)
+{
+    ASSERT_TRUE(writeFile(m_dir.filePath("bad.pdf"),
+                          buildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                    "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                                    "<< /Type /Page /Parent 2 0 R /Contents 5 0 R >>",
+                                    "<< /Type /Page /Parent 2 0 R /Contents (not a stream) >>",
+                                    streamObject("", "")})));
+    Ref<IPDFDocument> doc;
+    ASSERT_EQ(IPDFDocument::Opened, openFile(m_dir.filePath("bad.pdf"), "", &doc));
+    auto pages = Ref<IPDFDocPages>::adopt(doc->GetDocPages());
+    ASSERT_EQ(2, pages->GetPageCount());
+    auto good = Ref<IPDFDocPage>::adopt(pages->GetPage(0));
+    auto bad = Ref<IPDFDocPage>::adopt(pages->GetPage(1));
+    EXPECT_FALSE(good->IsCorrupted());
+    EXPECT_TRUE(bad->IsCorrupted());
+    // No media box: Letter, as readers assume.
+    EXPECT_EQ(612, good->GetMediaBox().right);
+}
+
+TEST_F(DocPages, PageFieldsListEachFieldOnce)
+{
+    ASSERT_TRUE(writeFile(m_dir.filePath("form.pdf"),
+                          buildPdf({"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R] >> >>",
+                                    "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R 7 0 R 8 0 R "
+                                    "9 0 R] >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+                                    "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [0 0 50 20] /P 3 0 R >>",
+                                    "<< /FT /Btn /Ff 49152 /T (choice) /Kids [7 0 R 8 0 R] >>",
+                                    "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [0 30 10 40] >>",
+                                    "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [20 30 30 40] >>",
+                                    "<< /Type /Annot /Subtype /Text /Rect [0 100 20 120] >>"})));
+    Ref<IPDFDocument> doc;
+    ASSERT_EQ(IPDFDocument::Opened, openFile(m_dir.filePath("form.pdf"), "", &doc));
+    auto form = Ref<IPDFAcroForm>::adopt(doc->GetAcroForm());
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->HasForm());
+    EXPECT_EQ(2, form->GetFieldCount());
+    auto pages = Ref<IPDFDocPages>::adopt(doc->GetDocPages());
+    auto first = Ref<IPDFDocPage>::adopt(pages->GetPage(0));
+    auto fields = Ref<IPDFPageFields>::adopt(first->GetPageFields());
+    ASSERT_TRUE(fields);
+    ASSERT_EQ(2u, fields->GetSize());
+    auto it = Ref<IPDFIterator<IPDFField *>>::adopt(fields->GetBegin());
+    std::vector<std::pair<std::u32string, int32_t>> seen;
+    while (it->Next()) {
+        auto field = Ref<IPDFField>::adopt(it->Get());
+        auto name = Ref<IPDFWideString>::adopt(field->GetFullName());
+        seen.push_back({wideText(name.get()), field->GetFieldType()});
+    }
+    EXPECT_EQ((std::vector<std::pair<std::u32string, int32_t>>{{U"name", IPDFField::Text},
+                                                               {U"choice", IPDFField::RadioButton}}),
+              seen);
+    auto fromForm = Ref<IPDFField>::adopt(form->GetField(1));
+    auto again = Ref<IPDFIterator<IPDFField *>>::adopt(fields->GetEnd());
+    auto last = Ref<IPDFField>::adopt(again->Get());
+    EXPECT_EQ(fromForm->GetID(), last->GetID());
+    auto second = Ref<IPDFDocPage>::adopt(pages->GetPage(1));
+    auto none = Ref<IPDFPageFields>::adopt(second->GetPageFields());
+    EXPECT_TRUE(none->IsEmpty());
+}
+
+} // namespace

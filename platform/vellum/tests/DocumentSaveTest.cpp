@@ -1,0 +1,96 @@
+#include "DocTestSupport.h"
+
+#include <thread>
+
+using namespace doctest;
+
+namespace {
+
+class DocumentSave : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_base = m_dir.filePath("base.pdf");
+        ASSERT_TRUE(writeFile(m_base, numberedPdf(3)));
+        ASSERT_EQ(IPDFDocument::Opened, openFile(m_base, "", &m_doc));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_base;
+    Ref<IPDFDocument> m_doc;
+};
+
+TEST_F(DocumentSave, ProgressRunsFromStartToEndAndAPauseIsWaitedOut)
+{
+    auto progress = Ref<RecordingProgress>::adopt(new RecordingProgress);
+    progress->pauseOnce = true;
+    const QString out = m_dir.filePath("out.pdf");
+    ASSERT_TRUE(saveFile(m_doc.get(), out, nullptr, progress.get()));
+    ASSERT_EQ(1u, progress->ranges.size());
+    EXPECT_EQ(0.0f, progress->ranges[0].first);
+    EXPECT_EQ(100.0f, progress->ranges[0].second);
+    ASSERT_GE(progress->positions.size(), 3u);
+    EXPECT_EQ(0.0f, progress->positions.front());
+    EXPECT_EQ(100.0f, progress->positions.back());
+    for (size_t i = 1; i < progress->positions.size(); ++i)
+        EXPECT_LE(progress->positions[i - 1], progress->positions[i]);
+    EXPECT_GE(progress->polls, 2);
+    EXPECT_EQ((QStringList{"Page 1", "Page 2", "Page 3"}), allPageTexts(out, 3));
+}
+
+TEST_F(DocumentSave, SavingOverALongerFileLeavesNoTail)
+{
+    const QString out = m_dir.filePath("out.pdf");
+    ASSERT_TRUE(writeFile(out, QByteArray(200000, 'x')));
+    auto stream = FileStream::open(out, "r+b"); // keeps the old bytes until told
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(m_doc->SaveAs(stream.get(), nullptr, nullptr));
+    stream.reset();
+    EXPECT_LT(QFileInfo(out).size(), 200000);
+    QByteArray err;
+    EXPECT_EQ(0, qwtest::runTool("qpdf", {"--check", out}, nullptr, &err)) << err.constData();
+}
+
+TEST_F(DocumentSave, FailuresAreReportedAndTheDocumentStaysUsable)
+{
+    // A stream that breaks half-way.
+    auto failing = Ref<FailingStream>::adopt(new FailingStream(100));
+    EXPECT_FALSE(m_doc->SaveAs(failing.get(), nullptr, nullptr));
+    // Writing over the file the document reads from is refused.
+    auto own = Ref<IPDFStream>::adopt(m_doc->GetStream());
+    ASSERT_TRUE(own);
+    EXPECT_FALSE(m_doc->SaveAs(own.get(), nullptr, nullptr));
+    EXPECT_EQ(Result::InvalidOperation, GetPdfLastError());
+    EXPECT_EQ(numberedPdf(3), readFile(m_base));
+    EXPECT_FALSE(m_doc->SaveAs(nullptr, nullptr, nullptr));
+    // Nothing open: nothing to save.
+    auto empty = newDocument();
+    auto target = FileStream::open(m_dir.filePath("never.pdf"), "w+b");
+    EXPECT_FALSE(empty->SaveAs(target.get(), nullptr, nullptr));
+
+    const QString out = m_dir.filePath("after.pdf");
+    ASSERT_TRUE(saveFile(m_doc.get(), out));
+    EXPECT_EQ("Page 3", pageText(out, 3));
+}
+
+// Workers read one document at once; the document's lock keeps MuPDF sane.
+TEST_F(DocumentSave, PagesAreReadFromSeveralThreads)
+{
+    auto pages = Ref<IPDFDocPages>::adopt(m_doc->GetDocPages());
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                auto page = Ref<IPDFDocPage>::adopt(pages->GetPage((i + t) % 3));
+                if (!page || page->GetMediaBox().right != 612 || page->IsCorrupted() ||
+                    pages->IndexOfPage(page.get()) != (i + t) % 3)
+                    ++mismatches;
+            }
+        });
+    for (auto &w : workers)
+        w.join();
+    EXPECT_EQ(0, mismatches.load());
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#include "CRedactionFactory.h"
+
+#include "CRedaction.h"
+
+#include <new>
+
+std::atomic<long> CRedactionFactory::s_live{0};
+
+CRedactionFactory::CRedactionFactory()
+{
+    s_live.fetch_add(1, std::memory_order_relaxed);
+}
+
+CRedactionFactory::~CRedactionFactory()
+{
+    s_live.fetch_sub(1, std::memory_order_relaxed);
+}
+
+long CRedactionFactory::liveCount()
+{
+    return s_live.load(std::memory_order_relaxed);
+}
+
+nsVellum::IPDFRedaction *CRedactionFactory::CreateRedactionObj(int32_t *code)
+{
+    auto *redaction = new CRedaction;
+    if (code)
+        *code = 0;
+    return redaction;
+}
+
+extern "C" nsVellum::IPDFRedactionFactory *CreateRedactionFactory()
+{
+    return new (std::nothrow) CRedactionFactory;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The redaction plug-in's factory and its exported creation function.
+
+#include <vellum/Redaction.h>
+
+#include <atomic>
+
+class CRedactionFactory : public nsVellum::CPdfUnknown<nsVellum::IPDFRedactionFactory> {
+public:
+    CRedactionFactory();
+    nsVellum::IPDFRedaction *CreateRedactionObj(int32_t *code) override;
+    // Factories alive in the process, so that callers can check ownership.
+    static long liveCount();
+
+protected:
+    ~CRedactionFactory() override;
+
+private:
+    static std::atomic<long> s_live;
+};
+
+extern "C" {
+// A new factory (one reference, owned by the caller), or null when there is
+// no memory for it.
+__attribute__((visibility("default"))) nsVellum::IPDFRedactionFactory *CreateRedactionFactory();
+}
