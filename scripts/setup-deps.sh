@@ -9,6 +9,7 @@ PACKAGES=(
   libmupdf-dev libharfbuzz-dev libfreetype-dev libjbig2dec0-dev libopenjp2-7-dev
   libjpeg62-turbo-dev libgumbo-dev libmujs-dev zlib1g-dev
   libssl-dev libplist-dev libzip-dev libpolyclipping-dev
+  liblcms2-dev
   libgtest-dev libgmock-dev
   qpdf mupdf-tools poppler-utils
   xdg-utils

@@ -1,11 +1,16 @@
 #include "GXPDFDocument.h"
 
 #include "GXPDFAcroForm.h"
+#include "GXPDFBookmarkManager.h"
 #include "GXPDFCommon.h"
+#include "GXPDFContentRender.h"
 #include "GXPDFDocInformation.h"
+#include "GXPDFDocResources.h"
 #include "GXPDFFactory.h"
+#include "GXPDFFileManager.h"
 #include "GXPDFPage.h"
 #include "GXPDFPageManager.h"
+#include "GXPDFProgress.h"
 #include "GXPDFStream.h"
 #include "NotificationCenter.h"
 #include "UndoManager.h"
@@ -27,6 +32,8 @@ const QString GXPDFDocumentEditedStateChangeNotification = QStringLiteral("GXPDF
 GXPDFDocument::GXPDFDocument(nsVellum::IPDFDocument *pdfObject)
     : GXPDFObject(pdfObject)
 {
+    if (auto factory = GXPDFFactory::shareFactory())
+        m_render = factory->createRender();
     addUndoManagerNotificationObserver();
     // Asks for the page manager, which an engine document that is neither
     // opened nor created does not give yet.
@@ -40,6 +47,7 @@ GXPDFDocument::~GXPDFDocument()
     undoManager()->removeAllActions();
     dropManagers();
     m_originalDocSecurity.reset();
+    m_render.reset();
     removeTempFile();
 }
 
@@ -77,6 +85,9 @@ void GXPDFDocument::dropManagers()
     m_docSecurity.reset();
     m_docAcroForm.reset();
     m_pageManager.reset();
+    m_bookmarkManager.reset();
+    m_resourceManager.reset();
+    m_attachmentManager.reset();
 }
 
 void GXPDFDocument::removeTempFile()
@@ -158,7 +169,7 @@ bool GXPDFDocument::close()
 }
 
 namespace {
-nsVellum::IPDFProgress *engineProgress(const std::shared_ptr<GXPDFObject> &progress)
+nsVellum::IPDFProgress *engineProgress(const std::shared_ptr<GXPDFProgress> &progress)
 {
     return progress ? progress->pdfObjectAs<nsVellum::IPDFProgress>() : nullptr;
 }
@@ -166,14 +177,14 @@ nsVellum::IPDFProgress *engineProgress(const std::shared_ptr<GXPDFObject> &progr
 
 bool GXPDFDocument::saveAsSecurityProgress(const std::shared_ptr<GXPDFStream> &target,
                                            const std::shared_ptr<GXPDFDocSecurity> &security,
-                                           const std::shared_ptr<GXPDFObject> &progress)
+                                           const std::shared_ptr<GXPDFProgress> &progress)
 {
     return writeSecurityProgress(target, security, progress, [] { return true; });
 }
 
 bool GXPDFDocument::writeSecurityProgress(const std::shared_ptr<GXPDFStream> &target,
                                           const std::shared_ptr<GXPDFDocSecurity> &security,
-                                          const std::shared_ptr<GXPDFObject> &progress,
+                                          const std::shared_ptr<GXPDFProgress> &progress,
                                           const std::function<bool()> &finish)
 {
     qDebug("saveAs start");
@@ -197,7 +208,7 @@ bool GXPDFDocument::writeSecurityProgress(const std::shared_ptr<GXPDFStream> &ta
     return ok;
 }
 
-bool GXPDFDocument::saveProgress(const std::shared_ptr<GXPDFStream> &target, const std::shared_ptr<GXPDFObject> &progress)
+bool GXPDFDocument::saveProgress(const std::shared_ptr<GXPDFStream> &target, const std::shared_ptr<GXPDFProgress> &progress)
 {
     if (m_delegate)
         m_delegate->pdfDocumentDocumentWillSave(this, nullptr);
@@ -227,7 +238,7 @@ QString GXPDFDocument::freePathBeside(const QString &target)
 }
 
 bool GXPDFDocument::saveToPathSecurityProgress(const QString &path, const std::shared_ptr<GXPDFDocSecurity> &security,
-                                               const std::shared_ptr<GXPDFObject> &progress)
+                                               const std::shared_ptr<GXPDFProgress> &progress)
 {
     if (path.isEmpty())
         return false;
@@ -297,6 +308,36 @@ std::shared_ptr<GXPDFAcroForm> GXPDFDocument::docAcroForm()
             m_docAcroForm = std::make_shared<GXPDFAcroForm>(form.get());
     }
     return m_docAcroForm;
+}
+
+std::shared_ptr<GXPDFBookmarkManager> GXPDFDocument::bookmarkManager()
+{
+    if (!m_bookmarkManager && pdfDocumentObject()) {
+        auto tree = Ref<nsVellum::IPDFBookmarkTree>::adopt(nsVellum::GetPdfBookmarkTree(pdfDocumentObject()));
+        if (tree)
+            m_bookmarkManager = std::make_shared<GXPDFBookmarkManager>(tree.get(), this);
+    }
+    return m_bookmarkManager;
+}
+
+std::shared_ptr<GXPDFDocResources> GXPDFDocument::resourceManager()
+{
+    if (!m_resourceManager && pdfDocumentObject()) {
+        auto resources = Ref<nsVellum::IPDFDocResources>::adopt(nsVellum::GetPdfDocResources(pdfDocumentObject()));
+        if (resources)
+            m_resourceManager = std::make_shared<GXPDFDocResources>(resources.get(), this);
+    }
+    return m_resourceManager;
+}
+
+std::shared_ptr<GXPDFFileManager> GXPDFDocument::attachmentManager()
+{
+    if (!m_attachmentManager && pdfDocumentObject()) {
+        auto files = Ref<nsVellum::IPDFFileSpecs>::adopt(nsVellum::GetPdfFileSpecs(pdfDocumentObject()));
+        if (files)
+            m_attachmentManager = std::make_shared<GXPDFFileManager>(files.get(), this);
+    }
+    return m_attachmentManager;
 }
 
 std::shared_ptr<GXPDFPageManager> GXPDFDocument::pageManager()
@@ -455,4 +496,81 @@ bool GXPDFDocument::canDecryptPDFFilePasswordError(const QString &path, const QS
 bool GXPDFDocument::isEncryptPDFFileError(const QString &path, bool *error)
 {
     return !canDecryptPDFFilePasswordError(path, QString(), error);
+}
+
+std::shared_ptr<GXPDFDocument> GXPDFDocument::openForThumbnail(const QString &path, const QString &password)
+{
+    auto document = newDocument();
+    auto stream = GXPDFStream::pdfObjectMode(path, 0);
+    if (!document || !stream || !document->pdfDocumentObject())
+        return nullptr;
+    const QByteArray utf8 = password.toUtf8();
+    if (document->pdfDocumentObject()->Open(stream->pdfObject(), utf8.constData(), size_t(utf8.size())) != Opened) {
+        document->close();
+        return nullptr;
+    }
+    // The security keeps the password it authenticated: removing the
+    // passwords of the copy needs it.
+    if (auto security = document->docSecurity()) {
+        const QString pass = password.isNull() ? QStringLiteral("") : password;
+        if (security->hasUserPassword())
+            security->authenticateUser(pass);
+        if (security->hasOwnerPassword())
+            security->authenticateOwner(pass);
+    }
+    return document;
+}
+
+QImage GXPDFDocument::firstPagePreview(const std::shared_ptr<GXPDFDocument> &document, const QSizeF &size)
+{
+    auto manager = document->pageManager();
+    return manager && !manager->pages().isEmpty() ? manager->pageAtIndex(0)->previewImage(size) : QImage();
+}
+
+QImage GXPDFDocument::thumbnailPDFFilePasswordSize(const QString &path, const QString &password, const QSizeF &size)
+{
+    if (!isPDFFile(path))
+        return {};
+    auto document = openForThumbnail(path, password);
+    if (!document)
+        return {};
+    const QImage image = firstPagePreview(document, size);
+    document->close();
+    return image;
+}
+
+QImage GXPDFDocument::thumbnailPDFFile_SystemAPIPasswordSize(const QString &path, const QString &password,
+                                                             const QSizeF &size)
+{
+    if (!isPDFFile(path))
+        return {};
+    auto document = openForThumbnail(path, password);
+    if (!document)
+        return {};
+    QImage image;
+    const QString copy = GXPDFCommon::tempFilePath(QStringLiteral("pdf"));
+    if (!copy.isEmpty()) {
+        auto security = document->docSecurity();
+        if (security)
+            security->removePassword();
+        auto stream = GXPDFStream::pdfObjectMode(copy, 1);
+        const bool saved = stream && document->saveAsSecurityProgress(stream, security, nullptr) && stream->flush();
+        stream.reset();
+        if (saved)
+            image = thumbnailImageWithURLImgSize(copy, size);
+        QFile::remove(copy);
+    }
+    document->close();
+    return image;
+}
+
+QImage GXPDFDocument::thumbnailImageWithURLImgSize(const QString &path, const QSizeF &size)
+{
+    // Our own engine stands in for the desktop's thumbnailer; it reads PDF only.
+    auto document = openForThumbnail(path, QString());
+    if (!document)
+        return {};
+    const QImage image = firstPagePreview(document, size);
+    document->close();
+    return image;
 }

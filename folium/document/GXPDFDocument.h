@@ -11,15 +11,22 @@
 
 #include <vellum/Document.h>
 
+#include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
 class GXPDFAcroForm;
+class GXPDFBookmarkManager;
+class GXPDFContentRender;
 class GXPDFDocInformation;
+class GXPDFDocResources;
+class GXPDFFileManager;
 class GXPDFPage;
 class GXPDFPageManager;
+class GXPDFProgress;
 class GXPDFStream;
 
 // Posted (object: the document) when the edited state may have changed.
@@ -46,16 +53,19 @@ public:
     long openPassword(const std::shared_ptr<GXPDFStream> &source, const QString &password);
     bool create();
     bool close();
-    // `progress` is a GXPDFProgress (or null).
+    // Security and progress may be null. A failed save keeps the undo steps
+    // and the edited state.
     bool saveAsSecurityProgress(const std::shared_ptr<GXPDFStream> &target,
                                 const std::shared_ptr<GXPDFDocSecurity> &security,
-                                const std::shared_ptr<GXPDFObject> &progress);
-    bool saveProgress(const std::shared_ptr<GXPDFStream> &target, const std::shared_ptr<GXPDFObject> &progress);
+                                const std::shared_ptr<GXPDFProgress> &progress);
+    // The engine's in-place save writes the document, with its own security,
+    // onto the given stream.
+    bool saveProgress(const std::shared_ptr<GXPDFStream> &target, const std::shared_ptr<GXPDFProgress> &progress);
     // Writes the document to `path`. An existing file there (the document's
     // own file included) is replaced only once the whole document has been
     // written to a file beside it; a failed save leaves it untouched.
     bool saveToPathSecurityProgress(const QString &path, const std::shared_ptr<GXPDFDocSecurity> &security,
-                                    const std::shared_ptr<GXPDFObject> &progress);
+                                    const std::shared_ptr<GXPDFProgress> &progress);
     // A free path beside the document's file carrying the private copy's name.
     QString copyFilePath() const;
     std::shared_ptr<GXPDFStream> docStream() const;
@@ -64,6 +74,9 @@ public:
     std::shared_ptr<GXPDFDocSecurity> docSecurity();
     std::shared_ptr<GXPDFAcroForm> docAcroForm();
     std::shared_ptr<GXPDFPageManager> pageManager();
+    std::shared_ptr<GXPDFBookmarkManager> bookmarkManager();
+    std::shared_ptr<GXPDFDocResources> resourceManager();
+    std::shared_ptr<GXPDFFileManager> attachmentManager();
 
     long pageCount() const;
     std::shared_ptr<GXPDFPage> pageAtIndex(long index);
@@ -80,6 +93,8 @@ public:
     long textLayoutInitMode() const { return m_textLayoutInitMode; }
     void setTextLayoutInitMode(long mode) { m_textLayoutInitMode = mode; }
     long renderContentKind() const { return m_renderContentKind; }
+    // The document's renderer, made with the document; null when the engine gives none.
+    std::shared_ptr<GXPDFContentRender> render() const { return m_render; }
     void setRenderContentKind(long kind);
     bool forceDocumentEdited() const { return m_forceDocumentEdited; }
     void setForceDocumentEdited(bool edited);
@@ -103,12 +118,22 @@ public:
     static bool isDamagePDFFileError(const QString &path, bool *error);
     static bool canDecryptPDFFilePasswordError(const QString &path, const QString &password, bool *error);
     static bool isEncryptPDFFileError(const QString &path, bool *error);
-    // Thumbnails of PDF files come from the engine's render of the first page
-    // once page rendering is in place; nothing answers them before that.
+    // Thumbnails of PDF files: the first page fitted into `size`, rendered by
+    // our engine; a null image when the file is not a PDF file or does not open.
+    static QImage thumbnailPDFFilePasswordSize(const QString &path, const QString &password, const QSizeF &size);
+    // The same through a copy without passwords, written and thumbnailed as a file.
+    static QImage thumbnailPDFFile_SystemAPIPasswordSize(const QString &path, const QString &password,
+                                                        const QSizeF &size);
+    // The thumbnail of a file that opens without a password.
+    static QImage thumbnailImageWithURLImgSize(const QString &path, const QSizeF &size);
 
 private:
     bool writeSecurityProgress(const std::shared_ptr<GXPDFStream> &target, const std::shared_ptr<GXPDFDocSecurity> &security,
-                               const std::shared_ptr<GXPDFObject> &progress, const std::function<bool()> &finish);
+                               const std::shared_ptr<GXPDFProgress> &progress, const std::function<bool()> &finish);
+    // A new document opened read-only from the file with the password; null
+    // unless the engine opened it (status 1).
+    static std::shared_ptr<GXPDFDocument> openForThumbnail(const QString &path, const QString &password);
+    static QImage firstPagePreview(const std::shared_ptr<GXPDFDocument> &document, const QSizeF &size);
     void addUndoManagerNotificationObserver();
     void postEditedStateChange();
     void dropManagers();
@@ -133,4 +158,10 @@ private:
     std::shared_ptr<GXPDFDocSecurity> m_docSecurity;
     std::shared_ptr<GXPDFAcroForm> m_docAcroForm;
     std::shared_ptr<GXPDFPageManager> m_pageManager;
+    std::shared_ptr<GXPDFBookmarkManager> m_bookmarkManager;
+    std::shared_ptr<GXPDFDocResources> m_resourceManager;
+    std::shared_ptr<GXPDFFileManager> m_attachmentManager;
+    // The watermark, background, header-footer and Bates number managers
+    // join these when page decorations are built.
+    std::shared_ptr<GXPDFContentRender> m_render;
 };

@@ -52,8 +52,8 @@ public:
     QString logFilePath() const;
     bool isOpen() const { return m_fd >= 0; }
 
-    // Writes the text and a carriage return at the end of the file, in one
-    // piece; nothing when the log did not open.
+    // Writes the text and a carriage return at the end of the file with a
+    // single write; nothing when the log did not open.
     void append(const QString &text);
     void writeRecord(long level, long module, const QString &msg, const QVariant &param, const QString &backtrace);
 

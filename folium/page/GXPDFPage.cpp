@@ -1,9 +1,14 @@
 #include "GXPDFPage.h"
 
 #include "GXPDFCommon.h"
+#include "GXPDFContentRender.h"
 #include "GXPDFDocument.h"
+#include "GXPDFFactory.h"
 #include "GXPDFPageFields.h"
 #include "GXPDFPageManager.h"
+#include "GXPDFPixmap.h"
+#include "GXPDFRenderDevice.h"
+#include "GXPDFRenderPause.h"
 #include "UndoManager.h"
 
 #include <vellum/Ref.h>
@@ -229,6 +234,82 @@ QRectF GXPDFPage::showRect()
     if (r == 90 || r == 270)
         std::swap(width, height);
     return QRectF(0, 0, width, height);
+}
+
+namespace {
+std::shared_ptr<GXPDFContentRender> newRender()
+{
+    auto factory = GXPDFFactory::shareFactory();
+    return factory ? factory->createRender() : nullptr;
+}
+} // namespace
+
+QImage GXPDFPage::renderImage(const QSizeF &size, long contentKind)
+{
+    auto self = std::static_pointer_cast<GXPDFPage>(weak_from_this().lock());
+    auto render = newRender();
+    if (!self || !render || size.width() < 1 || size.height() < 1)
+        return {};
+    auto pixmap = render->createPixmapSize(nsVellum::IPDFPixmap::Format32, size);
+    if (!pixmap)
+        return {};
+    pixmap->clear();
+    if (auto device = render->createRenderDevice(pixmap)) {
+        const QTransform matrix = displayMatrixRotate(QRectF(QPointF(0, 0), size), 0);
+        render->renderPageContentKindUsageKindRenderDeviceMatrixRenderPause(
+            self, contentKind, nsVellum::IPDFRender::UsageScreen, device, matrix, GXPDFRenderPause::pdfObject());
+    }
+    const QImage image = pixmap->image();
+    pixmap->clear();
+    return image;
+}
+
+QImage GXPDFPage::pageImage()
+{
+    const double deviceDPI = pdfDocument() ? pdfDocument()->deviceDPI() : 101.0;
+    const double factor = deviceDPI / GXPDFDocument::storageDPI() * 1.5;
+    const QRectF shown = showRect();
+    const QSizeF size(std::round(shown.width() * factor), std::round(shown.height() * factor));
+    return renderImage(size, nsVellum::IPDFRender::ContentPageAndAnnots);
+}
+
+QImage GXPDFPage::pageImage(const QRectF &displayRect)
+{
+    // The converted rectangle is in storage space; the crop box is set
+    // relative to the media origin.
+    const QRectF storage = GXPDFCommon::transformRect_Display_To_Storage(displayRect, this);
+    const QRectF saved = cropBox();
+    setCropBox(storage.translated(-mediaOrigin()));
+    const QImage image = pageImage();
+    setCropBox(saved);
+    return image;
+}
+
+void GXPDFPage::pageImageWithContext(QPainter *context)
+{
+    auto self = std::static_pointer_cast<GXPDFPage>(weak_from_this().lock());
+    auto render = newRender();
+    if (!context || !self || !render)
+        return;
+    auto device = render->createQuartzRenderDeviceContextKind(context, nsVellum::IPDFRender::ContextPrinting);
+    if (!device)
+        return;
+    render->renderPageContentKindUsageKindRenderDeviceMatrixRenderPause(
+        self, nsVellum::IPDFRender::ContentPageAndAnnots, nsVellum::IPDFRender::UsageScreen, device,
+        displayMatrixRotate(showRect(), 0), GXPDFRenderPause::pdfObject());
+}
+
+QImage GXPDFPage::previewImage(const QSizeF &size)
+{
+    const QRectF crop = cropBox();
+    double w = crop.width(), h = crop.height();
+    const int r = rotate() % 360;
+    if (r == 90 || r == 270)
+        std::swap(w, h);
+    if (w <= 0 || h <= 0)
+        return {};
+    const double e = std::min(size.width() / w, size.height() / h);
+    return renderImage(QSizeF(std::round(w * e), std::round(h * e)), nsVellum::IPDFRender::ContentAll);
 }
 
 std::shared_ptr<GXPDFPageFields> GXPDFPage::pdfPageFields()

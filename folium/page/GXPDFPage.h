@@ -8,6 +8,7 @@
 
 #include <vellum/DocPage.h>
 
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -16,6 +17,7 @@
 #include <memory>
 
 class GXPDFPageFields;
+class QPainter;
 class QWidget;
 
 class GXPDFPage : public GXPDFDocObject {
@@ -65,6 +67,16 @@ public:
     // Made on first use; null (and asked again next time) when the engine gives none.
     std::shared_ptr<GXPDFPageFields> pdfPageFields();
 
+    // Images rendered by a renderer of their own (null when the engine renders nothing).
+    // The whole page at 1.5 times the device resolution, annotations included.
+    QImage pageImage();
+    // A part of the page (display space) at the same resolution.
+    QImage pageImage(const QRectF &displayRect);
+    // Draws the page at its display size into the painter.
+    void pageImageWithContext(QPainter *context);
+    // The page fitted into `size`, aspect kept: thumbnails and previews.
+    QImage previewImage(const QSizeF &size);
+
     bool needCommitModify() const { return m_needCommitModify; }
     void setNeedCommitModify(bool need) { m_needCommitModify = need; }
 
@@ -81,6 +93,7 @@ public:
 
 private:
     QPointF mediaOrigin() const;
+    QImage renderImage(const QSizeF &size, long contentKind);
 
     QRectF m_cropBox; // null: not cached yet
     bool m_needCommitModify = false;

@@ -2,6 +2,7 @@
 
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
+#include "GXPDFProgress.h"
 
 #include <vellum/Ref.h>
 
@@ -70,7 +71,13 @@ bool GXPDFPageManager::samePage(const GXPDFPage *element, const GXPDFPage *page,
 {
     if (!element || !element->pdfPageObject())
         return false;
-    return element == page || element->pdfPageObject()->GetID() == pageId;
+    if (element == page)
+        return true;
+    // The engine numbers pages within their own document: a page of another
+    // document may carry the same number.
+    if (page && element->pdfDocument() && page->pdfDocument() && element->pdfDocument() != page->pdfDocument())
+        return false;
+    return element->pdfPageObject()->GetID() == pageId;
 }
 
 long GXPDFPageManager::indexOfPage(const GXPDFPage *page) const
@@ -168,21 +175,26 @@ std::shared_ptr<GXPDFPage> GXPDFPageManager::createPageAt(int32_t engineIndex, l
     page->setCropBox(A4Rect);
     const qsizetype at = (listIndex < 0 || listIndex > m_pages.size()) ? m_pages.size() : qsizetype(listIndex);
     m_pages.insert(at, page);
-    registerUndoRedo(&GXPDFPageManager::removePage, page);
     return page;
 }
 
 std::shared_ptr<GXPDFPage> GXPDFPageManager::createPage()
 {
-    return createPageAt(-1, -1);
+    auto page = createPageAt(-1, -1);
+    if (page)
+        registerUndoRedo(&GXPDFPageManager::removePage, page);
+    return page;
 }
 
 std::shared_ptr<GXPDFPage> GXPDFPageManager::createPageAtIndex(long index)
 {
     auto page = createPageAt(int32_t(index), index);
-    if (page)
-        commitParams(&GXPDFPageManagerDelegate::pdfPageManagerInsertPagesPositon, this,
-                     GXPDFPageManagerDelegate::Pages{page}, qint64(index));
+    if (!page)
+        return nullptr;
+    // Undone as a page-group deletion, which tells the delegates what it removed.
+    registerUndoRedo(&GXPDFPageManager::deletePagesProgress, PageList{page}, GXPDFProgress::create());
+    commitParams(&GXPDFPageManagerDelegate::pdfPageManagerInsertPagesPositon, this,
+                 GXPDFPageManagerDelegate::Pages{page}, qint64(index));
     return page;
 }
 

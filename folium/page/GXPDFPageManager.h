@@ -7,6 +7,7 @@
 
 #include <vellum/DocPages.h>
 
+#include <QImage>
 #include <QList>
 #include <QRectF>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 class GXPDFPage;
+class GXPDFCatImgParam; // Helper
+class GXPDFProgress;    // Helper
 
 // YES while indexOfPage walks a page list; the tab-closing code waits for NO.
 extern std::atomic<bool> pmIsBusy;
@@ -53,6 +56,52 @@ public:
     // Change the engine order only: the list keeps its order.
     bool movePageNewIndex(const std::shared_ptr<GXPDFPage> &page, long index);
     bool swapPagePage2(const std::shared_ptr<GXPDFPage> &page, const std::shared_ptr<GXPDFPage> &page2);
+
+    // ---- Helper: operations on groups of pages (GXPDFPageManager+Helper.cpp) ----
+    using PageList = QList<std::shared_ptr<GXPDFPage>>;
+    // Bits of the pages-to-image flag word: the caller sets Cancel; Rendering
+    // is set while the page images are rendered.
+    static constexpr int64_t PagesToImageCancel = 0x1;
+    static constexpr int64_t PagesToImageRendering = 0x100;
+    static constexpr long PagesToImageLimit = 100;
+
+    bool insertPagesPosProgress(const PageList &pages, long pos, const std::shared_ptr<GXPDFProgress> &progress);
+    bool deletePagesProgress(const PageList &pages, const std::shared_ptr<GXPDFProgress> &progress);
+    bool movePagesPosProgress(const PageList &pages, long pos, const std::shared_ptr<GXPDFProgress> &progress);
+    bool replacePagesRemovePagesProgress(const PageList &pages, const PageList &removePages,
+                                         const std::shared_ptr<GXPDFProgress> &progress);
+    bool rotatePagesDegreesProgress(const PageList &pages, int degrees, const std::shared_ptr<GXPDFProgress> &progress);
+    // Writes the pages into a new file; answers whether it was written. An
+    // existing file is replaced only by a complete one.
+    bool extractPagesFileNameProgress(const PageList &pages, const QString &fileName,
+                                      const std::shared_ptr<GXPDFProgress> &progress);
+    bool spliterPagesProgress(const PageList &pages, const std::shared_ptr<GXPDFProgress> &progress);
+    // 1-based page numbers; a rectangle in storage space relative to the media origin.
+    bool cropPagesCropRect(const QList<long> &pageNumbers, const QRectF &rect);
+    // Margins left, bottom, right, top as the page is shown.
+    bool cropPagesEdgeLBRT(const QList<long> &pageNumbers, const QList<double> &edges);
+    // Pages-to-image: 1 written, 0 not written or no joined image, -1 no or
+    // too many pages, -2 not encodable, -4 cancelled (no file then). `type`
+    // is an image format name ("png", "jpg", "tiff", ...).
+    long combinePagesToImageAtPathWithTypeCompressScaleMessage(const PageList &pages, const QString &path,
+                                                               const QByteArray &type, double compress, double scale,
+                                                               std::atomic<int64_t> *message);
+    // The same on one thread: 0 written, -3 not written, -2 also for no joined image.
+    long combinePages_1tToImageAtPathWithTypeCompressScaleMessage(const PageList &pages, const QString &path,
+                                                                  const QByteArray &type, double compress,
+                                                                  double scale, std::atomic<int64_t> *message);
+    QList<QImage> imagesWithPagesScaleMessage(const PageList &pages, double scale, std::atomic<int64_t> *message);
+    static void threadConcatenateImages(GXPDFCatImgParam *param);
+    static void concatenateImageToImageAtPoint(const QImage &image, QImage *target, const QPointF &point);
+    static QImage scaleImageWithFactor(const QImage &image, double factor);
+    void removePageFromList(const std::shared_ptr<GXPDFPage> &page);
+    static PageList sortDescendingPages(const PageList &pages);
+    PageList oddPages() const;
+    PageList evenPages() const;
+    PageList pageWithNumbers(const QList<long> &numbers) const;
+    static QList<long> numbersWithPages(const PageList &pages);
+    static QList<long> indexsWithPages(const PageList &pages);
+    // ---- end of Helper ----
 
 private:
     void buildPageList();

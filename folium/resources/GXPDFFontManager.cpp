@@ -2,9 +2,14 @@
 
 #include <vellum/Ref.h>
 
+#include "GXPDFDocResources.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QLocale>
+#include <QRawFont>
+#include <QTextLayout>
 
 using nsVellum::Ref;
 
@@ -192,4 +197,38 @@ QFont GXPDFFontManager::defaultFont()
 {
     const QStringList languages = QLocale().uiLanguages();
     return defaultFontForLanguage(languages.isEmpty() ? QString() : languages.first());
+}
+
+std::shared_ptr<GXPDFFontManager> GXPDFFontManager::pdfObject(GXPDFDocument *document)
+{
+    auto resources = GXPDFDocResources::resourceManagerOf(document);
+    return resources ? resources->fontManager() : nullptr;
+}
+
+QStringList GXPDFFontManager::textFontNames(GXPDFDocument *document)
+{
+    auto manager = pdfObject(document);
+    return manager ? manager->textFontNames() : QStringList();
+}
+
+QFont GXPDFFontManager::matchFontString(const QString &name, const QString &string)
+{
+    QFont font = systemHasFont(name) ? QFont(name, 12) : defaultFont();
+    if (string.isEmpty())
+        return font;
+    // Lay the text out as a text view would: Qt's font merging puts a font
+    // that has the glyphs in place of one that lacks them.
+    QTextLayout layout(string, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns(0, 1);
+    if (runs.isEmpty())
+        return font;
+    const QRawFont raw = runs.first().rawFont();
+    if (!raw.isValid() || raw.familyName().compare(font.family(), Qt::CaseInsensitive) == 0)
+        return font;
+    QFont substitute(raw.familyName(), font.pointSize());
+    substitute.setStyleName(raw.styleName());
+    return substitute;
 }

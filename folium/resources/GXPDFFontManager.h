@@ -17,6 +17,10 @@ public:
     // Registers the standard fonts at once.
     GXPDFFontManager(nsVellum::IPDFFontResources *pdfObject, GXPDFDocument *document);
 
+    using GXPDFDocObject::pdfObject;
+    // The font manager of the document's resource manager.
+    static std::shared_ptr<GXPDFFontManager> pdfObject(GXPDFDocument *document);
+
     std::shared_ptr<GXPDFFont> fontWithNSFont(const QString &name);
     QString fontWithPDFFont(const std::shared_ptr<GXPDFFont> &font) const;
     QString findFontName(const QString &name) const;
@@ -42,6 +46,12 @@ public:
     static qint64 fontTrait(const QString &name);
     static QFont defaultFont();
     static QFont defaultFontForLanguage(const QString &language);
+    // textFontNames() of the document's font manager.
+    static QStringList textFontNames(GXPDFDocument *document);
+    // The font the text system draws the start of the string with when it is
+    // set in the named font (defaultFont() when the name gives none) at 12
+    // points: that font, or the one standing in for it.
+    static QFont matchFontString(const QString &name, const QString &string);
 
 private:
     nsVellum::IPDFFontResources *resources() const { return pdfObjectAs<nsVellum::IPDFFontResources>(); }

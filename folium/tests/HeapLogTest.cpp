@@ -103,25 +103,32 @@ TEST(GXPDFHeapLogTest, FoldersAreMadeAndFailureWritesNothing)
 
 TEST(GXPDFHeapLogTest, SharedLogLivesUnderTheApplicationDataFolder)
 {
+    // In a fresh process: the shared log is made once per process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     QTemporaryDir home;
-    const QByteArray saved = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
-    const QString folder = GXPDFHeapLog::defaultFolderPath();
-    GXPDFHeapLog::info(1, QStringLiteral("Rotate Page"), QVariantList{90});
-    const QString path = GXPDFHeapLog::pdfHeapLog()->logFilePath();
-    if (saved.isNull())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", saved);
-
-    EXPECT_TRUE(folder.startsWith(home.path())) << folder.toStdString();
-    EXPECT_TRUE(folder.endsWith(QStringLiteral("/LogReport")));
-    EXPECT_EQ(path, folder + QStringLiteral("/Log/Log.txt"));
-    const QByteArray bytes = readAll(path);
-    EXPECT_TRUE(bytes.startsWith("<key>LEVEL</key><string>INFO</string><key>MODULE</key><string>PageModule</string>"
-                                 "<key>MSG</key><string>Rotate Page</string><key>PARAM</key><string>90</string>"
-                                 "<key>BACKTRACE</key><string>"));
-    EXPECT_TRUE(bytes.endsWith(QByteArray("</string>\x00\x0d", 11)));
-    // The backtrace names the code that asked for the record: this test program.
-    EXPECT_TRUE(bytes.contains("folium_tests")) << bytes.toStdString();
+    EXPECT_EXIT(
+        {
+            qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+            const QString folder = GXPDFHeapLog::defaultFolderPath();
+            GXPDFHeapLog::info(1, QStringLiteral("Rotate Page"), QVariantList{90});
+            const QString path = GXPDFHeapLog::pdfHeapLog()->logFilePath();
+            const QByteArray bytes = readAll(path);
+            auto check = [&](bool ok, const char *what) {
+                if (!ok) {
+                    fprintf(stderr, "%s\n%s\n", what, bytes.constData());
+                    std::_Exit(1);
+                }
+            };
+            check(folder.startsWith(home.path()) && folder.endsWith(QStringLiteral("/LogReport")), "folder");
+            check(path == folder + QStringLiteral("/Log/Log.txt"), "file");
+            check(bytes.startsWith("<key>LEVEL</key><string>INFO</string><key>MODULE</key><string>PageModule</string>"
+                                   "<key>MSG</key><string>Rotate Page</string><key>PARAM</key><string>90</string>"
+                                   "<key>BACKTRACE</key><string>"),
+                  "record");
+            check(bytes.endsWith(QByteArray("</string>\x00\x0d", 11)), "record end");
+            // The backtrace names the code that asked for the record: this test program.
+            check(bytes.contains("folium_tests"), "backtrace");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

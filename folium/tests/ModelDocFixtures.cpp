@@ -43,6 +43,8 @@ QByteArray makePdf(const QList<PageSpec> &pages, const QString &version)
                           .arg(num(area.left() + 20), num(area.top() + area.height() - 60), p.text)
                           .toLatin1();
         }
+        if (!p.content.isEmpty())
+            content += "\n" + p.content;
         objects << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
     }
     QByteArray out = "%PDF-" + version.toLatin1() + "\n%\xe2\xe3\xcf\xd3\n";

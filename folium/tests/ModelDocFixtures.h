@@ -15,6 +15,7 @@ struct PageSpec {
     QRectF cropBox; // none when null
     int rotate = 0;
     QString text; // drawn in Helvetica near the top left when not empty
+    QByteArray content; // further content operators, drawn after the text
 };
 
 // A well-formed PDF (correct cross-reference table) of the given pages.

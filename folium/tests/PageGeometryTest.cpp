@@ -1,6 +1,6 @@
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
-#include "GXPDFPageGeometry.h"
+#include "GXPDFCommon.h"
 #include "GXPDFPageManager.h"
 #include "GXPDFQuadrangle.h"
 #include "GXPDFStream.h"
@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace modeldoc;
-using G = GXPDFPageGeometry;
+using G = GXPDFCommon;
 
 namespace {
 

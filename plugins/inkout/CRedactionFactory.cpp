@@ -23,9 +23,10 @@ long CRedactionFactory::liveCount()
 
 nsVellum::IPDFRedaction *CRedactionFactory::CreateRedactionObj(int32_t *code)
 {
-    auto *redaction = new CRedaction;
+    // No exception may leave the plug-in: out of memory answers null.
+    auto *redaction = new (std::nothrow) CRedaction;
     if (code)
-        *code = 0;
+        *code = redaction ? nsVellum::Result::Ok : nsVellum::Result::OutOfMemory;
     return redaction;
 }
 

@@ -58,6 +58,28 @@ QByteArray numberedPdf(int count, int firstNumber)
     return buildPdf(objects);
 }
 
+QByteArray variedPagesPdf(int count)
+{
+    QList<QByteArray> objects = {"<</Type /Catalog /Pages 2 0 R>>", "",
+                                 "<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>"};
+    QByteArray kids;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype pageNum = objects.size() + 1;
+        const int w = 120 + (i % 3) * 40, h = 60 + (i % 2) * 20;
+        kids += QByteArray::number(pageNum) + " 0 R ";
+        objects.append("<</Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(w) + " " +
+                       QByteArray::number(h) + "] /Resources <</Font <</F1 3 0 R>>>> /Contents " +
+                       QByteArray::number(pageNum + 1) + " 0 R>>");
+        const QByteArray colour = QByteArray::number((i * 37 % 100) / 100.0) + " " +
+                                  QByteArray::number((i * 61 % 100) / 100.0) + " 0.5 rg";
+        objects.append(streamObject("", colour + " 10 10 " + QByteArray::number(w - 20) + " " +
+                                            QByteArray::number(h - 20) + " re f 0 g BT /F1 12 Tf 15 20 Td (Page " +
+                                            QByteArray::number(i + 1) + ") Tj ET"));
+    }
+    objects[1] = "<</Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(count) + ">>";
+    return buildPdf(objects);
+}
+
 QByteArray largeImagePdf()
 {
     QByteArray noise(600 * 600 * 3, '\0');

@@ -26,6 +26,10 @@ QByteArray colourPdf(int rotation);
 // Pages showing "Page 1", "Page 2", ... in Helvetica.
 QByteArray numberedPdf(int count, int firstNumber = 1);
 
+// Pages of three widths (120, 160, 200) and two heights (60, 80), each
+// filled with its own colour, numbered in their text.
+QByteArray variedPagesPdf(int count);
+
 // One 288 x 288 page showing a 600 x 600 colour noise image two inches wide.
 QByteArray largeImagePdf();
 

@@ -39,6 +39,18 @@ TEST(UndoManager, GroupRunsLastRegisteredFirstAndInversesBecomeRedo)
     EXPECT_FALSE(um.canUndo());
     EXPECT_FALSE(um.canRedo()) << "the actions registered nothing, so there is no redo";
 
+    // A nested group runs as a unit in its place.
+    trace.clear();
+    auto add = [&](const char *name) { um.registerUndo([&trace, name] { trace << QString::fromLatin1(name); }); };
+    add("A");
+    um.beginUndoGrouping();
+    add("B");
+    add("C");
+    um.endUndoGrouping();
+    add("D");
+    um.undo();
+    EXPECT_EQ(trace, QStringList({"D", "C", "B", "A"}));
+
     Value v{&um};
     v.set(1);
     v.set(2);

@@ -576,6 +576,28 @@ TEST(EngineOutline, EditsPersistWithConsistentLinks)
     EXPECT_TRUE(a->GetExpand());
 }
 
+TEST(EngineOutline, DamagedRunsEndAndStayEditable)
+{
+    // Item 4's Next leads back to item 3, and item 5 (a child of 4) names 4
+    // as its first child: walks must end, edits must not hang.
+    QList<QByteArray> objects;
+    objects << "<< /Type /Catalog /Pages 2 0 R /Outlines 6 0 R >>";
+    objects << "<< /Type /Pages /Kids [7 0 R] /Count 1 >>";
+    objects << "<< /Title (One) /Parent 6 0 R /Next 4 0 R >>";
+    objects << "<< /Title (Two) /Parent 6 0 R /Prev 3 0 R /Next 3 0 R /First 5 0 R /Last 5 0 R /Count 1 >>";
+    objects << "<< /Title (Inner) /Parent 4 0 R /First 4 0 R >>";
+    objects << "<< /Type /Outlines /First 3 0 R /Last 4 0 R /Count 2 >>";
+    objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>";
+    Fixture f;
+    ASSERT_TRUE(writeFile(f.path("loop.pdf"), buildPdf(objects)));
+    f.open(f.path("loop.pdf"));
+    auto tree = adopt(GetPdfBookmarkTree(f.doc.get()));
+    EXPECT_EQ("One,Two(Inner)", outlineShape(tree.get(), nullptr));
+    auto added = createTitled(tree.get(), nullptr, nullptr, U"New");
+    ASSERT_TRUE(added);
+    EXPECT_EQ("New,One,Two(Inner)", outlineShape(tree.get(), nullptr));
+}
+
 TEST(EngineOutline, ColoursAreStoredAsRgb)
 {
     Fixture f;

@@ -1,4 +1,5 @@
 #include "IccProfileFixture.h"
+#include "LcmsProfiles.h"
 
 #include "vellum/Color.h"
 #include "vellum/ColorSpaces.h"
@@ -110,7 +111,8 @@ TEST_F(EngineColorSpaces, IccProfilesGiveSpacesOfTheirColourType)
     EXPECT_EQ(ColorSpaceKind::ICCBased, grayIcc->GetKind());
     EXPECT_EQ(1, grayIcc->GetComponentCount());
 
-    auto cmykIcc = icc(iccfixture::profile("prtr", "CMYK", {{"desc", iccfixture::descTag("cmyk")}}));
+    // Profiles are applied now, so a CMYK one needs real tables.
+    auto cmykIcc = icc(lcmsprofiles::cmykToLabOnlyProfile());
     ASSERT_TRUE(cmykIcc);
     EXPECT_EQ(4, cmykIcc->GetComponentCount());
 

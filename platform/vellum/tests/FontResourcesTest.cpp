@@ -191,15 +191,18 @@ TEST(EngineFonts, EmbeddedFontSurvivesSaveAndSubsetsOnlyForTheSave)
     Fixture f;
     auto font = Ref<IPDFFont>::adopt(f.fonts->AddLocalFont("DejaVu Serif", 400, 0, 0));
     ASSERT_TRUE(font);
-    const std::string full = rendertest::saveToMemory(f.doc.get());
+    // Every save subsets and restores by itself; explicit calls around a
+    // save change nothing, and the full program is back after each save.
+    const std::string saved = rendertest::saveToMemory(f.doc.get());
     ASSERT_TRUE(f.fonts->SubsetFonts());
     const std::string subset = rendertest::saveToMemory(f.doc.get());
     ASSERT_TRUE(f.fonts->RestoreFonts());
-    const std::string restored = rendertest::saveToMemory(f.doc.get());
-    ASSERT_FALSE(full.empty());
-    // Nothing shows the font: only glyph 0 remains, the program shrinks a lot.
-    EXPECT_LT(subset.size() * 3, full.size());
-    EXPECT_GT(restored.size(), subset.size() * 3);
+    const std::string again = rendertest::saveToMemory(f.doc.get());
+    ASSERT_FALSE(saved.empty());
+    // Nothing shows the font: only glyph 0 remains of a 380 KB program.
+    EXPECT_LT(saved.size(), 40000u);
+    EXPECT_EQ(saved.size(), subset.size());
+    EXPECT_EQ(saved.size(), again.size());
 
     auto reopened = rendertest::openDocument(subset);
     ASSERT_TRUE(reopened);

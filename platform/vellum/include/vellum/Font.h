@@ -143,6 +143,11 @@ VELLUM_EXPORT nsVellum::IFTFont *CreateFTFontFromMemory(const void *data, size_t
 // The system font that best fits a description: name (UTF-8 family or
 // PostScript name), TrueType wanted (0/1), PDF font-descriptor flags, weight
 // (OpenType, 0: by flags), italic angle, Windows character set, vertical (0/1).
+// A string together with its encoding in the font; code points the font
+// cannot show are left out of the encoded string. Null for a null font or
+// when nothing of the string can be encoded.
+VELLUM_EXPORT nsVellum::IFontForString *CreateFontForString(nsVellum::IPDFFont *font, const uint32_t *chars,
+                                                            size_t length);
 VELLUM_EXPORT nsVellum::IFTFont *CreateFTFontFromDescription(const char *name, int32_t trueType, int32_t flags,
                                                              int32_t weight, int32_t italicAngle, int32_t charset,
                                                              int32_t vertical);

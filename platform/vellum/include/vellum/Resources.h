@@ -15,6 +15,7 @@ namespace nsVellum {
 class IPDFDocument;
 class IPDFAction;
 class IPDFFileSpecification;
+class IPDFWideString;
 
 // Kinds of image data: given to IPDFImageResources::AddImage and answered by
 // IPDFImage::GetImageStreamKind.
@@ -75,6 +76,46 @@ public:
     virtual bool RemoveAt(int32_t index) = 0;
 };
 
+class IPDFColor;
+
+// Text alignments of a default style (PDF's quadding numbers).
+enum PDFTextAlign : uint32_t {
+    PDFAlignLeft = 0,
+    PDFAlignCenter = 1,
+    PDFAlignRight = 2,
+    PDFAlignJustify = 3,
+};
+
+// A parser and writer of the default-style string of free text (the CSS-like
+// DS entry: "font: bold 12pt Helvetica; text-align:left; color:#FF0000").
+// Strings are UTF-32. Declarations it does not know are kept and written back.
+class IPDFAPDefaultStyleUtility : public IPDFUnknown {
+public:
+    // Replaces the fields by those of the string. False for a malformed
+    // string (fields then stay as they were); missing fields get defaults:
+    // no font name, 12 points, black, left, neither bold nor italic.
+    virtual bool Load(const uint32_t *style, size_t length) = 0;
+    // The fields written as a default-style string.
+    virtual IPDFWideString *GetData() = 0;
+    // Null when no font name was given.
+    virtual IPDFWideString *GetFontName() = 0;
+    virtual void SetFontName(const uint32_t *name, size_t length) = 0;
+    virtual float GetFontSize() = 0;
+    // Sizes that are not positive are ignored.
+    virtual void SetFontSize(float size) = 0;
+    // A new device RGB colour.
+    virtual IPDFColor *GetFontColor() = 0;
+    // Gray, RGB and CMYK colours are taken as they are, others converted to
+    // RGB by their space; null is ignored.
+    virtual void SetFontColor(IPDFColor *color) = 0;
+    virtual uint32_t GetAlign() = 0;
+    virtual void SetAlign(uint32_t align) = 0;
+    virtual bool IsBold() = 0;
+    virtual void SetBold(bool bold) = 0;
+    virtual bool IsItalic() = 0;
+    virtual void SetItalic(bool italic) = 0;
+};
+
 class IPDFDocResources : public IPDFUnknown {
 public:
     // A new form XObject with that bounding box and no content.
@@ -86,6 +127,8 @@ public:
     // The document's font and image collections (new references).
     virtual IPDFFontResources *GetFontResources() = 0;
     virtual IPDFImageResources *GetImageResources() = 0;
+    // A new default-style parser, holding no document state.
+    virtual IPDFAPDefaultStyleUtility *GetAPDefaultStyleUtility() = 0;
 };
 
 // The resources of a document (one reference for the caller); null when no

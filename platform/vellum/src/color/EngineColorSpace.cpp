@@ -2,11 +2,14 @@
 
 #include "ColorCreators.h"
 #include "EngineColor.h"
+#include "IccProfile.h"
 #include "core/EngineContext.h"
 
 #include "vellum/ColorSpaces.h"
 
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace nsVellum::engine {
@@ -41,6 +44,44 @@ fz_colorspace *newIccColorSpace(fz_context *ctx, enum fz_colorspace_type type, c
         return nullptr;
     }
     return cs;
+}
+
+IccProfile *profileOf(IPDFColorSpace *space);
+
+// The LittleCMS end standing for a space without a profile; Device CMYK has
+// none (see convertWithProfiles).
+bool deviceEnd(fz_context *ctx, fz_colorspace *cs, IccProfile::End *end)
+{
+    switch (fz_colorspace_type(ctx, cs)) {
+    case FZ_COLORSPACE_GRAY: *end = IccProfile::End::DeviceGray; return true;
+    case FZ_COLORSPACE_RGB: *end = IccProfile::End::DeviceRGB; return true;
+    case FZ_COLORSPACE_LAB: *end = IccProfile::End::Lab; return true;
+    default: return false;
+    }
+}
+
+// A conversion with an ICC-based space at one end or both. Device CMYK is
+// reached through sRGB and MuPDF's plain CMYK formulas, so that a profile's
+// colour lands on the same CMYK as the equal sRGB colour of a device space.
+bool convertWithProfiles(fz_context *ctx, IccProfile *sourceProfile, fz_colorspace *from, const float *in,
+                         IccProfile *targetProfile, fz_colorspace *to, float *out)
+{
+    using End = IccProfile::End;
+    if (sourceProfile && targetProfile)
+        return sourceProfile->convertTo(End::Profile, targetProfile, in, out);
+    End end = End::DeviceRGB;
+    if (sourceProfile) {
+        if (deviceEnd(ctx, to, &end))
+            return sourceProfile->convertTo(end, nullptr, in, out);
+        float rgb[3];
+        return sourceProfile->convertTo(End::DeviceRGB, nullptr, in, rgb)
+            && convertColor(ctx, fz_device_rgb(ctx), rgb, to, out);
+    }
+    if (deviceEnd(ctx, from, &end))
+        return targetProfile->convertFrom(end, nullptr, in, out);
+    float rgb[3];
+    return convertColor(ctx, from, in, fz_device_rgb(ctx), rgb)
+        && targetProfile->convertFrom(End::DeviceRGB, nullptr, rgb, out);
 }
 
 uint32_t bigEndian32(const uint8_t *p)
@@ -86,12 +127,26 @@ int32_t inspectIccProfile(const uint8_t *data, size_t size, enum fz_colorspace_t
     }
 }
 
+IccProfile *profileOf(IPDFColorSpace *space)
+{
+    auto *own = dynamic_cast<EngineColorSpace *>(space);
+    return own ? own->iccProfile() : nullptr;
+}
+
 } // namespace
 
 EngineColorSpace::EngineColorSpace(fz_context *ctx, fz_colorspace *cs, int kind)
     : m_cs(fz_keep_colorspace(ctx, cs))
     , m_kind(kind)
     , m_count(fz_colorspace_n(ctx, cs))
+{
+}
+
+EngineColorSpace::EngineColorSpace(fz_context *ctx, fz_colorspace *cs, std::shared_ptr<IccProfile> profile)
+    : m_cs(fz_keep_colorspace(ctx, cs))
+    , m_profile(std::move(profile))
+    , m_kind(ColorSpaceKind::ICCBased)
+    , m_count(m_profile->componentCount())
 {
 }
 
@@ -133,6 +188,9 @@ bool EngineColorSpace::ConvertFrom(IPDFColorSpace *source, const float *sourceCo
         setLastError(source ? Result::NotSupported : Result::InvalidPointer);
         return false;
     }
+    IccProfile *sourceProfile = profileOf(source);
+    if (sourceProfile || m_profile)
+        return convertWithProfiles(ctx, sourceProfile, from, sourceComponents, m_profile.get(), m_cs, result);
     return convertColor(ctx, from, sourceComponents, m_cs, result);
 }
 
@@ -152,6 +210,9 @@ bool EngineColorSpace::Convert(const float *components, IPDFColorSpace *target, 
         setLastError(target ? Result::NotSupported : Result::InvalidPointer);
         return false;
     }
+    IccProfile *targetProfile = profileOf(target);
+    if (m_profile || targetProfile)
+        return convertWithProfiles(ctx, m_profile.get(), m_cs, components, targetProfile, to, result);
     return convertColor(ctx, m_cs, components, to, result);
 }
 
@@ -190,10 +251,16 @@ IPDFColorSpace *newICCColorSpace(const uint8_t *profile, size_t size)
         setLastError(refusal);
         return nullptr;
     }
+    int32_t refusal = Result::Ok;
+    std::shared_ptr<IccProfile> applied = IccProfile::open(profile, size, &refusal);
+    if (!applied) {
+        setLastError(refusal);
+        return nullptr;
+    }
     fz_colorspace *cs = newIccColorSpace(ctx, type, profile, size);
     if (!cs)
         return nullptr;
-    auto *space = new (std::nothrow) EngineColorSpace(ctx, cs, ColorSpaceKind::ICCBased);
+    auto *space = new (std::nothrow) EngineColorSpace(ctx, cs, std::move(applied));
     fz_drop_colorspace(ctx, cs);
     if (!space)
         setLastError(Result::OutOfMemory);

@@ -8,6 +8,7 @@
 #include "io/FzStreamAdapter.h"
 #include "page/EngineDocPage.h"
 #include "page/EngineDocPages.h"
+#include "resources/SaveFonts.h"
 
 #include <cctype>
 #include <cstring>
@@ -399,7 +400,11 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
         std::snprintf(opts.opwd_utf8, sizeof opts.opwd_utf8, "%s", security.ownerPassword.c_str());
         std::snprintf(opts.upwd_utf8, sizeof opts.upwd_utf8, "%s", security.userPassword.c_str());
     }
+    // Fonts embedded from system files are written as subsets.
+    const bool subset = subsetFontsForSave(ctx, this);
     fz_buffer *buf = writePdf(ctx, m_pdf, &opts);
+    if (subset)
+        restoreFontsAfterSave(ctx, this);
     if (!buf)
         return false;
     if (progress)

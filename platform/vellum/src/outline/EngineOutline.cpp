@@ -378,8 +378,16 @@ IPDFBookmark *EngineBookmarkTree::GetFirstChild(IPDFBookmark *parent)
     fzRun(ctx, [&] {
         pdf_obj *node = parent ? EngineBookmark::from(parent)->ref() : outlineRoot(ctx, m_doc->pdf(), false);
         pdf_obj *c = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, node), PDF_NAME(First));
-        if (pdf_is_dict(ctx, c) && pdf_is_indirect(ctx, c))
-            child = pdf_keep_obj(ctx, c);
+        if (!pdf_is_dict(ctx, c) || !pdf_is_indirect(ctx, c))
+            return;
+        // A child that is the item itself or one of its ancestors is damage.
+        int depth = 0;
+        for (pdf_obj *up = node; up && depth < kMaxDepth;
+             up = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, up), PDF_NAME(Parent)), ++depth) {
+            if (sameObject(ctx, up, c))
+                return;
+        }
+        child = pdf_keep_obj(ctx, c);
     });
     return wrap(ctx, child);
 }

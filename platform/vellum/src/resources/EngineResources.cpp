@@ -1,5 +1,6 @@
 #include "EngineResources.h"
 
+#include "EngineDefaultStyle.h"
 #include "EngineImage.h"
 #include "ResourceWalk.h"
 #include "font/EngineFTFont.h"
@@ -508,6 +509,11 @@ IPDFFontResources *EngineDocResources::GetFontResources()
 IPDFImageResources *EngineDocResources::GetImageResources()
 {
     return new (std::nothrow) EngineImageResources(m_doc);
+}
+
+IPDFAPDefaultStyleUtility *EngineDocResources::GetAPDefaultStyleUtility()
+{
+    return new (std::nothrow) EngineDefaultStyle;
 }
 
 IPDFDocResources *GetPdfDocResources(IPDFDocument *document)

@@ -57,6 +57,7 @@ public:
     IPDFAction *CreateAction(uint32_t kind) override;
     IPDFFontResources *GetFontResources() override;
     IPDFImageResources *GetImageResources() override;
+    IPDFAPDefaultStyleUtility *GetAPDefaultStyleUtility() override;
 
 private:
     ResourceDocPtr m_doc;

@@ -1,7 +1,9 @@
 // Subsetting of font programs embedded from system fonts: the glyphs the
-// document shows are found by running every page (annotations included)
-// through a device that records the glyphs of each font, then HarfBuzz cuts
-// the program down keeping glyph numbers, so widths and CIDs stay valid.
+// document shows are found by running every page and every appearance of
+// its annotations through a device that records the glyphs of each font,
+// then HarfBuzz cuts the program down keeping glyph numbers, so widths and
+// CIDs stay valid. Fonts of the interactive form's default resources stay
+// whole: viewers set new field text in them.
 
 #include "EngineResources.h"
 
@@ -57,7 +59,43 @@ void ignoreText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix)
     recordText(ctx, dev, text);
 }
 
-// Runs every page; false when MuPDF failed.
+// Runs one appearance stream (a form XObject) onto the device. May throw.
+void runAppearance(fz_context *ctx, pdf_document *doc, fz_device *dev, pdf_obj *form)
+{
+    if (!pdf_is_stream(ctx, form))
+        return;
+    pdf_processor *proc = pdf_new_run_processor(ctx, dev, fz_identity, "View", nullptr, nullptr, nullptr);
+    fz_try(ctx)
+    {
+        pdf_process_contents(ctx, proc, doc, form, pdf_dict_get(ctx, form, PDF_NAME(Resources)), nullptr);
+        pdf_close_processor(ctx, proc);
+    }
+    fz_always(ctx) pdf_drop_processor(ctx, proc);
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
+// Every appearance of every annotation of the page, in every state: hidden
+// annotations and the states not shown now (a checked box, a pressed
+// button) keep their glyphs too. May throw.
+void runAnnotationAppearances(fz_context *ctx, pdf_document *doc, fz_device *dev, pdf_obj *pageObj)
+{
+    pdf_obj *annots = pdf_dict_get(ctx, pageObj, PDF_NAME(Annots));
+    const int count = pdf_array_len(ctx, annots);
+    for (int i = 0; i < count; ++i) {
+        pdf_obj *ap = pdf_dict_get(ctx, pdf_array_get(ctx, annots, i), PDF_NAME(AP));
+        for (pdf_obj *kind : {PDF_NAME(N), PDF_NAME(R), PDF_NAME(D)}) {
+            pdf_obj *entry = pdf_dict_get(ctx, ap, kind);
+            if (pdf_is_stream(ctx, entry)) {
+                runAppearance(ctx, doc, dev, entry);
+            } else if (pdf_is_dict(ctx, entry)) {
+                for (int k = 0, n = pdf_dict_len(ctx, entry); k < n; ++k)
+                    runAppearance(ctx, doc, dev, pdf_dict_get_val(ctx, entry, k));
+            }
+        }
+    }
+}
+
+// Runs every page and annotation appearance; false when MuPDF failed.
 bool collectGlyphs(fz_context *ctx, pdf_document *doc, GlyphsByFont *glyphs)
 {
     GlyphDevice *dev = nullptr;
@@ -77,7 +115,8 @@ bool collectGlyphs(fz_context *ctx, pdf_document *doc, GlyphsByFont *glyphs)
         const int count = pdf_count_pages(ctx, doc);
         for (int i = 0; i < count; ++i) {
             page = pdf_load_page(ctx, doc, i);
-            pdf_run_page(ctx, page, &dev->super, fz_identity, nullptr);
+            pdf_run_page_contents(ctx, page, &dev->super, fz_identity, nullptr);
+            runAnnotationAppearances(ctx, doc, &dev->super, page->obj);
             fz_drop_page(ctx, &page->super);
             page = nullptr;
         }
@@ -94,6 +133,43 @@ bool collectGlyphs(fz_context *ctx, pdf_document *doc, GlyphsByFont *glyphs)
         ok = false;
     }
     return ok;
+}
+
+// Object numbers of the fonts the interactive form offers for field text:
+// a viewer may set any text in them, so they are never cut.
+std::set<int> formFonts(fz_context *ctx, pdf_document *doc)
+{
+    std::set<int> nums;
+    fz_try(ctx)
+    {
+        pdf_obj *fonts = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/AcroForm/DR/Font");
+        for (int i = 0, n = pdf_dict_len(ctx, fonts); i < n; ++i) {
+            pdf_obj *font = pdf_dict_get_val(ctx, fonts, i);
+            if (pdf_is_indirect(ctx, font))
+                nums.insert(pdf_to_num(ctx, font));
+        }
+    }
+    fz_catch(ctx) reportFzError(ctx);
+    return nums;
+}
+
+// The vertical copy of a font; 0 when there is none.
+int verticalOf(ResourceDoc &doc, int fontDict)
+{
+    const auto it = doc.verticalFonts().find(fontDict);
+    return it == doc.verticalFonts().end() ? 0 : it->second;
+}
+
+// Loads the font dictionary `num` (held by the caller until the glyphs are
+// collected, so that running the pages meets the same fz_font). May throw.
+pdf_font_desc *loadFont(fz_context *ctx, pdf_document *doc, int num)
+{
+    pdf_obj *ref = pdf_new_indirect(ctx, doc, num, 0);
+    pdf_font_desc *d = nullptr;
+    fz_try(ctx) d = pdf_load_font(ctx, doc, nullptr, ref);
+    fz_always(ctx) pdf_drop_obj(ctx, ref);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return d;
 }
 
 // The program cut down to the glyphs (glyph 0 always kept); empty on failure.
@@ -164,11 +240,12 @@ std::string untagged(const char *name)
 
 // Replaces the program's bytes and renames the font (BaseFont of the font and
 // its descendant, FontName of the descriptor). May throw.
-void writeProgram(fz_context *ctx, pdf_document *doc, const ResourceDoc::EmbeddedProgram &p, const unsigned char *data,
-                  size_t len, const std::string &tag)
+void writeProgram(fz_context *ctx, pdf_document *doc, const ResourceDoc::EmbeddedProgram &p, int verticalDict,
+                  const unsigned char *data, size_t len, const std::string &tag)
 {
     pdf_obj *file = pdf_new_indirect(ctx, doc, p.fontFile, 0);
     pdf_obj *dict = pdf_new_indirect(ctx, doc, p.fontDict, 0);
+    pdf_obj *vdict = verticalDict ? pdf_new_indirect(ctx, doc, verticalDict, 0) : nullptr;
     fz_buffer *buf = nullptr;
     fz_var(buf);
     fz_try(ctx)
@@ -182,6 +259,8 @@ void writeProgram(fz_context *ctx, pdf_document *doc, const ResourceDoc::Embedde
         const std::string base = untagged(pdf_to_name(ctx, pdf_dict_get(ctx, dict, PDF_NAME(BaseFont))));
         const std::string name = tag.empty() ? base : tag + "+" + base;
         pdf_dict_put_name(ctx, dict, PDF_NAME(BaseFont), name.c_str());
+        if (vdict)
+            pdf_dict_put_name(ctx, vdict, PDF_NAME(BaseFont), name.c_str());
         if (descendant)
             pdf_dict_put_name(ctx, descendant, PDF_NAME(BaseFont), name.c_str());
         if (descriptor)
@@ -192,6 +271,7 @@ void writeProgram(fz_context *ctx, pdf_document *doc, const ResourceDoc::Embedde
         fz_drop_buffer(ctx, buf);
         pdf_drop_obj(ctx, file);
         pdf_drop_obj(ctx, dict);
+        pdf_drop_obj(ctx, vdict);
     }
     fz_catch(ctx) { fz_rethrow(ctx); }
 }
@@ -205,32 +285,42 @@ bool subsetEmbeddedPrograms(fz_context *ctx, ResourceDoc &doc)
     if (programs.empty())
         return true;
 
-    // The loaded fonts of the embedded programs, held so that running the
-    // pages meets the very same fz_font objects.
-    std::vector<pdf_font_desc *> descs(programs.size(), nullptr);
+    // The loaded fonts of each program: its horizontal font and the vertical
+    // copy sharing the program, held so that running the pages meets the very
+    // same fz_font objects.
+    std::vector<pdf_font_desc *> descs(programs.size() * 2, nullptr);
     bool ok = true;
-    for (size_t i = 0; i < programs.size(); ++i) {
+    for (size_t i = 0; ok && i < programs.size(); ++i) {
         const int num = programs[i].fontDict;
-        pdf_font_desc *d = nullptr;
-        fz_var(d);
-        if (!fzGuard(ctx, [&] {
-                pdf_obj *ref = pdf_new_indirect(ctx, pdf, num, 0);
-                fz_try(ctx) { d = pdf_load_font(ctx, pdf, nullptr, ref); }
-                fz_always(ctx) { pdf_drop_obj(ctx, ref); }
-                fz_catch(ctx) { fz_rethrow(ctx); }
-            }))
-            ok = false;
-        descs[i] = d;
+        const int vnum = verticalOf(doc, num);
+        pdf_font_desc *h = nullptr;
+        pdf_font_desc *v = nullptr;
+        fz_var(h);
+        fz_var(v);
+        ok = fzGuard(ctx, [&] {
+            h = loadFont(ctx, pdf, num);
+            if (vnum)
+                v = loadFont(ctx, pdf, vnum);
+        });
+        descs[2 * i] = h;
+        descs[2 * i + 1] = v;
     }
     GlyphsByFont glyphs;
     if (ok)
         ok = collectGlyphs(ctx, pdf, &glyphs);
+    const std::set<int> keepWhole = formFonts(ctx, pdf);
 
     for (size_t i = 0; ok && i < programs.size(); ++i) {
         ResourceDoc::EmbeddedProgram &p = programs[i];
-        if (!descs[i] || !p.fontFile || p.original.empty())
+        pdf_font_desc *h = descs[2 * i];
+        pdf_font_desc *v = descs[2 * i + 1];
+        if (!h || !p.fontFile || p.original.empty() || keepWhole.count(p.fontDict))
             continue;
-        const std::set<int> used = glyphs[descs[i]->font];
+        if (const int vnum = verticalOf(doc, p.fontDict); vnum && keepWhole.count(vnum))
+            continue;
+        std::set<int> used = glyphs[h->font];
+        if (v)
+            used.insert(glyphs[v->font].begin(), glyphs[v->font].end());
         const std::string program = subsetProgram(p.original, used);
         if (program.empty()) {
             ok = false;
@@ -238,7 +328,8 @@ bool subsetEmbeddedPrograms(fz_context *ctx, ResourceDoc &doc)
         }
         const std::string tag = subsetTag(used, p.fontDict);
         if (!fzGuard(ctx, [&] {
-                writeProgram(ctx, pdf, p, reinterpret_cast<const unsigned char *>(program.data()), program.size(), tag);
+                writeProgram(ctx, pdf, p, verticalOf(doc, p.fontDict),
+                             reinterpret_cast<const unsigned char *>(program.data()), program.size(), tag);
             })) {
             ok = false;
             break;
@@ -257,7 +348,8 @@ bool restoreEmbeddedPrograms(fz_context *ctx, ResourceDoc &doc)
     for (ResourceDoc::EmbeddedProgram &p : doc.embeddedPrograms()) {
         if (!p.subset)
             continue;
-        if (fzGuard(ctx, [&] { writeProgram(ctx, pdf, p, p.original.data(), p.original.size(), std::string()); }))
+        if (fzGuard(ctx, [&] { writeProgram(ctx, pdf, p, verticalOf(doc, p.fontDict), p.original.data(), p.original.size(),
+                                  std::string()); }))
             p.subset = false;
         else
             ok = false;

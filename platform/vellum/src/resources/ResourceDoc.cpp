@@ -52,4 +52,16 @@ std::shared_ptr<ResourceDoc> ResourceDoc::of(IPDFDocument *document)
     return state;
 }
 
+std::shared_ptr<ResourceDoc> ResourceDoc::existing(EngineDocument *engine)
+{
+    if (!engine || !engine->pdf())
+        return nullptr;
+    std::lock_guard<std::mutex> guard(g_registryMutex);
+    auto it = g_registry.find(engine->pdf());
+    if (it == g_registry.end())
+        return nullptr;
+    auto state = it->second.lock();
+    return state && state->m_generation == engine->generation() ? state : nullptr;
+}
+
 } // namespace nsVellum::engine

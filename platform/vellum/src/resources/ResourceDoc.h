@@ -23,6 +23,9 @@ public:
     // The state of the open document behind an engine document, shared by
     // every resource handle of that document; null when nothing is open.
     static std::shared_ptr<ResourceDoc> of(IPDFDocument *document);
+    // The state already made for the document's current generation; null
+    // when no resource handle of it is alive (nothing was embedded then).
+    static std::shared_ptr<ResourceDoc> existing(EngineDocument *engine);
 
     ~ResourceDoc();
     ResourceDoc(const ResourceDoc &) = delete;

@@ -1,4 +1,8 @@
-#include "GXPDFPageGeometry.h"
+// Page geometry between display space (crop box scaled by the document's
+// scale, turned clockwise by the page rotation, origin top-left, y down) and
+// storage space (PDF points, y up).
+
+#include "GXPDFCommon.h"
 
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
@@ -9,14 +13,17 @@
 #include <algorithm>
 #include <cmath>
 
-int GXPDFPageGeometry::normalizedRotation(GXPDFPage *page)
+namespace {
+
+int normalizedRotation(GXPDFPage *page)
 {
     // A remainder, not a modulus: a negative rotation stays negative and is
     // treated as no rotation at all.
     return page ? page->rotate() % 360 : 0;
 }
 
-QTransform GXPDFPageGeometry::storageToDisplay(GXPDFPage *page)
+// The storage-to-display transform of the page.
+QTransform storageToDisplay(GXPDFPage *page)
 {
     if (!page)
         return QTransform();
@@ -37,17 +44,19 @@ QTransform GXPDFPageGeometry::storageToDisplay(GXPDFPage *page)
     }
 }
 
-QPointF GXPDFPageGeometry::transformPoint_Storage_To_Display(const QPointF &point, GXPDFPage *page)
+} // namespace
+
+QPointF GXPDFCommon::transformPoint_Storage_To_Display(const QPointF &point, GXPDFPage *page)
 {
     return page ? storageToDisplay(page).map(point) : point;
 }
 
-QPointF GXPDFPageGeometry::transformPoint_Display_To_Storage(const QPointF &point, GXPDFPage *page)
+QPointF GXPDFCommon::transformPoint_Display_To_Storage(const QPointF &point, GXPDFPage *page)
 {
     return page ? storageToDisplay(page).inverted().map(point) : point;
 }
 
-QList<QPointF> GXPDFPageGeometry::transformPoints_Storage_To_Display(const QList<QPointF> &points, GXPDFPage *page)
+QList<QPointF> GXPDFCommon::transformPoints_Storage_To_Display(const QList<QPointF> &points, GXPDFPage *page)
 {
     if (!page)
         return points;
@@ -59,7 +68,7 @@ QList<QPointF> GXPDFPageGeometry::transformPoints_Storage_To_Display(const QList
     return out;
 }
 
-QList<QPointF> GXPDFPageGeometry::transformPoints_Display_To_Storage(const QList<QPointF> &points, GXPDFPage *page)
+QList<QPointF> GXPDFCommon::transformPoints_Display_To_Storage(const QList<QPointF> &points, GXPDFPage *page)
 {
     if (!page)
         return points;
@@ -71,7 +80,7 @@ QList<QPointF> GXPDFPageGeometry::transformPoints_Display_To_Storage(const QList
     return out;
 }
 
-QSizeF GXPDFPageGeometry::transformSize_Storage_To_Display(const QSizeF &size, GXPDFPage *page)
+QSizeF GXPDFCommon::transformSize_Storage_To_Display(const QSizeF &size, GXPDFPage *page)
 {
     if (!page)
         return size;
@@ -81,7 +90,7 @@ QSizeF GXPDFPageGeometry::transformSize_Storage_To_Display(const QSizeF &size, G
     return turned * s;
 }
 
-QSizeF GXPDFPageGeometry::transformSize_Display_To_Storage(const QSizeF &size, GXPDFPage *page)
+QSizeF GXPDFCommon::transformSize_Display_To_Storage(const QSizeF &size, GXPDFPage *page)
 {
     if (!page)
         return size;
@@ -91,7 +100,7 @@ QSizeF GXPDFPageGeometry::transformSize_Display_To_Storage(const QSizeF &size, G
     return QSizeF(turned.width() / s, turned.height() / s);
 }
 
-QPointF GXPDFPageGeometry::transformOriginOfRect(const QRectF &rect, GXPDFPage *page)
+QPointF GXPDFCommon::transformOriginOfRect(const QRectF &rect, GXPDFPage *page)
 {
     const double x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
     switch (normalizedRotation(page)) {
@@ -103,7 +112,7 @@ QPointF GXPDFPageGeometry::transformOriginOfRect(const QRectF &rect, GXPDFPage *
     }
 }
 
-QRectF GXPDFPageGeometry::transformRect_Storage_To_Display(const QRectF &rect, GXPDFPage *page)
+QRectF GXPDFCommon::transformRect_Storage_To_Display(const QRectF &rect, GXPDFPage *page)
 {
     if (!page)
         return rect;
@@ -111,7 +120,7 @@ QRectF GXPDFPageGeometry::transformRect_Storage_To_Display(const QRectF &rect, G
     return QRectF(origin, transformSize_Storage_To_Display(rect.size(), page));
 }
 
-QRectF GXPDFPageGeometry::transformRect_Display_To_Storage(const QRectF &rect, GXPDFPage *page)
+QRectF GXPDFCommon::transformRect_Display_To_Storage(const QRectF &rect, GXPDFPage *page)
 {
     if (!page)
         return rect;
@@ -131,7 +140,7 @@ std::shared_ptr<GXPDFQuadrangle> mapQuadrangle(const std::shared_ptr<GXPDFQuadra
 }
 } // namespace
 
-std::shared_ptr<GXPDFQuadrangle> GXPDFPageGeometry::transformQuadrangle_Storage_To_Display(
+std::shared_ptr<GXPDFQuadrangle> GXPDFCommon::transformQuadrangle_Storage_To_Display(
     const std::shared_ptr<GXPDFQuadrangle> &quadrangle, GXPDFPage *page)
 {
     if (!quadrangle)
@@ -139,7 +148,7 @@ std::shared_ptr<GXPDFQuadrangle> GXPDFPageGeometry::transformQuadrangle_Storage_
     return mapQuadrangle(quadrangle, page ? storageToDisplay(page) : QTransform());
 }
 
-std::shared_ptr<GXPDFQuadrangle> GXPDFPageGeometry::transformQuadrangle_Display_To_Storage(
+std::shared_ptr<GXPDFQuadrangle> GXPDFCommon::transformQuadrangle_Display_To_Storage(
     const std::shared_ptr<GXPDFQuadrangle> &quadrangle, GXPDFPage *page)
 {
     if (!quadrangle)
@@ -147,17 +156,17 @@ std::shared_ptr<GXPDFQuadrangle> GXPDFPageGeometry::transformQuadrangle_Display_
     return mapQuadrangle(quadrangle, page ? storageToDisplay(page).inverted() : QTransform());
 }
 
-QPainterPath GXPDFPageGeometry::transformPath_Storage_To_Display(const QPainterPath &path, GXPDFPage *page)
+QPainterPath GXPDFCommon::transformPath_Storage_To_Display(const QPainterPath &path, GXPDFPage *page)
 {
     return page ? storageToDisplay(page).map(path) : path;
 }
 
-QPainterPath GXPDFPageGeometry::transformPath_Display_To_Storage(const QPainterPath &path, GXPDFPage *page)
+QPainterPath GXPDFCommon::transformPath_Display_To_Storage(const QPainterPath &path, GXPDFPage *page)
 {
     return page ? storageToDisplay(page).inverted().map(path) : path;
 }
 
-QRectF GXPDFPageGeometry::origionPageRect(GXPDFPage *page)
+QRectF GXPDFCommon::origionPageRect(GXPDFPage *page)
 {
     if (!page)
         return QRectF();
@@ -168,12 +177,12 @@ QRectF GXPDFPageGeometry::origionPageRect(GXPDFPage *page)
     return QRectF(crop.topLeft() * s, size * s);
 }
 
-QRectF GXPDFPageGeometry::displayPageRect(GXPDFPage *page)
+QRectF GXPDFCommon::displayPageRect(GXPDFPage *page)
 {
     return origionPageRect(page);
 }
 
-QTransform GXPDFPageGeometry::transformOffset(const QTransform &transform, GXPDFPage *page, bool sign)
+QTransform GXPDFCommon::transformOffset(const QTransform &transform, GXPDFPage *page, bool sign)
 {
     if (!page)
         return transform;
@@ -192,13 +201,13 @@ QTransform GXPDFPageGeometry::transformOffset(const QTransform &transform, GXPDF
     return sign ? out.translate(dx, dy) : out.translate(-dx, -dy);
 }
 
-QRectF GXPDFPageGeometry::rectWithPoints(const QPointF &pointA, const QPointF &pointB)
+QRectF GXPDFCommon::rectWithPoints(const QPointF &pointA, const QPointF &pointB)
 {
     return QRectF(std::min(pointA.x(), pointB.x()), std::min(pointA.y(), pointB.y()),
                   std::abs(pointA.x() - pointB.x()), std::abs(pointA.y() - pointB.y()));
 }
 
-QRectF GXPDFPageGeometry::rectFromPoints(const QList<QPointF> &points)
+QRectF GXPDFCommon::rectFromPoints(const QList<QPointF> &points)
 {
     if (points.isEmpty())
         return QRectF();
@@ -212,20 +221,20 @@ QRectF GXPDFPageGeometry::rectFromPoints(const QList<QPointF> &points)
     return QRectF(minX, minY, maxX - minX, maxY - minY);
 }
 
-QList<QPointF> GXPDFPageGeometry::pointsFromRect(const QRectF &rect)
+QList<QPointF> GXPDFCommon::pointsFromRect(const QRectF &rect)
 {
     const double x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
     return {QPointF(x, y), QPointF(x + w, y), QPointF(x + w, y + h), QPointF(x, y + h)};
 }
 
-QRectF GXPDFPageGeometry::transformRect(const QRectF &rect, const QTransform &matrix)
+QRectF GXPDFCommon::transformRect(const QRectF &rect, const QTransform &matrix)
 {
     const QPointF a = matrix.map(QPointF(rect.x(), rect.y()));
     const QPointF b = matrix.map(QPointF(rect.x() + rect.width(), rect.y() + rect.height()));
     return rectWithPoints(a, b);
 }
 
-QTransform GXPDFPageGeometry::matchRect(const QRectF &destination, const QRectF &source)
+QTransform GXPDFCommon::matchRect(const QRectF &destination, const QRectF &source)
 {
     const float sw = float(source.width());
     const float sh = float(source.height());
@@ -235,7 +244,7 @@ QTransform GXPDFPageGeometry::matchRect(const QRectF &destination, const QRectF 
                       (destination.y() + destination.height()) - (source.y() + source.height()) * sy);
 }
 
-QList<QPointF> GXPDFPageGeometry::rearrangeQuadPoints(const QList<QPointF> &points)
+QList<QPointF> GXPDFCommon::rearrangeQuadPoints(const QList<QPointF> &points)
 {
     if (points.size() < 4)
         return {};
@@ -255,14 +264,14 @@ QList<QPointF> GXPDFPageGeometry::rearrangeQuadPoints(const QList<QPointF> &poin
     return {ll, lr, ul, ur};
 }
 
-double GXPDFPageGeometry::calculationStringDisplayLength(const QString &string, const QFont &font)
+double GXPDFCommon::calculationStringDisplayLength(const QString &string, const QFont &font)
 {
     if (string.isNull())
         return 0;
     return QFontMetricsF(font).horizontalAdvance(string);
 }
 
-double GXPDFPageGeometry::calculationStringsDisplayMaxLength(const QString &text, const QFont &font)
+double GXPDFCommon::calculationStringsDisplayMaxLength(const QString &text, const QFont &font)
 {
     double widest = 0;
     if (text.isEmpty())
@@ -272,14 +281,14 @@ double GXPDFPageGeometry::calculationStringsDisplayMaxLength(const QString &text
     return widest;
 }
 
-double GXPDFPageGeometry::calculationStringsDisplayMaxHeight(const QString &text, const QFont *font)
+double GXPDFCommon::calculationStringsDisplayMaxHeight(const QString &text, const QFont *font)
 {
     if (!font || text.isEmpty())
         return 0;
     return text.split(QLatin1Char('\r')).size() * QFontMetricsF(*font).height();
 }
 
-QString GXPDFPageGeometry::stringsFitToGivenRect(const QString &text, const QRectF &rect, const QFont &font, double lineWidth)
+QString GXPDFCommon::stringsFitToGivenRect(const QString &text, const QRectF &rect, const QFont &font, double lineWidth)
 {
     const double available = rect.width() - 2 * lineWidth;
     QString result;

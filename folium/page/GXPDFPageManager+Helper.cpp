@@ -1,0 +1,570 @@
+// The page manager's operations on groups of pages: insert, delete, move,
+// replace, rotate, crop, extract, and pages joined into one image.
+
+#include "GXPDFPageManager.h"
+
+#include "GXPDFCatImgParam.h"
+#include "GXPDFContentRender.h"
+#include "GXPDFDocSecurity.h"
+#include "GXPDFDocument.h"
+#include "GXPDFFactory.h"
+#include "GXPDFPage.h"
+#include "GXPDFProgress.h"
+
+#include "UndoManager.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <limits>
+#include <thread>
+
+namespace {
+
+constexpr qint64 kAppendedPosition = std::numeric_limits<qint64>::max();
+
+bool allowsChangeAndAssembly(const std::shared_ptr<GXPDFDocSecurity> &security)
+{
+    // A document without a security object restricts nothing.
+    return !security || (security->canChangeDoc() && security->canAssemble());
+}
+
+bool cancelled(const std::atomic<int64_t> *message)
+{
+    return message && (message->load() & GXPDFPageManager::PagesToImageCancel);
+}
+
+std::shared_ptr<GXPDFContentRender> newRender()
+{
+    const auto factory = GXPDFFactory::shareFactory();
+    return factory ? factory->createWrapped<GXPDFContentRender>(&nsVellum::IPDFFactory::CreateRender) : nullptr;
+}
+
+// Page images in order; stops before a page once the cancel bit is set.
+QList<QImage> renderImages(const GXPDFPageManager::PageList &pages, double scale, std::atomic<int64_t> *message)
+{
+    QList<QImage> images;
+    const auto render = newRender();
+    if (!render)
+        return images;
+    for (const auto &page : pages) {
+        if (cancelled(message))
+            break;
+        images.append(render->renderPageScale(page, scale));
+    }
+    return images;
+}
+
+QSize stackedSize(const QList<QImage> &images)
+{
+    int width = 0, height = 0;
+    for (const QImage &image : images) {
+        width = std::max(width, image.width());
+        height += image.height();
+    }
+    return {width, height};
+}
+
+// Draws the images top to bottom, each centred across the target's width;
+// false when cancelled before an image.
+bool stackInto(const QList<QImage> &images, QImage *target, std::atomic<int64_t> *message)
+{
+    int y = 0;
+    for (const QImage &image : images) {
+        if (cancelled(message))
+            return false;
+        GXPDFPageManager::concatenateImageToImageAtPoint(image, target, QPointF((target->width() - image.width()) / 2, y));
+        y += image.height();
+    }
+    return true;
+}
+
+QImage newCanvas(const QSize &size)
+{
+    if (size.isEmpty())
+        return {};
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    if (!canvas.isNull())
+        canvas.fill(Qt::transparent);
+    return canvas;
+}
+
+bool encodeImage(const QImage &image, const QByteArray &type, double compress, QByteArray *data)
+{
+    QBuffer buffer(data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, type);
+    // The compression factor runs from 0 (most compressed) to 1 (best quality).
+    writer.setQuality(int(std::clamp(compress, 0.0, 1.0) * 100));
+    return writer.write(image);
+}
+
+// Written atomically: the file appears whole or not at all.
+bool writeAtomically(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
+}
+
+} // namespace
+
+// ---- insert, delete, move, replace, rotate ----
+
+bool GXPDFPageManager::insertPagesPosProgress(const PageList &pages, long pos,
+                                              const std::shared_ptr<GXPDFProgress> &progress)
+{
+    nsVellum::IPDFDocPages *engine = pdfPagesObject();
+    if (!engine)
+        return false;
+    PageList ordered;
+    for (const auto &page : pages)
+        if (page && page->pdfPageObject())
+            ordered.append(page);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const auto &a, const auto &b) { return a->pageNum() < b->pageNum(); });
+
+    beginUndoRedoGroup();
+    PageList added;
+    qint64 reported = pos;
+    const auto copy = [&](const std::shared_ptr<GXPDFPage> &page, int32_t at) {
+        auto enginePage = nsVellum::Ref<nsVellum::IPDFDocPage>::adopt(engine->InsertPage(at, page->pdfPageObject()));
+        if (!enginePage)
+            logEngineFailure("insertPages:pos:progress:");
+        return enginePage ? wrap(enginePage.get()) : nullptr;
+    };
+    if (pos >= 0 && pos < m_pages.size()) {
+        // The last first, each at the position: they end up in ascending order.
+        for (auto it = ordered.crbegin(); it != ordered.crend(); ++it) {
+            auto page = copy(*it, int32_t(pos));
+            if (!page)
+                break;
+            m_pages.insert(qsizetype(pos), page);
+            added.append(page);
+        }
+    } else {
+        reported = kAppendedPosition;
+        for (const auto &source : ordered) {
+            auto page = copy(source, -1);
+            if (!page)
+                break;
+            m_pages.append(page);
+            added.append(page);
+        }
+    }
+    registerUndoRedo(&GXPDFPageManager::deletePagesProgress, added, progress);
+    endUndoRedoGroup();
+    commitParams(&GXPDFPageManagerDelegate::pdfPageManagerInsertPagesPositon, this, added, reported);
+    return true;
+}
+
+bool GXPDFPageManager::deletePagesProgress(const PageList &pages, const std::shared_ptr<GXPDFProgress> &progress)
+{
+    nsVellum::IPDFDocPages *engine = pdfPagesObject();
+    if (!engine || !pdfDocument() || !allowsChangeAndAssembly(pdfDocument()->originalDocSecurity()))
+        return false;
+    const PageList ordered = sortDescendingPages(pages);
+    QList<long> before;
+    for (const auto &page : ordered)
+        before.append(indexOfPage(page));
+
+    beginUndoRedoGroup();
+    QList<qint64> removed;
+    for (qsizetype i = ordered.size() - 1; i >= 0; --i) {
+        const auto &page = ordered[i];
+        if (!page || !page->pdfPageObject())
+            continue;
+        const long current = page->pageNum() - 1;
+        if (!engine->RemovePage(page->pdfPageObject())) {
+            logEngineFailure("deletePages:progress:");
+            continue;
+        }
+        registerUndoRedo(&GXPDFPageManager::insertPagesPosProgress, PageList{page}, current, progress);
+        removePageFromList(page);
+        removed.append(before[i]);
+    }
+    endUndoRedoGroup();
+    commitParams(&GXPDFPageManagerDelegate::pdfPageManagerRemovePagesPageIndexes, this, ordered, removed);
+    return true;
+}
+
+bool GXPDFPageManager::movePagesPosProgress(const PageList &pages, long pos,
+                                            const std::shared_ptr<GXPDFProgress> &progress)
+{
+    nsVellum::IPDFDocPages *engine = pdfPagesObject();
+    if (!engine || !pdfDocument() || !allowsChangeAndAssembly(pdfDocument()->docSecurity()))
+        return false;
+    PageList ordered;
+    for (const auto &page : sortDescendingPages(pages))
+        if (indexOfPage(page) >= 0 && !ordered.contains(page))
+            ordered.append(page);
+    QList<qint64> before;
+    for (const auto &page : ordered)
+        before.append(indexOfPage(page));
+
+    // One page at a time, the engine and the list making the same move, so
+    // that they never disagree: a page the engine refuses keeps its place
+    // in both. Each move records its own inverse; undone in reverse order
+    // they restore the former order.
+    const auto moveOne = [&](const std::shared_ptr<GXPDFPage> &page, long target) {
+        const long current = indexOfPage(page);
+        if (current < 0 || current == target)
+            return current >= 0;
+        if (!engine->MovePage(page->pdfPageObject(), int32_t(target))) {
+            logEngineFailure("movePages:pos:progress:");
+            return false;
+        }
+        registerUndoRedo(&GXPDFPageManager::movePagesPosProgress, PageList{page}, current, progress);
+        m_pages.move(qsizetype(current), qsizetype(target));
+        return true;
+    };
+
+    beginUndoRedoGroup();
+    // First the pages go to the end in their order, then each to its place
+    // at the position: the pages stand there in their order whatever the
+    // direction of the move.
+    const long last = long(m_pages.size()) - 1;
+    QList<bool> atEnd;
+    for (const auto &page : ordered)
+        atEnd.append(moveOne(page, last));
+    const long stay = long(m_pages.size()) - long(ordered.size());
+    const long first = std::clamp(pos, 0L, std::max(stay, 0L));
+    long offset = 0;
+    for (qsizetype k = 0; k < ordered.size(); ++k) {
+        if (atEnd[k] && moveOne(ordered[k], first + offset))
+            ++offset;
+    }
+    endUndoRedoGroup();
+    commitParams(&GXPDFPageManagerDelegate::pdfPageManagerRemovePagesPageIndexes, this, ordered, before);
+    commitParams(&GXPDFPageManagerDelegate::pdfPageManagerInsertPagesPositon, this, ordered, qint64(pos));
+    return true;
+}
+
+bool GXPDFPageManager::replacePagesRemovePagesProgress(const PageList &pages, const PageList &removePages,
+                                                       const std::shared_ptr<GXPDFProgress> &progress)
+{
+    // The new pages take the place of the first page removed.
+    long at = -1;
+    for (const auto &page : removePages) {
+        const long index = indexOfPage(page);
+        if (index >= 0 && (at < 0 || index < at))
+            at = index;
+    }
+    beginUndoRedoGroup();
+    const bool deleted = deletePagesProgress(removePages, progress);
+    const bool inserted = deleted && insertPagesPosProgress(pages, at < 0 ? long(m_pages.size()) : at, progress);
+    endUndoRedoGroup();
+    return deleted && inserted;
+}
+
+bool GXPDFPageManager::rotatePagesDegreesProgress(const PageList &pages, int degrees,
+                                                  const std::shared_ptr<GXPDFProgress> &progress)
+{
+    beginUndoRedoGroup();
+    for (const auto &page : pages)
+        if (page)
+            page->setRotate(page->rotate() + degrees);
+    if (cocoa::UndoManager *undo = undoManager()) {
+        if (auto self = std::dynamic_pointer_cast<GXPDFPageManager>(weak_from_this().lock()))
+            undo->registerUndo([self, pages, degrees, progress] { self->rotatePagesDegreesProgress(pages, -degrees, progress); },
+                               this);
+    }
+    endUndoRedoGroup();
+    commitParams(&GXPDFPageManagerDelegate::pdfPageManagerRotatePagesRotate, this, pages, degrees);
+    return true;
+}
+
+// ---- extract ----
+
+bool GXPDFPageManager::extractPagesFileNameProgress(const PageList &pages, const QString &fileName,
+                                                    const std::shared_ptr<GXPDFProgress> &progress)
+{
+    const auto security = pdfDocument() ? pdfDocument()->originalDocSecurity() : nullptr;
+    if (!pdfDocument() || (security && !security->canExtractPage()))
+        return false;
+    auto extracted = GXPDFDocument::newDocument();
+    if (!extracted || !extracted->create())
+        return false;
+    auto manager = extracted->pageManager();
+    if (!manager)
+        return false;
+    for (const auto &page : pages)
+        if (!manager->addPage(page))
+            return false;
+    // Written beside the target and renamed over it only when complete.
+    return extracted->saveToPathSecurityProgress(fileName, nullptr, progress);
+}
+
+bool GXPDFPageManager::spliterPagesProgress(const PageList &, const std::shared_ptr<GXPDFProgress> &)
+{
+    std::fputs("请用提取功能实现。\n", stderr);
+    return false;
+}
+
+// ---- crop ----
+
+bool GXPDFPageManager::cropPagesCropRect(const QList<long> &pageNumbers, const QRectF &rect)
+{
+    beginUndoRedoGroup();
+    PageList cropped;
+    const auto self = std::dynamic_pointer_cast<GXPDFPageManager>(weak_from_this().lock());
+    for (long number : pageNumbers) {
+        if (number < 1 || number > m_pages.size())
+            continue;
+        const auto page = m_pages[qsizetype(number - 1)];
+        const QRectF former = page->cropBox();
+        if (cocoa::UndoManager *undo = undoManager(); undo && self)
+            undo->registerUndo([self, number, former] { self->cropPagesCropRect({number}, former); }, this);
+        page->setCropBox(rect);
+        cropped.append(page);
+    }
+    endUndoRedoGroup();
+    commitParams(&GXPDFPageManagerDelegate::pdfPageManagerCropPagesRect, this, cropped, rect);
+    return true;
+}
+
+bool GXPDFPageManager::cropPagesEdgeLBRT(const QList<long> &pageNumbers, const QList<double> &edges)
+{
+    if (edges.size() < 4)
+        return false;
+    const double e0 = edges[0], e1 = edges[1], e2 = edges[2], e3 = edges[3];
+    // Storage left, bottom, right, top margins for each rotation / 90.
+    const double arrangement[4][4] = {{e0, e1, e2, e3}, {e3, e0, e1, e2}, {e2, e3, e0, e1}, {e1, e2, e3, e0}};
+    cocoa::UndoManager *undo = undoManager();
+    const auto self = std::dynamic_pointer_cast<GXPDFPageManager>(weak_from_this().lock());
+    if (undo)
+        undo->beginUndoGrouping();
+    PageList cropped;
+    for (long number : pageNumbers) {
+        if (number < 1 || number > m_pages.size())
+            continue;
+        const auto page = m_pages[qsizetype(number - 1)];
+        const int r = (page->rotate() + 360) % 360;
+        const double *E = arrangement[(r / 90) % 4];
+        const QRectF media = page->mediaBox();
+        const QRectF crop = page->cropBox();
+        // The present crop box as shown margins: the inverse of the arrangement.
+        const double l = crop.x(), b = crop.y(), rt = media.width() - crop.x() - crop.width(),
+                     t = media.height() - crop.y() - crop.height();
+        QList<double> former;
+        switch (r / 90) {
+        case 1: former = {b, rt, t, l}; break;
+        case 2: former = {rt, t, l, b}; break;
+        case 3: former = {t, l, b, rt}; break;
+        default: former = {l, b, rt, t}; break;
+        }
+        if (undo && self)
+            undo->registerUndo([self, number, former] { self->cropPagesEdgeLBRT({number}, former); }, this);
+        page->setCropBox(QRectF(media.x() + E[0], media.y() + E[1], media.width() - E[0] - E[2],
+                                media.height() - E[1] - E[3]));
+        cropped.append(page);
+    }
+    if (undo)
+        undo->endUndoGrouping();
+    commitParams(&GXPDFPageManagerDelegate::pdfPageManagerCropPagesRect, this, cropped, QRectF());
+    return true;
+}
+
+// ---- pages to image ----
+
+QList<QImage> GXPDFPageManager::imagesWithPagesScaleMessage(const PageList &pages, double scale,
+                                                            std::atomic<int64_t> *message)
+{
+    return renderImages(pages, scale, message);
+}
+
+void GXPDFPageManager::concatenateImageToImageAtPoint(const QImage &image, QImage *target, const QPointF &point)
+{
+    if (!target || target->isNull())
+        return;
+    QPainter painter(target);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setOpacity(1);
+    painter.drawImage(point, image);
+}
+
+void GXPDFPageManager::threadConcatenateImages(GXPDFCatImgParam *param)
+{
+    // The worker owns its parameters from here on.
+    std::unique_ptr<GXPDFCatImgParam> owned(param);
+    stackInto(owned->inputImages(), owned->outputImage(), owned->message());
+    if (owned->finished())
+        owned->finished()->store(1);
+}
+
+QImage GXPDFPageManager::scaleImageWithFactor(const QImage &image, double factor)
+{
+    return image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+long GXPDFPageManager::combinePagesToImageAtPathWithTypeCompressScaleMessage(const PageList &pages,
+                                                                            const QString &path,
+                                                                            const QByteArray &type, double compress,
+                                                                            double scale,
+                                                                            std::atomic<int64_t> *message)
+{
+    if (pages.isEmpty() || pages.size() > PagesToImageLimit)
+        return -1;
+    // Workers read the pages: their crop boxes are cached here first.
+    for (const auto &page : pages)
+        if (page)
+            page->showRect();
+
+    const qsizetype count = pages.size();
+    QImage output;
+    if (count < 40) {
+        if (message)
+            message->fetch_or(PagesToImageRendering);
+        const QList<QImage> images = imagesWithPagesScaleMessage(pages, scale, message);
+        if (message)
+            message->fetch_and(~PagesToImageRendering);
+        if (cancelled(message))
+            return -4;
+        output = newCanvas(stackedSize(images));
+        if (output.isNull())
+            return 0;
+        if (!stackInto(images, &output, message))
+            return -4;
+    } else {
+        // Four groups, each rendered and joined on a thread of its own (each
+        // with its own renderer; the engine serialises access to the document).
+        const qsizetype f = count / 4;
+        const qsizetype bounds[5] = {0, f, 2 * f, 3 * f, count};
+        std::array<QImage, 4> joined;
+        std::atomic<int64_t> finished[4] = {0, 0, 0, 0};
+        std::vector<std::thread> workers;
+        if (message)
+            message->fetch_or(PagesToImageRendering);
+        for (int g = 0; g < 4; ++g) {
+            const PageList group = pages.mid(bounds[g], bounds[g + 1] - bounds[g]);
+            workers.emplace_back([group, scale, message, &joined, &finished, g] {
+                const QList<QImage> images = renderImages(group, scale, message);
+                joined[g] = newCanvas(stackedSize(images));
+                threadConcatenateImages(new GXPDFCatImgParam(images, &joined[g], &finished[g], message));
+            });
+        }
+        for (std::thread &w : workers)
+            w.join();
+        if (message)
+            message->fetch_and(~PagesToImageRendering);
+        if (cancelled(message))
+            return -4;
+        const QList<QImage> groupImages(joined.begin(), joined.end());
+        output = newCanvas(stackedSize(groupImages));
+        if (output.isNull())
+            return 0;
+        stackInto(groupImages, &output, nullptr);
+    }
+    if (cancelled(message))
+        return -4;
+    QByteArray data;
+    if (!encodeImage(output, type, compress, &data))
+        return -2;
+    return writeAtomically(path, data) ? 1 : 0;
+}
+
+long GXPDFPageManager::combinePages_1tToImageAtPathWithTypeCompressScaleMessage(const PageList &pages,
+                                                                               const QString &path,
+                                                                               const QByteArray &type,
+                                                                               double compress, double scale,
+                                                                               std::atomic<int64_t> *message)
+{
+    if (pages.size() > PagesToImageLimit)
+        return -1;
+    if (message)
+        message->fetch_or(PagesToImageRendering);
+    const QList<QImage> images = imagesWithPagesScaleMessage(pages, scale, message);
+    if (message)
+        message->fetch_and(~PagesToImageRendering);
+    if (cancelled(message))
+        return -4;
+    QImage output = newCanvas(stackedSize(images));
+    if (output.isNull())
+        return -2;
+    if (!stackInto(images, &output, message))
+        return -4;
+    QByteArray data;
+    if (!encodeImage(output, type, compress, &data))
+        return -2;
+    if (cancelled(message))
+        return -4;
+    return writeAtomically(path, data) ? 0 : -3;
+}
+
+// ---- page lists ----
+
+void GXPDFPageManager::removePageFromList(const std::shared_ptr<GXPDFPage> &page)
+{
+    if (!page)
+        return;
+    const uint32_t id = page->pdfPageObject() ? page->pdfPageObject()->GetID() : 0;
+    m_pages.removeIf([&](const std::shared_ptr<GXPDFPage> &element) {
+        return element == page || (page->pdfPageObject() && samePage(element.get(), page.get(), id));
+    });
+}
+
+GXPDFPageManager::PageList GXPDFPageManager::sortDescendingPages(const PageList &pages)
+{
+    PageList result;
+    for (const auto &page : pages) {
+        if (!page)
+            continue;
+        const long number = page->pageNum();
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < result.size(); ++i)
+            if (result[i]->pageNum() > number)
+                at = i;
+        if (at < 0)
+            result.append(page);
+        else
+            result.insert(at, page);
+    }
+    return result;
+}
+
+GXPDFPageManager::PageList GXPDFPageManager::oddPages() const
+{
+    PageList result;
+    const qsizetype n = std::min<qsizetype>(count(), m_pages.size());
+    for (qsizetype i = 0; i < n; i += 2)
+        result.append(m_pages[i]);
+    return result;
+}
+
+GXPDFPageManager::PageList GXPDFPageManager::evenPages() const
+{
+    PageList result;
+    const qsizetype n = std::min<qsizetype>(count(), m_pages.size());
+    for (qsizetype i = 1; i < n; i += 2)
+        result.append(m_pages[i]);
+    return result;
+}
+
+GXPDFPageManager::PageList GXPDFPageManager::pageWithNumbers(const QList<long> &numbers) const
+{
+    PageList result;
+    for (long number : numbers)
+        if (number >= 1 && number <= m_pages.size())
+            result.append(m_pages[qsizetype(number - 1)]);
+    return result;
+}
+
+QList<long> GXPDFPageManager::numbersWithPages(const PageList &pages)
+{
+    QList<long> result;
+    for (const auto &page : pages)
+        result.append(page ? page->pageNum() : 0);
+    return result;
+}
+
+QList<long> GXPDFPageManager::indexsWithPages(const PageList &pages)
+{
+    QList<long> result;
+    for (const auto &page : pages)
+        result.append(page ? page->pageNum() - 1 : -1);
+    return result;
+}

@@ -1,0 +1,232 @@
+#include "GXPDFBookmarkItem.h"
+#include "GXPDFBookmarkManager.h"
+#include "GXPDFDocResources.h"
+#include "GXPDFDocument.h"
+#include "GXPDFFileManager.h"
+#include "GXPDFFileSpecification.h"
+#include "GXPDFPageManager.h"
+#include "GXPDFProgress.h"
+#include "GXPDFStream.h"
+#include "ModelDocFixtures.h"
+#include "NotificationCenter.h"
+#include "TestSupport.h"
+#include "UndoManager.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace modeldoc;
+
+namespace {
+
+// Everything the document tells its delegate, in order.
+struct DocumentLog : GXPDFDocumentDelegate {
+    QStringList calls;
+    void pdfDocumentDocumentWillClose(GXPDFDocument *, std::nullptr_t) override { calls << QStringLiteral("willClose"); }
+    void pdfDocumentDocumentDidClose(GXPDFDocument *, std::nullptr_t) override { calls << QStringLiteral("didClose"); }
+    void pdfDocumentDocumentWillSave(GXPDFDocument *, std::nullptr_t) override { calls << QStringLiteral("willSave"); }
+    void pdfDocumentDocumentDidSave(GXPDFDocument *, std::nullptr_t) override { calls << QStringLiteral("didSave"); }
+};
+
+class DocumentState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("state.pdf"));
+        ASSERT_TRUE(writeFile(path, makeNumberedPdf(2)));
+        doc = GXPDFDocument::newDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()), 1);
+        um = doc->undoManager();
+        um->setGroupsByEvent(false);
+        doc->setDelegate(&log);
+        cocoa::NotificationCenter::defaultCenter().addObserver(
+            this, GXPDFDocumentEditedStateChangeNotification, [this](const cocoa::Notification &) { ++posts; },
+            doc.get());
+    }
+    void TearDown() override
+    {
+        cocoa::NotificationCenter::defaultCenter().removeObserver(this);
+        if (doc)
+            doc->setDelegate(nullptr);
+    }
+    // Whether the state change was posted since the last call (undo and redo
+    // may close a group of their own as well).
+    bool posted()
+    {
+        const bool any = posts > 0;
+        posts = 0;
+        return any;
+    }
+    void addPageStep()
+    {
+        um->beginUndoGrouping();
+        doc->pageManager()->createPage();
+        um->endUndoGrouping();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<GXPDFDocument> doc;
+    cocoa::UndoManager *um = nullptr;
+    DocumentLog log;
+    int posts = 0;
+};
+
+} // namespace
+
+TEST_F(DocumentState, EditedStateFollowsUndoRedoForceAndSave)
+{
+    EXPECT_FALSE(doc->isDocumentEdited());
+    addPageStep();
+    EXPECT_TRUE(doc->isDocumentEdited());
+    EXPECT_TRUE(posted()); // the closing group
+
+    // Clearing the force flag does not clean a document that can still undo,
+    // but observers are told all the same.
+    doc->setForceDocumentEdited(true);
+    EXPECT_EQ(posts, 1);
+    doc->setForceDocumentEdited(false);
+    EXPECT_TRUE(doc->isDocumentEdited());
+    EXPECT_EQ(posts, 2);
+    posted();
+
+    um->undo();
+    EXPECT_FALSE(doc->isDocumentEdited()); // last undo, not forced: clean
+    EXPECT_TRUE(posted());
+    um->redo();
+    EXPECT_TRUE(doc->isDocumentEdited());
+    EXPECT_TRUE(posted());
+    EXPECT_EQ(doc->pageCount(), 3);
+
+    // A save that fails keeps the steps and the state, tells the delegate
+    // both ends and posts nothing.
+    EXPECT_FALSE(doc->saveAsSecurityProgress(nullptr, nullptr, nullptr));
+    EXPECT_TRUE(doc->isDocumentEdited());
+    EXPECT_TRUE(um->canUndo());
+    EXPECT_FALSE(posted());
+    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("willSave"), QStringLiteral("didSave")}));
+
+    // A save that succeeds clears both and posts.
+    const QString out = dir.filePath(QStringLiteral("out.pdf"));
+    auto progress = GXPDFProgress::create();
+    ASSERT_TRUE(doc->saveAsSecurityProgress(GXPDFStream::pdfObjectMode(out, 1), nullptr, progress));
+    EXPECT_FALSE(doc->isDocumentEdited());
+    EXPECT_FALSE(um->canUndo());
+    EXPECT_FALSE(um->canRedo());
+    EXPECT_TRUE(posted());
+    EXPECT_EQ(qpdfPageCount(out), 3);
+    // The engine reported its progress through the object it was given.
+    EXPECT_GT(progress->progressRange().length, 0u);
+    EXPECT_EQ(progress->progressValue(), double(progress->progressRange().location + progress->progressRange().length));
+
+    // A forced edit without undo steps is undone by clearing the flag.
+    doc->setForceDocumentEdited(true);
+    EXPECT_TRUE(doc->isDocumentEdited());
+    doc->setForceDocumentEdited(false);
+    EXPECT_FALSE(doc->isDocumentEdited());
+}
+
+TEST_F(DocumentState, ForcedEditOutlivesTheLastUndoAndCloseClearsAll)
+{
+    addPageStep();
+    doc->setForceDocumentEdited(true);
+    um->undo();
+    EXPECT_TRUE(doc->isDocumentEdited());
+    um->redo();
+    EXPECT_TRUE(um->canUndo());
+
+    log.calls.clear();
+    EXPECT_TRUE(doc->close());
+    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("willClose"), QStringLiteral("didClose")}));
+    EXPECT_FALSE(um->canUndo());
+    EXPECT_FALSE(um->canRedo());
+    // The private copy stays until the document goes.
+    const QString copy = doc->tempFilePath();
+    EXPECT_TRUE(QFile::exists(copy));
+    doc.reset();
+    EXPECT_FALSE(QFile::exists(copy));
+}
+
+TEST_F(DocumentState, InPlaceSaveWritesTheWholeDocument)
+{
+    addPageStep();
+    const QString out = dir.filePath(QStringLiteral("inplace.pdf"));
+    auto stream = GXPDFStream::pdfObjectMode(out, 1);
+    ASSERT_TRUE(doc->saveProgress(stream, nullptr));
+    stream->flush();
+    stream.reset();
+    EXPECT_FALSE(doc->isDocumentEdited());
+    EXPECT_EQ(log.calls, (QStringList{QStringLiteral("willSave"), QStringLiteral("didSave")}));
+    EXPECT_EQ(qpdfPageCount(out), 3);
+    EXPECT_FALSE(doc->saveProgress(nullptr, nullptr));
+}
+
+TEST(DocumentManagers, MadeOnFirstRequestKeptAndRetriedWhileMissing)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("base.pdf"));
+    ASSERT_TRUE(writeFile(base, makeNumberedPdf(2)));
+    const QString note = dir.filePath(QStringLiteral("note.txt"));
+    ASSERT_TRUE(writeFile(note, "attached words"));
+    const QString path = dir.filePath(QStringLiteral("m.pdf"));
+    QByteArray log;
+    ASSERT_EQ(qpdf({base, QStringLiteral("--add-attachment"), note, QStringLiteral("--key=note.txt"), QStringLiteral("--"),
+                    path},
+                   &log),
+              0)
+        << log.constData();
+    auto doc = GXPDFDocument::newDocument();
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(doc->render());
+
+    // Nothing is opened yet: the engine gives no pages.
+    EXPECT_FALSE(doc->pageManager());
+    EXPECT_EQ(doc->pageCount(), 0);
+    ASSERT_EQ(doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()), 1);
+
+    struct Getter {
+        const char *name;
+        std::function<std::shared_ptr<void>()> get;
+    };
+    const Getter getters[] = {
+        {"pageManager", [&] { return doc->pageManager(); }},
+        {"bookmarkManager", [&] { return doc->bookmarkManager(); }},
+        {"resourceManager", [&] { return doc->resourceManager(); }},
+        {"attachmentManager", [&] { return doc->attachmentManager(); }},
+        {"docInformation", [&] { return doc->docInformation(); }},
+        {"docSecurity", [&] { return doc->docSecurity(); }},
+    };
+    for (const Getter &g : getters) {
+        SCOPED_TRACE(g.name);
+        const auto first = g.get();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(g.get(), first);
+    }
+    EXPECT_EQ(doc->pageManager()->pages().size(), 2);
+    ASSERT_TRUE(doc->resourceManager()->fontManager());
+    EXPECT_EQ(doc->resourceManager()->fontManager()->pdfDocument(), doc.get());
+    EXPECT_EQ(doc->bookmarkManager()->pdfDocument(), doc.get());
+    ASSERT_EQ(doc->attachmentManager()->size(), 1);
+    EXPECT_EQ(doc->attachmentManager()->fileNameAtIndex(0), QStringLiteral("note.txt"));
+
+    // Work done through the managers is in the saved file.
+    auto bookmarks = doc->bookmarkManager();
+    auto item = bookmarks->createBookmarkInsertAfter(nullptr, nullptr);
+    ASSERT_TRUE(item);
+    item->setTitle(QStringLiteral("Chapter"));
+    const QString out = dir.filePath(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(doc->saveToPathSecurityProgress(out, nullptr, nullptr));
+    QByteArray json;
+    ASSERT_EQ(qpdf({QStringLiteral("--json"), QStringLiteral("--json-key=outlines"), out}, &json), 0);
+    EXPECT_TRUE(json.contains("Chapter")) << json.constData();
+
+    // A new open replaces the managers of the earlier content.
+    const auto oldPages = doc->pageManager();
+    ASSERT_EQ(doc->openPassword(GXPDFStream::pdfObjectMode(out, 0), QString()), 1);
+    EXPECT_NE(doc->pageManager(), oldPages);
+    ASSERT_EQ(doc->bookmarkManager()->childItems(nullptr).size(), 1);
+    EXPECT_EQ(doc->bookmarkManager()->childItems(nullptr).first()->title(), QStringLiteral("Chapter"));
+}

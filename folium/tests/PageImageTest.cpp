@@ -1,0 +1,157 @@
+#include "GXPDFCommon.h"
+#include "GXPDFDocument.h"
+#include "GXPDFPage.h"
+#include "GXPDFStream.h"
+#include "ModelDocFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace modeldoc;
+
+namespace {
+
+// A 200 x 100 page whose left half is black.
+PageSpec halfBlackPage(int rotate = 0)
+{
+    PageSpec p;
+    p.mediaBox = QRectF(0, 0, 200, 100);
+    p.rotate = rotate;
+    p.content = "0 0 0 rg 0 0 100 100 re f";
+    return p;
+}
+
+bool isBlack(const QImage &image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) < 40;
+}
+
+bool isWhite(const QImage &image, int x, int y)
+{
+    return qGray(image.pixel(x, y)) > 215;
+}
+
+class PageImages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plain = dir.filePath(QStringLiteral("half.pdf"));
+        ASSERT_TRUE(writeFile(plain, makePdf({halfBlackPage(), halfBlackPage(90)})));
+        turned = dir.filePath(QStringLiteral("turned.pdf"));
+        ASSERT_TRUE(writeFile(turned, makePdf({halfBlackPage(90)})));
+    }
+    QString encrypt(const QString &user)
+    {
+        const QString out = dir.filePath(QStringLiteral("locked.pdf"));
+        QByteArray log;
+        EXPECT_EQ(qpdf({QStringLiteral("--encrypt"), user, QStringLiteral("owner"), QStringLiteral("256"),
+                        QStringLiteral("--"), plain, out},
+                       &log),
+                  0)
+            << log.constData();
+        return out;
+    }
+    std::shared_ptr<GXPDFDocument> open(const QString &path)
+    {
+        auto doc = GXPDFDocument::newDocument();
+        if (!doc || doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) != 1)
+            return nullptr;
+        return doc;
+    }
+    QTemporaryDir dir;
+    QString plain, turned;
+};
+
+} // namespace
+
+TEST_F(PageImages, ThumbnailsFitTheFirstPageAndKeepItsTurn)
+{
+    struct Case {
+        const char *name;
+        QString file;
+        QSize size;
+        QPoint black, white;
+    };
+    // Turned clockwise, the left half of the page is shown on top.
+    const Case cases[] = {
+        {"upright", plain, QSize(50, 25), QPoint(12, 12), QPoint(37, 12)},
+        {"turned", turned, QSize(25, 50), QPoint(12, 12), QPoint(12, 37)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = GXPDFDocument::thumbnailPDFFilePasswordSize(c.file, QString(), QSizeF(50, 50));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.size(), c.size);
+        EXPECT_TRUE(isBlack(image, c.black.x(), c.black.y()));
+        EXPECT_TRUE(isWhite(image, c.white.x(), c.white.y()));
+        const QImage same = GXPDFDocument::thumbnailImageWithURLImgSize(c.file, QSizeF(50, 50));
+        EXPECT_EQ(same.size(), c.size);
+    }
+}
+
+TEST_F(PageImages, ThumbnailsOfFilesThatDoNotOpenAreNull)
+{
+    const QString locked = encrypt(QStringLiteral("user"));
+    const QString upper = dir.filePath(QStringLiteral("HALF.PDF"));
+    QFile::copy(plain, upper);
+    const QString text = dir.filePath(QStringLiteral("text.pdf"));
+    writeFile(text, "not a PDF at all");
+    const QSizeF size(64, 64);
+
+    EXPECT_TRUE(GXPDFDocument::thumbnailPDFFilePasswordSize(locked, QString(), size).isNull());
+    EXPECT_TRUE(GXPDFDocument::thumbnailPDFFilePasswordSize(locked, QStringLiteral("wrong"), size).isNull());
+    EXPECT_TRUE(GXPDFDocument::thumbnailPDFFilePasswordSize(upper, QString(), size).isNull());
+    EXPECT_TRUE(GXPDFDocument::thumbnailPDFFilePasswordSize(text, QString(), size).isNull());
+    EXPECT_TRUE(GXPDFDocument::thumbnailPDFFilePasswordSize(dir.filePath(QStringLiteral("none.pdf")), QString(), size)
+                    .isNull());
+    EXPECT_TRUE(GXPDFDocument::thumbnailImageWithURLImgSize(locked, size).isNull());
+    EXPECT_TRUE(GXPDFDocument::thumbnailPDFFile_SystemAPIPasswordSize(text, QString(), size).isNull());
+
+    // With the password both roads give the picture; the unlocked copy of
+    // the second is gone afterwards.
+    const QImage direct = GXPDFDocument::thumbnailPDFFilePasswordSize(locked, QStringLiteral("user"), size);
+    ASSERT_EQ(direct.size(), QSize(64, 32));
+    const QStringList before = QDir(GXPDFCommon::privateTempFolder()).entryList(QDir::Files);
+    const QImage copied = GXPDFDocument::thumbnailPDFFile_SystemAPIPasswordSize(locked, QStringLiteral("user"), size);
+    EXPECT_EQ(copied.size(), QSize(64, 32));
+    EXPECT_TRUE(isBlack(copied, 16, 16));
+    EXPECT_TRUE(isWhite(copied, 48, 16));
+    EXPECT_EQ(QDir(GXPDFCommon::privateTempFolder()).entryList(QDir::Files), before);
+}
+
+TEST_F(PageImages, PageImagesAtDeviceResolutionAndInAPainter)
+{
+    auto doc = open(plain);
+    ASSERT_TRUE(doc);
+    doc->setDeviceDPI(72); // 1.5 image pixels per point
+    auto page = doc->pageAtIndex(0);
+
+    const QImage whole = page->pageImage();
+    ASSERT_EQ(whole.size(), QSize(300, 150));
+    EXPECT_TRUE(isBlack(whole, 75, 75));
+    EXPECT_TRUE(isWhite(whole, 225, 75));
+
+    // The right half in display space: all white, and the crop box is back.
+    const QRectF crop = page->cropBox();
+    const QImage part = page->pageImage(QRectF(100, 0, 100, 100));
+    ASSERT_EQ(part.size(), QSize(150, 150));
+    EXPECT_TRUE(isWhite(part, 10, 75));
+    EXPECT_TRUE(isWhite(part, 140, 75));
+    EXPECT_EQ(page->cropBox(), crop);
+    EXPECT_EQ(doc->pageAtIndex(0)->pageImage().size(), QSize(300, 150));
+
+    // The turned page's preview, and the page drawn at its shown size.
+    EXPECT_EQ(doc->pageAtIndex(1)->previewImage(QSizeF(40, 40)).size(), QSize(20, 40));
+    QImage canvas(200, 100, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        page->pageImageWithContext(&painter);
+    }
+    EXPECT_TRUE(isBlack(canvas, 50, 50));
+    EXPECT_TRUE(isWhite(canvas, 150, 50));
+}

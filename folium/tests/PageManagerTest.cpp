@@ -1,0 +1,271 @@
+#include "GXPDFDocument.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageManager.h"
+#include "GXPDFStream.h"
+#include "ModelDocFixtures.h"
+#include "UndoManager.h"
+
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace modeldoc;
+
+namespace {
+
+// What the page manager told its delegates.
+struct ManagerLog : GXPDFPageManagerDelegate {
+    QList<qint64> inserted;
+    QList<GXPDFPage *> insertedPages;
+    QList<qint64> removed;
+    QList<qint64> groupRemoved;
+    QList<GXPDFPage *> groupRemovedPages;
+    void pdfPageManagerInsertPagesPositon(GXPDFPageManager *, Pages pages, qint64 position) override
+    {
+        inserted << position;
+        for (const auto &p : pages)
+            insertedPages << p.get();
+    }
+    void pdfPageManagerRemovePages(GXPDFPageManager *, QList<qint64> indexes) override { removed << indexes; }
+    void pdfPageManagerRemovePagesPageIndexes(GXPDFPageManager *, Pages pages, QList<qint64> indexes) override
+    {
+        groupRemoved << indexes;
+        for (const auto &p : pages)
+            groupRemovedPages << p.get();
+    }
+    bool quiet() const { return inserted.isEmpty() && removed.isEmpty() && groupRemoved.isEmpty(); }
+};
+
+class PageManagerFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("three.pdf")), makeNumberedPdf(3)));
+        ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("other.pdf")),
+                              makePdf({PageSpec{QRectF(0, 0, 300, 400), QRectF(), 0, QStringLiteral("Foreign")}})));
+        doc = open(QStringLiteral("three.pdf"));
+        other = open(QStringLiteral("other.pdf"));
+        ASSERT_TRUE(doc && other);
+        manager = doc->pageManager();
+        um = doc->undoManager();
+        um->setGroupsByEvent(false);
+        manager->addDelegate(&log);
+    }
+    void TearDown() override
+    {
+        if (manager)
+            manager->removeDelegate(&log);
+    }
+    std::shared_ptr<GXPDFDocument> open(const QString &name)
+    {
+        auto d = GXPDFDocument::newDocument();
+        if (!d || d->openPassword(GXPDFStream::pdfObjectMode(dir.filePath(name), 0), QString()) != 1)
+            return nullptr;
+        return d;
+    }
+    template <class F>
+    void step(F change)
+    {
+        um->beginUndoGrouping();
+        change();
+        um->endUndoGrouping();
+    }
+    QStringList savedTexts()
+    {
+        const QString out = dir.filePath(QStringLiteral("out.pdf"));
+        if (!doc->saveToPathSecurityProgress(out, nullptr, nullptr))
+            return {};
+        return pageTexts(out, qpdfPageCount(out));
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<GXPDFDocument> doc, other;
+    std::shared_ptr<GXPDFPageManager> manager;
+    cocoa::UndoManager *um = nullptr;
+    ManagerLog log;
+};
+
+} // namespace
+
+TEST(PageManagerEmpty, CreateAtIndexIsUndoneAsAPageGroupDeletion)
+{
+    auto doc = GXPDFDocument::newDocument();
+    ASSERT_TRUE(doc && doc->create());
+    auto manager = doc->pageManager();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->count(), 0);
+    ManagerLog log;
+    manager->addDelegate(&log);
+    cocoa::UndoManager *um = doc->undoManager();
+    um->setGroupsByEvent(false);
+
+    um->beginUndoGrouping();
+    auto page = manager->createPageAtIndex(0);
+    um->endUndoGrouping();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(manager->count(), 1);
+    EXPECT_NEAR(page->mediaBox().width(), 595.35, 0.01);
+    EXPECT_NEAR(page->mediaBox().height(), 841.95, 0.01);
+    EXPECT_NEAR(page->cropBox().width(), 595.35, 0.01);
+    EXPECT_EQ(log.inserted, QList<qint64>{0});
+    EXPECT_EQ(log.insertedPages, QList<GXPDFPage *>{page.get()});
+
+    um->undo();
+    EXPECT_EQ(manager->count(), 0);
+    EXPECT_TRUE(manager->pages().isEmpty());
+    EXPECT_EQ(log.groupRemoved, QList<qint64>{0});
+    EXPECT_EQ(log.groupRemovedPages, QList<GXPDFPage *>{page.get()});
+    EXPECT_TRUE(um->canRedo());
+    um->redo();
+    EXPECT_EQ(manager->count(), 1);
+    EXPECT_EQ(manager->pages().size(), 1);
+    manager->removeDelegate(&log);
+}
+
+TEST_F(PageManagerFiles, SinglePageChangesTellDelegatesAndUndoAsOneStep)
+{
+    // A copy of another document's page, appended: the position is its index.
+    std::shared_ptr<GXPDFPage> appended;
+    step([&] { appended = manager->addPage(other->pageAtIndex(0)); });
+    ASSERT_TRUE(appended);
+    EXPECT_EQ(log.inserted, QList<qint64>{3});
+    EXPECT_EQ(manager->indexOfPage(appended), 3);
+    // Undo removes the copy; the page it was copied from stays in its document.
+    um->undo();
+    EXPECT_EQ(manager->count(), 3);
+    EXPECT_EQ(other->pageCount(), 1);
+    EXPECT_EQ(log.removed, QList<qint64>{3});
+
+    // A new page at the end tells nobody; undo removes it.
+    log = ManagerLog();
+    step([&] { ASSERT_TRUE(manager->createPage()); });
+    EXPECT_TRUE(log.inserted.isEmpty());
+    EXPECT_EQ(manager->count(), 4);
+    um->undo();
+    EXPECT_EQ(manager->count(), 3);
+
+    // Remove, then undo: one step, the page back at its old index.
+    log = ManagerLog();
+    const auto second = manager->pageAtIndex(1);
+    step([&] { EXPECT_TRUE(manager->removePage(second)); });
+    EXPECT_EQ(log.removed, QList<qint64>{1});
+    EXPECT_EQ(manager->pages().size(), 2);
+    EXPECT_EQ(um->undoCount(), 1);
+    um->undo();
+    EXPECT_EQ(log.inserted, QList<qint64>{1});
+    EXPECT_EQ(manager->pages().size(), 3);
+    EXPECT_EQ(savedTexts(), (QStringList{QStringLiteral("Page 1"), QStringLiteral("Page 2"), QStringLiteral("Page 3")}));
+}
+
+TEST_F(PageManagerFiles, RefusedChangesLeaveListUndoAndDelegatesAlone)
+{
+    const auto foreign = other->pageAtIndex(0);
+    const auto listBefore = manager->pages();
+    struct Case {
+        const char *name;
+        std::function<bool()> change; // true when the manager reported success
+    };
+    const Case cases[] = {
+        {"remove a page of another document", [&] { return manager->removePage(foreign); }},
+        {"remove nothing", [&] { return manager->removePage(nullptr); }},
+        {"add nothing", [&] { return bool(manager->addPage(nullptr)); }},
+        {"add a page without engine page", [&] { return bool(manager->addPage(std::make_shared<GXPDFPage>())); }},
+        {"insert nothing", [&] { return bool(manager->insertPageIndex(nullptr, 0)); }},
+        {"move a page of another document", [&] { return manager->movePageNewIndex(foreign, 0); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        step([&] { EXPECT_FALSE(c.change()); });
+        EXPECT_EQ(manager->pages(), listBefore);
+        EXPECT_EQ(manager->count(), 3);
+        EXPECT_FALSE(um->canUndo());
+        EXPECT_TRUE(log.quiet());
+    }
+    EXPECT_EQ(other->pageCount(), 1);
+}
+
+TEST_F(PageManagerFiles, PageObjectsKeepTheirIdentity)
+{
+    const auto before = manager->pages();
+    ASSERT_EQ(before.size(), 3);
+    // Inserting in front shifts the same objects.
+    step([&] { ASSERT_TRUE(manager->createPageAtIndex(0)); });
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(manager->pageAtIndex(i + 1), before[i]);
+        EXPECT_EQ(before[i]->pageNum(), i + 2);
+    }
+
+    // An engine move changes the engine order only; a manager built afresh
+    // over the engine pages finds the same pages, by engine identity, at
+    // their new places.
+    ASSERT_TRUE(manager->movePageNewIndex(before[0], 3));
+    EXPECT_EQ(manager->indexOfPage(before[0]), 1);
+    GXPDFPageManager fresh(manager->pdfPagesObject(), doc.get());
+    EXPECT_EQ(fresh.indexOfPage(before[0]), 3);
+    EXPECT_EQ(fresh.indexOfPage(before[1]), 1);
+    EXPECT_TRUE(fresh.contains(before[2]));
+    // Another document's page is never this document's, even where the
+    // engine numbers it the same.
+    EXPECT_FALSE(fresh.contains(other->pageAtIndex(0)));
+    EXPECT_EQ(manager->indexOfPage(other->pageAtIndex(0)), -1);
+    EXPECT_FALSE(pmIsBusy);
+
+    // A page made and removed again belongs to no list.
+    const long count = doc->pageCount();
+    auto loose = GXPDFPage::pdfObject(doc.get());
+    ASSERT_TRUE(loose);
+    EXPECT_EQ(loose->pageNum(), 0);
+    EXPECT_FALSE(manager->contains(loose));
+    EXPECT_EQ(doc->pageCount(), count);
+}
+
+TEST_F(PageManagerFiles, PageDelegatesAndBoxUndo)
+{
+    struct View : GXPDFPageDelegate, GXPDFPageViewDelegate {
+        QWidget *widget = nullptr;
+        int whole = 0;
+        QList<QRectF> parts;
+        QWidget *viewOfPage(GXPDFPage *) override { return widget; }
+        void pdfPageUpdateDisplay(GXPDFPage *, std::nullptr_t) override { ++whole; }
+        void pdfPageUpdatePart(GXPDFPage *, QRectF rect) override { parts << rect; }
+    };
+    QWidget a, b;
+    View first, second;
+    first.widget = &a;
+    second.widget = &b;
+    const auto page = manager->pageAtIndex(0);
+    const auto last = manager->pageAtIndex(2);
+    page->addDelegate(&first);
+    page->addDelegate(&second);
+    last->addDelegate(&first);
+    EXPECT_EQ(page->pageView(), &b); // the last answer wins
+    second.widget = nullptr;
+    EXPECT_EQ(page->pageView(), nullptr);
+
+    // The document's content kind redraws every page.
+    doc->setRenderContentKind(1);
+    EXPECT_EQ(first.whole, 2);
+    EXPECT_EQ(second.whole, 1);
+    page->updatePageDisplay(QRectF(1, 2, 3, 4));
+    EXPECT_EQ(second.parts, QList<QRectF>{QRectF(1, 2, 3, 4)});
+
+    // Art and bleed boxes undo; the trim box does not.
+    const QRectF art = page->artBox();
+    const QRectF bleed = page->bleedBox();
+    step([&] {
+        page->setArtBox(QRectF(10, 10, 100, 100));
+        page->setBleedBox(QRectF(5, 5, 200, 200));
+        page->setTrimBox(QRectF(20, 20, 50, 50));
+    });
+    EXPECT_EQ(page->artBox(), QRectF(10, 10, 100, 100));
+    EXPECT_EQ(page->trimBox(), QRectF(20, 20, 50, 50));
+    um->undo();
+    EXPECT_EQ(page->artBox(), art);
+    EXPECT_EQ(page->bleedBox(), bleed);
+    EXPECT_EQ(page->trimBox(), QRectF(20, 20, 50, 50));
+
+    page->removeDelegate(&first);
+    page->removeDelegate(&second);
+    last->removeDelegate(&first);
+}

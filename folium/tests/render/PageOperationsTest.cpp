@@ -1,0 +1,405 @@
+#include "RenderFixtures.h"
+
+#include "TestSupport.h"
+
+#include "GXPDFDocument.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageManager.h"
+#include "GXPDFStream.h"
+
+#include "UndoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <limits>
+
+using namespace renderfix;
+
+namespace {
+
+class Recorder : public GXPDFPageManagerDelegate {
+public:
+    void pdfPageManagerInsertPagesPositon(GXPDFPageManager *, Pages pages, qint64 position) override
+    {
+        inserted = pages;
+        insertedAt = position;
+    }
+    void pdfPageManagerRemovePagesPageIndexes(GXPDFPageManager *, Pages pages, QList<qint64> indexes) override
+    {
+        removed = pages;
+        removedIndexes = indexes;
+    }
+    void pdfPageManagerRotatePagesRotate(GXPDFPageManager *, Pages, int degrees) override { rotated = degrees; }
+    void pdfPageManagerCropPagesRect(GXPDFPageManager *, Pages pages, QRectF rect) override
+    {
+        cropped = pages;
+        cropRect = rect;
+    }
+    GXPDFPageManager::PageList inserted, removed, cropped;
+    qint64 insertedAt = -1;
+    QList<qint64> removedIndexes;
+    int rotated = 0;
+    QRectF cropRect{1, 1, 1, 1};
+};
+
+// A numbered document with its manager and a delegate recording what it is told.
+struct Fixture {
+    explicit Fixture(const QByteArray &pdf)
+    {
+        doc = openBytes(pdf);
+        if (doc) {
+            manager = doc->pageManager();
+            manager->addDelegate(&recorder);
+        }
+    }
+    ~Fixture()
+    {
+        if (manager)
+            manager->removeDelegate(&recorder);
+    }
+    // Ends the current event's undo group, as the event loop would.
+    void endEvent() { doc->undoManager()->closeAutomaticGroup(); }
+
+    // Engine page identities in the engine's order and in the model's.
+    QList<uint32_t> engineIds() const
+    {
+        QList<uint32_t> ids;
+        for (int32_t i = 0; i < manager->pdfPagesObject()->GetPageCount(); ++i) {
+            auto page = nsVellum::Ref<nsVellum::IPDFDocPage>::adopt(manager->pdfPagesObject()->GetPage(i));
+            ids << page->GetID();
+        }
+        return ids;
+    }
+    QList<uint32_t> modelIds() const
+    {
+        QList<uint32_t> ids;
+        for (const auto &page : manager->pages())
+            ids << page->pdfPageObject()->GetID();
+        return ids;
+    }
+    // Names of the pages there at the start, by identity.
+    void nameThePages()
+    {
+        for (int i = 0; i < manager->pages().size(); ++i)
+            names[manager->pageAtIndex(i)->pdfPageObject()->GetID()] = QStringLiteral("Page %1").arg(i + 1);
+    }
+    // The engine's order by those names; the model must agree with it.
+    QStringList order() const
+    {
+        EXPECT_EQ(engineIds(), modelIds());
+        QStringList texts;
+        for (uint32_t id : engineIds())
+            texts << names.value(id, QStringLiteral("?"));
+        return texts;
+    }
+
+    // The page texts in the engine's order: saved, checked by qpdf, read by
+    // pdftotext. (A save clears the undo actions: call it last.)
+    QStringList savedOrder()
+    {
+        const QString path = dir.filePath(QStringLiteral("saved%1.pdf").arg(++saves));
+        EXPECT_TRUE(doc->saveAsSecurityProgress(GXPDFStream::pdfObjectMode(path, 1), nullptr, nullptr));
+        EXPECT_EQ(0, qwtest::runTool("qpdf", {"--check", path}));
+        QByteArray out;
+        EXPECT_EQ(0, qwtest::runTool("pdftotext", {path, "-"}, &out));
+        QStringList texts;
+        for (const QByteArray &page : out.split('\f'))
+            if (!page.trimmed().isEmpty())
+                texts << QString::fromUtf8(page.trimmed());
+        return texts;
+    }
+    QTemporaryDir dir;
+    QHash<uint32_t, QString> names;
+    std::shared_ptr<GXPDFDocument> doc;
+    std::shared_ptr<GXPDFPageManager> manager;
+    Recorder recorder;
+    int saves = 0;
+};
+
+QStringList pageNames(int from, int to)
+{
+    QStringList names;
+    for (int i = from; i <= to; ++i)
+        names << QStringLiteral("Page %1").arg(i);
+    return names;
+}
+
+QStringList namesOf(const QList<int> &numbers)
+{
+    QStringList names;
+    for (int n : numbers)
+        names << QStringLiteral("Page %1").arg(n);
+    return names;
+}
+
+} // namespace
+
+TEST(PageOperations, DeletingPagesIsOneUndoStepThatRestoresTheOrder)
+{
+    Fixture f(numberedPdf(5));
+    ASSERT_TRUE(f.doc);
+    f.nameThePages();
+    f.endEvent();
+    auto *um = f.doc->undoManager();
+    const int stepsBefore = um->undoCount();
+    ASSERT_TRUE(f.manager->deletePagesProgress({f.manager->pageAtIndex(1), f.manager->pageAtIndex(3)}, nullptr));
+    f.endEvent();
+    EXPECT_EQ(3, f.manager->count());
+    EXPECT_EQ((QList<qint64>{3, 1}), f.recorder.removedIndexes);
+    EXPECT_EQ(namesOf({1, 3, 5}), f.order());
+    EXPECT_EQ(stepsBefore + 1, um->undoCount());
+
+    // Undo re-inserts copies of the removed pages at their places.
+    um->undo();
+    EXPECT_EQ(5, f.manager->pages().size());
+    EXPECT_EQ(f.engineIds(), f.modelIds());
+    EXPECT_EQ(pageNames(1, 5), f.savedOrder());
+}
+
+TEST(PageOperations, InsertingCopiesAtAPositionOrAtTheEnd)
+{
+    Fixture f(numberedPdf(2));
+    auto other = openBytes(numberedPdf(3, 11));
+    ASSERT_TRUE(f.doc && other);
+    f.endEvent();
+    auto *um = f.doc->undoManager();
+    const auto src = other->pageManager();
+    // Given out of order, inserted in ascending order of their numbers.
+    ASSERT_TRUE(f.manager->insertPagesPosProgress({src->pageAtIndex(2), src->pageAtIndex(0), src->pageAtIndex(1)}, 1,
+                                                  nullptr));
+    f.endEvent();
+    EXPECT_EQ(1, f.recorder.insertedAt);
+    EXPECT_EQ(3, f.recorder.inserted.size());
+    EXPECT_EQ(5, f.manager->pages().size());
+    EXPECT_EQ(f.engineIds(), f.modelIds());
+    EXPECT_EQ((QStringList{"Page 1", "Page 11", "Page 12", "Page 13", "Page 2"}), f.savedOrder());
+
+    // Once more, undone as one step.
+    ASSERT_TRUE(f.manager->insertPagesPosProgress({src->pageAtIndex(0)}, 0, nullptr));
+    f.endEvent();
+    EXPECT_EQ(6, f.manager->pages().size());
+    um->undo();
+    EXPECT_EQ(5, f.manager->pages().size());
+    EXPECT_EQ(f.engineIds(), f.modelIds());
+
+    // A position equal to the count appends.
+    ASSERT_TRUE(f.manager->insertPagesPosProgress({src->pageAtIndex(1), src->pageAtIndex(0)}, 5, nullptr));
+    EXPECT_EQ(std::numeric_limits<qint64>::max(), f.recorder.insertedAt);
+    EXPECT_EQ((QStringList{"Page 1", "Page 11", "Page 12", "Page 13", "Page 2", "Page 11", "Page 12"}),
+              f.savedOrder());
+}
+
+TEST(PageOperations, MovingPagesKeepsModelAndFileInTheSameOrder)
+{
+    const struct {
+        QList<int> pages; // 1-based, ascending as the application gives them
+        long pos;
+        QList<int> expected;
+    } cases[] = {
+        {{1, 2}, 3, {3, 4, 5, 1, 2}}, // forwards
+        {{4, 5}, 0, {4, 5, 1, 2, 3}}, // backwards
+        {{1, 5}, 2, {2, 3, 1, 5, 4}}, // from both sides
+        {{2}, 4, {1, 3, 4, 5, 2}},
+        {{3, 4}, 99, {1, 2, 5, 3, 4}}, // beyond the end: at the end
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pos);
+        Fixture f(numberedPdf(5));
+        ASSERT_TRUE(f.doc);
+        f.nameThePages();
+        f.endEvent();
+        auto *um = f.doc->undoManager();
+        GXPDFPageManager::PageList moving;
+        for (int n : c.pages)
+            moving << f.manager->pageAtIndex(n - 1);
+        const int steps = um->undoCount();
+        ASSERT_TRUE(f.manager->movePagesPosProgress(moving, c.pos, nullptr));
+        f.endEvent();
+        EXPECT_EQ(steps + 1, um->undoCount());
+        EXPECT_EQ(namesOf(c.expected), f.order());
+        EXPECT_EQ(moving, f.recorder.inserted);
+        um->undo();
+        EXPECT_EQ(pageNames(1, 5), f.order());
+        um->redo();
+        EXPECT_EQ(namesOf(c.expected), f.order());
+        EXPECT_EQ(namesOf(c.expected), f.savedOrder());
+    }
+}
+
+TEST(PageOperations, APageTheEngineCannotMoveStaysOutOfTheList)
+{
+    Fixture f(numberedPdf(3));
+    // (Its page dictionary has an object number no page of this document has.)
+    auto other = openBytes(colourPdf(0));
+    const auto foreign = other->pageAtIndex(0);
+    ASSERT_EQ(-1, f.manager->indexOfPage(foreign));
+    // The engine refuses to move a page of another document; it must not
+    // appear in this document's page list.
+    ASSERT_TRUE(f.manager->movePagesPosProgress({f.manager->pageAtIndex(0), foreign}, 2, nullptr));
+    EXPECT_EQ(3, f.manager->pages().size());
+    EXPECT_FALSE(f.manager->pages().contains(foreign));
+    EXPECT_EQ(namesOf({2, 3, 1}), f.savedOrder());
+}
+
+TEST(PageOperations, RotatingAddsTheDegreesAndUndoTakesThemBack)
+{
+    Fixture f(numberedPdf(2));
+    f.endEvent();
+    auto *um = f.doc->undoManager();
+    const auto page = f.manager->pageAtIndex(0);
+    page->setRotate(270);
+    ASSERT_TRUE(f.manager->rotatePagesDegreesProgress({page}, 90, nullptr));
+    f.endEvent();
+    EXPECT_EQ(90, f.recorder.rotated);
+    EXPECT_EQ(0, page->rotate()) << "270 + 90 is passed as 360";
+    um->undo();
+    EXPECT_EQ(-90, f.recorder.rotated);
+    EXPECT_EQ(270, page->rotate());
+    um->redo();
+    EXPECT_EQ(0, page->rotate());
+}
+
+TEST(PageOperations, CroppingByMarginsFollowsTheShownEdges)
+{
+    const struct {
+        int rotation;
+        QRectF expected;
+    } cases[] = {{0, {10, 20, 560, 740}}, {90, {40, 10, 540, 760}}, {180, {30, 40, 560, 740}}, {270, {20, 30, 540, 760}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rotation);
+        Fixture f(buildPdf({"<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R] /Count 1>>",
+                            "<</Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /CropBox [5 5 595 795] /Rotate " +
+                                QByteArray::number(c.rotation) + ">>"}));
+        ASSERT_TRUE(f.doc);
+        f.endEvent();
+        const auto page = f.manager->pageAtIndex(0);
+        const QRectF former = page->cropBox();
+        ASSERT_TRUE(f.manager->cropPagesEdgeLBRT({1}, {10, 20, 30, 40}));
+        f.endEvent();
+        EXPECT_EQ(c.expected, page->cropBox());
+        EXPECT_EQ(QRectF(), f.recorder.cropRect);
+        f.doc->undoManager()->undo();
+        EXPECT_EQ(former, page->cropBox());
+    }
+}
+
+TEST(PageOperations, CroppingByARectangleUndoesEachPageToItsOwnBox)
+{
+    Fixture f(buildPdf({"<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R 4 0 R] /Count 2>>",
+                        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /CropBox [10 10 500 700]>>",
+                        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /CropBox [50 60 400 600]>>"}));
+    ASSERT_TRUE(f.doc);
+    f.endEvent();
+    const QRectF a = f.manager->pageAtIndex(0)->cropBox(), b = f.manager->pageAtIndex(1)->cropBox();
+    ASSERT_NE(a, b);
+    ASSERT_TRUE(f.manager->cropPagesCropRect({1, 2}, QRectF(100, 100, 200, 300)));
+    f.endEvent();
+    EXPECT_EQ(QRectF(100, 100, 200, 300), f.manager->pageAtIndex(1)->cropBox());
+    EXPECT_EQ(2, f.recorder.cropped.size());
+    f.doc->undoManager()->undo();
+    EXPECT_EQ(a, f.manager->pageAtIndex(0)->cropBox());
+    EXPECT_EQ(b, f.manager->pageAtIndex(1)->cropBox());
+    f.doc->undoManager()->redo();
+    EXPECT_EQ(QRectF(100, 100, 200, 300), f.manager->pageAtIndex(0)->cropBox());
+}
+
+TEST(PageOperations, ExtractingWritesANewFileOrLeavesTheTargetAlone)
+{
+    Fixture f(numberedPdf(4));
+    QTemporaryDir dir;
+    const QString target = dir.filePath("extract.pdf");
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old contents");
+    old.close();
+    ASSERT_TRUE(f.manager->extractPagesFileNameProgress({f.manager->pageAtIndex(3), f.manager->pageAtIndex(1)}, target,
+                                                        nullptr));
+    EXPECT_EQ(0, qwtest::runTool("qpdf", {"--check", target}));
+    QByteArray text;
+    ASSERT_EQ(0, qwtest::runTool("pdftotext", {target, "-"}, &text));
+    EXPECT_TRUE(text.indexOf("Page 4") < text.indexOf("Page 2") && text.contains("Page 2"));
+    EXPECT_EQ(4, f.manager->pages().size()) << "the source keeps its pages";
+
+    // A save that cannot be completed answers NO and leaves what is there.
+    const QString blocked = dir.filePath("blocked");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("blocked/inside"));
+    EXPECT_FALSE(f.manager->extractPagesFileNameProgress({f.manager->pageAtIndex(0)}, blocked, nullptr));
+    EXPECT_TRUE(QFileInfo(blocked + "/inside").isDir());
+    EXPECT_FALSE(f.manager->extractPagesFileNameProgress({f.manager->pageAtIndex(0)}, dir.filePath("no/such/x.pdf"),
+                                                         nullptr));
+    EXPECT_EQ((QStringList{"blocked", "extract.pdf"}),
+              QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name))
+        << "no half-written files beside the target";
+    EXPECT_FALSE(f.manager->spliterPagesProgress({}, nullptr));
+}
+
+TEST(PageOperations, PageSelections)
+{
+    Fixture f(numberedPdf(5));
+    const auto &pages = f.manager->pages();
+    EXPECT_EQ((GXPDFPageManager::PageList{pages[0], pages[2], pages[4]}), f.manager->oddPages());
+    EXPECT_EQ((GXPDFPageManager::PageList{pages[1], pages[3]}), f.manager->evenPages());
+    EXPECT_EQ((GXPDFPageManager::PageList{pages[3], pages[0]}), f.manager->pageWithNumbers({4, 1}));
+    EXPECT_EQ((QList<long>{4, 1}), GXPDFPageManager::numbersWithPages({pages[3], pages[0]}));
+    EXPECT_EQ((QList<long>{3, 0}), GXPDFPageManager::indexsWithPages({pages[3], pages[0]}));
+    // Ascending input comes back unchanged.
+    const GXPDFPageManager::PageList ascending{pages[0], pages[2], pages[3]};
+    EXPECT_EQ(ascending, GXPDFPageManager::sortDescendingPages(ascending));
+    Fixture one(numberedPdf(1));
+    EXPECT_TRUE(one.manager->evenPages().isEmpty());
+}
+
+TEST(PagesToImage, FourThreadsGiveTheImageOfOneAndCancellingWritesNothing)
+{
+    Fixture f(variedPagesPdf(44));
+    ASSERT_TRUE(f.doc);
+    QTemporaryDir dir;
+    const auto pages = f.manager->pages();
+    std::atomic<int64_t> message{0};
+    const QString four = dir.filePath("four.png"), one = dir.filePath("one.png");
+    ASSERT_EQ(1, f.manager->combinePagesToImageAtPathWithTypeCompressScaleMessage(pages, four, "png", 1, 0.5, &message));
+    EXPECT_EQ(0, message.load()) << "the rendering bit is cleared again";
+    ASSERT_EQ(0, f.manager->combinePages_1tToImageAtPathWithTypeCompressScaleMessage(pages, one, "png", 1, 0.5, &message));
+    const QImage a(four), b(one);
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(QSize(100, 22 * 30 + 22 * 40), a.size());
+    EXPECT_EQ(a.convertToFormat(QImage::Format_ARGB32), b.convertToFormat(QImage::Format_ARGB32));
+    // Centred, first page at the top: page 1 is 60 wide, 30 high at scale 0.5.
+    EXPECT_EQ(0, qAlpha(a.pixel(10, 15))) << "left of the centred first page";
+    EXPECT_EQ(255, qAlpha(a.pixel(50, 15)));
+    const QRgb firstPageColour = a.pixel(50, 10);
+    EXPECT_EQ(0, qRed(firstPageColour));
+    EXPECT_NEAR(128, qBlue(firstPageColour), 1) << "page 1 is filled with (0, 0, 0.5)";
+
+    // Fewer than 40 pages: drawn on the calling thread, same layout.
+    const QString few = dir.filePath("few.png");
+    ASSERT_EQ(1, f.manager->combinePagesToImageAtPathWithTypeCompressScaleMessage(pages.mid(0, 3), few, "png", 1, 0.5,
+                                                                                  &message));
+    EXPECT_EQ(a.copy(0, 0, 100, 100), QImage(few).convertToFormat(a.format()).copy(0, 0, 100, 100));
+
+    const QString cancelledPath = dir.filePath("cancelled.png");
+    for (qsizetype count : {qsizetype(3), qsizetype(44)}) {
+        message = GXPDFPageManager::PagesToImageCancel;
+        EXPECT_EQ(-4, f.manager->combinePagesToImageAtPathWithTypeCompressScaleMessage(pages.mid(0, count),
+                                                                                       cancelledPath, "png", 1, 0.5,
+                                                                                       &message));
+        EXPECT_FALSE(QFile::exists(cancelledPath));
+    }
+    message = 0;
+    EXPECT_EQ(-1, f.manager->combinePagesToImageAtPathWithTypeCompressScaleMessage({}, cancelledPath, "png", 1, 1,
+                                                                                   &message));
+    GXPDFPageManager::PageList tooMany;
+    for (int i = 0; i < 101; ++i)
+        tooMany << pages[i % pages.size()];
+    EXPECT_EQ(-1, f.manager->combinePagesToImageAtPathWithTypeCompressScaleMessage(tooMany, cancelledPath, "png", 1, 1,
+                                                                                   &message));
+    EXPECT_EQ(0, message.load()) << "nothing was rendered";
+    EXPECT_EQ(-2, f.manager->combinePagesToImageAtPathWithTypeCompressScaleMessage(pages.mid(0, 2), cancelledPath,
+                                                                                   "no-such-format", 1, 1, &message));
+    EXPECT_FALSE(QFile::exists(cancelledPath));
+}
