@@ -12,6 +12,13 @@
 #include "GXPDFPageManager.h"
 #include "GXPDFStream.h"
 
+#include <vellum/DocPage.h>
+#include <vellum/DocPages.h>
+#include <vellum/Document.h>
+#include <vellum/Factory.h>
+#include <vellum/Ref.h>
+#include <vellum/Render.h>
+
 #include <mupdf/fitz.h>
 
 #include <QDir>
@@ -45,11 +52,75 @@ double renderOurs(const QString &path, int *pages, qint64 *checksum)
     auto doc = GXPDFDocument::newDocument();
     if (!doc || doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) != GXPDFDocument::Opened)
         return -1;
-    auto render = GXPDFFactory::shareFactory()->createWrapped<GXPDFContentRender>(&nsVellum::IPDFFactory::CreateRender);
+    auto render = GXPDFFactory::shareFactory()->createRender();
     const auto start = Clock::now();
     for (long i = 0; i < doc->pageCount(); ++i) {
         const QImage image = render->renderPageScale(doc->pageAtIndex(i), kScale);
         *checksum += image.width() * 7 + image.height();
+        ++*pages;
+    }
+    return seconds(start);
+}
+
+// An engine stream over memory: tells the cost of reading the document
+// through files apart from the cost of rendering.
+class MemoryStream final : public nsVellum::CPdfUnknown<nsVellum::IPDFStream> {
+public:
+    explicit MemoryStream(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    bool CanRead() override { return true; }
+    bool CanWrite() override { return false; }
+    bool Flush() override { return true; }
+    int64_t GetLength() override { m_pos = 0; return m_bytes.size(); }
+    int64_t SetLength(int64_t) override { return 0; }
+    size_t Read(void *buffer, size_t count) override
+    {
+        const size_t n = std::min<size_t>(count, size_t(std::max<qsizetype>(0, m_bytes.size() - m_pos)));
+        memcpy(buffer, m_bytes.constData() + m_pos, n);
+        m_pos += qsizetype(n);
+        return n;
+    }
+    int Seek(int64_t offset, SeekDirectionEnum d) override
+    {
+        const int64_t base = d == SeekBegin ? 0 : d == SeekCurrent ? m_pos : m_bytes.size();
+        if (base + offset < 0)
+            return -1;
+        m_pos = qsizetype(base + offset);
+        return 0;
+    }
+    int64_t Tell() override { return m_pos; }
+    size_t Write(const void *, size_t) override { return 0; }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_pos = 0;
+};
+
+// The engine directly, the document read from memory, the same matrix.
+double renderEngineFromMemory(const QString &path, int *pages)
+{
+    using namespace nsVellum;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    auto factory = Ref<IPDFFactory>::adopt(CreateFactory());
+    auto doc = Ref<IPDFDocument>::adopt(factory->CreateDocument());
+    auto stream = Ref<MemoryStream>::adopt(new MemoryStream(f.readAll()));
+    if (doc->Open(stream.get(), nullptr, 0) != IPDFDocument::Opened)
+        return -1;
+    auto render = Ref<IPDFRender>::adopt(factory->CreateRender());
+    auto list = Ref<IPDFDocPages>::adopt(doc->GetDocPages());
+    const auto start = Clock::now();
+    for (int i = 0; i < list->GetPageCount(); ++i) {
+        auto page = Ref<IPDFDocPage>::adopt(list->GetPage(i));
+        const auto size = page->GetSize();
+        const bool swap = page->GetRotation() % 180 != 0;
+        const int w = int(std::lround((swap ? size.height : size.width) * kScale));
+        const int h = int(std::lround((swap ? size.width : size.height) * kScale));
+        auto pixmap = Ref<IPDFPixmap>::adopt(render->CreatePixmap(IPDFPixmap::Format32, w, h));
+        pixmap->Clear(-1);
+        auto device = Ref<IPDFRenderDevice>::adopt(render->CreateRenderDevice(pixmap.get()));
+        render->RenderPage(page.get(), IPDFRender::ContentAll, 0, device.get(), page->GetDisplayMatrix(0, 0, w, h, 0),
+                           nullptr);
         ++*pages;
     }
     return seconds(start);
@@ -137,8 +208,8 @@ int main(int argc, char **argv)
     fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
     fz_set_error_callback(ctx, [](void *, const char *) {}, nullptr);
 
-    double ours = 0, theirs = 0;
-    int ourPages = 0, theirPages = 0;
+    double ours = 0, theirs = 0, memory = 0;
+    int ourPages = 0, theirPages = 0, memoryPages = 0;
     qint64 ourSum = 0, theirSum = 0;
     for (int r = 0; r < rounds; ++r) {
         for (const char *name : kFiles) {
@@ -151,6 +222,7 @@ int main(int argc, char **argv)
                 ours += renderOurs(path, &ourPages, &ourSum);
                 theirs += renderMuPdf(ctx, path, &theirPages, &theirSum);
             }
+            memory += renderEngineFromMemory(path, &memoryPages);
         }
     }
     fz_drop_context(ctx);
@@ -158,6 +230,8 @@ int main(int argc, char **argv)
     std::printf("  GXPDFContentRender: %d pages in %.3f s\n", ourPages, ours);
     std::printf("  MuPDF directly:     %d pages in %.3f s\n", theirPages, theirs);
     std::printf("  ratio ours/MuPDF:   %.3f%s\n", ours / theirs, ourSum == theirSum ? "" : "  (page sizes differ!)");
+    std::printf("  (engine renderer, document read from memory: %d pages in %.3f s, %.3f of MuPDF)\n", memoryPages,
+                memory, memory / theirs);
 
     QTemporaryDir dir;
     auto doc = GXPDFDocument::newDocument();

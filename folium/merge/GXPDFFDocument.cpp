@@ -6,7 +6,7 @@
 std::shared_ptr<GXPDFFDocument> GXPDFFDocument::pdfObject()
 {
     const auto factory = GXPDFFactory::shareFactory();
-    return factory ? factory->createWrapped<GXPDFFDocument>(&nsVellum::IPDFFactory::CreateFdfDocument) : nullptr;
+    return factory ? factory->createFdfDocument() : nullptr;
 }
 
 bool GXPDFFDocument::open(const std::shared_ptr<GXPDFStream> &stream)

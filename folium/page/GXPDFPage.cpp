@@ -35,9 +35,14 @@ std::shared_ptr<GXPDFPage> GXPDFPage::pdfObject(GXPDFDocument *document)
     auto manager = document ? document->pageManager() : nullptr;
     if (!manager)
         return nullptr;
+    // Making a loose page is no edit of the document: without this, undoing
+    // the two recorded steps would put a blank page into it.
+    cocoa::UndoManager *um = document->undoManager();
+    um->disableUndoRegistration();
     auto page = manager->createPage();
     if (page)
         manager->removePage(page);
+    um->enableUndoRegistration();
     return page;
 }
 

@@ -42,7 +42,7 @@ bool cancelled(const std::atomic<int64_t> *message)
 std::shared_ptr<GXPDFContentRender> newRender()
 {
     const auto factory = GXPDFFactory::shareFactory();
-    return factory ? factory->createWrapped<GXPDFContentRender>(&nsVellum::IPDFFactory::CreateRender) : nullptr;
+    return factory ? factory->createRender() : nullptr;
 }
 
 // Page images in order; stops before a page once the cancel bit is set.

@@ -64,6 +64,9 @@ long GXPDFPageManager::count() const
 
 std::shared_ptr<GXPDFPage> GXPDFPageManager::pageAtIndex(long index) const
 {
+    // Callers check against count() first; a stray index answers null rather than crashing.
+    if (index < 0 || index >= long(m_pages.size()))
+        return nullptr;
     return m_pages.at(qsizetype(index));
 }
 

@@ -39,7 +39,7 @@ public:
     const QList<std::shared_ptr<GXPDFPage>> &pages() const { return m_pages; }
     // The engine's page count, asked each time.
     long count() const;
-    // The index must lie within the list.
+    // Null for an index outside the list.
     std::shared_ptr<GXPDFPage> pageAtIndex(long index) const;
     // -1 when the page, its engine page or a matching element is missing.
     long indexOfPage(const GXPDFPage *page) const;

@@ -147,10 +147,11 @@ QImage GXPDFContentRender::renderPageContentKind(const std::shared_ptr<GXPDFPage
                                 pauseObject(renderPause())))
             logEngineFailure("renderPage:contentKind:");
     }
+    // The pixmap is this call's own: the image may show its pixels directly.
     GXPDFPixmap pixmap(engine.get());
     device.reset();
     engine.reset();
-    return pixmap.image();
+    return pixmap.sharedRgb32Image();
 }
 
 QImage GXPDFContentRender::renderPageScaleContentKind(const std::shared_ptr<GXPDFPage> &page, double scale,

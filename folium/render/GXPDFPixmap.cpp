@@ -74,6 +74,18 @@ QImage GXPDFPixmap::formatRgb32Image() const
     return imageFromCGImageRef(view);
 }
 
+QImage GXPDFPixmap::sharedRgb32Image() const
+{
+    nsVellum::IPDFPixmap *p = pixmapObject();
+    if (!p || !m_buffer.isEmpty() || p->GetFormat() != nsVellum::IPDFPixmap::Format32 || !p->GetSamples() ||
+        p->GetWidth() <= 0 || p->GetHeight() <= 0)
+        return formatRgb32Image();
+    p->AddRef();
+    return QImage(
+        p->GetSamples(), p->GetWidth(), p->GetHeight(), p->GetBytesPerRow(), QImage::Format_RGB32,
+        [](void *pixmap) { static_cast<nsVellum::IPDFPixmap *>(pixmap)->Release(); }, p);
+}
+
 QImage GXPDFPixmap::formatRgbImage()
 {
     nsVellum::IPDFPixmap *p = pixmapObject();

@@ -37,6 +37,10 @@ public:
     QImage formatRgbImage();
     // The image redrawn into a premultiplied RGBA bitmap of its size.
     static QImage imageFromCGImageRef(const QImage &image);
+    // The 32-bit pixels as an image without copying them: the image keeps the
+    // engine pixmap alive and shows whatever is drawn into it later. For
+    // pixmaps that nothing else draws into.
+    QImage sharedRgb32Image() const;
 
     // The pixel memory when the pixmap was made over memory of ours.
     const QByteArray &buffer() const { return m_buffer; }

@@ -184,6 +184,9 @@ TEST(DocumentManagers, MadeOnFirstRequestKeptAndRetriedWhileMissing)
 
     // Nothing is opened yet: the engine gives no pages.
     EXPECT_FALSE(doc->pageManager());
+    EXPECT_FALSE(doc->bookmarkManager());
+    EXPECT_FALSE(doc->resourceManager());
+    EXPECT_FALSE(doc->attachmentManager());
     EXPECT_EQ(doc->pageCount(), 0);
     ASSERT_EQ(doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()), 1);
 
@@ -206,6 +209,9 @@ TEST(DocumentManagers, MadeOnFirstRequestKeptAndRetriedWhileMissing)
         EXPECT_EQ(g.get(), first);
     }
     EXPECT_EQ(doc->pageManager()->pages().size(), 2);
+    // The engine reads the private copy.
+    ASSERT_TRUE(doc->docStream());
+    EXPECT_EQ(doc->docStream()->getLength(), QFileInfo(doc->tempFilePath()).size());
     ASSERT_TRUE(doc->resourceManager()->fontManager());
     EXPECT_EQ(doc->resourceManager()->fontManager()->pdfDocument(), doc.get());
     EXPECT_EQ(doc->bookmarkManager()->pdfDocument(), doc.get());
@@ -229,4 +235,44 @@ TEST(DocumentManagers, MadeOnFirstRequestKeptAndRetriedWhileMissing)
     EXPECT_NE(doc->pageManager(), oldPages);
     ASSERT_EQ(doc->bookmarkManager()->childItems(nullptr).size(), 1);
     EXPECT_EQ(doc->bookmarkManager()->childItems(nullptr).first()->title(), QStringLiteral("Chapter"));
+}
+
+TEST_F(DocumentState, NamesBesideTheFileAndTheSecondSecurity)
+{
+    const QString mine = dir.filePath(QStringLiteral("mine.pdf"));
+    doc->setFilePath(mine);
+    EXPECT_TRUE(doc->description().endsWith(QStringLiteral(",mine.pdf")));
+
+    // The private copy's name beside the file, then 1_name, then 2_1_name.
+    const QString name = QFileInfo(doc->tempFilePath()).fileName();
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_EQ(doc->copyFilePath(), dir.filePath(name));
+    writeFile(dir.filePath(name), "x");
+    EXPECT_EQ(doc->copyFilePath(), dir.filePath(QStringLiteral("1_") + name));
+    writeFile(dir.filePath(QStringLiteral("1_") + name), "x");
+    EXPECT_EQ(doc->copyFilePath(), dir.filePath(QStringLiteral("2_1_") + name));
+
+    // The second security object exists for files named exactly "*.pdf".
+    doc->setFilePath(dir.filePath(QStringLiteral("upper.PDF")));
+    EXPECT_FALSE(doc->originalDocSecurity());
+    doc->setFilePath(mine);
+    const auto original = doc->originalDocSecurity();
+    ASSERT_TRUE(original);
+    EXPECT_EQ(doc->originalDocSecurity(), original);
+    EXPECT_NE(original, doc->docSecurity());
+
+    // A security update of the document's own security marks it edited and
+    // tells the delegate; the second one is not the document's delegate.
+    struct SecuritySpy : GXPDFDocumentDelegate {
+        int modified = 0;
+        void pdfDocumentModifySecurity(GXPDFDocument *, std::nullptr_t) override { ++modified; }
+    } spy;
+    doc->setDelegate(&spy);
+    ASSERT_TRUE(doc->docSecurity()->updateStandardSecurityCloneMarkEncrypAlgorithOwnerPasswordUserPasswordPermissionEncMatadata(
+        QString(), 0, 4, QStringLiteral("owner"), QStringLiteral("user"), doc->docSecurity()->AcrobatPermissions(), true));
+    EXPECT_EQ(spy.modified, 1);
+    EXPECT_TRUE(doc->forceDocumentEdited());
+    EXPECT_TRUE(doc->isDocumentEdited());
+    EXPECT_TRUE(posted());
+    doc->setDelegate(&log);
 }

@@ -183,6 +183,9 @@ TEST_F(PageManagerFiles, RefusedChangesLeaveListUndoAndDelegatesAlone)
         EXPECT_TRUE(log.quiet());
     }
     EXPECT_EQ(other->pageCount(), 1);
+    EXPECT_FALSE(manager->pageAtIndex(3));
+    EXPECT_FALSE(manager->pageAtIndex(-1));
+    EXPECT_FALSE(doc->pageAtIndex(7));
 }
 
 TEST_F(PageManagerFiles, PageObjectsKeepTheirIdentity)
@@ -211,13 +214,18 @@ TEST_F(PageManagerFiles, PageObjectsKeepTheirIdentity)
     EXPECT_EQ(manager->indexOfPage(other->pageAtIndex(0)), -1);
     EXPECT_FALSE(pmIsBusy);
 
-    // A page made and removed again belongs to no list.
+    // A page made and removed again belongs to no list and leaves no undo
+    // step that would bring it back.
     const long count = doc->pageCount();
+    um->removeAllActions();
+    um->setGroupsByEvent(true);
     auto loose = GXPDFPage::pdfObject(doc.get());
+    um->closeAutomaticGroup();
     ASSERT_TRUE(loose);
     EXPECT_EQ(loose->pageNum(), 0);
     EXPECT_FALSE(manager->contains(loose));
     EXPECT_EQ(doc->pageCount(), count);
+    EXPECT_FALSE(um->canUndo());
 }
 
 TEST_F(PageManagerFiles, PageDelegatesAndBoxUndo)
@@ -264,6 +272,11 @@ TEST_F(PageManagerFiles, PageDelegatesAndBoxUndo)
     EXPECT_EQ(page->artBox(), art);
     EXPECT_EQ(page->bleedBox(), bleed);
     EXPECT_EQ(page->trimBox(), QRectF(20, 20, 50, 50));
+
+    // A rotation reaches the engine as given; the engine keeps it reduced.
+    page->setRotate(450);
+    EXPECT_EQ(page->rotate(), 90);
+    EXPECT_EQ(page->showRect(), QRectF(0, 0, 792, 612));
 
     page->removeDelegate(&first);
     page->removeDelegate(&second);

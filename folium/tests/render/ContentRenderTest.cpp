@@ -21,7 +21,7 @@ namespace {
 std::shared_ptr<GXPDFContentRender> newRender()
 {
     const auto factory = GXPDFFactory::shareFactory();
-    return factory ? factory->createWrapped<GXPDFContentRender>(&nsVellum::IPDFFactory::CreateRender) : nullptr;
+    return factory ? factory->createRender() : nullptr;
 }
 
 QRgb rgb(Qt::GlobalColor c) { return QColor(c).rgb(); }

@@ -46,7 +46,7 @@ TEST(DocMerge, ThreeFilesMergeInOrderWithAnOutlineItemEach)
     auto b = openBytes(numberedPdf(3, 11));
     auto c = openBytes(numberedPdf(1, 21));
     ASSERT_TRUE(a && b && c);
-    auto merge = GXPDFFactory::shareFactory()->createWrapped<GXPDFDocMerge>(&nsVellum::IPDFFactory::CreateDocMerge);
+    auto merge = GXPDFFactory::shareFactory()->createDocMerge();
     ASSERT_TRUE(merge);
     const QString path = dir.filePath("merged.pdf");
     ASSERT_TRUE(merge->start(GXPDFStream::pdfObjectMode(path, 1)));
@@ -179,7 +179,7 @@ TEST(Optimaizer, PresetZeroMakesASmallerFileWithImagesAtTheTargetResolution)
         return f.readAll();
     }());
     ASSERT_TRUE(reopened);
-    auto render = GXPDFFactory::shareFactory()->createWrapped<GXPDFContentRender>(&nsVellum::IPDFFactory::CreateRender);
+    auto render = GXPDFFactory::shareFactory()->createRender();
     const QImage shown = render->renderPageScale(reopened->pageAtIndex(0), 1);
     ASSERT_EQ(QSize(288, 288), shown.size());
     EXPECT_NE(QColor(Qt::white).rgb(), shown.pixel(144, 144));

@@ -9,6 +9,9 @@
 #include "vellum/Font.h"
 #include "vellum/Resources.h"
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -127,7 +130,7 @@ TEST(FontSubsetOnSave, ShownGlyphsSurviveAndTheFileNamesASubset)
 
 namespace {
 
-enum class Shown { PageText, HiddenAppearanceState, FormDefaultResources };
+enum class Shown { PageText, HiddenAppearanceState, FormDefaultResources, LayerSwitchedOff, PrintOnlyLayer };
 
 // A page that uses font object `fontObject` in the given way.
 std::string usingFont(Shown where, int fontObject, const std::string &codes)
@@ -148,6 +151,18 @@ std::string usingFont(Shown where, int fontObject, const std::string &codes)
                                           + ">>>>",
                                       text),
              rendertest::streamObject("/Type/XObject/Subtype/Form/BBox[0 0 100 50]", "")});
+    case Shown::LayerSwitchedOff:
+    case Shown::PrintOnlyLayer: {
+        const bool off = where == Shown::LayerSwitchedOff;
+        return rendertest::buildPdf(
+            {"<</Type/Catalog/Pages 2 0 R/OCProperties<</OCGs[5 0 R]/D<<" + std::string(off ? "/OFF[5 0 R]" : "")
+                 + "/AS[<</Event/View/Category[/View]/OCGs[5 0 R]>>]>>>>>>",
+             "<</Type/Pages/Kids[3 0 R]/Count 1>>",
+             "<</Type/Page/Parent 2 0 R/MediaBox[0 0 300 200]/Resources<</Font<</F1 " + ref
+                 + ">>/Properties<</L1 5 0 R>>>>/Contents 4 0 R>>",
+             rendertest::streamObject("", "/OC /L1 BDC " + text + " EMC"),
+             std::string("<</Type/OCG/Name(Layer)") + (off ? "" : "/Usage<</View<</ViewState/OFF>>>>") + ">>"});
+    }
     case Shown::FormDefaultResources:
         return rendertest::buildPdf(
             {"<</Type/Catalog/Pages 2 0 R/AcroForm<</Fields[]/DR<</Font<</F1 " + ref + ">>>>>>>>",
@@ -200,6 +215,8 @@ TEST(FontSubsetOnSave, GlyphsOfEveryUseSurviveAndFormFontsStayWhole)
         {"vertical text", Shown::PageText, true, true},
         {"appearance state not shown", Shown::HiddenAppearanceState, false, true},
         {"form default resources", Shown::FormDefaultResources, false, false},
+        {"layer switched off", Shown::LayerSwitchedOff, false, true},
+        {"layer shown only on paper", Shown::PrintOnlyLayer, false, true},
     };
     const std::u32string text = U"QR";
     for (const auto &c : cases) {
@@ -358,4 +375,59 @@ TEST(DefaultStyle, WrittenStringsReadBackAndMalformedOnesChangeNothing)
         EXPECT_EQ(written, wideOf(v->GetData()));
     }
     EXPECT_FALSE(v->Load(nullptr, 3));
+}
+
+// Real-world files: their fonts and images list without crash, and with a
+// system font added they save (subsetting runs over every page and
+// appearance) into files that reopen with the same page count.
+TEST(FontSubsetOnSave, CorpusFilesListResourcesAndSaveWithAnEmbeddedFont)
+{
+    const QStringList files = qwtest::corpusFiles();
+    if (files.isEmpty())
+        GTEST_SKIP() << "no corpus";
+    QElapsedTimer timer;
+    timer.start();
+    int saved = 0;
+    int listed = 0;
+    for (const QString &file : files) {
+        if (QFileInfo(file).size() > 1000000)
+            continue;
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = in.readAll();
+        auto doc = rendertest::openDocument(std::string(bytes.constData(), size_t(bytes.size())));
+        if (!doc)
+            continue;
+        SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
+        auto res = Ref<IPDFDocResources>::adopt(GetPdfDocResources(doc.get()));
+        ASSERT_TRUE(res);
+        auto fonts = Ref<IPDFFontResources>::adopt(res->GetFontResources());
+        auto images = Ref<IPDFImageResources>::adopt(res->GetImageResources());
+        ASSERT_TRUE(fonts && images);
+        for (int i = 0, n = std::min(fonts->GetCount(), 5); i < n; ++i) {
+            auto font = Ref<IPDFFont>::adopt(fonts->GetFont(i));
+            if (font)
+                Ref<IPDFWideString>::adopt(font->GetFontName(nullptr, nullptr));
+        }
+        for (int i = 0, n = std::min(images->GetCount(), 5); i < n; ++i)
+            Ref<IPDFImage>::adopt(images->GetImage(i));
+        // Saving is slow under the sanitizers: every tenth file is enough.
+        if (++listed % 10 != 0 || !Ref<IPDFFont>::adopt(fonts->AddLocalFont("DejaVu Sans", 400, 0, 0)))
+            continue;
+        auto pages = Ref<IPDFDocPages>::adopt(doc->GetDocPages());
+        const int pageCount = pages ? pages->GetPageCount() : -1;
+        const std::string out = rendertest::saveToMemory(doc.get());
+        if (out.empty())
+            continue; // a failed save is reported, and that is all it must do
+        ++saved;
+        auto reopened = rendertest::openDocument(out);
+        ASSERT_TRUE(reopened);
+        auto reopenedPages = Ref<IPDFDocPages>::adopt(reopened->GetDocPages());
+        ASSERT_TRUE(reopenedPages);
+        EXPECT_EQ(pageCount, reopenedPages->GetPageCount());
+    }
+    EXPECT_GT(saved, 30);
+    std::printf("corpus: %d files saved with an embedded font, %lld ms\n", saved,
+                static_cast<long long>(timer.elapsed()));
 }

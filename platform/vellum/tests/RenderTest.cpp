@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace nsVellum;
 using namespace rendertest;
@@ -15,17 +17,20 @@ using namespace rendertest;
 namespace {
 
 // A 200 x 100 page: a red square in its lower-left corner, a blue one in its
-// upper-right corner, and a square annotation drawn green in the middle.
+// upper-right corner, a square annotation drawn green in the middle and a
+// text field drawn yellow beside it.
 std::string probePdf()
 {
     const std::string content = "1 0 0 rg 0 0 40 40 re f 0 0 1 rg 160 60 40 40 re f";
     return buildPdf({
         "<</Type /Catalog /Pages 2 0 R>>",
         "<</Type /Pages /Kids [3 0 R] /Count 1>>",
-        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Annots [5 0 R]>>",
+        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Annots [5 0 R 7 0 R]>>",
         streamObject("", content),
         "<</Type /Annot /Subtype /Square /Rect [90 30 110 70] /F 4 /AP <</N 6 0 R>>>>",
         streamObject("/Type /XObject /Subtype /Form /BBox [0 0 20 40]", "0 1 0 rg 0 0 20 40 re f"),
+        "<</Type /Annot /Subtype /Widget /FT /Tx /T (f) /Rect [130 30 150 50] /F 4 /AP <</N 8 0 R>>>>",
+        streamObject("/Type /XObject /Subtype /Form /BBox [0 0 20 20]", "1 1 0 rg 0 0 20 20 re f"),
     });
 }
 
@@ -114,21 +119,24 @@ TEST(EngineRender, AnnotationsAreDrawnOnlyByTheKindsThatAskForThem)
     auto doc = openDocument(probePdf());
     auto page = pageOf(doc.get(), 0);
     ASSERT_TRUE(page);
+    constexpr Rgb kYellow{255, 255, 0};
     const struct {
         int kind;
         Rgb atAnnotation;
-        Rgb atContent;
+        Rgb atField;
     } cases[] = {
-        {IPDFRender::ContentPage, kWhite, kRed},
-        {IPDFRender::ContentPageAndAnnots, kGreen, kRed},
-        {IPDFRender::ContentAll, kGreen, kRed},
+        {IPDFRender::ContentPage, kWhite, kWhite},
+        {IPDFRender::ContentPageAndAnnots, kGreen, kYellow},
+        {IPDFRender::ContentAll, kGreen, kYellow},
+        {IPDFRender::ContentPage | IPDFRender::ContentWidgets, kWhite, kYellow},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
         RenderedPage r = renderPage(page.get(), 1, c.kind);
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(c.atAnnotation, pixelAt(r.pixmap.get(), 100, 50));
-        EXPECT_EQ(c.atContent, pixelAt(r.pixmap.get(), 20, 80));
+        EXPECT_EQ(c.atField, pixelAt(r.pixmap.get(), 140, 60));
+        EXPECT_EQ(kRed, pixelAt(r.pixmap.get(), 20, 80));
     }
 }
 
@@ -281,4 +289,30 @@ TEST(EngineRender, RefusalsAnswerFalse)
     auto page = pageOf(doc.get(), 0);
     ASSERT_TRUE(doc->Close());
     EXPECT_FALSE(render->RenderPage(page.get(), 1, 0, device.get(), {}, nullptr));
+}
+
+TEST(EngineRender, ThreadsRenderingOneDocumentGetTheSinglyRenderedPicture)
+{
+    auto doc = openDocument(manySquaresPdf());
+    auto page = pageOf(doc.get(), 0);
+    ASSERT_TRUE(page);
+    RenderedPage reference = renderPage(page.get(), 2, IPDFRender::ContentPage);
+    ASSERT_TRUE(reference.ok);
+    const size_t bytes = size_t(reference.pixmap->GetBytesPerRow()) * reference.pixmap->GetHeight();
+    // While one thread holds the document, the others record and draw
+    // outside its lock; every picture must still be the same.
+    std::atomic<int> mismatches{0}, failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 8; ++i) {
+                RenderedPage r = renderPage(page.get(), 2, IPDFRender::ContentPage);
+                failures += !r.ok;
+                mismatches += std::memcmp(reference.pixmap->GetSamples(), r.pixmap->GetSamples(), bytes) != 0;
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(0, failures.load());
+    EXPECT_EQ(0, mismatches.load());
 }

@@ -45,9 +45,10 @@ public:
 
 class IPDFRender : public IPDFUnknown {
 public:
-    // What is drawn: bit 0 the page content, bit 1 form fields, bit 2 other
-    // annotations. The system uses 1 (content only), 5 (content and
-    // annotations) and 7 (everything, for previews and page images).
+    // What is drawn: bit 0 the page content, bit 1 form fields, bit 2
+    // annotations of every kind (form fields included). The system uses 1
+    // (content only), 5 (content and annotations) and 7 (previews and page
+    // images: the same as 5).
     enum ContentKindEnum : int32_t {
         ContentPage = 1,
         ContentWidgets = 2,

@@ -25,6 +25,13 @@ using DrawBody = std::function<bool(fz_context *ctx, const DrawSource &source)>;
 // false (last error set) when the page cannot be reached, else body's answer.
 bool withPageSource(IPDFDocPage *page, const DrawBody &body);
 
+// Renders the page into the pixmap. With the document's lock free, the page
+// is drawn under it. When another thread holds it, the page is recorded
+// under the lock and drawn after releasing it, so that threads rendering
+// pages of one document rasterise at the same time.
+bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap *target, IPDFRenderPause *pause,
+                          DrawResult *result);
+
 // The same for the engine object of a form XObject. Forms belong to the
 // content area of the engine, which defines this; until it does, forms
 // cannot be reached (weak fallback).

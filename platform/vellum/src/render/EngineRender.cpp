@@ -120,6 +120,7 @@ bool EngineRender::RenderPage(IPDFDocPage *page, int32_t contentKind, int32_t us
     }
     Job job;
     job.subject = Ref<IPDFUnknown>::retain(page);
+    job.page = page;
     job.reach = [page](const DrawBody &body) { return withPageSource(page, body); };
     job.params.contentKind = contentKind;
     job.params.usageKind = usageKind;
@@ -168,19 +169,29 @@ bool EngineRender::run(bool redo)
     EngineRenderDevice *device = m_job.device.get();
     IPDFRenderPause *pause = m_job.pause.get();
     const DrawParams params = m_job.params;
-    const bool reached = m_job.reach([&](fz_context *ctx, const DrawSource &source) {
-        if (EnginePixmap *pixmap = device->pixmapTarget()) {
-            if (redo)
-                pixmap->restoreForRedo();
-            else
-                pixmap->beginRender();
-            result = drawIntoPixmap(ctx, source, params, pixmap->pixmap(), pause);
-            pixmap->endRender(result == DrawResult::Stopped);
-        } else if (QPainter *painter = device->painterTarget()) {
-            result = drawIntoPainter(ctx, source, params, painter, pause);
-        }
-        return true;
-    });
+    bool reached = false;
+    if (EnginePixmap *pixmap = device->pixmapTarget(); pixmap && m_job.page) {
+        if (redo)
+            pixmap->restoreForRedo();
+        else
+            pixmap->beginRender();
+        reached = renderPageIntoPixmap(m_job.page, params, pixmap->pixmap(), pause, &result);
+        pixmap->endRender(result == DrawResult::Stopped);
+    } else {
+        reached = m_job.reach([&](fz_context *ctx, const DrawSource &source) {
+            if (EnginePixmap *target = device->pixmapTarget()) {
+                if (redo)
+                    target->restoreForRedo();
+                else
+                    target->beginRender();
+                result = drawIntoPixmap(ctx, source, params, target->pixmap(), pause);
+                target->endRender(result == DrawResult::Stopped);
+            } else if (QPainter *painter = device->painterTarget()) {
+                result = drawIntoPainter(ctx, source, params, painter, pause);
+            }
+            return true;
+        });
+    }
     if (!reached)
         result = DrawResult::Failed;
     switch (result) {

@@ -29,6 +29,7 @@ private:
     // One render, kept while it is paused so that ContinueRender can redo it.
     struct Job {
         Ref<IPDFUnknown> subject; // keeps the page or form alive
+        IPDFDocPage *page = nullptr; // set for pages
         std::function<bool(const DrawBody &)> reach;
         DrawParams params;
         Ref<EngineRenderDevice> device;

@@ -42,6 +42,48 @@ bool pageLocation(IPDFDocPage *page, EngineDocument **document, int *objectNumbe
     return true;
 }
 
+bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap *target, IPDFRenderPause *pause,
+                          DrawResult *result)
+{
+    EngineDocPage *engine = page ? EngineDocPage::from(page) : nullptr;
+    fz_context *ctx = threadContext();
+    if (!engine || !ctx) {
+        setLastError(page ? Result::NotSupported : Result::InvalidPointer);
+        return false;
+    }
+    std::recursive_mutex &lock = engine->document()->lock();
+    std::unique_lock<std::recursive_mutex> guard(lock, std::try_to_lock);
+    const bool contended = !guard.owns_lock();
+    if (contended)
+        guard.lock();
+    if (!engine->isCurrent()) {
+        setLastError(Result::InvalidOperation);
+        return false;
+    }
+    pdf_page *loaded = loadCurrentPage(ctx, engine);
+    if (!loaded)
+        return false;
+    DrawSource source;
+    source.doc = engine->document()->pdf();
+    source.page = loaded;
+    if (!contended) {
+        *result = drawIntoPixmap(ctx, source, params, target, pause);
+        fz_drop_page(ctx, &loaded->super);
+        return true;
+    }
+    bool stopped = false;
+    fz_display_list *list = recordDrawing(ctx, source, params, pause, &stopped);
+    fz_drop_page(ctx, &loaded->super);
+    guard.unlock();
+    if (!list) {
+        *result = stopped ? DrawResult::Stopped : DrawResult::Failed;
+        return true;
+    }
+    *result = drawListIntoPixmap(ctx, list, target, pause);
+    fz_drop_display_list(ctx, list);
+    return true;
+}
+
 bool withPageSource(IPDFDocPage *page, const DrawBody &body)
 {
     EngineDocPage *engine = page ? EngineDocPage::from(page) : nullptr;

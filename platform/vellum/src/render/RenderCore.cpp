@@ -26,7 +26,7 @@ void runPage(fz_context *ctx, pdf_page *page, fz_device *dev, const DrawParams &
         pdf_run_page_contents_with_usage(ctx, page, dev, ctm, usage, cookie);
     if ((params.contentKind & 4) && !(cookie && cookie->abort))
         pdf_run_page_annots_with_usage(ctx, page, dev, ctm, usage, cookie);
-    if ((params.contentKind & 2) && !(cookie && cookie->abort))
+    if ((params.contentKind & 6) && !(cookie && cookie->abort))
         pdf_run_page_widgets_with_usage(ctx, page, dev, ctm, usage, cookie);
 }
 
@@ -108,6 +108,100 @@ DrawResult drawIntoPixmap(fz_context *ctx, const DrawSource &source, const DrawP
     if (stopped)
         return DrawResult::Stopped;
     return failed ? DrawResult::Failed : DrawResult::Done;
+}
+
+fz_display_list *recordDrawing(fz_context *ctx, const DrawSource &source, const DrawParams &params,
+                               IPDFRenderPause *pause, bool *stopped)
+{
+    fz_display_list *list = nullptr;
+    fz_device *recorder = nullptr;
+    fz_device *front = nullptr;
+    fz_cookie cookie = {};
+    int halted = 0;
+    fz_var(list);
+    fz_var(recorder);
+    fz_var(front);
+    fz_var(halted);
+    *stopped = false;
+    fz_try(ctx)
+    {
+        list = fz_new_display_list(ctx, fz_infinite_rect);
+        recorder = fz_new_list_device(ctx, list);
+        front = recorder;
+        if (pause) {
+            front = newPauseDevice(ctx, recorder, pause, &cookie);
+            halted = pauseDevicePoll(front);
+        }
+        if (!halted) {
+            if (source.page)
+                runPage(ctx, source.page, front, params, &cookie);
+            else
+                runForm(ctx, source.doc, source.xobject, front, params, &cookie);
+        }
+        if (pause && pauseDeviceStopped(front))
+            halted = 1;
+        if (front != recorder)
+            fz_close_device(ctx, front);
+        fz_close_device(ctx, recorder);
+    }
+    fz_always(ctx)
+    {
+        if (front != recorder)
+            fz_drop_device(ctx, front);
+        fz_drop_device(ctx, recorder);
+    }
+    fz_catch(ctx)
+    {
+        if (pause && cookie.abort)
+            halted = 1;
+        else
+            reportFzError(ctx);
+        fz_drop_display_list(ctx, list);
+        *stopped = halted;
+        return nullptr;
+    }
+    if (halted) {
+        fz_drop_display_list(ctx, list);
+        *stopped = true;
+        return nullptr;
+    }
+    return list;
+}
+
+DrawResult drawListIntoPixmap(fz_context *ctx, fz_display_list *list, fz_pixmap *target, IPDFRenderPause *pause)
+{
+    fz_device *draw = nullptr;
+    fz_device *front = nullptr;
+    fz_cookie cookie = {};
+    int stopped = 0;
+    fz_var(draw);
+    fz_var(front);
+    fz_var(stopped);
+    fz_try(ctx)
+    {
+        draw = fz_new_draw_device(ctx, fz_identity, target);
+        front = pause ? newPauseDevice(ctx, draw, pause, &cookie) : draw;
+        fz_run_display_list(ctx, list, front, fz_identity, fz_infinite_rect, &cookie);
+        if (pause && pauseDeviceStopped(front))
+            stopped = 1;
+        if (front != draw)
+            fz_close_device(ctx, front);
+        fz_close_device(ctx, draw);
+    }
+    fz_always(ctx)
+    {
+        if (front != draw)
+            fz_drop_device(ctx, front);
+        fz_drop_device(ctx, draw);
+    }
+    fz_catch(ctx)
+    {
+        if (pause && cookie.abort)
+            return DrawResult::Stopped;
+        reportFzError(ctx);
+        return DrawResult::Failed;
+    }
+    return stopped ? DrawResult::Stopped : DrawResult::Done;
 }
 
 bool drawBounds(fz_context *ctx, const DrawSource &source, fz_matrix matrix, fz_rect *bounds)

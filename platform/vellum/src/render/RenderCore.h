@@ -35,6 +35,14 @@ enum class DrawResult { Done, Stopped, Failed };
 DrawResult drawIntoPixmap(fz_context *ctx, const DrawSource &source, const DrawParams &params, fz_pixmap *target,
                           IPDFRenderPause *pause);
 
+// Records the drawing into a display list (under the document's lock) so
+// that it can be drawn after the lock is released. Null when it failed or
+// the pause stopped it (*stopped set).
+fz_display_list *recordDrawing(fz_context *ctx, const DrawSource &source, const DrawParams &params,
+                               IPDFRenderPause *pause, bool *stopped);
+// Draws a recorded list into the pixmap; needs no document lock.
+DrawResult drawListIntoPixmap(fz_context *ctx, fz_display_list *list, fz_pixmap *target, IPDFRenderPause *pause);
+
 // The device-pixel bounds of what the source covers under the matrix.
 bool drawBounds(fz_context *ctx, const DrawSource &source, fz_matrix matrix, fz_rect *bounds);
 

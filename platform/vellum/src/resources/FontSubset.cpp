@@ -60,14 +60,16 @@ void ignoreText(fz_context *ctx, fz_device *dev, const fz_text *text, fz_matrix)
 }
 
 // Runs one appearance stream (a form XObject) onto the device. May throw.
-void runAppearance(fz_context *ctx, pdf_document *doc, fz_device *dev, pdf_obj *form)
+void runAppearance(fz_context *ctx, pdf_document *doc, fz_device *dev, pdf_obj *form, const char *usage)
 {
     if (!pdf_is_stream(ctx, form))
         return;
-    pdf_processor *proc = pdf_new_run_processor(ctx, dev, fz_identity, "View", nullptr, nullptr, nullptr);
+    pdf_processor *proc = pdf_new_run_processor(ctx, dev, fz_identity, usage, nullptr, nullptr, nullptr);
     fz_try(ctx)
     {
-        pdf_process_contents(ctx, proc, doc, form, pdf_dict_get(ctx, form, PDF_NAME(Resources)), nullptr);
+        // MuPDF 1.21 takes the resources first, then the content stream
+        // (its header names the two the other way round).
+        pdf_process_contents(ctx, proc, doc, pdf_dict_get(ctx, form, PDF_NAME(Resources)), form, nullptr);
         pdf_close_processor(ctx, proc);
     }
     fz_always(ctx) pdf_drop_processor(ctx, proc);
@@ -77,7 +79,8 @@ void runAppearance(fz_context *ctx, pdf_document *doc, fz_device *dev, pdf_obj *
 // Every appearance of every annotation of the page, in every state: hidden
 // annotations and the states not shown now (a checked box, a pressed
 // button) keep their glyphs too. May throw.
-void runAnnotationAppearances(fz_context *ctx, pdf_document *doc, fz_device *dev, pdf_obj *pageObj)
+void runAnnotationAppearances(fz_context *ctx, pdf_document *doc, fz_device *dev, pdf_obj *pageObj,
+                              const char *usage)
 {
     pdf_obj *annots = pdf_dict_get(ctx, pageObj, PDF_NAME(Annots));
     const int count = pdf_array_len(ctx, annots);
@@ -86,18 +89,52 @@ void runAnnotationAppearances(fz_context *ctx, pdf_document *doc, fz_device *dev
         for (pdf_obj *kind : {PDF_NAME(N), PDF_NAME(R), PDF_NAME(D)}) {
             pdf_obj *entry = pdf_dict_get(ctx, ap, kind);
             if (pdf_is_stream(ctx, entry)) {
-                runAppearance(ctx, doc, dev, entry);
+                runAppearance(ctx, doc, dev, entry, usage);
             } else if (pdf_is_dict(ctx, entry)) {
                 for (int k = 0, n = pdf_dict_len(ctx, entry); k < n; ++k)
-                    runAppearance(ctx, doc, dev, pdf_dict_get_val(ctx, entry, k));
+                    runAppearance(ctx, doc, dev, pdf_dict_get_val(ctx, entry, k), usage);
             }
         }
     }
 }
 
+// Switches every layer on for the run, and back as it was afterwards (the
+// switches are the document's view state, not written to the file).
+class AllLayersOn {
+public:
+    AllLayersOn(fz_context *ctx, pdf_document *doc) : m_ctx(ctx), m_doc(doc)
+    {
+        fz_try(ctx)
+        {
+            for (int i = 0, n = pdf_count_layers(ctx, doc); i < n; ++i) {
+                m_enabled.push_back(pdf_layer_is_enabled(ctx, doc, i) != 0);
+                pdf_enable_layer(ctx, doc, i, 1);
+            }
+        }
+        fz_catch(ctx) reportFzError(ctx);
+    }
+    ~AllLayersOn()
+    {
+        fz_try(m_ctx)
+        {
+            for (size_t i = 0; i < m_enabled.size(); ++i)
+                pdf_enable_layer(m_ctx, m_doc, int(i), m_enabled[i] ? 1 : 0);
+        }
+        fz_catch(m_ctx) reportFzError(m_ctx);
+    }
+    AllLayersOn(const AllLayersOn &) = delete;
+    AllLayersOn &operator=(const AllLayersOn &) = delete;
+
+private:
+    fz_context *m_ctx;
+    pdf_document *m_doc;
+    std::vector<bool> m_enabled;
+};
+
 // Runs every page and annotation appearance; false when MuPDF failed.
 bool collectGlyphs(fz_context *ctx, pdf_document *doc, GlyphsByFont *glyphs)
 {
+    AllLayersOn layers(ctx, doc);
     GlyphDevice *dev = nullptr;
     pdf_page *page = nullptr;
     fz_var(dev);
@@ -112,13 +149,20 @@ bool collectGlyphs(fz_context *ctx, pdf_document *doc, GlyphsByFont *glyphs)
         dev->super.clip_text = clipText;
         dev->super.clip_stroke_text = clipStrokeText;
         dev->super.ignore_text = ignoreText;
+        // Optional content that is off, or shown only on paper or only on
+        // screen, still needs its glyphs: with layers every one is switched
+        // on and the pages run for both uses.
+        const bool layered = pdf_count_layers(ctx, doc) > 0;
+        const char *const usages[] = {"View", "Print"};
         const int count = pdf_count_pages(ctx, doc);
-        for (int i = 0; i < count; ++i) {
-            page = pdf_load_page(ctx, doc, i);
-            pdf_run_page_contents(ctx, page, &dev->super, fz_identity, nullptr);
-            runAnnotationAppearances(ctx, doc, &dev->super, page->obj);
-            fz_drop_page(ctx, &page->super);
-            page = nullptr;
+        for (int u = 0; u < (layered ? 2 : 1); ++u) {
+            for (int i = 0; i < count; ++i) {
+                page = pdf_load_page(ctx, doc, i);
+                pdf_run_page_contents_with_usage(ctx, page, &dev->super, fz_identity, usages[u], nullptr);
+                runAnnotationAppearances(ctx, doc, &dev->super, page->obj, usages[u]);
+                fz_drop_page(ctx, &page->super);
+                page = nullptr;
+            }
         }
         fz_close_device(ctx, &dev->super);
     }

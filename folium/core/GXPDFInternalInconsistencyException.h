@@ -1,6 +1,7 @@
 #pragma once
-// Raised when a model object is asked for something its kind does not have
-// (an accessor of one action kind called on an action of another kind).
+// The one exception type of the model: raised when an object is asked for
+// something its kind does not have (an accessor of one action kind called on
+// an action of another kind). Nothing else is thrown across the library.
 
 #include <QString>
 
