@@ -20,20 +20,6 @@ std::shared_ptr<GXPDFStream> wrapStream(nsVellum::IPDFStream *s)
     return ref ? std::make_shared<GXPDFStream>(ref.get()) : nullptr;
 }
 
-QString wideText(nsVellum::IPDFWideString *s)
-{
-    auto ref = Ref<nsVellum::IPDFWideString>::adopt(s);
-    auto text = GXPDFString::wideString(ref.get());
-    return text ? text->string() : QString();
-}
-
-QString byteText(nsVellum::IPDFByteString *s)
-{
-    auto ref = Ref<nsVellum::IPDFByteString>::adopt(s);
-    auto text = GXPDFString::byteString(ref.get());
-    return text ? text->string() : QString();
-}
-
 } // namespace
 
 GXPDFEmbeddedFile::GXPDFEmbeddedFile(nsVellum::IPDFEmbeddedFile *pdfObject)
@@ -69,7 +55,7 @@ void GXPDFEmbeddedFile::setDecodedLength(int64_t length)
 QString GXPDFEmbeddedFile::subtype() const
 {
     FILE_OR(QString());
-    return byteText(file->GetSubtype());
+    return GXPDFString::adoptedText(file->GetSubtype());
 }
 
 void GXPDFEmbeddedFile::setSubtype(const QString &subtype)
@@ -94,7 +80,7 @@ void GXPDFEmbeddedFile::setFileSize(int64_t size)
 QString GXPDFEmbeddedFile::creationDate() const
 {
     FILE_OR(QString());
-    return wideText(file->GetCreationDate());
+    return GXPDFString::adoptedText(file->GetCreationDate());
 }
 
 void GXPDFEmbeddedFile::setCreationDate(const QString &date)
@@ -107,7 +93,7 @@ void GXPDFEmbeddedFile::setCreationDate(const QString &date)
 QString GXPDFEmbeddedFile::modifiedDate() const
 {
     FILE_OR(QString());
-    return wideText(file->GetModDate());
+    return GXPDFString::adoptedText(file->GetModDate());
 }
 
 void GXPDFEmbeddedFile::setModifiedDate(const QString &date)
@@ -120,7 +106,7 @@ void GXPDFEmbeddedFile::setModifiedDate(const QString &date)
 QString GXPDFEmbeddedFile::checkSum() const
 {
     FILE_OR(QString());
-    return byteText(file->GetCheckSum());
+    return GXPDFString::adoptedText(file->GetCheckSum());
 }
 
 void GXPDFEmbeddedFile::setCheckSum(const QString &checkSum)

@@ -10,24 +10,6 @@
 
 using nsVellum::Ref;
 
-namespace {
-
-QString wideText(nsVellum::IPDFWideString *s)
-{
-    auto ref = Ref<nsVellum::IPDFWideString>::adopt(s);
-    auto text = GXPDFString::wideString(ref.get());
-    return text ? text->string() : QString();
-}
-
-QString byteText(nsVellum::IPDFByteString *s)
-{
-    auto ref = Ref<nsVellum::IPDFByteString>::adopt(s);
-    auto text = GXPDFString::byteString(ref.get());
-    return text ? text->string() : QString();
-}
-
-} // namespace
-
 GXPDFFileSpecification::GXPDFFileSpecification(nsVellum::IPDFFileSpecification *pdfObject)
     : GXPDFIdentity(pdfObject)
 {
@@ -54,7 +36,7 @@ std::shared_ptr<GXPDFFileSpecification> GXPDFFileSpecification::pdfObject(GXPDFD
 QString GXPDFFileSpecification::localFileName() const
 {
     SPEC_OR(QString());
-    return wideText(spec->GetLocalFileName());
+    return GXPDFString::adoptedText(spec->GetLocalFileName());
 }
 
 void GXPDFFileSpecification::setLocalFileName(const QString &name)
@@ -67,7 +49,7 @@ void GXPDFFileSpecification::setLocalFileName(const QString &name)
 QString GXPDFFileSpecification::unicodeFileName() const
 {
     SPEC_OR(QString());
-    return wideText(spec->GetUnicodeFileName());
+    return GXPDFString::adoptedText(spec->GetUnicodeFileName());
 }
 
 void GXPDFFileSpecification::setUnicodeFileName(const QString &name)
@@ -80,7 +62,7 @@ void GXPDFFileSpecification::setUnicodeFileName(const QString &name)
 QString GXPDFFileSpecification::dosFileName() const
 {
     SPEC_OR(QString());
-    return byteText(spec->GetDosFileName());
+    return GXPDFString::adoptedText(spec->GetDosFileName());
 }
 
 void GXPDFFileSpecification::setDosFileName(const QString &name)
@@ -93,7 +75,7 @@ void GXPDFFileSpecification::setDosFileName(const QString &name)
 QString GXPDFFileSpecification::macFileName() const
 {
     SPEC_OR(QString());
-    return byteText(spec->GetMacFileName());
+    return GXPDFString::adoptedText(spec->GetMacFileName());
 }
 
 void GXPDFFileSpecification::setMacFileName(const QString &name)
@@ -106,7 +88,7 @@ void GXPDFFileSpecification::setMacFileName(const QString &name)
 QString GXPDFFileSpecification::unixFileName() const
 {
     SPEC_OR(QString());
-    return byteText(spec->GetUnixFileName());
+    return GXPDFString::adoptedText(spec->GetUnixFileName());
 }
 
 void GXPDFFileSpecification::setUnixFileName(const QString &name)
@@ -119,7 +101,7 @@ void GXPDFFileSpecification::setUnixFileName(const QString &name)
 QString GXPDFFileSpecification::descText() const
 {
     SPEC_OR(QString());
-    return wideText(spec->GetDescription());
+    return GXPDFString::adoptedText(spec->GetDescription());
 }
 
 void GXPDFFileSpecification::setDescText(const QString &text)

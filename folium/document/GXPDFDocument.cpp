@@ -24,8 +24,28 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <type_traits>
 
 using nsVellum::Ref;
+
+namespace {
+
+// A part of the document's model, made on first ask around the engine object
+// that make() answers (one reference, released here); stays empty while the
+// document is not open or the engine has no such part.
+template <class Model, class Make, class... Args>
+bool makeOnce(std::shared_ptr<Model> &slot, nsVellum::IPDFDocument *document, Make &&make, Args... args)
+{
+    if (slot || !document)
+        return false;
+    auto held = Ref<std::remove_pointer_t<decltype(make(document))>>::adopt(make(document));
+    if (!held)
+        return false;
+    slot = std::make_shared<Model>(held.get(), args...);
+    return true;
+}
+
+} // namespace
 
 const QString GXPDFDocumentEditedStateChangeNotification = QStringLiteral("GXPDFDocumentEditedStateChangeNotification");
 
@@ -280,73 +300,49 @@ std::shared_ptr<GXPDFStream> GXPDFDocument::docStream() const
 
 std::shared_ptr<GXPDFDocInformation> GXPDFDocument::docInformation()
 {
-    if (!m_docInformation && pdfDocumentObject()) {
-        auto info = Ref<nsVellum::IPDFDocInformation>::adopt(pdfDocumentObject()->GetDocInformation());
-        if (info)
-            m_docInformation = std::make_shared<GXPDFDocInformation>(info.get(), this);
-    }
+    makeOnce(m_docInformation, pdfDocumentObject(),
+             [](nsVellum::IPDFDocument *d) { return d->GetDocInformation(); }, this);
     return m_docInformation;
 }
 
 std::shared_ptr<GXPDFDocSecurity> GXPDFDocument::docSecurity()
 {
-    if (!m_docSecurity && pdfDocumentObject()) {
-        auto security = Ref<nsVellum::IPDFDocSecurity>::adopt(pdfDocumentObject()->GetDocSecurity());
-        if (security) {
-            m_docSecurity = std::make_shared<GXPDFDocSecurity>(security.get(), this);
-            m_docSecurity->addDelegate(this);
-        }
-    }
+    if (makeOnce(m_docSecurity, pdfDocumentObject(),
+                 [](nsVellum::IPDFDocument *d) { return d->GetDocSecurity(); }, this))
+        m_docSecurity->addDelegate(this);
     return m_docSecurity;
 }
 
 std::shared_ptr<GXPDFAcroForm> GXPDFDocument::docAcroForm()
 {
-    if (!m_docAcroForm && pdfDocumentObject()) {
-        auto form = Ref<nsVellum::IPDFAcroForm>::adopt(pdfDocumentObject()->GetAcroForm());
-        if (form)
-            m_docAcroForm = std::make_shared<GXPDFAcroForm>(form.get());
-    }
+    makeOnce(m_docAcroForm, pdfDocumentObject(), [](nsVellum::IPDFDocument *d) { return d->GetAcroForm(); });
     return m_docAcroForm;
 }
 
 std::shared_ptr<GXPDFBookmarkManager> GXPDFDocument::bookmarkManager()
 {
-    if (!m_bookmarkManager && pdfDocumentObject()) {
-        auto tree = Ref<nsVellum::IPDFBookmarkTree>::adopt(nsVellum::GetPdfBookmarkTree(pdfDocumentObject()));
-        if (tree)
-            m_bookmarkManager = std::make_shared<GXPDFBookmarkManager>(tree.get(), this);
-    }
+    makeOnce(m_bookmarkManager, pdfDocumentObject(),
+             [](nsVellum::IPDFDocument *d) { return nsVellum::GetPdfBookmarkTree(d); }, this);
     return m_bookmarkManager;
 }
 
 std::shared_ptr<GXPDFDocResources> GXPDFDocument::resourceManager()
 {
-    if (!m_resourceManager && pdfDocumentObject()) {
-        auto resources = Ref<nsVellum::IPDFDocResources>::adopt(nsVellum::GetPdfDocResources(pdfDocumentObject()));
-        if (resources)
-            m_resourceManager = std::make_shared<GXPDFDocResources>(resources.get(), this);
-    }
+    makeOnce(m_resourceManager, pdfDocumentObject(),
+             [](nsVellum::IPDFDocument *d) { return nsVellum::GetPdfDocResources(d); }, this);
     return m_resourceManager;
 }
 
 std::shared_ptr<GXPDFFileManager> GXPDFDocument::attachmentManager()
 {
-    if (!m_attachmentManager && pdfDocumentObject()) {
-        auto files = Ref<nsVellum::IPDFFileSpecs>::adopt(nsVellum::GetPdfFileSpecs(pdfDocumentObject()));
-        if (files)
-            m_attachmentManager = std::make_shared<GXPDFFileManager>(files.get(), this);
-    }
+    makeOnce(m_attachmentManager, pdfDocumentObject(),
+             [](nsVellum::IPDFDocument *d) { return nsVellum::GetPdfFileSpecs(d); }, this);
     return m_attachmentManager;
 }
 
 std::shared_ptr<GXPDFPageManager> GXPDFDocument::pageManager()
 {
-    if (!m_pageManager && pdfDocumentObject()) {
-        auto pages = Ref<nsVellum::IPDFDocPages>::adopt(pdfDocumentObject()->GetDocPages());
-        if (pages)
-            m_pageManager = std::make_shared<GXPDFPageManager>(pages.get(), this);
-    }
+    makeOnce(m_pageManager, pdfDocumentObject(), [](nsVellum::IPDFDocument *d) { return d->GetDocPages(); }, this);
     return m_pageManager;
 }
 

@@ -8,19 +8,6 @@
 using nsVellum::Ref;
 
 namespace {
-// Engine string results: wrapped, then the engine's reference released.
-template <class S>
-QString textOf(S *engineString)
-{
-    auto held = Ref<S>::adopt(engineString);
-    std::shared_ptr<GXPDFString> s;
-    if constexpr (std::is_same_v<S, nsVellum::IPDFByteString>)
-        s = GXPDFString::byteString(held.get());
-    else
-        s = GXPDFString::wideString(held.get());
-    return s ? s->string() : QString();
-}
-
 std::shared_ptr<GXPDFExternalFont> wrap(nsVellum::IFTFont *font)
 {
     auto held = Ref<nsVellum::IFTFont>::adopt(font);
@@ -54,17 +41,17 @@ qint64 GXPDFExternalFont::descent() const { return font() ? font()->GetDescent()
 
 QString GXPDFExternalFont::faceName() const
 {
-    return font() ? textOf(font()->GetFaceName()) : QString();
+    return font() ? GXPDFString::adoptedText(font()->GetFaceName()) : QString();
 }
 
 QString GXPDFExternalFont::familyName() const
 {
-    return font() ? textOf(font()->GetFamilyName()) : QString();
+    return font() ? GXPDFString::adoptedText(font()->GetFamilyName()) : QString();
 }
 
 QString GXPDFExternalFont::postScriptName() const
 {
-    return font() ? textOf(font()->GetPostScriptName()) : QString();
+    return font() ? GXPDFString::adoptedText(font()->GetPostScriptName()) : QString();
 }
 
 QRectF GXPDFExternalFont::glyphBBox(quint32 glyph) const

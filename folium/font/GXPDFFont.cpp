@@ -7,23 +7,9 @@
 
 using nsVellum::Ref;
 
-namespace {
-template <class S>
-QString textOf(S *engineString)
-{
-    auto held = Ref<S>::adopt(engineString);
-    std::shared_ptr<GXPDFString> s;
-    if constexpr (std::is_same_v<S, nsVellum::IPDFByteString>)
-        s = GXPDFString::byteString(held.get());
-    else
-        s = GXPDFString::wideString(held.get());
-    return s ? s->string() : QString();
-}
-} // namespace
-
 QString GXPDFFont::fontName() const
 {
-    return font() ? textOf(font()->GetFontName(nullptr, nullptr)) : QString();
+    return font() ? GXPDFString::adoptedText(font()->GetFontName(nullptr, nullptr)) : QString();
 }
 
 bool GXPDFFont::isBold() const
@@ -42,9 +28,9 @@ bool GXPDFFont::isItalic() const
     return italic;
 }
 
-QString GXPDFFont::baseFont() const { return font() ? textOf(font()->GetBaseFont()) : QString(); }
+QString GXPDFFont::baseFont() const { return font() ? GXPDFString::adoptedText(font()->GetBaseFont()) : QString(); }
 qint64 GXPDFFont::fontType() const { return font() ? font()->GetFontType() : 0; }
-QString GXPDFFont::fontTypeName() const { return font() ? textOf(font()->GetFontTypeName()) : QString(); }
+QString GXPDFFont::fontTypeName() const { return font() ? GXPDFString::adoptedText(font()->GetFontTypeName()) : QString(); }
 
 std::shared_ptr<GXPDFExternalFont> GXPDFFont::externalFont() const
 {
@@ -59,7 +45,7 @@ quint32 GXPDFFont::charCodeFromUnicode(quint32 unicode) const
 
 QString GXPDFFont::unicodeFromCharCode(quint32 code) const
 {
-    return font() ? textOf(font()->UnicodeFromCharCode(code)) : QString();
+    return font() ? GXPDFString::adoptedText(font()->UnicodeFromCharCode(code)) : QString();
 }
 
 qint64 GXPDFFont::charSize(quint32 code) const { return font() ? font()->CharSize(code) : 0; }
@@ -75,7 +61,7 @@ QString GXPDFFont::appendCharCharCode(const QString &string, quint32 code) const
     auto s = GXPDFString::string(string);
     if (!font())
         return QString();
-    return textOf(font()->AppendChar(s ? s->pdfByteString() : nullptr, code));
+    return GXPDFString::adoptedText(font()->AppendChar(s ? s->pdfByteString() : nullptr, code));
 }
 
 qint64 GXPDFFont::countChar(const QString &string) const
@@ -87,7 +73,7 @@ qint64 GXPDFFont::countChar(const QString &string) const
 QString GXPDFFont::decodeString(const QString &string) const
 {
     const QByteArray utf8 = string.toUtf8();
-    return font() ? textOf(font()->DecodeString(utf8.constData(), size_t(utf8.size()))) : QString();
+    return font() ? GXPDFString::adoptedText(font()->DecodeString(utf8.constData(), size_t(utf8.size()))) : QString();
 }
 
 QString GXPDFFont::encodeString(const QString &string) const
@@ -96,7 +82,7 @@ QString GXPDFFont::encodeString(const QString &string) const
     nsVellum::IPDFWideString *w = s ? s->pdfWideString() : nullptr;
     if (!font() || !w)
         return QString();
-    return textOf(font()->EncodeString(w->GetBuffer(), w->GetLength()));
+    return GXPDFString::adoptedText(font()->EncodeString(w->GetBuffer(), w->GetLength()));
 }
 
 quint32 GXPDFFont::nextCharOffset(const QString &string, qint64 offset) const

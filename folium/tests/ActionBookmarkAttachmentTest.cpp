@@ -19,6 +19,7 @@
 #include "GXPDFString.h"
 #include "ModelDocFixtures.h"
 #include "NotificationCenter.h"
+#include "PdfBuilder.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -46,19 +47,7 @@ QByteArray pdfWithWidget(int pages)
     for (int i = 0; i < pages; ++i)
         objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792]" + QByteArray(i == 0 ? " /Annots [3 0 R]" : "")
                        + " >>";
-    QByteArray pdf = "%PDF-1.7\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype off : offsets)
-        pdf += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return qwtest::pdfFromObjects(objects, "%PDF-1.7\n");
 }
 
 struct Doc {

@@ -36,6 +36,20 @@ std::shared_ptr<GXPDFString> GXPDFString::wideString(IPDFWideString *wideString)
     return wideString ? std::make_shared<GXPDFString>(wideString) : nullptr;
 }
 
+QString GXPDFString::adoptedText(IPDFByteString *byteString)
+{
+    auto held = Ref<IPDFByteString>::adopt(byteString);
+    auto text = GXPDFString::byteString(held.get());
+    return text ? text->string() : QString();
+}
+
+QString GXPDFString::adoptedText(IPDFWideString *wideString)
+{
+    auto held = Ref<IPDFWideString>::adopt(wideString);
+    auto text = GXPDFString::wideString(held.get());
+    return text ? text->string() : QString();
+}
+
 void GXPDFString::setString(const QString &text)
 {
     if (text.isNull())

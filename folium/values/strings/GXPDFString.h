@@ -25,6 +25,10 @@ public:
     // Null for a null engine string.
     static std::shared_ptr<GXPDFString> byteString(nsVellum::IPDFByteString *byteString);
     static std::shared_ptr<GXPDFString> wideString(nsVellum::IPDFWideString *wideString);
+    // The text of an engine string whose reference the caller hands over (it
+    // is released here); null for a null string.
+    static QString adoptedText(nsVellum::IPDFByteString *byteString);
+    static QString adoptedText(nsVellum::IPDFWideString *wideString);
 
     // A null string changes nothing.
     void setString(const QString &text);

@@ -2,6 +2,7 @@
 // Helpers of the document tests: a file stream, tiny PDFs written by the
 // tests, and outside tools that check what the engine wrote.
 
+#include "PdfBuilder.h"
 #include "TestSupport.h"
 
 #include "vellum/AcroForm.h"
@@ -137,19 +138,7 @@ inline QByteArray readFile(const QString &path)
 inline QByteArray buildPdf(const QList<QByteArray> &objects, const QByteArray &trailerExtra = {},
                            const QByteArray &version = "1.4")
 {
-    QByteArray pdf = "%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype off : offsets)
-        pdf += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R " + trailerExtra +
-           " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
+    return qwtest::pdfFromObjects(objects, "%PDF-" + version + "\n%\xE2\xE3\xCF\xD3\n", trailerExtra + " ");
 }
 
 inline QByteArray streamObject(const QByteArray &dict, const QByteArray &data)

@@ -35,21 +35,4 @@ private:
 
 using DocHandlePtr = std::shared_ptr<DocHandle>;
 
-// Runs f inside fz_try; a MuPDF error is recorded as the engine's last error
-// and answers false. f must not own C++ objects that need destruction.
-template <class F>
-bool fzRun(fz_context *ctx, F &&f)
-{
-    if (!ctx)
-        return false;
-    bool ok = true;
-    fz_try(ctx) { f(); }
-    fz_catch(ctx)
-    {
-        reportFzError(ctx);
-        ok = false;
-    }
-    return ok;
-}
-
 } // namespace nsVellum::engine

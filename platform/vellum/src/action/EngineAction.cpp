@@ -3,7 +3,7 @@
 #include "action/EngineCollections.h"
 #include "action/EngineDestination.h"
 #include "attachment/EngineFileSpec.h"
-#include "action/EngineText.h"
+#include "core/EngineText.h"
 
 #include <cstring>
 #include <new>
@@ -66,7 +66,7 @@ bool withDict(ActionCore &core, F &&f)
 {
     auto lock = core.doc()->lock();
     fz_context *ctx = threadContext();
-    return fzRun(ctx, [&] { f(ctx, core.dict(ctx)); });
+    return fzGuard(ctx, [&] { f(ctx, core.dict(ctx)); });
 }
 
 bool getBool(ActionCore &core, pdf_obj *key, bool fallback)
@@ -258,7 +258,7 @@ public:
         auto lock = m_core.doc()->lock();
         fz_context *ctx = threadContext();
         pdf_obj *d = nullptr;
-        fzRun(ctx, [&] { d = pdf_dict_get(ctx, m_core.dict(ctx), PDF_NAME(D)); });
+        fzGuard(ctx, [&] { d = pdf_dict_get(ctx, m_core.dict(ctx), PDF_NAME(D)); });
         return d ? destinationFromPdf(ctx, m_core.doc()->pdf(), d) : nullptr;
     }
     bool SetDest(IPDFDestination *dest) override
@@ -268,7 +268,7 @@ public:
         pdf_obj *value = dest ? pdfFromDestination(ctx, m_core.doc()->pdf(), dest) : nullptr;
         if (dest && !value)
             return false;
-        return fzRun(ctx, [&] {
+        return fzGuard(ctx, [&] {
             pdf_obj *d = m_core.dict(ctx);
             if (value)
                 pdf_dict_put_drop(ctx, d, PDF_NAME(D), value);
@@ -463,7 +463,7 @@ uint32_t actionKindOf(fz_context *ctx, pdf_obj *action)
 IPDFAction *newActionFor(const DocHandlePtr &doc, fz_context *ctx, pdf_obj *action)
 {
     uint32_t kind = IPDFAction::KindOther;
-    fzRun(ctx, [&] { kind = actionKindOf(ctx, pdf_resolve_indirect(ctx, action)); });
+    fzGuard(ctx, [&] { kind = actionKindOf(ctx, pdf_resolve_indirect(ctx, action)); });
     return makeAction(doc, action, kind);
 }
 
@@ -483,7 +483,7 @@ IPDFActionList *actionListFor(const DocHandlePtr &doc, pdf_obj *first)
     seen.reserve(4);
     pending.reserve(4);
     pending.push_back(first);
-    const bool ok = fzRun(ctx, [&] {
+    const bool ok = fzGuard(ctx, [&] {
         while (!pending.empty()) {
             pdf_obj *obj = pending.back();
             pending.pop_back();
@@ -564,7 +564,7 @@ IPDFAction *CreatePdfActionFor(const DocHandlePtr &doc, uint32_t kind)
     auto lock = doc->lock();
     fz_context *ctx = threadContext();
     pdf_obj *obj = nullptr;
-    if (!fzRun(ctx, [&] {
+    if (!fzGuard(ctx, [&] {
             obj = pdf_add_new_dict(ctx, doc->pdf(), 3);
             pdf_dict_put(ctx, obj, PDF_NAME(Type), PDF_NAME(Action));
             pdf_dict_put_name(ctx, obj, PDF_NAME(S), name);

@@ -69,7 +69,7 @@ IPDFActionList *EngineAdditionalActions::GetActions(uint32_t kind)
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     pdf_obj *first = nullptr;
-    fzRun(ctx, [&] {
+    fzGuard(ctx, [&] {
         pdf_obj *dict = nullptr;
         const char *key = nullptr;
         if (holder(ctx, kind, &dict, &key))
@@ -90,7 +90,7 @@ bool EngineAdditionalActions::SetActions(uint32_t kind, IPDFActionList *actions)
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     bool placed = false;
-    const bool ok = fzRun(ctx, [&] {
+    const bool ok = fzGuard(ctx, [&] {
         pdf_obj *dict = nullptr;
         const char *key = nullptr;
         if (!holder(ctx, kind, &dict, &key))
@@ -109,7 +109,7 @@ bool EngineAdditionalActions::Clear(uint32_t kind)
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     bool placed = false;
-    const bool ok = fzRun(ctx, [&] {
+    const bool ok = fzGuard(ctx, [&] {
         pdf_obj *dict = nullptr;
         const char *key = nullptr;
         if (!holder(ctx, kind, &dict, &key))
@@ -139,7 +139,7 @@ bool annotOf(IPDFDocPage *page, uint32_t index, DocHandlePtr &doc, pdf_obj **ann
     if (!doc)
         return false;
     fz_context *ctx = threadContext();
-    return fzRun(ctx, [&] {
+    return fzGuard(ctx, [&] {
         pdf_obj *p = enginePage->pageObject(ctx);
         pdf_obj *a = pdf_array_get(ctx, pdf_dict_get(ctx, p, PDF_NAME(Annots)), int(index));
         if (pdf_is_dict(ctx, a) && p) {
@@ -147,6 +147,29 @@ bool annotOf(IPDFDocPage *page, uint32_t index, DocHandlePtr &doc, pdf_obj **ann
             *pageObj = pdf_keep_obj(ctx, p);
         }
     }) && *annot;
+}
+
+// Runs use(doc, annot, pageObj) on an annotation of the page with its document
+// locked; answers failure when the page or the annotation is not there.
+template <class R, class F>
+R withAnnot(IPDFDocPage *page, uint32_t annotIndex, R failure, F &&use)
+{
+    // Declared before the lock: the last reference to the document may go
+    // with the handle, and its lock must be free by then.
+    DocHandlePtr doc;
+    pdf_obj *annot = nullptr;
+    pdf_obj *pageObj = nullptr;
+    EngineDocPage *enginePage = page ? EngineDocPage::from(page) : nullptr;
+    if (!enginePage)
+        return failure;
+    std::lock_guard guard(enginePage->document()->lock());
+    R result = failure;
+    if (annotOf(page, annotIndex, doc, &annot, &pageObj))
+        result = use(doc, annot, pageObj);
+    fz_context *ctx = threadContext();
+    pdf_drop_obj(ctx, annot);
+    pdf_drop_obj(ctx, pageObj);
+    return result;
 }
 
 } // namespace
@@ -157,67 +180,35 @@ using namespace nsVellum;
 
 IPDFAdditionalActions *nsVellum::GetPdfAnnotAdditionalActions(IPDFDocPage *page, uint32_t annotIndex)
 {
-    engine::DocHandlePtr doc;
-    pdf_obj *annot = nullptr;
-    pdf_obj *pageObj = nullptr;
-    engine::EngineDocPage *enginePage = page ? engine::EngineDocPage::from(page) : nullptr;
-    if (!enginePage)
-        return nullptr;
-    std::lock_guard guard(enginePage->document()->lock());
-    IPDFAdditionalActions *result = nullptr;
-    if (engine::annotOf(page, annotIndex, doc, &annot, &pageObj))
-        result = new (std::nothrow) engine::EngineAdditionalActions(doc, annot, pageObj);
-    fz_context *ctx = engine::threadContext();
-    pdf_drop_obj(ctx, annot);
-    pdf_drop_obj(ctx, pageObj);
-    return result;
+    return engine::withAnnot<IPDFAdditionalActions *>(
+        page, annotIndex, nullptr, [](const engine::DocHandlePtr &doc, pdf_obj *annot, pdf_obj *pageObj) {
+            return new (std::nothrow) engine::EngineAdditionalActions(doc, annot, pageObj);
+        });
 }
 
 IPDFActionList *nsVellum::GetPdfAnnotActions(IPDFDocPage *page, uint32_t annotIndex)
 {
-    engine::DocHandlePtr doc;
-    pdf_obj *annot = nullptr;
-    pdf_obj *pageObj = nullptr;
-    engine::EngineDocPage *enginePage = page ? engine::EngineDocPage::from(page) : nullptr;
-    if (!enginePage)
-        return nullptr;
-    std::lock_guard guard(enginePage->document()->lock());
-    IPDFActionList *result = nullptr;
-    if (engine::annotOf(page, annotIndex, doc, &annot, &pageObj)) {
-        fz_context *ctx = engine::threadContext();
-        pdf_obj *first = nullptr;
-        engine::fzRun(ctx, [&] { first = pdf_dict_get(ctx, annot, PDF_NAME(A)); });
-        result = first ? engine::actionListFor(doc, first) : nullptr;
-    }
-    fz_context *ctx = engine::threadContext();
-    pdf_drop_obj(ctx, annot);
-    pdf_drop_obj(ctx, pageObj);
-    return result;
+    return engine::withAnnot<IPDFActionList *>(
+        page, annotIndex, nullptr, [](const engine::DocHandlePtr &doc, pdf_obj *annot, pdf_obj *) {
+            fz_context *ctx = engine::threadContext();
+            pdf_obj *first = nullptr;
+            engine::fzGuard(ctx, [&] { first = pdf_dict_get(ctx, annot, PDF_NAME(A)); });
+            return first ? engine::actionListFor(doc, first) : nullptr;
+        });
 }
 
 bool nsVellum::SetPdfAnnotActions(IPDFDocPage *page, uint32_t annotIndex, IPDFActionList *actions)
 {
-    engine::DocHandlePtr doc;
-    pdf_obj *annot = nullptr;
-    pdf_obj *pageObj = nullptr;
-    engine::EngineDocPage *enginePage = page ? engine::EngineDocPage::from(page) : nullptr;
-    if (!enginePage)
-        return false;
-    std::lock_guard guard(enginePage->document()->lock());
-    bool ok = false;
-    if (engine::annotOf(page, annotIndex, doc, &annot, &pageObj)) {
-        const engine::ActionCores cores = engine::actionCores(doc, actions);
-        fz_context *ctx = engine::threadContext();
-        ok = cores.valid && engine::fzRun(ctx, [&] {
-            pdf_obj *first = engine::linkActionChain(ctx, cores);
-            if (first)
-                pdf_dict_put(ctx, annot, PDF_NAME(A), first);
-            else
-                pdf_dict_del(ctx, annot, PDF_NAME(A));
+    return engine::withAnnot<bool>(
+        page, annotIndex, false, [actions](const engine::DocHandlePtr &doc, pdf_obj *annot, pdf_obj *) {
+            const engine::ActionCores cores = engine::actionCores(doc, actions);
+            fz_context *ctx = engine::threadContext();
+            return cores.valid && engine::fzGuard(ctx, [&] {
+                pdf_obj *first = engine::linkActionChain(ctx, cores);
+                if (first)
+                    pdf_dict_put(ctx, annot, PDF_NAME(A), first);
+                else
+                    pdf_dict_del(ctx, annot, PDF_NAME(A));
+            });
         });
-    }
-    fz_context *ctx = engine::threadContext();
-    pdf_drop_obj(ctx, annot);
-    pdf_drop_obj(ctx, pageObj);
-    return ok;
 }

@@ -71,7 +71,8 @@ private:
 };
 
 // Base: IPDFActionList or IPDFCollection<T *>. The engine's own lists are
-// handed out for reading: the changing operations answer false.
+// handed out for reading: the changing operations answer false (Clear only
+// empties this copy).
 template <class Base, class T>
 class RefCollection final : public CPdfUnknown<Base> {
 public:
@@ -103,36 +104,10 @@ private:
     std::vector<Ref<T>> m_items;
 };
 
-// Collections with the full interface forward the changing operations.
+// A collection with the full interface: the same read-only list (its
+// changing operations override the interface's).
 template <class T>
-class RefFullCollection final : public CPdfUnknown<IPDFCollection<T *>> {
-public:
-    using Iter = IPDFIterator<T *>;
-    explicit RefFullCollection(std::vector<Ref<T>> items) : m_items(std::move(items)) {}
-
-    bool IsEmpty() override { return m_items.empty(); }
-    Iter *GetBegin() override { return new (std::nothrow) RefIterator<T>(m_items); }
-    Iter *GetEnd() override
-    {
-        auto *it = new (std::nothrow) RefIterator<T>(m_items);
-        while (it && it->Next()) {
-        }
-        return it;
-    }
-    size_t GetSize() override { return m_items.size(); }
-    bool Clear() override
-    {
-        m_items.clear();
-        return true;
-    }
-    bool Set(Iter *, T *) override { return false; }
-    bool Insert(Iter *, T *) override { return false; }
-    bool Remove(Iter *) override { return false; }
-
-private:
-    ~RefFullCollection() override = default;
-    std::vector<Ref<T>> m_items;
-};
+using RefFullCollection = RefCollection<IPDFCollection<T *>, T>;
 
 using EngineActionList = RefCollection<IPDFActionList, IPDFAction>;
 using EngineWideStringCollection = RefFullCollection<IPDFWideString>;

@@ -1,6 +1,6 @@
 #include "action/EngineDestination.h"
 
-#include "action/EngineText.h"
+#include "core/EngineText.h"
 
 #include "vellum/Ref.h"
 
@@ -91,7 +91,7 @@ IPDFDestination *destinationFromPdf(fz_context *ctx, pdf_document *doc, pdf_obj 
     const char *nameText = nullptr;
     size_t nameLength = 0;
     bool isDest = false;
-    const bool ok = fzRun(ctx, [&] {
+    const bool ok = fzGuard(ctx, [&] {
         pdf_obj *d = pdf_resolve_indirect(ctx, obj);
         if (pdf_is_dict(ctx, d))
             d = pdf_dict_get(ctx, d, PDF_NAME(D));
@@ -130,7 +130,7 @@ pdf_obj *pdfFromDestination(fz_context *ctx, pdf_document *doc, IPDFDestination 
     const size_t nameSize = name ? name->size() : 0;
 
     pdf_obj *result = nullptr;
-    const bool ok = fzRun(ctx, [&] {
+    const bool ok = fzGuard(ctx, [&] {
         if (nameBytes && nameSize > 0) {
             result = pdf_new_string(ctx, nameBytes, nameSize);
             return;
@@ -176,7 +176,7 @@ pdf_obj *pdfFromDestination(fz_context *ctx, pdf_document *doc, IPDFDestination 
         }
     });
     if (!ok) {
-        fzRun(ctx, [&] { pdf_drop_obj(ctx, result); });
+        fzGuard(ctx, [&] { pdf_drop_obj(ctx, result); });
         return nullptr;
     }
     return result;

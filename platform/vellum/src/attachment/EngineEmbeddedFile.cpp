@@ -1,6 +1,6 @@
 #include "attachment/EngineEmbeddedFile.h"
 
-#include "action/EngineText.h"
+#include "core/EngineText.h"
 #include "attachment/MemoryStream.h"
 
 #include <new>
@@ -26,7 +26,7 @@ bool EngineEmbeddedFile::run(F &&f)
 {
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
-    return fzRun(ctx, [&] { f(ctx, pdf_resolve_indirect(ctx, m_stream)); });
+    return fzGuard(ctx, [&] { f(ctx, pdf_resolve_indirect(ctx, m_stream)); });
 }
 
 uint64_t EngineEmbeddedFile::GetID()
@@ -99,7 +99,7 @@ bool EngineEmbeddedFile::SetStream(IPDFStream *stream)
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     fz_buffer *buffer = nullptr;
-    const bool ok = fzRun(ctx, [&] {
+    const bool ok = fzGuard(ctx, [&] {
         buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char *>(bytes.data()),
                                                 bytes.size());
         pdf_obj *s = m_stream;
@@ -162,60 +162,33 @@ bool EngineEmbeddedFile::SetSubtype(IPDFByteString *subtype)
     });
 }
 
-namespace {
-
-IPDFWideString *textParam(EngineEmbeddedFile *, std::optional<std::string> &&value)
+IPDFWideString *EngineEmbeddedFile::textAt(const char *path)
 {
+    std::optional<std::string> value;
+    run([&](fz_context *ctx, pdf_obj *s) {
+        pdf_obj *v = pdf_dict_getp(ctx, s, path);
+        if (pdf_is_string(ctx, v))
+            value.emplace(pdf_to_text_string(ctx, v));
+    });
     return value ? newWideStringFromUtf8(*value) : nullptr;
 }
 
-} // namespace
-
-IPDFWideString *EngineEmbeddedFile::GetCreationDate()
+bool EngineEmbeddedFile::setParamText(pdf_obj *key, IPDFWideString *text)
 {
-    std::optional<std::string> value;
-    run([&](fz_context *ctx, pdf_obj *s) {
-        pdf_obj *v = pdf_dict_getp(ctx, s, "Params/CreationDate");
-        if (pdf_is_string(ctx, v))
-            value.emplace(pdf_to_text_string(ctx, v));
-    });
-    return textParam(this, std::move(value));
-}
-
-bool EngineEmbeddedFile::SetCreationDate(IPDFWideString *date)
-{
-    const auto value = utf8Of(date);
+    const auto value = utf8Of(text);
     return run([&](fz_context *ctx, pdf_obj *s) {
         pdf_obj *params = dictAt(ctx, s, "Params", true);
         if (value)
-            pdf_dict_put_text_string(ctx, params, PDF_NAME(CreationDate), value->c_str());
+            pdf_dict_put_text_string(ctx, params, key, value->c_str());
         else
-            pdf_dict_del(ctx, params, PDF_NAME(CreationDate));
+            pdf_dict_del(ctx, params, key);
     });
 }
 
-IPDFWideString *EngineEmbeddedFile::GetModDate()
-{
-    std::optional<std::string> value;
-    run([&](fz_context *ctx, pdf_obj *s) {
-        pdf_obj *v = pdf_dict_getp(ctx, s, "Params/ModDate");
-        if (pdf_is_string(ctx, v))
-            value.emplace(pdf_to_text_string(ctx, v));
-    });
-    return textParam(this, std::move(value));
-}
-
-bool EngineEmbeddedFile::SetModDate(IPDFWideString *date)
-{
-    const auto value = utf8Of(date);
-    return run([&](fz_context *ctx, pdf_obj *s) {
-        pdf_obj *params = dictAt(ctx, s, "Params", true);
-        if (value)
-            pdf_dict_put_text_string(ctx, params, PDF_NAME(ModDate), value->c_str());
-        else
-            pdf_dict_del(ctx, params, PDF_NAME(ModDate));
-    });
-}
+IPDFWideString *EngineEmbeddedFile::GetCreationDate() { return textAt("Params/CreationDate"); }
+bool EngineEmbeddedFile::SetCreationDate(IPDFWideString *date) { return setParamText(PDF_NAME(CreationDate), date); }
+IPDFWideString *EngineEmbeddedFile::GetModDate() { return textAt("Params/ModDate"); }
+bool EngineEmbeddedFile::SetModDate(IPDFWideString *date) { return setParamText(PDF_NAME(ModDate), date); }
 
 IPDFByteString *EngineEmbeddedFile::GetCheckSum()
 {
@@ -255,7 +228,7 @@ bool EngineEmbeddedFile::SetMacResFork(IPDFStream *fork)
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     fz_buffer *buffer = nullptr;
-    const bool ok = fzRun(ctx, [&] {
+    const bool ok = fzGuard(ctx, [&] {
         pdf_obj *mac = dictAt(ctx, pdf_resolve_indirect(ctx, m_stream), "Params/Mac", true);
         if (!fork) {
             pdf_dict_dels(ctx, mac, "ResFork");

@@ -1,7 +1,7 @@
 #include "attachment/EngineFileSpec.h"
 
 #include "attachment/EngineEmbeddedFile.h"
-#include "action/EngineText.h"
+#include "core/EngineText.h"
 
 #include <cstring>
 #include <new>
@@ -65,7 +65,7 @@ IPDFWideString *EngineFileSpec::textValue(pdf_obj *key)
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     std::optional<std::string> value;
-    fzRun(ctx, [&] {
+    fzGuard(ctx, [&] {
         pdf_obj *v = pdf_dict_get(ctx, dict(ctx), key);
         if (pdf_is_string(ctx, v))
             value.emplace(pdf_to_text_string(ctx, v));
@@ -78,7 +78,7 @@ bool EngineFileSpec::setTextValue(pdf_obj *key, IPDFWideString *text)
     const auto value = utf8Of(text);
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
-    return fzRun(ctx, [&] {
+    return fzGuard(ctx, [&] {
         if (value)
             pdf_dict_put_text_string(ctx, dict(ctx), key, value->c_str());
         else
@@ -91,7 +91,7 @@ IPDFByteString *EngineFileSpec::byteValue(pdf_obj *key)
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     std::optional<std::string> value;
-    fzRun(ctx, [&] {
+    fzGuard(ctx, [&] {
         pdf_obj *v = pdf_dict_get(ctx, dict(ctx), key);
         if (pdf_is_string(ctx, v)) {
             size_t n = 0;
@@ -107,7 +107,7 @@ bool EngineFileSpec::setByteValue(pdf_obj *key, IPDFByteString *bytes)
     const auto value = bytesOf(bytes);
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
-    return fzRun(ctx, [&] {
+    return fzGuard(ctx, [&] {
         if (value)
             pdf_dict_put_string(ctx, dict(ctx), key, value->data(), value->size());
         else
@@ -133,7 +133,7 @@ bool EngineFileSpec::GetVolatile()
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     bool value = false;
-    fzRun(ctx, [&] { value = pdf_dict_get_bool(ctx, dict(ctx), PDF_NAME(V)); });
+    fzGuard(ctx, [&] { value = pdf_dict_get_bool(ctx, dict(ctx), PDF_NAME(V)); });
     return value;
 }
 
@@ -141,7 +141,7 @@ bool EngineFileSpec::SetVolatile(bool isVolatile)
 {
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
-    return fzRun(ctx, [&] { pdf_dict_put_bool(ctx, dict(ctx), PDF_NAME(V), isVolatile); });
+    return fzGuard(ctx, [&] { pdf_dict_put_bool(ctx, dict(ctx), PDF_NAME(V), isVolatile); });
 }
 
 bool EngineFileSpec::GetFileID(uint8_t first[16], uint8_t second[16])
@@ -151,7 +151,7 @@ bool EngineFileSpec::GetFileID(uint8_t first[16], uint8_t second[16])
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     bool found = false;
-    fzRun(ctx, [&] {
+    fzGuard(ctx, [&] {
         pdf_obj *id = pdf_dict_get(ctx, dict(ctx), PDF_NAME(ID));
         size_t n1 = 0, n2 = 0;
         const char *a = pdf_array_get_string(ctx, id, 0, &n1);
@@ -174,7 +174,7 @@ bool EngineFileSpec::SetFileID(const uint8_t first[16], const uint8_t second[16]
     }
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
-    return fzRun(ctx, [&] {
+    return fzGuard(ctx, [&] {
         pdf_obj *id = pdf_dict_put_array(ctx, dict(ctx), PDF_NAME(ID), 2);
         pdf_array_push_string(ctx, id, reinterpret_cast<const char *>(first), 16);
         pdf_array_push_string(ctx, id, reinterpret_cast<const char *>(second), 16);
@@ -186,7 +186,7 @@ bool EngineFileSpec::ClearFileID()
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     bool had = false;
-    const bool ok = fzRun(ctx, [&] {
+    const bool ok = fzGuard(ctx, [&] {
         had = pdf_dict_get(ctx, dict(ctx), PDF_NAME(ID)) != nullptr;
         pdf_dict_del(ctx, dict(ctx), PDF_NAME(ID));
     });
@@ -211,7 +211,7 @@ IPDFEmbeddedFile *EngineFileSpec::GetEmbeddedFile()
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     pdf_obj *stream = nullptr;
-    fzRun(ctx, [&] {
+    fzGuard(ctx, [&] {
         pdf_obj *ef = pdf_dict_get(ctx, dict(ctx), PDF_NAME(EF));
         stream = pdf_dict_get(ctx, ef, PDF_NAME(UF));
         if (!pdf_is_stream(ctx, stream))
@@ -228,7 +228,7 @@ IPDFEmbeddedFile *EngineFileSpec::NewEmbeddedFile()
     fz_context *ctx = threadContext();
     pdf_obj *stream = nullptr;
     fz_buffer *empty = nullptr;
-    const bool ok = fzRun(ctx, [&] {
+    const bool ok = fzGuard(ctx, [&] {
         empty = fz_new_buffer(ctx, 1);
         pdf_obj *streamDict = pdf_new_dict(ctx, m_doc->pdf(), 3);
         pdf_dict_put(ctx, streamDict, PDF_NAME(Type), PDF_NAME(EmbeddedFile));
@@ -257,7 +257,7 @@ nsVellum::IPDFFileSpecification *nsVellum::CreatePdfFileSpecification(IPDFDocume
     auto lock = doc->lock();
     fz_context *ctx = threadContext();
     pdf_obj *obj = nullptr;
-    if (!fzRun(ctx, [&] {
+    if (!fzGuard(ctx, [&] {
             obj = pdf_add_new_dict(ctx, doc->pdf(), 4);
             pdf_dict_put(ctx, obj, PDF_NAME(Type), PDF_NAME(Filespec));
         })) {

@@ -1,7 +1,7 @@
 #include "attachment/EngineFileSpecs.h"
 
 #include "attachment/EngineFileSpec.h"
-#include "action/EngineText.h"
+#include "core/EngineText.h"
 
 #include <algorithm>
 #include <new>
@@ -29,7 +29,7 @@ bool EngineFileSpecs::read(fz_context *ctx, Entries &out)
     std::vector<pdf_obj *> seen;
     pending.reserve(8);
     seen.reserve(8);
-    const bool ok = fzRun(ctx, [&] {
+    const bool ok = fzGuard(ctx, [&] {
         pdf_obj *root = pdf_dict_getp(ctx, pdf_trailer(ctx, m_doc->pdf()), "Root/Names/EmbeddedFiles");
         if (root)
             pending.push_back(root);
@@ -67,7 +67,7 @@ bool EngineFileSpecs::read(fz_context *ctx, Entries &out)
 bool EngineFileSpecs::write(fz_context *ctx, Entries &entries)
 {
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
-    return fzRun(ctx, [&] {
+    return fzGuard(ctx, [&] {
         pdf_document *doc = m_doc->pdf();
         pdf_obj *catalog = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
         pdf_obj *names = pdf_dict_get(ctx, catalog, PDF_NAME(Names));
@@ -195,7 +195,7 @@ bool EngineFileSpecs::Append(IPDFByteString *name, IPDFFileSpecification *spec)
     bool ok = read(ctx, entries) && find(entries, *key) < 0;
     if (ok) {
         pdf_obj *ref = nullptr;
-        ok = fzRun(ctx, [&] { ref = pdf_keep_obj(ctx, engineSpec->indirectRef(ctx)); });
+        ok = fzGuard(ctx, [&] { ref = pdf_keep_obj(ctx, engineSpec->indirectRef(ctx)); });
         if (ok) {
             entries.push_back(Entry{*key, ref});
             ok = write(ctx, entries);
@@ -221,7 +221,7 @@ bool EngineFileSpecs::Modify(IPDFByteString *name, IPDFFileSpecification *spec)
     ok = i >= 0;
     if (ok) {
         pdf_obj *ref = nullptr;
-        ok = fzRun(ctx, [&] { ref = pdf_keep_obj(ctx, engineSpec->indirectRef(ctx)); });
+        ok = fzGuard(ctx, [&] { ref = pdf_keep_obj(ctx, engineSpec->indirectRef(ctx)); });
         if (ok) {
             pdf_drop_obj(ctx, entries[size_t(i)].spec);
             entries[size_t(i)].spec = ref;

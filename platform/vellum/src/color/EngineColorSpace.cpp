@@ -17,14 +17,7 @@ namespace {
 
 bool convertColor(fz_context *ctx, fz_colorspace *ss, const float *sv, fz_colorspace *ds, float *dv)
 {
-    bool ok = true;
-    fz_try(ctx) { fz_convert_color(ctx, ss, sv, ds, dv, nullptr, fz_default_color_params); }
-    fz_catch(ctx)
-    {
-        reportFzError(ctx);
-        ok = false;
-    }
-    return ok;
+    return fzGuard(ctx, [&] { fz_convert_color(ctx, ss, sv, ds, dv, nullptr, fz_default_color_params); });
 }
 
 fz_colorspace *newIccColorSpace(fz_context *ctx, enum fz_colorspace_type type, const uint8_t *data, size_t size)

@@ -29,4 +29,21 @@ void reportFzError(fz_context *ctx);
 // The process-wide switch behind the factory's use_crt_heap_guid property.
 int32_t *crtHeapSwitch();
 
+// Runs f inside fz_try; a MuPDF error becomes the engine's last error and the
+// answer false. f must not own C++ objects that need destruction.
+template <class F>
+bool fzGuard(fz_context *ctx, F &&f)
+{
+    if (!ctx)
+        return false;
+    bool ok = true;
+    fz_try(ctx) { f(); }
+    fz_catch(ctx)
+    {
+        reportFzError(ctx);
+        ok = false;
+    }
+    return ok;
+}
+
 } // namespace nsVellum::engine

@@ -2,8 +2,8 @@
 
 #include "EngineField.h"
 #include "EnginePageFields.h"
-#include "EngineWideString.h"
-#include "TextCodec.h"
+#include "core/EngineWideString.h"
+#include "core/EngineText.h"
 #include "core/EngineContext.h"
 
 #include <new>
@@ -140,31 +140,16 @@ pdf_obj *EngineAcroForm::terminalFieldOfWidget(fz_context *ctx, pdf_obj *widget)
 
 EngineAcroForm *EngineAcroForm::create(EngineDocument *document)
 {
-    auto *form = new (std::nothrow) EngineAcroForm(document);
-    if (!form)
-        setLastError(Result::OutOfMemory);
-    return form;
+    return created(new (std::nothrow) EngineAcroForm(document));
 }
 
-EngineAcroForm::EngineAcroForm(EngineDocument *document) : m_document(document), m_generation(document->generation())
-{
-    m_document->retain();
-}
+EngineAcroForm::EngineAcroForm(EngineDocument *document) : EngineDocPart(document) {}
 
-EngineAcroForm::~EngineAcroForm() { m_document->Release(); }
-
-#define FORM_LOCK_OR(failure)                                                                              \
-    std::lock_guard<std::recursive_mutex> guard(m_document->lock());                                      \
-    fz_context *ctx = threadContext();                                                                     \
-    pdf_document *doc = m_document->pdf();                                                                 \
-    if (!ctx || !doc || m_document->generation() != m_generation) {                                       \
-        setLastError(Result::InvalidOperation);                                                            \
-        return failure;                                                                                    \
-    }
+EngineAcroForm::~EngineAcroForm() = default;
 
 bool EngineAcroForm::HasForm()
 {
-    FORM_LOCK_OR(false)
+    DOC_PART_LOCK_OR(false)
     bool has = false;
     fz_try(ctx) has = pdf_is_dict(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/AcroForm"));
     fz_catch(ctx) has = false;
@@ -173,13 +158,13 @@ bool EngineAcroForm::HasForm()
 
 int32_t EngineAcroForm::GetFieldCount()
 {
-    FORM_LOCK_OR(0)
+    DOC_PART_LOCK_OR(0)
     return countFields(ctx, doc);
 }
 
 IPDFField *EngineAcroForm::GetField(int32_t index)
 {
-    FORM_LOCK_OR(nullptr)
+    DOC_PART_LOCK_OR(nullptr)
     pdf_obj *field = index >= 0 ? findField(ctx, doc, index) : nullptr;
     if (!field) {
         setLastError(Result::IndexOutOfRange);
@@ -190,7 +175,7 @@ IPDFField *EngineAcroForm::GetField(int32_t index)
 
 bool EngineAcroForm::GetNeedAppearances()
 {
-    FORM_LOCK_OR(false)
+    DOC_PART_LOCK_OR(false)
     return formFlag(ctx, doc, "Root/AcroForm/NeedAppearances") != 0;
 }
 

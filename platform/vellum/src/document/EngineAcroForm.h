@@ -1,13 +1,13 @@
 #pragma once
 // The interactive form (AcroForm dictionary) of an engine document.
 
-#include "EngineDocument.h"
+#include "EngineDocPart.h"
 
 #include "vellum/AcroForm.h"
 
 namespace nsVellum::engine {
 
-class EngineAcroForm final : public CPdfUnknown<IPDFAcroForm> {
+class EngineAcroForm final : public EngineDocPart<IPDFAcroForm> {
 public:
     // A new handle (one reference for the caller); the document is retained.
     static EngineAcroForm *create(EngineDocument *document);
@@ -24,9 +24,6 @@ public:
 private:
     explicit EngineAcroForm(EngineDocument *document);
     ~EngineAcroForm() override;
-
-    EngineDocument *m_document;
-    uint64_t m_generation;
 };
 
 } // namespace nsVellum::engine

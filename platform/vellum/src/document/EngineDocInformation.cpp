@@ -1,8 +1,8 @@
 #include "EngineDocInformation.h"
 
-#include "EngineByteString.h"
-#include "EngineWideString.h"
-#include "TextCodec.h"
+#include "core/EngineByteString.h"
+#include "core/EngineWideString.h"
+#include "core/EngineText.h"
 #include "core/EngineContext.h"
 
 #include <new>
@@ -115,32 +115,16 @@ bool writeEntry(fz_context *ctx, pdf_document *doc, const char *key, const char 
 
 EngineDocInformation *EngineDocInformation::create(EngineDocument *document)
 {
-    auto *info = new (std::nothrow) EngineDocInformation(document);
-    if (!info)
-        setLastError(Result::OutOfMemory);
-    return info;
+    return created(new (std::nothrow) EngineDocInformation(document));
 }
 
-EngineDocInformation::EngineDocInformation(EngineDocument *document)
-    : m_document(document), m_generation(document->generation())
-{
-    m_document->retain();
-}
+EngineDocInformation::EngineDocInformation(EngineDocument *document) : EngineDocPart(document) {}
 
-EngineDocInformation::~EngineDocInformation() { m_document->Release(); }
-
-#define INFO_LOCK_OR(failure)                                                                              \
-    std::lock_guard<std::recursive_mutex> guard(m_document->lock());                                      \
-    fz_context *ctx = threadContext();                                                                     \
-    pdf_document *doc = m_document->pdf();                                                                 \
-    if (!ctx || !doc || m_document->generation() != m_generation) {                                       \
-        setLastError(Result::InvalidOperation);                                                            \
-        return failure;                                                                                    \
-    }
+EngineDocInformation::~EngineDocInformation() = default;
 
 int32_t EngineDocInformation::GetVersion()
 {
-    INFO_LOCK_OR(0)
+    DOC_PART_LOCK_OR(0)
     int version = 0;
     fz_try(ctx) version = pdf_version(ctx, doc);
     fz_catch(ctx) reportFzError(ctx);
@@ -149,7 +133,7 @@ int32_t EngineDocInformation::GetVersion()
 
 IPDFWideString *EngineDocInformation::getText(const char *key)
 {
-    INFO_LOCK_OR(nullptr)
+    DOC_PART_LOCK_OR(nullptr)
     char *text = nullptr;
     size_t length = 0;
     if (readEntry(ctx, doc, key, true, &text, &length) != 1)
@@ -168,7 +152,7 @@ IPDFWideString *EngineDocInformation::getText(const char *key)
 
 IPDFByteString *EngineDocInformation::getBytes(const char *key)
 {
-    INFO_LOCK_OR(nullptr)
+    DOC_PART_LOCK_OR(nullptr)
     char *bytes = nullptr;
     size_t length = 0;
     if (readEntry(ctx, doc, key, false, &bytes, &length) != 1)
@@ -201,7 +185,7 @@ bool EngineDocInformation::setBytes(const char *key, IPDFByteString *bytes)
 
 bool EngineDocInformation::putEntry(const char *key, const char *bytes, size_t length, bool)
 {
-    INFO_LOCK_OR(false)
+    DOC_PART_LOCK_OR(false)
     return writeEntry(ctx, doc, key, bytes, length);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // The Info dictionary of an engine document.
 
-#include "EngineDocument.h"
+#include "EngineDocPart.h"
 
 #include "vellum/DocInformation.h"
 
 namespace nsVellum::engine {
 
-class EngineDocInformation final : public CPdfUnknown<IPDFDocInformation> {
+class EngineDocInformation final : public EngineDocPart<IPDFDocInformation> {
 public:
     // A new handle (one reference for the caller); the document is retained.
     static EngineDocInformation *create(EngineDocument *document);
@@ -38,9 +38,6 @@ private:
     IPDFByteString *getBytes(const char *key);
     bool setBytes(const char *key, IPDFByteString *bytes);
     bool putEntry(const char *key, const char *bytes, size_t length, bool asText);
-
-    EngineDocument *m_document;
-    uint64_t m_generation;
 };
 
 } // namespace nsVellum::engine

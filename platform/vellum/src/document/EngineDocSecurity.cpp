@@ -36,32 +36,16 @@ const char *cryptMethod(fz_context *ctx, pdf_crypt *crypt)
 
 EngineDocSecurity *EngineDocSecurity::create(EngineDocument *document)
 {
-    auto *security = new (std::nothrow) EngineDocSecurity(document);
-    if (!security)
-        setLastError(Result::OutOfMemory);
-    return security;
+    return created(new (std::nothrow) EngineDocSecurity(document));
 }
 
-EngineDocSecurity::EngineDocSecurity(EngineDocument *document)
-    : m_document(document), m_generation(document->generation())
-{
-    m_document->retain();
-}
+EngineDocSecurity::EngineDocSecurity(EngineDocument *document) : EngineDocPart(document) {}
 
-EngineDocSecurity::~EngineDocSecurity() { m_document->Release(); }
-
-#define SECURITY_LOCK_OR(failure)                                                                          \
-    std::lock_guard<std::recursive_mutex> guard(m_document->lock());                                      \
-    fz_context *ctx = threadContext();                                                                     \
-    pdf_document *doc = m_document->pdf();                                                                 \
-    if (!ctx || !doc || m_document->generation() != m_generation) {                                       \
-        setLastError(Result::InvalidOperation);                                                            \
-        return failure;                                                                                    \
-    }
+EngineDocSecurity::~EngineDocSecurity() = default;
 
 bool EngineDocSecurity::authenticateRole(const char *password, size_t length, int roleBits)
 {
-    SECURITY_LOCK_OR(false)
+    DOC_PART_LOCK_OR(false)
     std::string pw;
     if (!readPassword(password, length, &pw)) {
         setLastError(Result::InvalidArgument);
@@ -87,7 +71,7 @@ bool EngineDocSecurity::AuthenticateUser(const char *password, size_t length)
 
 uint32_t EngineDocSecurity::GetEncryptKind()
 {
-    SECURITY_LOCK_OR(0)
+    DOC_PART_LOCK_OR(0)
     if (!doc->crypt)
         return IPDFDocSecurity::EncryptNone;
     const char *method = cryptMethod(ctx, doc->crypt);
@@ -106,25 +90,25 @@ uint32_t EngineDocSecurity::GetEncryptKind()
 
 bool EngineDocSecurity::IsEncryptMetadata()
 {
-    SECURITY_LOCK_OR(false)
+    DOC_PART_LOCK_OR(false)
     return doc->crypt && pdf_crypt_encrypt_metadata(ctx, doc->crypt);
 }
 
 int32_t EngineDocSecurity::GetPermissions()
 {
-    SECURITY_LOCK_OR(0)
+    DOC_PART_LOCK_OR(0)
     return doc->crypt ? int32_t(pdf_crypt_permissions(ctx, doc->crypt)) : -1;
 }
 
 bool EngineDocSecurity::IsOwner()
 {
-    SECURITY_LOCK_OR(false)
+    DOC_PART_LOCK_OR(false)
     return m_document->ownerGranted();
 }
 
 IPDFAcrobatSecurityOptions *EngineDocSecurity::GetAcrobatSecurityOptions()
 {
-    SECURITY_LOCK_OR(nullptr)
+    DOC_PART_LOCK_OR(nullptr)
     const int32_t p = doc->crypt ? int32_t(pdf_crypt_permissions(ctx, doc->crypt)) : -1;
     return EngineAcrobatSecurityOptions::create(p);
 }
@@ -134,7 +118,7 @@ bool EngineDocSecurity::UpdateStandardSecurity(const char *currentPassword, size
                                                const char *userPassword, size_t userLength, int32_t permissions,
                                                bool)
 {
-    SECURITY_LOCK_OR(false)
+    DOC_PART_LOCK_OR(false)
     EngineDocument::PendingSecurity pending;
     switch (algorithm) {
     case EncryptNone:
@@ -176,7 +160,7 @@ bool EngineDocSecurity::UpdateStandardSecurity(const char *currentPassword, size
 
 EngineDocument::PendingSecurity EngineDocSecurity::pendingSecurity()
 {
-    SECURITY_LOCK_OR(EngineDocument::PendingSecurity())
+    DOC_PART_LOCK_OR(EngineDocument::PendingSecurity())
     return m_document->pendingSecurity();
 }
 

@@ -2,13 +2,13 @@
 // Security of an engine document; its state lives in the document, so every
 // handle of one document agrees.
 
-#include "EngineDocument.h"
+#include "EngineDocPart.h"
 
 #include "vellum/DocSecurity.h"
 
 namespace nsVellum::engine {
 
-class EngineDocSecurity final : public CPdfUnknown<IPDFDocSecurity> {
+class EngineDocSecurity final : public EngineDocPart<IPDFDocSecurity> {
 public:
     // A new handle (one reference for the caller); the document is retained.
     static EngineDocSecurity *create(EngineDocument *document);
@@ -32,9 +32,6 @@ private:
     explicit EngineDocSecurity(EngineDocument *document);
     ~EngineDocSecurity() override;
     bool authenticateRole(const char *password, size_t length, int roleBits);
-
-    EngineDocument *m_document;
-    uint64_t m_generation;
 };
 
 } // namespace nsVellum::engine

@@ -1,6 +1,6 @@
 #include "EngineFTFont.h"
 
-#include "FontStrings.h"
+#include "core/EngineText.h"
 #include "SystemFonts.h"
 #include "core/EngineContext.h"
 
@@ -152,7 +152,7 @@ IPDFByteString *EngineFTFont::GetFaceName()
         setLastError(Result::InvalidOperation);
         return nullptr;
     }
-    return fonts::newByteString(name);
+    return newByteString(name);
 }
 
 IPDFByteString *EngineFTFont::GetFamilyName()
@@ -171,7 +171,7 @@ IPDFByteString *EngineFTFont::GetFamilyName()
         setLastError(Result::InvalidOperation);
         return nullptr;
     }
-    return fonts::newByteString(name);
+    return newByteString(name);
 }
 
 IPDFWideString *EngineFTFont::GetPostScriptName()
@@ -188,7 +188,7 @@ IPDFWideString *EngineFTFont::GetPostScriptName()
         setLastError(Result::InvalidOperation);
         return nullptr;
     }
-    return fonts::newWideStringFromUtf8(name.c_str());
+    return newWideStringFromUtf8(name);
 }
 
 bool EngineFTFont::GetGlyphBBox(uint32_t glyph, PDFRectF *box)

@@ -1,6 +1,6 @@
 #include "EngineFontForString.h"
 
-#include "FontStrings.h"
+#include "core/EngineText.h"
 #include "core/EngineContext.h"
 
 #include "vellum/Strings.h"
@@ -11,10 +11,10 @@ namespace nsVellum::engine {
 
 IPDFWideString *EngineFontForString::GetSrcString()
 {
-    return fonts::newWideString(reinterpret_cast<const uint32_t *>(m_source.data()), m_source.size());
+    return newWideString(reinterpret_cast<const uint32_t *>(m_source.data()), m_source.size());
 }
 
-IPDFByteString *EngineFontForString::GetEncString() { return fonts::newByteString(m_encoded); }
+IPDFByteString *EngineFontForString::GetEncString() { return newByteString(m_encoded); }
 
 } // namespace nsVellum::engine
 

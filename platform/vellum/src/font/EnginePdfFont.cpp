@@ -1,7 +1,7 @@
 #include "EnginePdfFont.h"
 
 #include "EngineFTFont.h"
-#include "FontStrings.h"
+#include "core/EngineText.h"
 
 #include "vellum/Strings.h"
 
@@ -117,7 +117,7 @@ IPDFWideString *EnginePdfFont::GetFontName(bool *bold, bool *italic)
         *bold = isBold;
     if (italic)
         *italic = isItalic;
-    return fonts::newWideStringFromUtf8(family.c_str());
+    return newWideStringFromUtf8(family);
 }
 
 IPDFByteString *EnginePdfFont::GetBaseFont()
@@ -131,7 +131,7 @@ IPDFByteString *EnginePdfFont::GetBaseFont()
         setLastError(Result::InvalidOperation);
         return nullptr;
     }
-    return fonts::newByteString(base);
+    return newByteString(base);
 }
 
 int32_t EnginePdfFont::GetFontType()
@@ -165,7 +165,7 @@ IPDFByteString *EnginePdfFont::GetFontTypeName()
         setLastError(Result::InvalidOperation);
         return nullptr;
     }
-    return fonts::newByteString(name, std::strlen(name));
+    return newByteString(name, std::strlen(name));
 }
 
 IFTFont *EnginePdfFont::GetExternalFont()
@@ -280,7 +280,7 @@ IPDFWideString *EnginePdfFont::UnicodeFromCharCode(uint32_t code)
         setLastError(Result::ArgumentOutOfRange);
         return nullptr;
     }
-    return fonts::newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
+    return newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
 }
 
 int32_t EnginePdfFont::CharSize(uint32_t code)
@@ -312,7 +312,7 @@ IPDFByteString *EnginePdfFont::AppendChar(IPDFByteString *string, uint32_t code)
         return nullptr;
     CharToBuf(buf, code);
     bytes.append(buf, size_t(n));
-    return fonts::newByteString(bytes);
+    return newByteString(bytes);
 }
 
 size_t EnginePdfFont::CountChar(const char *bytes, size_t length)
@@ -349,7 +349,7 @@ IPDFWideString *EnginePdfFont::DecodeString(const char *bytes, size_t length)
         at += decodeOne(d, s + at, length - at, &code);
         text += textOf(ctx, d, code);
     }
-    return fonts::newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
+    return newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
 }
 
 IPDFByteString *EnginePdfFont::EncodeString(const uint32_t *chars, size_t length)
@@ -377,7 +377,7 @@ IPDFByteString *EnginePdfFont::EncodeString(const uint32_t *chars, size_t length
         setLastError(Result::ArgumentOutOfRange);
         return nullptr;
     }
-    return fonts::newByteString(bytes);
+    return newByteString(bytes);
 }
 
 uint32_t EnginePdfFont::NextChar(const char *bytes, size_t length, size_t *offset)

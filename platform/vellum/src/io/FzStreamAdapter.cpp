@@ -9,18 +9,19 @@ namespace {
 struct InputState {
     IPDFStream *source = nullptr;
     int64_t pos = 0;
-    unsigned char buffer[16384];
+    unsigned char buffer[65536];
 };
 
-int nextInput(fz_context *ctx, fz_stream *stm, size_t max)
+int nextInput(fz_context *ctx, fz_stream *stm, size_t)
 {
     auto *st = static_cast<InputState *>(stm->state);
-    if (st->source->Seek(st->pos, IPDFStream::SeekBegin) != 0)
+    // Someone else may have moved the source (GetLength rewinds it); a seek on
+    // a stdio file drops its buffer, so only seek when the position is off.
+    if (st->source->Tell() != st->pos && st->source->Seek(st->pos, IPDFStream::SeekBegin) != 0)
         fz_throw(ctx, FZ_ERROR_GENERIC, "cannot seek in source stream");
-    size_t want = max < sizeof st->buffer ? max : sizeof st->buffer;
-    if (want == 0)
-        want = 1;
-    const size_t n = st->source->Read(st->buffer, want);
+    // MuPDF's size hint is often 1: always refill the whole buffer, or a
+    // parse turns into one read call per byte.
+    const size_t n = st->source->Read(st->buffer, sizeof st->buffer);
     stm->rp = st->buffer;
     stm->wp = st->buffer + n;
     st->pos += int64_t(n);

@@ -3,7 +3,7 @@
 #include "color/ColorCreators.h"
 #include "action/EngineAction.h"
 #include "action/EngineDestination.h"
-#include "action/EngineText.h"
+#include "core/EngineText.h"
 
 #include "vellum/Ref.h"
 
@@ -157,7 +157,7 @@ bool EngineBookmark::run(F &&f)
 {
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
-    return fzRun(ctx, [&] { f(ctx, pdf_resolve_indirect(ctx, m_item)); });
+    return fzGuard(ctx, [&] { f(ctx, pdf_resolve_indirect(ctx, m_item)); });
 }
 
 IPDFWideString *EngineBookmark::GetTitle()
@@ -292,7 +292,7 @@ IPDFActionList *EngineBookmark::GetActions()
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     pdf_obj *a = nullptr;
-    fzRun(ctx, [&] { a = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, m_item), PDF_NAME(A)); });
+    fzGuard(ctx, [&] { a = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, m_item), PDF_NAME(A)); });
     return a ? actionListFor(m_doc, a) : nullptr;
 }
 
@@ -321,7 +321,7 @@ IPDFDestination *EngineBookmark::GetDestination()
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     pdf_obj *dest = nullptr;
-    fzRun(ctx, [&] { dest = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, m_item), PDF_NAME(Dest)); });
+    fzGuard(ctx, [&] { dest = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, m_item), PDF_NAME(Dest)); });
     return dest ? destinationFromPdf(ctx, m_doc->pdf(), dest) : nullptr;
 }
 
@@ -332,7 +332,7 @@ bool EngineBookmark::SetDestination(IPDFDestination *dest)
     pdf_obj *value = dest ? pdfFromDestination(ctx, m_doc->pdf(), dest) : nullptr;
     if (dest && !value)
         return false;
-    return fzRun(ctx, [&] {
+    return fzGuard(ctx, [&] {
         pdf_obj *d = pdf_resolve_indirect(ctx, m_item);
         if (value)
             pdf_dict_put_drop(ctx, d, PDF_NAME(Dest), value);
@@ -375,7 +375,7 @@ IPDFBookmark *EngineBookmarkTree::GetFirstChild(IPDFBookmark *parent)
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     pdf_obj *child = nullptr;
-    fzRun(ctx, [&] {
+    fzGuard(ctx, [&] {
         pdf_obj *node = parent ? EngineBookmark::from(parent)->ref() : outlineRoot(ctx, m_doc->pdf(), false);
         pdf_obj *c = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, node), PDF_NAME(First));
         if (!pdf_is_dict(ctx, c) || !pdf_is_indirect(ctx, c))
@@ -399,7 +399,7 @@ IPDFBookmark *EngineBookmarkTree::GetNextSibling(IPDFBookmark *item)
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     pdf_obj *next = nullptr;
-    fzRun(ctx, [&] {
+    fzGuard(ctx, [&] {
         pdf_obj *self = EngineBookmark::from(item)->ref();
         pdf_obj *n = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, self), PDF_NAME(Next));
         if (!pdf_is_dict(ctx, n) || !pdf_is_indirect(ctx, n))
@@ -431,7 +431,7 @@ bool EngineBookmarkTree::InsertChild(IPDFBookmark *item, IPDFBookmark *parent, I
     fz_context *ctx = threadContext();
     pdf_document *doc = m_doc->pdf();
     bool refused = false;
-    const bool ok = fzRun(ctx, [&] {
+    const bool ok = fzGuard(ctx, [&] {
         pdf_obj *itemRef = EngineBookmark::from(item)->ref();
         pdf_obj *itemDict = pdf_resolve_indirect(ctx, itemRef);
         pdf_obj *node = parent ? EngineBookmark::from(parent)->ref() : outlineRoot(ctx, doc, true);
@@ -494,7 +494,7 @@ IPDFBookmark *EngineBookmarkTree::CreateBookmark(IPDFBookmark *parent, IPDFBookm
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     pdf_obj *obj = nullptr;
-    if (!fzRun(ctx, [&] {
+    if (!fzGuard(ctx, [&] {
             obj = pdf_add_new_dict(ctx, m_doc->pdf(), 6);
             pdf_dict_put_text_string(ctx, obj, PDF_NAME(Title), "");
         })) {
@@ -513,7 +513,7 @@ void EngineBookmarkTree::RemoveBookmark(IPDFBookmark *item)
         return;
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
-    fzRun(ctx, [&] {
+    fzGuard(ctx, [&] {
         pdf_obj *d = pdf_resolve_indirect(ctx, EngineBookmark::from(item)->ref());
         if (!pdf_dict_get(ctx, d, PDF_NAME(Parent)))
             return;

@@ -208,27 +208,12 @@ bool movePage(fz_context *ctx, pdf_document *doc, int from, int to)
 
 EngineDocPages *EngineDocPages::create(EngineDocument *document)
 {
-    auto *pages = new (std::nothrow) EngineDocPages(document);
-    if (!pages)
-        setLastError(Result::OutOfMemory);
-    return pages;
+    return created(new (std::nothrow) EngineDocPages(document));
 }
 
-EngineDocPages::EngineDocPages(EngineDocument *document) : m_document(document), m_generation(document->generation())
-{
-    m_document->retain();
-}
+EngineDocPages::EngineDocPages(EngineDocument *document) : EngineDocPart(document) {}
 
-EngineDocPages::~EngineDocPages() { m_document->Release(); }
-
-#define PAGES_LOCK_OR(failure)                                                                             \
-    std::lock_guard<std::recursive_mutex> guard(m_document->lock());                                      \
-    fz_context *ctx = threadContext();                                                                     \
-    pdf_document *doc = m_document->pdf();                                                                 \
-    if (!ctx || !doc || m_document->generation() != m_generation) {                                       \
-        setLastError(Result::InvalidOperation);                                                            \
-        return failure;                                                                                    \
-    }
+EngineDocPages::~EngineDocPages() = default;
 
 int EngineDocPages::indexOf(fz_context *ctx, IPDFDocPage *page)
 {
@@ -240,14 +225,14 @@ int EngineDocPages::indexOf(fz_context *ctx, IPDFDocPage *page)
 
 int32_t EngineDocPages::GetPageCount()
 {
-    PAGES_LOCK_OR(0)
+    DOC_PART_LOCK_OR(0)
     const int count = countPages(ctx, doc);
     return count < 0 ? 0 : count;
 }
 
 IPDFDocPage *EngineDocPages::GetPage(int32_t index)
 {
-    PAGES_LOCK_OR(nullptr)
+    DOC_PART_LOCK_OR(nullptr)
     const int count = countPages(ctx, doc);
     if (index < 0 || index >= count) {
         setLastError(Result::IndexOutOfRange);
@@ -263,13 +248,13 @@ IPDFDocPage *EngineDocPages::GetPage(int32_t index)
 
 int32_t EngineDocPages::IndexOfPage(IPDFDocPage *page)
 {
-    PAGES_LOCK_OR(-1)
+    DOC_PART_LOCK_OR(-1)
     return indexOf(ctx, page);
 }
 
 IPDFDocPage *EngineDocPages::CreatePage(int32_t index)
 {
-    PAGES_LOCK_OR(nullptr)
+    DOC_PART_LOCK_OR(nullptr)
     const int count = countPages(ctx, doc);
     if (count < 0 || index < -1 || index > count) {
         setLastError(Result::IndexOutOfRange);
@@ -345,7 +330,7 @@ bool EngineDocPages::InsertPages(int32_t index, IPDFDocPages *source, const int3
 
 bool EngineDocPages::RemovePage(IPDFDocPage *page)
 {
-    PAGES_LOCK_OR(false)
+    DOC_PART_LOCK_OR(false)
     const int at = indexOf(ctx, page);
     if (at < 0) {
         setLastError(Result::InvalidArgument);
@@ -356,7 +341,7 @@ bool EngineDocPages::RemovePage(IPDFDocPage *page)
 
 bool EngineDocPages::MovePage(IPDFDocPage *page, int32_t newIndex)
 {
-    PAGES_LOCK_OR(false)
+    DOC_PART_LOCK_OR(false)
     const int from = indexOf(ctx, page);
     const int count = countPages(ctx, doc);
     if (from < 0 || newIndex < 0 || newIndex >= count) {
@@ -368,7 +353,7 @@ bool EngineDocPages::MovePage(IPDFDocPage *page, int32_t newIndex)
 
 bool EngineDocPages::SwapPages(IPDFDocPage *page1, IPDFDocPage *page2)
 {
-    PAGES_LOCK_OR(false)
+    DOC_PART_LOCK_OR(false)
     int a = indexOf(ctx, page1);
     int b = indexOf(ctx, page2);
     if (a < 0 || b < 0) {

@@ -1,13 +1,13 @@
 #pragma once
 // The page list of an engine document.
 
-#include "document/EngineDocument.h"
+#include "document/EngineDocPart.h"
 
 #include "vellum/DocPages.h"
 
 namespace nsVellum::engine {
 
-class EngineDocPages final : public CPdfUnknown<IPDFDocPages> {
+class EngineDocPages final : public EngineDocPart<IPDFDocPages> {
 public:
     // A new handle (one reference for the caller); the document is retained.
     static EngineDocPages *create(EngineDocument *document);
@@ -29,9 +29,6 @@ private:
     ~EngineDocPages() override;
     // Index of a page handle of this document, -1 otherwise (lock held).
     int indexOf(fz_context *ctx, IPDFDocPage *page);
-
-    EngineDocument *m_document;
-    uint64_t m_generation;
 };
 
 } // namespace nsVellum::engine

@@ -2,7 +2,7 @@
 
 #include "color/ColorCreators.h"
 #include "core/EngineContext.h"
-#include "font/FontStrings.h"
+#include "core/EngineText.h"
 
 #include "vellum/Color.h"
 #include "vellum/ColorSpaces.h"
@@ -331,7 +331,7 @@ bool EngineDefaultStyle::Load(const uint32_t *style, size_t length)
 IPDFWideString *EngineDefaultStyle::GetData()
 {
     const U32 text = write(m_fields);
-    return fonts::newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
+    return newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
 }
 
 IPDFWideString *EngineDefaultStyle::GetFontName()
@@ -339,7 +339,7 @@ IPDFWideString *EngineDefaultStyle::GetFontName()
     if (!m_fields.fontName)
         return nullptr;
     const U32 &name = *m_fields.fontName;
-    return fonts::newWideString(reinterpret_cast<const uint32_t *>(name.data()), name.size());
+    return newWideString(reinterpret_cast<const uint32_t *>(name.data()), name.size());
 }
 
 void EngineDefaultStyle::SetFontName(const uint32_t *name, size_t length)

@@ -11,7 +11,9 @@
 #include "vellum/FileSpec.h"
 
 #include <limits>
+#include <mutex>
 #include <new>
+#include <set>
 #include <vector>
 
 namespace nsVellum::engine {
@@ -66,6 +68,63 @@ int programObject(fz_context *ctx, pdf_obj *type0)
     if (!file)
         file = pdf_dict_get(ctx, descriptor, PDF_NAME(FontFile3));
     return pdf_is_indirect(ctx, file) && pdf_is_stream(ctx, file) ? pdf_to_num(ctx, file) : 0;
+}
+
+
+// The document locked for a use of one of its resource lists; ctx stays null
+// when there is no context or the document is no longer open.
+struct LockedDoc {
+    fz_context *ctx = nullptr;
+    std::unique_lock<std::recursive_mutex> guard;
+};
+
+LockedDoc lockAlive(const ResourceDoc &doc)
+{
+    LockedDoc locked;
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return locked;
+    locked.guard = doc.lock();
+    if (doc.alive())
+        locked.ctx = ctx;
+    return locked;
+}
+
+// The object number at index of a resource list; 0 (IndexOutOfRange) outside it.
+int objectAt(const std::vector<int> &objects, int32_t index)
+{
+    if (index < 0 || size_t(index) >= objects.size()) {
+        setLastError(Result::IndexOutOfRange);
+        return 0;
+    }
+    return objects[size_t(index)];
+}
+
+// A new handle on object num (one reference for the caller); null on failure.
+template <class Handle>
+Handle *handleOn(fz_context *ctx, const ResourceDocPtr &doc, int num)
+{
+    pdf_obj *ref = nullptr;
+    pdf_document *pdf = doc->pdf();
+    fz_var(ref);
+    if (!fzGuard(ctx, [&] { ref = pdf_new_indirect(ctx, pdf, num, 0); }))
+        return nullptr;
+    Handle *result = new (std::nothrow) Handle(doc, ref);
+    pdf_drop_obj(ctx, ref);
+    return result;
+}
+
+// Deletes object num unless a page still uses it (InvalidOperation then).
+bool deleteUnused(fz_context *ctx, pdf_document *pdf, int num, std::set<int> UsedResources::*kind)
+{
+    UsedResources used;
+    if (!fzGuard(ctx, [&] { collectUsedResources(ctx, pdf, &used); }))
+        return false;
+    if ((used.*kind).count(num)) {
+        setLastError(Result::InvalidOperation);
+        return false;
+    }
+    return fzGuard(ctx, [&] { pdf_delete_object(ctx, pdf, num); });
 }
 
 } // namespace
@@ -223,62 +282,26 @@ std::vector<int> EngineFontResources::fontObjects(fz_context *ctx)
 
 int32_t EngineFontResources::GetCount()
 {
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return 0;
-    auto guard = m_doc->lock();
-    if (!m_doc->alive())
-        return 0;
-    return int32_t(fontObjects(ctx).size());
+    LockedDoc locked = lockAlive(*m_doc);
+    return locked.ctx ? int32_t(fontObjects(locked.ctx).size()) : 0;
 }
 
 IPDFFont *EngineFontResources::GetFont(int32_t index)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx)
+    LockedDoc locked = lockAlive(*m_doc);
+    if (!locked.ctx)
         return nullptr;
-    auto guard = m_doc->lock();
-    if (!m_doc->alive())
-        return nullptr;
-    const std::vector<int> fonts = fontObjects(ctx);
-    if (index < 0 || size_t(index) >= fonts.size()) {
-        setLastError(Result::IndexOutOfRange);
-        return nullptr;
-    }
-    pdf_obj *ref = nullptr;
-    pdf_document *pdf = m_doc->pdf();
-    const int num = fonts[size_t(index)];
-    fz_var(ref);
-    if (!fzGuard(ctx, [&] { ref = pdf_new_indirect(ctx, pdf, num, 0); }))
-        return nullptr;
-    IPDFFont *result = new (std::nothrow) EnginePdfFont(m_doc, ref);
-    pdf_drop_obj(ctx, ref);
-    return result;
+    const int num = objectAt(fontObjects(locked.ctx), index);
+    return num ? handleOn<EnginePdfFont>(locked.ctx, m_doc, num) : nullptr;
 }
 
 bool EngineFontResources::RemoveAt(int32_t index)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx)
+    LockedDoc locked = lockAlive(*m_doc);
+    if (!locked.ctx)
         return false;
-    auto guard = m_doc->lock();
-    if (!m_doc->alive())
-        return false;
-    const std::vector<int> fonts = fontObjects(ctx);
-    if (index < 0 || size_t(index) >= fonts.size()) {
-        setLastError(Result::IndexOutOfRange);
-        return false;
-    }
-    const int num = fonts[size_t(index)];
-    pdf_document *pdf = m_doc->pdf();
-    UsedResources used;
-    if (!fzGuard(ctx, [&] { collectUsedResources(ctx, pdf, &used); }))
-        return false;
-    if (used.fonts.count(num)) {
-        setLastError(Result::InvalidOperation);
-        return false;
-    }
-    if (!fzGuard(ctx, [&] { pdf_delete_object(ctx, pdf, num); }))
+    const int num = objectAt(fontObjects(locked.ctx), index);
+    if (!num || !deleteUnused(locked.ctx, m_doc->pdf(), num, &UsedResources::fonts))
         return false;
     auto &programs = m_doc->embeddedPrograms();
     std::erase_if(programs, [num](const ResourceDoc::EmbeddedProgram &p) { return p.fontDict == num; });
@@ -403,62 +426,26 @@ std::vector<int> EngineImageResources::imageObjects(fz_context *ctx)
 
 int32_t EngineImageResources::GetCount()
 {
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return 0;
-    auto guard = m_doc->lock();
-    if (!m_doc->alive())
-        return 0;
-    return int32_t(imageObjects(ctx).size());
+    LockedDoc locked = lockAlive(*m_doc);
+    return locked.ctx ? int32_t(imageObjects(locked.ctx).size()) : 0;
 }
 
 IPDFImage *EngineImageResources::GetImage(int32_t index)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx)
+    LockedDoc locked = lockAlive(*m_doc);
+    if (!locked.ctx)
         return nullptr;
-    auto guard = m_doc->lock();
-    if (!m_doc->alive())
-        return nullptr;
-    const std::vector<int> images = imageObjects(ctx);
-    if (index < 0 || size_t(index) >= images.size()) {
-        setLastError(Result::IndexOutOfRange);
-        return nullptr;
-    }
-    pdf_obj *ref = nullptr;
-    pdf_document *pdf = m_doc->pdf();
-    const int num = images[size_t(index)];
-    fz_var(ref);
-    if (!fzGuard(ctx, [&] { ref = pdf_new_indirect(ctx, pdf, num, 0); }))
-        return nullptr;
-    IPDFImage *result = new (std::nothrow) EngineImage(m_doc, ref);
-    pdf_drop_obj(ctx, ref);
-    return result;
+    const int num = objectAt(imageObjects(locked.ctx), index);
+    return num ? handleOn<EngineImage>(locked.ctx, m_doc, num) : nullptr;
 }
 
 bool EngineImageResources::RemoveAt(int32_t index)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx)
+    LockedDoc locked = lockAlive(*m_doc);
+    if (!locked.ctx)
         return false;
-    auto guard = m_doc->lock();
-    if (!m_doc->alive())
-        return false;
-    const std::vector<int> images = imageObjects(ctx);
-    if (index < 0 || size_t(index) >= images.size()) {
-        setLastError(Result::IndexOutOfRange);
-        return false;
-    }
-    const int num = images[size_t(index)];
-    pdf_document *pdf = m_doc->pdf();
-    UsedResources used;
-    if (!fzGuard(ctx, [&] { collectUsedResources(ctx, pdf, &used); }))
-        return false;
-    if (used.xobjects.count(num)) {
-        setLastError(Result::InvalidOperation);
-        return false;
-    }
-    return fzGuard(ctx, [&] { pdf_delete_object(ctx, pdf, num); });
+    const int num = objectAt(imageObjects(locked.ctx), index);
+    return num && deleteUnused(locked.ctx, m_doc->pdf(), num, &UsedResources::xobjects);
 }
 
 IPDFForm *EngineDocResources::AddForm(const PDFRectF &box)

@@ -63,21 +63,4 @@ private:
 
 using ResourceDocPtr = std::shared_ptr<ResourceDoc>;
 
-// Runs f inside fz_try; a MuPDF error becomes the engine's last error and the
-// answer false. f must not own C++ objects that need destruction.
-template <class F>
-bool fzGuard(fz_context *ctx, F &&f)
-{
-    if (!ctx)
-        return false;
-    bool ok = true;
-    fz_try(ctx) { f(); }
-    fz_catch(ctx)
-    {
-        reportFzError(ctx);
-        ok = false;
-    }
-    return ok;
-}
-
 } // namespace nsVellum::engine

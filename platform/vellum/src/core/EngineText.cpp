@@ -1,15 +1,20 @@
-#include "action/EngineText.h"
+#include "core/EngineText.h"
 
-#include <new>
+#include "core/EngineByteString.h"
+#include "core/EngineWideString.h"
+
+#include <algorithm>
 
 namespace nsVellum::engine {
 
-std::u32string utf32FromUtf8(const std::string &utf8)
+std::u32string utf32FromUtf8(const char *bytes, size_t length)
 {
     std::u32string out;
-    out.reserve(utf8.size());
-    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
-    const size_t n = utf8.size();
+    if (!bytes)
+        return out;
+    out.reserve(length);
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes);
+    const size_t n = length;
     size_t i = 0;
     while (i < n) {
         const unsigned char c = p[i];
@@ -45,14 +50,14 @@ std::u32string utf32FromUtf8(const std::string &utf8)
     return out;
 }
 
-std::string utf8FromUtf32(const char32_t *text, size_t length)
+std::string utf8FromUtf32(const uint32_t *chars, size_t length)
 {
     std::string out;
+    if (!chars)
+        return out;
     out.reserve(length);
     for (size_t i = 0; i < length; ++i) {
-        char32_t cp = text[i];
-        if (cp == 0)
-            continue;
+        uint32_t cp = chars[i];
         if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             cp = 0xFFFD;
         if (cp < 0x80) {
@@ -74,14 +79,11 @@ std::string utf8FromUtf32(const char32_t *text, size_t length)
     return out;
 }
 
-IPDFByteString *newByteString(std::string bytes)
+std::string utf8FromWide(IPDFWideString *text)
 {
-    return new (std::nothrow) OwnedByteString(std::move(bytes));
-}
-
-IPDFWideString *newWideStringFromUtf8(const std::string &utf8)
-{
-    return new (std::nothrow) OwnedWideString(utf32FromUtf8(utf8));
+    if (!text)
+        return {};
+    return utf8FromUtf32(text->GetBuffer(), text->GetLength());
 }
 
 std::optional<std::string> bytesOf(IPDFByteString *s)
@@ -98,10 +100,23 @@ std::optional<std::string> utf8Of(IPDFWideString *s)
 {
     if (!s)
         return std::nullopt;
-    const uint32_t *buffer = s->GetBuffer();
-    if (!buffer)
-        return std::string();
-    return utf8FromUtf32(reinterpret_cast<const char32_t *>(buffer), s->GetLength());
+    std::string text = utf8FromWide(s);
+    // Callers hand the text to MuPDF as a C string.
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    return text;
+}
+
+IPDFByteString *newByteString(const char *bytes, size_t length) { return EngineByteString::create(bytes, length); }
+
+IPDFWideString *newWideString(const uint32_t *chars, size_t length)
+{
+    return EngineWideString::create(chars && length ? std::u32string(reinterpret_cast<const char32_t *>(chars), length)
+                                                    : std::u32string());
+}
+
+IPDFWideString *newWideStringFromUtf8(const std::string &utf8)
+{
+    return EngineWideString::create(utf32FromUtf8(utf8));
 }
 
 } // namespace nsVellum::engine
