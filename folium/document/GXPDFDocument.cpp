@@ -251,7 +251,7 @@ QString GXPDFDocument::freePathBeside(const QString &target)
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
     for (long n = 0;; ++n) {
-        const QString candidate = QStringLiteral("%1/.%2.%3.saving").arg(folder, info.fileName()).arg(n);
+        const QString candidate = QStringLiteral("%1/.%2.%3.saving").arg(folder, info.fileName(), QString::number(n));
         if (!QFileInfo::exists(candidate))
             return candidate;
     }
@@ -285,7 +285,7 @@ QString GXPDFDocument::copyFilePath() const
     QString candidate = QStringLiteral("%1/%2").arg(folder, QFileInfo(m_tempFilePath).fileName());
     for (long n = 1; QFileInfo::exists(candidate); ++n) {
         const QFileInfo c(candidate);
-        candidate = QStringLiteral("%1/%2_%3").arg(c.absolutePath()).arg(n).arg(c.fileName());
+        candidate = QStringLiteral("%1/%2_%3").arg(c.absolutePath(), QString::number(n), c.fileName());
     }
     return candidate;
 }

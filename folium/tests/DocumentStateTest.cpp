@@ -276,3 +276,20 @@ TEST_F(DocumentState, NamesBesideTheFileAndTheSecondSecurity)
     EXPECT_TRUE(posted());
     doc->setDelegate(&log);
 }
+
+TEST_F(DocumentState, NamesWithPlaceholderCharactersAreKeptAsTyped)
+{
+    // Folder and file names may hold "%1"-style text; it must never be read
+    // as a placeholder when names are built.
+    QDir(dir.path()).mkdir(QStringLiteral("a%2b"));
+    const QString folder = dir.filePath(QStringLiteral("a%2b"));
+    const QString target = folder + QStringLiteral("/report %1 %3.pdf");
+    ASSERT_TRUE(doc->saveToPathSecurityProgress(target, nullptr, nullptr));
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report %1 %3.pdf")});
+
+    doc->setFilePath(target);
+    const QString name = QFileInfo(doc->tempFilePath()).fileName();
+    writeFile(folder + QLatin1Char('/') + name, "x");
+    EXPECT_EQ(doc->copyFilePath(), folder + QStringLiteral("/1_") + name);
+}
