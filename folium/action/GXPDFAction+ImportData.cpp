@@ -15,8 +15,8 @@ nsVellum::IPDFActionImportData *GXPDFAction::pdfActionImportData() const
 std::shared_ptr<GXPDFFileSpecification> GXPDFAction::importFile() const
 {
     CHECK_IMPORT();
-    auto spec = Ref<nsVellum::IPDFFileSpecification>::adopt(pdfActionImportData()->GetFileSpec());
-    return spec ? std::make_shared<GXPDFFileSpecification>(spec.get()) : nullptr;
+    auto fileSpec = Ref<nsVellum::IPDFFileSpecification>::adopt(pdfActionImportData()->GetFileSpec());
+    return fileSpec ? std::make_shared<GXPDFFileSpecification>(fileSpec.get()) : nullptr;
 }
 
 void GXPDFAction::setImportFile(const std::shared_ptr<GXPDFFileSpecification> &fileSpec)

@@ -46,8 +46,8 @@ void GXPDFAction::setFileName(const QString &fileName)
 std::shared_ptr<GXPDFFileSpecification> GXPDFAction::fileSpec() const
 {
     CHECK_LAUNCH();
-    auto spec = Ref<nsVellum::IPDFFileSpecification>::adopt(pdfActionLaunch()->GetFileSpec());
-    return spec ? std::make_shared<GXPDFFileSpecification>(spec.get()) : nullptr;
+    auto fileSpec = Ref<nsVellum::IPDFFileSpecification>::adopt(pdfActionLaunch()->GetFileSpec());
+    return fileSpec ? std::make_shared<GXPDFFileSpecification>(fileSpec.get()) : nullptr;
 }
 
 void GXPDFAction::setFileSpec(const std::shared_ptr<GXPDFFileSpecification> &fileSpec)
@@ -59,6 +59,6 @@ void GXPDFAction::setFileSpec(const std::shared_ptr<GXPDFFileSpecification> &fil
 std::shared_ptr<GXPDFFileSpecification> GXPDFAction::newFileSpec()
 {
     CHECK_LAUNCH();
-    auto spec = Ref<nsVellum::IPDFFileSpecification>::adopt(pdfActionLaunch()->NewFileSpec());
-    return spec ? std::make_shared<GXPDFFileSpecification>(spec.get()) : nullptr;
+    auto fileSpec = Ref<nsVellum::IPDFFileSpecification>::adopt(pdfActionLaunch()->NewFileSpec());
+    return fileSpec ? std::make_shared<GXPDFFileSpecification>(fileSpec.get()) : nullptr;
 }

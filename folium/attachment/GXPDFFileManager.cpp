@@ -46,16 +46,16 @@ QString GXPDFFileManager::fileNameAtIndex(long index) const
 std::shared_ptr<GXPDFFileSpecification> GXPDFFileManager::fileAtIndex(long index) const
 {
     nsVellum::IPDFFileSpecs *list = pdfFileSpecs();
-    nsVellum::IPDFFileSpecification *spec = list ? list->GetFile(uint32_t(index)) : nullptr;
-    return spec ? std::make_shared<GXPDFFileSpecification>(spec) : nullptr;
+    nsVellum::IPDFFileSpecification *fileSpec = list ? list->GetFile(uint32_t(index)) : nullptr;
+    return fileSpec ? std::make_shared<GXPDFFileSpecification>(fileSpec) : nullptr;
 }
 
 std::shared_ptr<GXPDFFileSpecification> GXPDFFileManager::fileByName(const QString &name) const
 {
     nsVellum::IPDFFileSpecs *list = pdfFileSpecs();
     auto key = GXPDFString::string(name);
-    nsVellum::IPDFFileSpecification *spec = list && key ? list->GetFileByName(key->pdfByteString()) : nullptr;
-    return spec ? std::make_shared<GXPDFFileSpecification>(spec) : nullptr;
+    nsVellum::IPDFFileSpecification *fileSpec = list && key ? list->GetFileByName(key->pdfByteString()) : nullptr;
+    return fileSpec ? std::make_shared<GXPDFFileSpecification>(fileSpec) : nullptr;
 }
 
 bool GXPDFFileManager::appendFileSpec(const QString &name, const std::shared_ptr<GXPDFFileSpecification> &fileSpec)

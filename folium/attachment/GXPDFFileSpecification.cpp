@@ -19,108 +19,108 @@ std::shared_ptr<GXPDFFileSpecification> GXPDFFileSpecification::pdfObject(GXPDFD
 {
     if (!document)
         return nullptr;
-    auto spec = Ref<nsVellum::IPDFFileSpecification>::adopt(
+    auto fileSpec = Ref<nsVellum::IPDFFileSpecification>::adopt(
         nsVellum::CreatePdfFileSpecification(document->pdfDocumentObject()));
-    if (!spec) {
+    if (!fileSpec) {
         logEngineFailure("CreatePdfFileSpecification");
         return nullptr;
     }
-    return std::make_shared<GXPDFFileSpecification>(spec.get());
+    return std::make_shared<GXPDFFileSpecification>(fileSpec.get());
 }
 
 #define SPEC_OR(fallback)                                                                                    \
-    nsVellum::IPDFFileSpecification *spec = pdfFileSpecification();                                          \
-    if (!spec)                                                                                               \
+    nsVellum::IPDFFileSpecification *fileSpec = pdfFileSpecification();                                          \
+    if (!fileSpec)                                                                                               \
         return fallback;
 
 QString GXPDFFileSpecification::localFileName() const
 {
     SPEC_OR(QString());
-    return GXPDFString::adoptedText(spec->GetLocalFileName());
+    return GXPDFString::adoptedText(fileSpec->GetLocalFileName());
 }
 
 void GXPDFFileSpecification::setLocalFileName(const QString &name)
 {
     SPEC_OR();
     auto text = GXPDFString::string(name);
-    spec->SetLocalFileName(text ? text->pdfWideString() : nullptr);
+    fileSpec->SetLocalFileName(text ? text->pdfWideString() : nullptr);
 }
 
 QString GXPDFFileSpecification::unicodeFileName() const
 {
     SPEC_OR(QString());
-    return GXPDFString::adoptedText(spec->GetUnicodeFileName());
+    return GXPDFString::adoptedText(fileSpec->GetUnicodeFileName());
 }
 
 void GXPDFFileSpecification::setUnicodeFileName(const QString &name)
 {
     SPEC_OR();
     auto text = GXPDFString::string(name);
-    spec->SetUnicodeFileName(text ? text->pdfWideString() : nullptr);
+    fileSpec->SetUnicodeFileName(text ? text->pdfWideString() : nullptr);
 }
 
 QString GXPDFFileSpecification::dosFileName() const
 {
     SPEC_OR(QString());
-    return GXPDFString::adoptedText(spec->GetDosFileName());
+    return GXPDFString::adoptedText(fileSpec->GetDosFileName());
 }
 
 void GXPDFFileSpecification::setDosFileName(const QString &name)
 {
     SPEC_OR();
     auto text = GXPDFString::string(name);
-    spec->SetDosFileName(text ? text->pdfByteString() : nullptr);
+    fileSpec->SetDosFileName(text ? text->pdfByteString() : nullptr);
 }
 
 QString GXPDFFileSpecification::macFileName() const
 {
     SPEC_OR(QString());
-    return GXPDFString::adoptedText(spec->GetMacFileName());
+    return GXPDFString::adoptedText(fileSpec->GetMacFileName());
 }
 
 void GXPDFFileSpecification::setMacFileName(const QString &name)
 {
     SPEC_OR();
     auto text = GXPDFString::string(name);
-    spec->SetMacFileName(text ? text->pdfByteString() : nullptr);
+    fileSpec->SetMacFileName(text ? text->pdfByteString() : nullptr);
 }
 
 QString GXPDFFileSpecification::unixFileName() const
 {
     SPEC_OR(QString());
-    return GXPDFString::adoptedText(spec->GetUnixFileName());
+    return GXPDFString::adoptedText(fileSpec->GetUnixFileName());
 }
 
 void GXPDFFileSpecification::setUnixFileName(const QString &name)
 {
     SPEC_OR();
     auto text = GXPDFString::string(name);
-    spec->SetUnixFileName(text ? text->pdfByteString() : nullptr);
+    fileSpec->SetUnixFileName(text ? text->pdfByteString() : nullptr);
 }
 
 QString GXPDFFileSpecification::descText() const
 {
     SPEC_OR(QString());
-    return GXPDFString::adoptedText(spec->GetDescription());
+    return GXPDFString::adoptedText(fileSpec->GetDescription());
 }
 
 void GXPDFFileSpecification::setDescText(const QString &text)
 {
     SPEC_OR();
     auto s = GXPDFString::string(text);
-    spec->SetDescription(s ? s->pdfWideString() : nullptr);
+    fileSpec->SetDescription(s ? s->pdfWideString() : nullptr);
 }
 
 bool GXPDFFileSpecification::fileVolatile() const
 {
     SPEC_OR(false);
-    return spec->GetVolatile();
+    return fileSpec->GetVolatile();
 }
 
 void GXPDFFileSpecification::setFileVolatile(bool isVolatile)
 {
     SPEC_OR();
-    spec->SetVolatile(isVolatile);
+    fileSpec->SetVolatile(isVolatile);
 }
 
 std::optional<QList<QByteArray>> GXPDFFileSpecification::fileID() const
@@ -128,7 +128,7 @@ std::optional<QList<QByteArray>> GXPDFFileSpecification::fileID() const
     SPEC_OR(std::nullopt);
     uint8_t first[16] = {};
     uint8_t second[16] = {};
-    if (!spec->GetFileID(first, second))
+    if (!fileSpec->GetFileID(first, second))
         return std::nullopt;
     return QList<QByteArray>{QByteArray(reinterpret_cast<const char *>(first), 16),
                              QByteArray(reinterpret_cast<const char *>(second), 16)};
@@ -144,25 +144,25 @@ bool GXPDFFileSpecification::setFileID(const QList<QByteArray> &fileID)
     uint8_t second[16];
     std::memcpy(first, fileID[0].constData(), 16);
     std::memcpy(second, fileID[1].constData(), 16);
-    return spec->SetFileID(first, second);
+    return fileSpec->SetFileID(first, second);
 }
 
 bool GXPDFFileSpecification::clearFileID()
 {
     SPEC_OR(false);
-    return spec->ClearFileID();
+    return fileSpec->ClearFileID();
 }
 
 std::shared_ptr<GXPDFEmbeddedFile> GXPDFFileSpecification::embeddedFile() const
 {
     SPEC_OR(nullptr);
-    nsVellum::IPDFEmbeddedFile *file = spec->GetEmbeddedFile();
+    nsVellum::IPDFEmbeddedFile *file = fileSpec->GetEmbeddedFile();
     return file ? std::make_shared<GXPDFEmbeddedFile>(file) : nullptr;
 }
 
 std::shared_ptr<GXPDFEmbeddedFile> GXPDFFileSpecification::newEmbeddedFile()
 {
     SPEC_OR(nullptr);
-    nsVellum::IPDFEmbeddedFile *file = spec->NewEmbeddedFile();
+    nsVellum::IPDFEmbeddedFile *file = fileSpec->NewEmbeddedFile();
     return file ? std::make_shared<GXPDFEmbeddedFile>(file) : nullptr;
 }

@@ -43,13 +43,13 @@ std::shared_ptr<GXPDFForm> GXPDFDocResources::addForm(const QRectF &rect)
 
 std::shared_ptr<GXPDFFileSpecification> GXPDFDocResources::createFileAttachment()
 {
-    auto spec = Ref<nsVellum::IPDFFileSpecification>::adopt(resources() ? resources()->CreateFileAttachment()
+    auto fileSpec = Ref<nsVellum::IPDFFileSpecification>::adopt(resources() ? resources()->CreateFileAttachment()
                                                                         : nullptr);
-    if (!spec) {
+    if (!fileSpec) {
         logEngineFailure("CreateFileAttachment");
         return nullptr;
     }
-    return std::make_shared<GXPDFFileSpecification>(spec.get());
+    return std::make_shared<GXPDFFileSpecification>(fileSpec.get());
 }
 
 std::shared_ptr<GXPDFAction> GXPDFDocResources::createAction(long kind)

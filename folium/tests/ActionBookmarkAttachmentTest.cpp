@@ -184,9 +184,9 @@ TEST(GXPDFActionModel, LaunchNamesAndSubmitFlags)
     EXPECT_EQ("Disk/Folder/report.txt", launch->fileName());
     launch->setFileName("/home/user/a.txt");
     EXPECT_EQ("/home/user/a.txt", launch->fileName());
-    auto spec = launch->fileSpec();
-    ASSERT_TRUE(spec); // a bare name is offered as a file specification
-    EXPECT_EQ("/home/user/a.txt", spec->localFileName());
+    auto fileSpec = launch->fileSpec();
+    ASSERT_TRUE(fileSpec); // a bare name is offered as a file specification
+    EXPECT_EQ("/home/user/a.txt", fileSpec->localFileName());
 
     auto submit = d.action(5);
     struct Case {
@@ -474,25 +474,25 @@ TEST(GXPDFBookmarkModel, StructureAndTargets)
 TEST(GXPDFAttachmentModel, FileIdentifiersRefuseShortData)
 {
     Doc d;
-    auto spec = GXPDFFileSpecification::pdfObject(d.doc.get());
-    ASSERT_TRUE(spec);
-    EXPECT_FALSE(spec->fileID().has_value());
+    auto fileSpec = GXPDFFileSpecification::pdfObject(d.doc.get());
+    ASSERT_TRUE(fileSpec);
+    EXPECT_FALSE(fileSpec->fileID().has_value());
     const QByteArray one = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
     const QByteArray two = QByteArray::fromHex("f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff");
-    EXPECT_TRUE(spec->setFileID({one, two}));
-    EXPECT_EQ((QList<QByteArray>{one, two}), spec->fileID().value());
+    EXPECT_TRUE(fileSpec->setFileID({one, two}));
+    EXPECT_EQ((QList<QByteArray>{one, two}), fileSpec->fileID().value());
 
     // Short or missing values are refused and the pair stays as it was.
     const QList<QList<QByteArray>> refused = {{one.left(15), two}, {one, two.left(3)}, {one}, {}, {QByteArray(), two}};
     for (const auto &ids : refused) {
-        EXPECT_FALSE(spec->setFileID(ids));
-        EXPECT_EQ((QList<QByteArray>{one, two}), spec->fileID().value());
+        EXPECT_FALSE(fileSpec->setFileID(ids));
+        EXPECT_EQ((QList<QByteArray>{one, two}), fileSpec->fileID().value());
     }
     // Longer values give their first 16 bytes.
-    EXPECT_TRUE(spec->setFileID({two + "tail", one}));
-    EXPECT_EQ((QList<QByteArray>{two, one}), spec->fileID().value());
-    EXPECT_TRUE(spec->clearFileID());
-    EXPECT_FALSE(spec->fileID().has_value());
+    EXPECT_TRUE(fileSpec->setFileID({two + "tail", one}));
+    EXPECT_EQ((QList<QByteArray>{two, one}), fileSpec->fileID().value());
+    EXPECT_TRUE(fileSpec->clearFileID());
+    EXPECT_FALSE(fileSpec->fileID().has_value());
 }
 
 TEST(GXPDFAttachmentModel, AttachedFilesByName)
@@ -508,13 +508,13 @@ TEST(GXPDFAttachmentModel, AttachedFilesByName)
     const QString source = d.dir.filePath("payload.bin");
     writeFile(source, payload);
     auto makeSpec = [&](const QString &fileName) {
-        auto spec = GXPDFFileSpecification::pdfObject(d.doc.get());
-        spec->setUnicodeFileName(fileName);
-        spec->setDescText(QString::fromUtf8("d\u00e9sc"));
-        auto embedded = spec->newEmbeddedFile();
+        auto fileSpec = GXPDFFileSpecification::pdfObject(d.doc.get());
+        fileSpec->setUnicodeFileName(fileName);
+        fileSpec->setDescText(QString::fromUtf8("d\u00e9sc"));
+        auto embedded = fileSpec->newEmbeddedFile();
         embedded->setPdfStream(GXPDFStream::pdfObjectMode(source, 0));
         embedded->setSubtype("text/plain");
-        return spec;
+        return fileSpec;
     };
     auto report = makeSpec("report.txt");
     EXPECT_TRUE(files->appendFileSpec("report.txt", report));

@@ -5,7 +5,7 @@
 // saturation 0) whose value is the gray level. deviceGray() makes one and
 // isDeviceGray() recognises it; colours read from the engine in a gray space
 // come back in that form, and such colours go to the engine as one gray
-// component. RGB and CMYK colours keep their spec; the other specs are
+// component. RGB and CMYK colours keep their colour model; the other models are
 // converted to RGB on the way to the engine.
 
 #include "GXPDFColorSpace.h"

@@ -300,11 +300,11 @@ TEST(EngineActions, EveryKindSurvivesSaveOnAnOutlineItem)
     EXPECT_TRUE(reset->SetFieldNames(resetNames.get()));
 
     auto import = f.action<IPDFActionImportData>(IPDFAction::KindImportData);
-    auto spec = adopt(CreatePdfFileSpecification(f.doc.get()));
+    auto fileSpec = adopt(CreatePdfFileSpecification(f.doc.get()));
     TestWideString dataName(U"data.fdf");
-    ASSERT_TRUE(spec);
-    EXPECT_TRUE(spec->SetLocalFileName(&dataName));
-    EXPECT_TRUE(import->SetFileSpec(spec.get()));
+    ASSERT_TRUE(fileSpec);
+    EXPECT_TRUE(fileSpec->SetLocalFileName(&dataName));
+    EXPECT_TRUE(import->SetFileSpec(fileSpec.get()));
 
     auto script = f.action<IPDFActionJavaScript>(IPDFAction::KindJavaScript);
     TestWideString code(U"app.alert('h\u00e9llo \u4e16\u754c');");
@@ -315,7 +315,7 @@ TEST(EngineActions, EveryKindSurvivesSaveOnAnOutlineItem)
                           asAction(import), asAction(script)});
     ASSERT_TRUE(item->SetActions(list.get()));
     go = {}; launch = {}; uri = {}; hide = {}; named = {}; submit = {}; reset = {}; import = {}; script = {};
-    spec = {};
+    fileSpec = {};
     item = {};
     tree = {};
 
@@ -660,16 +660,16 @@ TEST(EngineAttachments, AppendRenameRemoveAreSavedWithTheirBytes)
     ASSERT_TRUE(writeFile(f.path("payload.bin"), payload));
 
     auto makeSpec = [&](const char32_t *fileName) {
-        auto spec = adopt(CreatePdfFileSpecification(f.doc.get()));
+        auto fileSpec = adopt(CreatePdfFileSpecification(f.doc.get()));
         TestWideString n(fileName);
-        spec->SetUnicodeFileName(&n);
-        IPDFEmbeddedFile *embedded = spec->NewEmbeddedFile();
+        fileSpec->SetUnicodeFileName(&n);
+        IPDFEmbeddedFile *embedded = fileSpec->NewEmbeddedFile();
         EXPECT_TRUE(embedded);
         auto source = FileStream::open(f.path("payload.bin"), "rb");
         EXPECT_TRUE(embedded && embedded->SetStream(source.get()));
         TestByteString mime("application/octet-stream");
         embedded->SetSubtype(&mime);
-        return spec;
+        return fileSpec;
     };
     auto first = makeSpec(U"first.bin");
     auto second = makeSpec(U"second.bin");
@@ -723,26 +723,26 @@ TEST(EngineAttachments, FileIdentifiersAndParameters)
 {
     Fixture f;
     f.openFixture();
-    auto spec = adopt(CreatePdfFileSpecification(f.doc.get()));
+    auto fileSpec = adopt(CreatePdfFileSpecification(f.doc.get()));
     uint8_t a[16], b[16];
-    EXPECT_FALSE(spec->GetFileID(a, b));
+    EXPECT_FALSE(fileSpec->GetFileID(a, b));
     uint8_t one[16], two[16];
     for (int i = 0; i < 16; ++i) {
         one[i] = uint8_t(i);
         two[i] = uint8_t(0xF0 + i);
     }
-    EXPECT_TRUE(spec->SetFileID(one, two));
-    ASSERT_TRUE(spec->GetFileID(a, b));
+    EXPECT_TRUE(fileSpec->SetFileID(one, two));
+    ASSERT_TRUE(fileSpec->GetFileID(a, b));
     EXPECT_EQ(0, memcmp(a, one, 16));
     EXPECT_EQ(0, memcmp(b, two, 16));
-    EXPECT_TRUE(spec->ClearFileID());
-    EXPECT_FALSE(spec->GetFileID(a, b));
-    EXPECT_FALSE(spec->ClearFileID());
+    EXPECT_TRUE(fileSpec->ClearFileID());
+    EXPECT_FALSE(fileSpec->GetFileID(a, b));
+    EXPECT_FALSE(fileSpec->ClearFileID());
 
-    IPDFEmbeddedFile *file = spec->NewEmbeddedFile();
+    IPDFEmbeddedFile *file = fileSpec->NewEmbeddedFile();
     ASSERT_TRUE(file);
-    EXPECT_EQ(file, spec->GetEmbeddedFile()); // owned by the specification, one object
-    EXPECT_EQ(file->GetID(), spec->GetEmbeddedFile()->GetID());
+    EXPECT_EQ(file, fileSpec->GetEmbeddedFile()); // owned by the specification, one object
+    EXPECT_EQ(file->GetID(), fileSpec->GetEmbeddedFile()->GetID());
     TestByteString sum("0123456789abcdef"), mime("text/plain");
     file->SetSubtype(&mime);
     EXPECT_TRUE(file->SetCheckSum(&sum));
@@ -777,9 +777,9 @@ TEST(EngineOutline, CorpusOutlinesMatchAnOutsideReader)
         auto files = adopt(GetPdfFileSpecs(doc.get()));
         ASSERT_TRUE(files);
         for (uint32_t i = 0; i < files->GetSize(); ++i) {
-            IPDFFileSpecification *spec = files->GetFile(i);
-            if (spec && spec->GetEmbeddedFile())
-                adopt(spec->GetEmbeddedFile()->GetStream());
+            IPDFFileSpecification *fileSpec = files->GetFile(i);
+            if (fileSpec && fileSpec->GetEmbeddedFile())
+                adopt(fileSpec->GetEmbeddedFile()->GetStream());
         }
         if (o.value("outlines").toInt() <= 0)
             continue;

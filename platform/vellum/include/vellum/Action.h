@@ -57,7 +57,7 @@ public:
     // The launch file specification (new reference); null without one.
     virtual IPDFFileSpecification *GetFileSpec() = 0;
     // Stores the specification (null removes it); it must belong to the same document.
-    virtual bool SetFileSpec(IPDFFileSpecification *spec) = 0;
+    virtual bool SetFileSpec(IPDFFileSpecification *fileSpec) = 0;
     // Makes an empty file specification the launch file (new reference).
     virtual IPDFFileSpecification *NewFileSpec() = 0;
 };
@@ -109,7 +109,7 @@ public:
 class IPDFActionImportData : public IPDFAction {
 public:
     virtual IPDFFileSpecification *GetFileSpec() = 0;
-    virtual bool SetFileSpec(IPDFFileSpecification *spec) = 0;
+    virtual bool SetFileSpec(IPDFFileSpecification *fileSpec) = 0;
 };
 
 class IPDFActionJavaScript : public IPDFAction {

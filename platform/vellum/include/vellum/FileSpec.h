@@ -82,9 +82,9 @@ public:
     virtual IPDFFileSpecification *GetFile(uint32_t index) = 0;
     virtual IPDFFileSpecification *GetFileByName(IPDFByteString *name) = 0;
     // Adds under a name not yet used; false when the name is taken.
-    virtual bool Append(IPDFByteString *name, IPDFFileSpecification *spec) = 0;
+    virtual bool Append(IPDFByteString *name, IPDFFileSpecification *fileSpec) = 0;
     // Replaces the specification stored under an existing name.
-    virtual bool Modify(IPDFByteString *name, IPDFFileSpecification *spec) = 0;
+    virtual bool Modify(IPDFByteString *name, IPDFFileSpecification *fileSpec) = 0;
     // Renames an entry; false when the old name is missing or the new one taken.
     virtual bool Rename(IPDFByteString *oldName, IPDFByteString *newName) = 0;
     virtual bool RemoveAt(uint32_t index) = 0;

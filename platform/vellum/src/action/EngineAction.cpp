@@ -193,7 +193,7 @@ bool setFieldNames(ActionCore &core, pdf_obj *key, IPDFWideStringCollection *lis
 
 IPDFFileSpecification *fileSpecOf(ActionCore &core, bool create)
 {
-    pdf_obj *spec = nullptr;
+    pdf_obj *fileSpec = nullptr;
     withDict(core, [&](fz_context *ctx, pdf_obj *d) {
         pdf_obj *v = pdf_dict_get(ctx, d, PDF_NAME(F));
         // A bare file name becomes a dictionary so that it can be edited.
@@ -206,19 +206,19 @@ IPDFFileSpecification *fileSpecOf(ActionCore &core, bool create)
             v = dict;
         }
         if (pdf_is_dict(ctx, v))
-            spec = pdf_keep_obj(ctx, v);
+            fileSpec = pdf_keep_obj(ctx, v);
     });
-    if (!spec)
+    if (!fileSpec)
         return nullptr;
-    auto *result = new (std::nothrow) EngineFileSpec(core.doc(), spec);
+    auto *result = new (std::nothrow) EngineFileSpec(core.doc(), fileSpec);
     auto lock = core.doc()->lock();
-    pdf_drop_obj(threadContext(), spec);
+    pdf_drop_obj(threadContext(), fileSpec);
     return result;
 }
 
-bool setFileSpec(ActionCore &core, IPDFFileSpecification *spec)
+bool setFileSpec(ActionCore &core, IPDFFileSpecification *fileSpec)
 {
-    EngineFileSpec *engineSpec = spec ? EngineFileSpec::from(spec) : nullptr;
+    EngineFileSpec *engineSpec = fileSpec ? EngineFileSpec::from(fileSpec) : nullptr;
     if (engineSpec && engineSpec->doc()->pdf() != core.doc()->pdf()) {
         setLastError(Result::InvalidArgument);
         return false;
@@ -316,7 +316,7 @@ public:
         });
     }
     IPDFFileSpecification *GetFileSpec() override { return fileSpecOf(m_core, false); }
-    bool SetFileSpec(IPDFFileSpecification *spec) override { return setFileSpec(m_core, spec); }
+    bool SetFileSpec(IPDFFileSpecification *fileSpec) override { return setFileSpec(m_core, fileSpec); }
     IPDFFileSpecification *NewFileSpec() override { return fileSpecOf(m_core, true); }
 };
 
@@ -388,9 +388,9 @@ public:
                 return;
             }
             // A URL file specification (FS /URL), as the standard asks.
-            pdf_obj *spec = pdf_dict_put_dict(ctx, d, PDF_NAME(F), 3);
-            pdf_dict_put(ctx, spec, PDF_NAME(FS), PDF_NAME(URL));
-            pdf_dict_put_string(ctx, spec, PDF_NAME(F), value->data(), value->size());
+            pdf_obj *fileSpec = pdf_dict_put_dict(ctx, d, PDF_NAME(F), 3);
+            pdf_dict_put(ctx, fileSpec, PDF_NAME(FS), PDF_NAME(URL));
+            pdf_dict_put_string(ctx, fileSpec, PDF_NAME(F), value->data(), value->size());
         });
     }
     uint32_t GetFlags() override { return getFlags(m_core); }
@@ -422,7 +422,7 @@ class ImportDataAction final : public ActionBase<IPDFActionImportData, IPDFActio
 public:
     using ActionBase::ActionBase;
     IPDFFileSpecification *GetFileSpec() override { return fileSpecOf(m_core, false); }
-    bool SetFileSpec(IPDFFileSpecification *spec) override { return setFileSpec(m_core, spec); }
+    bool SetFileSpec(IPDFFileSpecification *fileSpec) override { return setFileSpec(m_core, fileSpec); }
 };
 
 class JavaScriptAction final : public ActionBase<IPDFActionJavaScript, IPDFAction::KindJavaScript> {

@@ -10,16 +10,16 @@
 
 namespace nsVellum::engine {
 
-const char *fileSpecName(fz_context *ctx, pdf_obj *spec)
+const char *fileSpecName(fz_context *ctx, pdf_obj *fileSpec)
 {
-    spec = pdf_resolve_indirect(ctx, spec);
-    if (pdf_is_string(ctx, spec))
-        return pdf_to_text_string(ctx, spec);
-    if (!pdf_is_dict(ctx, spec))
+    fileSpec = pdf_resolve_indirect(ctx, fileSpec);
+    if (pdf_is_string(ctx, fileSpec))
+        return pdf_to_text_string(ctx, fileSpec);
+    if (!pdf_is_dict(ctx, fileSpec))
         return nullptr;
     static pdf_obj *const keys[] = {PDF_NAME(UF), PDF_NAME(F), PDF_NAME(Unix), PDF_NAME(DOS), PDF_NAME(Mac)};
     for (pdf_obj *key : keys) {
-        pdf_obj *v = pdf_dict_get(ctx, spec, key);
+        pdf_obj *v = pdf_dict_get(ctx, fileSpec, key);
         if (pdf_is_string(ctx, v))
             return pdf_to_text_string(ctx, v);
     }
@@ -264,7 +264,7 @@ nsVellum::IPDFFileSpecification *nsVellum::CreatePdfFileSpecification(IPDFDocume
         pdf_drop_obj(ctx, obj);
         return nullptr;
     }
-    auto *spec = new (std::nothrow) EngineFileSpec(doc, obj);
+    auto *fileSpec = new (std::nothrow) EngineFileSpec(doc, obj);
     pdf_drop_obj(ctx, obj);
-    return spec;
+    return fileSpec;
 }

@@ -45,7 +45,7 @@ public:
     pdf_obj *object() const { return m_obj; }
 
     // The engine file specification behind a handle of this engine, or null.
-    static EngineFileSpec *from(IPDFFileSpecification *spec) { return static_cast<EngineFileSpec *>(spec); }
+    static EngineFileSpec *from(IPDFFileSpecification *fileSpec) { return static_cast<EngineFileSpec *>(fileSpec); }
 
 private:
     ~EngineFileSpec() override;
@@ -64,6 +64,6 @@ private:
 
 // Text of the file name of a file specification (string or dictionary):
 // /UF, else /F, else the platform names. Null when there is none.
-const char *fileSpecName(fz_context *ctx, pdf_obj *spec);
+const char *fileSpecName(fz_context *ctx, pdf_obj *fileSpec);
 
 } // namespace nsVellum::engine

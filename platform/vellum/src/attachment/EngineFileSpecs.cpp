@@ -18,7 +18,7 @@ EngineFileSpecs::~EngineFileSpecs()
 void EngineFileSpecs::drop(fz_context *ctx, Entries &entries)
 {
     for (Entry &e : entries)
-        pdf_drop_obj(ctx, e.spec);
+        pdf_drop_obj(ctx, e.fileSpec);
     entries.clear();
 }
 
@@ -84,7 +84,7 @@ bool EngineFileSpecs::write(fz_context *ctx, Entries &entries)
         pdf_obj *array = pdf_dict_put_array(ctx, tree, PDF_NAME(Names), int(entries.size() * 2));
         for (const Entry &e : entries) {
             pdf_array_push_string(ctx, array, e.name.data(), e.name.size());
-            pdf_array_push(ctx, array, e.spec);
+            pdf_array_push(ctx, array, e.fileSpec);
         }
     });
 }
@@ -98,16 +98,16 @@ int EngineFileSpecs::find(const Entries &entries, const std::string &name)
     return -1;
 }
 
-IPDFFileSpecification *EngineFileSpecs::specFor(fz_context *ctx, pdf_obj *spec)
+IPDFFileSpecification *EngineFileSpecs::specFor(fz_context *ctx, pdf_obj *fileSpec)
 {
-    if (!pdf_is_dict(ctx, pdf_resolve_indirect(ctx, spec)))
+    if (!pdf_is_dict(ctx, pdf_resolve_indirect(ctx, fileSpec)))
         return nullptr;
-    const uint64_t key = pdf_is_indirect(ctx, spec) ? uint64_t(pdf_to_num(ctx, spec))
-                                                     : uint64_t(reinterpret_cast<uintptr_t>(pdf_resolve_indirect(ctx, spec)));
+    const uint64_t key = pdf_is_indirect(ctx, fileSpec) ? uint64_t(pdf_to_num(ctx, fileSpec))
+                                                     : uint64_t(reinterpret_cast<uintptr_t>(pdf_resolve_indirect(ctx, fileSpec)));
     auto it = m_specs.find(key);
     if (it != m_specs.end())
         return it->second.get();
-    auto made = Ref<IPDFFileSpecification>::adopt(new (std::nothrow) EngineFileSpec(m_doc, spec));
+    auto made = Ref<IPDFFileSpecification>::adopt(new (std::nothrow) EngineFileSpec(m_doc, fileSpec));
     IPDFFileSpecification *raw = made.get();
     if (raw)
         m_specs.emplace(key, std::move(made));
@@ -159,7 +159,7 @@ IPDFFileSpecification *EngineFileSpecs::GetFile(uint32_t index)
     read(ctx, entries);
     IPDFFileSpecification *result = nullptr;
     if (index < entries.size())
-        result = specFor(ctx, entries[index].spec);
+        result = specFor(ctx, entries[index].fileSpec);
     else
         setLastError(Result::IndexOutOfRange);
     drop(ctx, entries);
@@ -176,15 +176,15 @@ IPDFFileSpecification *EngineFileSpecs::GetFileByName(IPDFByteString *name)
     Entries entries;
     read(ctx, entries);
     const int i = find(entries, *key);
-    IPDFFileSpecification *result = i >= 0 ? specFor(ctx, entries[size_t(i)].spec) : nullptr;
+    IPDFFileSpecification *result = i >= 0 ? specFor(ctx, entries[size_t(i)].fileSpec) : nullptr;
     drop(ctx, entries);
     return result;
 }
 
-bool EngineFileSpecs::Append(IPDFByteString *name, IPDFFileSpecification *spec)
+bool EngineFileSpecs::Append(IPDFByteString *name, IPDFFileSpecification *fileSpec)
 {
     const auto key = bytesOf(name);
-    EngineFileSpec *engineSpec = spec ? EngineFileSpec::from(spec) : nullptr;
+    EngineFileSpec *engineSpec = fileSpec ? EngineFileSpec::from(fileSpec) : nullptr;
     if (!key || !engineSpec || engineSpec->doc()->pdf() != m_doc->pdf()) {
         setLastError(Result::InvalidArgument);
         return false;
@@ -205,10 +205,10 @@ bool EngineFileSpecs::Append(IPDFByteString *name, IPDFFileSpecification *spec)
     return ok;
 }
 
-bool EngineFileSpecs::Modify(IPDFByteString *name, IPDFFileSpecification *spec)
+bool EngineFileSpecs::Modify(IPDFByteString *name, IPDFFileSpecification *fileSpec)
 {
     const auto key = bytesOf(name);
-    EngineFileSpec *engineSpec = spec ? EngineFileSpec::from(spec) : nullptr;
+    EngineFileSpec *engineSpec = fileSpec ? EngineFileSpec::from(fileSpec) : nullptr;
     if (!key || !engineSpec || engineSpec->doc()->pdf() != m_doc->pdf()) {
         setLastError(Result::InvalidArgument);
         return false;
@@ -223,8 +223,8 @@ bool EngineFileSpecs::Modify(IPDFByteString *name, IPDFFileSpecification *spec)
         pdf_obj *ref = nullptr;
         ok = fzGuard(ctx, [&] { ref = pdf_keep_obj(ctx, engineSpec->indirectRef(ctx)); });
         if (ok) {
-            pdf_drop_obj(ctx, entries[size_t(i)].spec);
-            entries[size_t(i)].spec = ref;
+            pdf_drop_obj(ctx, entries[size_t(i)].fileSpec);
+            entries[size_t(i)].fileSpec = ref;
             ok = write(ctx, entries);
         }
     }
@@ -261,7 +261,7 @@ bool EngineFileSpecs::RemoveAt(uint32_t index)
     Entries entries;
     bool ok = read(ctx, entries) && index < entries.size();
     if (ok) {
-        pdf_drop_obj(ctx, entries[index].spec);
+        pdf_drop_obj(ctx, entries[index].fileSpec);
         entries.erase(entries.begin() + index);
         ok = write(ctx, entries);
     }
@@ -281,7 +281,7 @@ bool EngineFileSpecs::RemoveByName(IPDFByteString *name)
     const int i = ok ? find(entries, *key) : -1;
     ok = i >= 0;
     if (ok) {
-        pdf_drop_obj(ctx, entries[size_t(i)].spec);
+        pdf_drop_obj(ctx, entries[size_t(i)].fileSpec);
         entries.erase(entries.begin() + i);
         ok = write(ctx, entries);
     }

@@ -23,8 +23,8 @@ public:
     IPDFByteString *GetFileName(uint32_t index) override;
     IPDFFileSpecification *GetFile(uint32_t index) override;
     IPDFFileSpecification *GetFileByName(IPDFByteString *name) override;
-    bool Append(IPDFByteString *name, IPDFFileSpecification *spec) override;
-    bool Modify(IPDFByteString *name, IPDFFileSpecification *spec) override;
+    bool Append(IPDFByteString *name, IPDFFileSpecification *fileSpec) override;
+    bool Modify(IPDFByteString *name, IPDFFileSpecification *fileSpec) override;
     bool Rename(IPDFByteString *oldName, IPDFByteString *newName) override;
     bool RemoveAt(uint32_t index) override;
     bool RemoveByName(IPDFByteString *name) override;
@@ -34,7 +34,7 @@ private:
 
     struct Entry {
         std::string name;
-        pdf_obj *spec = nullptr; // kept
+        pdf_obj *fileSpec = nullptr; // kept
     };
     using Entries = std::vector<Entry>;
 
@@ -43,7 +43,7 @@ private:
     // Writes the entries as the document's tree, sorted by name.
     bool write(fz_context *ctx, Entries &entries);
     static void drop(fz_context *ctx, Entries &entries);
-    IPDFFileSpecification *specFor(fz_context *ctx, pdf_obj *spec);
+    IPDFFileSpecification *specFor(fz_context *ctx, pdf_obj *fileSpec);
     static int find(const Entries &entries, const std::string &name);
 
     DocHandlePtr m_doc;
