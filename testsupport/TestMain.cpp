@@ -2,12 +2,20 @@
 // offscreen platform, so widget, font and event-loop code behaves as in the
 // program.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                   : qgetenv("QT_QPA_PLATFORM"));
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Each test process gets a temporary folder of its own, so runs side by
+    // side never see each other's private copies and nothing is left behind.
+    QTemporaryDir processTemp;
+    if (processTemp.isValid())
+        qputenv("TMPDIR", QFile::encodeName(processTemp.path()));
+
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QuireworksTests"));
     QCoreApplication::setApplicationName(QStringLiteral("QuireworksTests"));
