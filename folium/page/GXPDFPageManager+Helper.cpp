@@ -111,6 +111,16 @@ bool writeAtomically(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
+// Every second page from first on, within the document's page count.
+GXPDFPageManager::PageList everySecond(const GXPDFPageManager::PageList &pages, qsizetype count, qsizetype first)
+{
+    GXPDFPageManager::PageList result;
+    const qsizetype n = std::min<qsizetype>(count, pages.size());
+    for (qsizetype i = first; i < n; i += 2)
+        result.append(pages[i]);
+    return result;
+}
+
 } // namespace
 
 // ---- insert, delete, move, replace, rotate ----
@@ -528,20 +538,12 @@ GXPDFPageManager::PageList GXPDFPageManager::sortDescendingPages(const PageList 
 
 GXPDFPageManager::PageList GXPDFPageManager::oddPages() const
 {
-    PageList result;
-    const qsizetype n = std::min<qsizetype>(count(), m_pages.size());
-    for (qsizetype i = 0; i < n; i += 2)
-        result.append(m_pages[i]);
-    return result;
+    return everySecond(m_pages, count(), 0);
 }
 
 GXPDFPageManager::PageList GXPDFPageManager::evenPages() const
 {
-    PageList result;
-    const qsizetype n = std::min<qsizetype>(count(), m_pages.size());
-    for (qsizetype i = 1; i < n; i += 2)
-        result.append(m_pages[i]);
-    return result;
+    return everySecond(m_pages, count(), 1);
 }
 
 GXPDFPageManager::PageList GXPDFPageManager::pageWithNumbers(const QList<long> &numbers) const

@@ -1,6 +1,7 @@
 #include "GXPDFContentRender.h"
 
 #include "GXPDFCommon.h"
+#include "GXPDFForm.h"
 #include "GXPDFPage.h"
 #include "GXPDFPixmap.h"
 #include "GXPDFRenderDevice.h"
@@ -113,13 +114,13 @@ bool GXPDFContentRender::renderPageContentKindUsageKindRenderDeviceMatrixRenderP
 }
 
 bool GXPDFContentRender::renderFormUsageKindRenderDeviceMatrixRenderPause(
-    const std::shared_ptr<GXPDFObject> &form, long usageKind, const std::shared_ptr<GXPDFRenderDevice> &device,
+    const std::shared_ptr<GXPDFForm> &form, long usageKind, const std::shared_ptr<GXPDFRenderDevice> &device,
     const std::optional<QTransform> &matrix, const std::shared_ptr<GXPDFRenderPause> &renderPause)
 {
     nsVellum::IPDFRender *render = renderObject();
     if (!render)
         return false;
-    const bool ok = render->RenderForm(form ? form->pdfObject() : nullptr, int32_t(usageKind), deviceObject(device),
+    const bool ok = render->RenderForm(form ? form->pdfForm() : nullptr, int32_t(usageKind), deviceObject(device),
                                        GXPDFCommon::convertNSTransformToPDFMatrix(matrix), pauseObject(renderPause));
     if (!ok)
         logEngineFailure("renderForm:usageKind:renderDevice:matrix:renderPause:");

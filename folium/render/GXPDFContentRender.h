@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class GXPDFForm;
 class GXPDFPage;
 class GXPDFPixmap;
 class GXPDFRenderDevice;
@@ -40,8 +41,8 @@ public:
         const std::shared_ptr<GXPDFPage> &page, long contentKind, long usageKind,
         const std::shared_ptr<GXPDFRenderDevice> &device, const std::optional<QTransform> &matrix,
         const std::shared_ptr<GXPDFRenderPause> &renderPause);
-    // The same for a form XObject (a model object over the engine's form).
-    bool renderFormUsageKindRenderDeviceMatrixRenderPause(const std::shared_ptr<GXPDFObject> &form, long usageKind,
+    // The same for a form XObject; the matrix maps form space to device pixels.
+    bool renderFormUsageKindRenderDeviceMatrixRenderPause(const std::shared_ptr<GXPDFForm> &form, long usageKind,
                                                           const std::shared_ptr<GXPDFRenderDevice> &device,
                                                           const std::optional<QTransform> &matrix,
                                                           const std::shared_ptr<GXPDFRenderPause> &renderPause);

@@ -1,8 +1,10 @@
 #include "RenderFixtures.h"
 
 #include "GXPDFContentRender.h"
+#include "GXPDFDocResources.h"
 #include "GXPDFDocument.h"
 #include "GXPDFFactory.h"
+#include "GXPDFForm.h"
 #include "GXPDFPage.h"
 #include "GXPDFPageManager.h"
 #include "GXPDFPixmap.h"
@@ -204,4 +206,27 @@ TEST(ContentRender, QuartzDeviceDrawsIntoAPainterAtTwiceTheSize)
     EXPECT_EQ(rgb(Qt::green), bitmap.pixel(30, 14));
     EXPECT_EQ(rgb(Qt::white), bitmap.pixel(100, 100));
     EXPECT_FALSE(render->createQuartzRenderDeviceContextKind(nullptr, 2));
+}
+
+TEST(ContentRender, FormsOfTheDocumentResourcesRenderThroughTheEngine)
+{
+    auto doc = openBytes(colourPdf(0));
+    ASSERT_TRUE(doc);
+    auto form = doc->resourceManager()->addForm(QRectF(0, 0, 20, 10));
+    ASSERT_TRUE(form);
+    auto render = newRender();
+    auto pixmap = render->createPixmapSize(32, QSizeF(20, 10));
+    auto device = render->createRenderDevice(pixmap);
+    ASSERT_TRUE(pixmap && device);
+    ASSERT_TRUE(pixmap->clear());
+    // A new form has no content: the render succeeds and leaves the pixels.
+    EXPECT_TRUE(render->renderFormUsageKindRenderDeviceMatrixRenderPause(form, 0, device, QTransform(1, 0, 0, -1, 0, 10),
+                                                                         render->renderPause()));
+    EXPECT_EQ(nsVellum::IPDFRender::StatusFinished, render->status());
+    EXPECT_EQ(qRgb(255, 255, 255), pixmap->image().pixel(10, 5));
+
+    EXPECT_FALSE(render->renderFormUsageKindRenderDeviceMatrixRenderPause(nullptr, 0, device, QTransform(), nullptr));
+    ASSERT_TRUE(doc->close());
+    EXPECT_FALSE(render->renderFormUsageKindRenderDeviceMatrixRenderPause(form, 0, device, QTransform(), nullptr));
+    EXPECT_EQ(nsVellum::IPDFRender::StatusFailed, render->status());
 }

@@ -2,24 +2,13 @@
 
 #include "GXPDFDocument.h"
 #include "GXPDFStream.h"
+#include "PdfBuilder.h"
 
 namespace renderfix {
 
 QByteArray buildPdf(const QList<QByteArray> &objects)
 {
-    QByteArray out = "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets.append(out.size());
-        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = out.size();
-    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype off : offsets)
-        out += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
-    out += "trailer\n<</Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R>>\nstartxref\n" +
-           QByteArray::number(xref) + "\n%%EOF\n";
-    return out;
+    return qwtest::pdfFromObjects(objects, "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n");
 }
 
 QByteArray streamObject(const QByteArray &dict, const QByteArray &data)

@@ -64,6 +64,23 @@ bool EngineAdditionalActions::holder(fz_context *ctx, uint32_t kind, pdf_obj **d
     return pdf_is_dict(ctx, *dict);
 }
 
+template <class Edit>
+bool EngineAdditionalActions::editHolder(uint32_t kind, Edit edit)
+{
+    auto lock = m_doc->lock();
+    fz_context *ctx = threadContext();
+    bool found = false;
+    const bool ok = fzGuard(ctx, [&] {
+        pdf_obj *dict = nullptr;
+        const char *key = nullptr;
+        if (!holder(ctx, kind, &dict, &key))
+            return;
+        found = true;
+        edit(ctx, dict, key);
+    });
+    return ok && found;
+}
+
 IPDFActionList *EngineAdditionalActions::GetActions(uint32_t kind)
 {
     auto lock = m_doc->lock();
@@ -87,34 +104,17 @@ bool EngineAdditionalActions::SetActions(uint32_t kind, IPDFActionList *actions)
     }
     if (cores.cores.empty())
         return Clear(kind);
-    auto lock = m_doc->lock();
-    fz_context *ctx = threadContext();
-    bool placed = false;
-    const bool ok = fzGuard(ctx, [&] {
-        pdf_obj *dict = nullptr;
-        const char *key = nullptr;
-        if (!holder(ctx, kind, &dict, &key))
-            return;
+    return editHolder(kind, [&](fz_context *ctx, pdf_obj *dict, const char *key) {
         pdf_obj *aa = pdf_dict_get(ctx, dict, PDF_NAME(AA));
         if (!pdf_is_dict(ctx, aa))
             aa = pdf_dict_put_dict(ctx, dict, PDF_NAME(AA), 2);
         pdf_dict_puts(ctx, aa, key, linkActionChain(ctx, cores));
-        placed = true;
     });
-    return ok && placed;
 }
 
 bool EngineAdditionalActions::Clear(uint32_t kind)
 {
-    auto lock = m_doc->lock();
-    fz_context *ctx = threadContext();
-    bool placed = false;
-    const bool ok = fzGuard(ctx, [&] {
-        pdf_obj *dict = nullptr;
-        const char *key = nullptr;
-        if (!holder(ctx, kind, &dict, &key))
-            return;
-        placed = true;
+    return editHolder(kind, [](fz_context *ctx, pdf_obj *dict, const char *key) {
         pdf_obj *aa = pdf_dict_get(ctx, dict, PDF_NAME(AA));
         if (!pdf_is_dict(ctx, aa))
             return;
@@ -122,7 +122,6 @@ bool EngineAdditionalActions::Clear(uint32_t kind)
         if (pdf_dict_len(ctx, aa) == 0)
             pdf_dict_del(ctx, dict, PDF_NAME(AA));
     });
-    return ok && placed;
 }
 
 namespace {

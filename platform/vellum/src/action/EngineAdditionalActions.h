@@ -21,6 +21,10 @@ private:
     ~EngineAdditionalActions() override;
     // The dictionary that holds the kind's /AA entry, and the entry's key.
     bool holder(fz_context *ctx, uint32_t kind, pdf_obj **dict, const char **key);
+    // Runs edit(ctx, dict, key) locked on the holder of kind; false when
+    // there is none or the edit failed.
+    template <class Edit>
+    bool editHolder(uint32_t kind, Edit edit);
 
     DocHandlePtr m_doc;
     pdf_obj *m_annot = nullptr;

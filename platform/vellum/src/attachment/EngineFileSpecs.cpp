@@ -183,29 +183,15 @@ IPDFFileSpecification *EngineFileSpecs::GetFileByName(IPDFByteString *name)
 
 bool EngineFileSpecs::Append(IPDFByteString *name, IPDFFileSpecification *fileSpec)
 {
-    const auto key = bytesOf(name);
-    EngineFileSpec *engineSpec = fileSpec ? EngineFileSpec::from(fileSpec) : nullptr;
-    if (!key || !engineSpec || engineSpec->doc()->pdf() != m_doc->pdf()) {
-        setLastError(Result::InvalidArgument);
-        return false;
-    }
-    auto lock = m_doc->lock();
-    fz_context *ctx = threadContext();
-    Entries entries;
-    bool ok = read(ctx, entries) && find(entries, *key) < 0;
-    if (ok) {
-        pdf_obj *ref = nullptr;
-        ok = fzGuard(ctx, [&] { ref = pdf_keep_obj(ctx, engineSpec->indirectRef(ctx)); });
-        if (ok) {
-            entries.push_back(Entry{*key, ref});
-            ok = write(ctx, entries);
-        }
-    }
-    drop(ctx, entries);
-    return ok;
+    return put(name, fileSpec, false);
 }
 
 bool EngineFileSpecs::Modify(IPDFByteString *name, IPDFFileSpecification *fileSpec)
+{
+    return put(name, fileSpec, true);
+}
+
+bool EngineFileSpecs::put(IPDFByteString *name, IPDFFileSpecification *fileSpec, bool replace)
 {
     const auto key = bytesOf(name);
     EngineFileSpec *engineSpec = fileSpec ? EngineFileSpec::from(fileSpec) : nullptr;
@@ -218,13 +204,17 @@ bool EngineFileSpecs::Modify(IPDFByteString *name, IPDFFileSpecification *fileSp
     Entries entries;
     bool ok = read(ctx, entries);
     const int i = ok ? find(entries, *key) : -1;
-    ok = i >= 0;
+    ok = ok && (replace ? i >= 0 : i < 0);
     if (ok) {
         pdf_obj *ref = nullptr;
         ok = fzGuard(ctx, [&] { ref = pdf_keep_obj(ctx, engineSpec->indirectRef(ctx)); });
         if (ok) {
-            pdf_drop_obj(ctx, entries[size_t(i)].fileSpec);
-            entries[size_t(i)].fileSpec = ref;
+            if (replace) {
+                pdf_drop_obj(ctx, entries[size_t(i)].fileSpec);
+                entries[size_t(i)].fileSpec = ref;
+            } else {
+                entries.push_back(Entry{*key, ref});
+            }
             ok = write(ctx, entries);
         }
     }

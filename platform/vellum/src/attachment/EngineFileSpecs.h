@@ -45,6 +45,9 @@ private:
     static void drop(fz_context *ctx, Entries &entries);
     IPDFFileSpecification *specFor(fz_context *ctx, pdf_obj *fileSpec);
     static int find(const Entries &entries, const std::string &name);
+    // Puts fileSpec under name: as a new entry, or (replace) in place of the
+    // one already there.
+    bool put(IPDFByteString *name, IPDFFileSpecification *fileSpec, bool replace);
 
     DocHandlePtr m_doc;
     // Everything handed out lives as long as this list.

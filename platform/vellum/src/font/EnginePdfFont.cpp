@@ -71,6 +71,19 @@ pdf_font_desc *EnginePdfFont::desc(fz_context *ctx)
     return m_desc;
 }
 
+template <class Body>
+auto EnginePdfFont::withDesc(Body body) -> decltype(body(nullptr, nullptr))
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return {};
+    auto guard = m_doc->lock();
+    pdf_font_desc *d = desc(ctx);
+    if (!d)
+        return {};
+    return body(ctx, d);
+}
+
 IPDFWideString *EnginePdfFont::GetFontName(bool *bold, bool *italic)
 {
     if (bold)
@@ -252,35 +265,25 @@ uint32_t EnginePdfFont::codeOf(fz_context *ctx, pdf_font_desc *d, uint32_t unico
 
 uint32_t EnginePdfFont::CharCodeFromUnicode(uint32_t unicode)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return 0;
-    auto guard = m_doc->lock();
-    pdf_font_desc *d = desc(ctx);
-    if (!d)
-        return 0;
-    bool found = false;
-    const uint32_t code = codeOf(ctx, d, unicode, &found);
-    if (!found)
-        setLastError(Result::ArgumentOutOfRange);
-    return code;
+    return withDesc([&](fz_context *ctx, pdf_font_desc *d) {
+        bool found = false;
+        const uint32_t code = codeOf(ctx, d, unicode, &found);
+        if (!found)
+            setLastError(Result::ArgumentOutOfRange);
+        return code;
+    });
 }
 
 IPDFWideString *EnginePdfFont::UnicodeFromCharCode(uint32_t code)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return nullptr;
-    auto guard = m_doc->lock();
-    pdf_font_desc *d = desc(ctx);
-    if (!d)
-        return nullptr;
-    const std::u32string text = textOf(ctx, d, code);
-    if (text.empty()) {
-        setLastError(Result::ArgumentOutOfRange);
-        return nullptr;
-    }
-    return newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
+    return withDesc([&](fz_context *ctx, pdf_font_desc *d) -> IPDFWideString * {
+        const std::u32string text = textOf(ctx, d, code);
+        if (text.empty()) {
+            setLastError(Result::ArgumentOutOfRange);
+            return nullptr;
+        }
+        return newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
+    });
 }
 
 int32_t EnginePdfFont::CharSize(uint32_t code)
@@ -317,67 +320,54 @@ IPDFByteString *EnginePdfFont::AppendChar(IPDFByteString *string, uint32_t code)
 
 size_t EnginePdfFont::CountChar(const char *bytes, size_t length)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx || !bytes)
+    if (!bytes)
         return 0;
-    auto guard = m_doc->lock();
-    pdf_font_desc *d = desc(ctx);
-    if (!d)
-        return 0;
-    size_t count = 0;
-    const auto *s = reinterpret_cast<const unsigned char *>(bytes);
-    for (size_t at = 0; at < length; ++count) {
-        uint32_t code = 0;
-        at += decodeOne(d, s + at, length - at, &code);
-    }
-    return count;
+    return withDesc([&](fz_context *, pdf_font_desc *d) {
+        size_t count = 0;
+        const auto *s = reinterpret_cast<const unsigned char *>(bytes);
+        for (size_t at = 0; at < length; ++count) {
+            uint32_t code = 0;
+            at += decodeOne(d, s + at, length - at, &code);
+        }
+        return count;
+    });
 }
 
 IPDFWideString *EnginePdfFont::DecodeString(const char *bytes, size_t length)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return nullptr;
-    auto guard = m_doc->lock();
-    pdf_font_desc *d = desc(ctx);
-    if (!d)
-        return nullptr;
-    std::u32string text;
-    const auto *s = reinterpret_cast<const unsigned char *>(bytes);
-    for (size_t at = 0; s && at < length;) {
-        uint32_t code = 0;
-        at += decodeOne(d, s + at, length - at, &code);
-        text += textOf(ctx, d, code);
-    }
-    return newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
+    return withDesc([&](fz_context *ctx, pdf_font_desc *d) {
+        std::u32string text;
+        const auto *s = reinterpret_cast<const unsigned char *>(bytes);
+        for (size_t at = 0; s && at < length;) {
+            uint32_t code = 0;
+            at += decodeOne(d, s + at, length - at, &code);
+            text += textOf(ctx, d, code);
+        }
+        return newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
+    });
 }
 
 IPDFByteString *EnginePdfFont::EncodeString(const uint32_t *chars, size_t length)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return nullptr;
-    auto guard = m_doc->lock();
-    pdf_font_desc *d = desc(ctx);
-    if (!d)
-        return nullptr;
-    std::string bytes;
-    size_t encoded = 0;
-    for (size_t i = 0; chars && i < length; ++i) {
-        bool found = false;
-        const uint32_t code = codeOf(ctx, d, chars[i], &found);
-        if (!found)
-            continue;
-        const int n = codeSize(d, code);
-        for (int k = 0; k < n; ++k)
-            bytes.push_back(char((code >> (8 * (n - 1 - k))) & 0xFF));
-        ++encoded;
-    }
-    if (length > 0 && encoded == 0) {
-        setLastError(Result::ArgumentOutOfRange);
-        return nullptr;
-    }
-    return newByteString(bytes);
+    return withDesc([&](fz_context *ctx, pdf_font_desc *d) -> IPDFByteString * {
+        std::string bytes;
+        size_t encoded = 0;
+        for (size_t i = 0; chars && i < length; ++i) {
+            bool found = false;
+            const uint32_t code = codeOf(ctx, d, chars[i], &found);
+            if (!found)
+                continue;
+            const int n = codeSize(d, code);
+            for (int k = 0; k < n; ++k)
+                bytes.push_back(char((code >> (8 * (n - 1 - k))) & 0xFF));
+            ++encoded;
+        }
+        if (length > 0 && encoded == 0) {
+            setLastError(Result::ArgumentOutOfRange);
+            return nullptr;
+        }
+        return newByteString(bytes);
+    });
 }
 
 uint32_t EnginePdfFont::NextChar(const char *bytes, size_t length, size_t *offset)
@@ -386,16 +376,11 @@ uint32_t EnginePdfFont::NextChar(const char *bytes, size_t length, size_t *offse
         setLastError(Result::IndexOutOfRange);
         return 0;
     }
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return 0;
-    auto guard = m_doc->lock();
-    pdf_font_desc *d = desc(ctx);
-    if (!d)
-        return 0;
-    uint32_t code = 0;
-    *offset += decodeOne(d, reinterpret_cast<const unsigned char *>(bytes) + *offset, length - *offset, &code);
-    return code;
+    return withDesc([&](fz_context *, pdf_font_desc *d) {
+        uint32_t code = 0;
+        *offset += decodeOne(d, reinterpret_cast<const unsigned char *>(bytes) + *offset, length - *offset, &code);
+        return code;
+    });
 }
 
 } // namespace nsVellum::engine

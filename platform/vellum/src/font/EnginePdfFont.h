@@ -39,6 +39,10 @@ private:
 
     // The loaded font (cached); null when it cannot be loaded. Call locked.
     pdf_font_desc *desc(fz_context *ctx);
+    // Runs body(ctx, desc) locked with the loaded font; answers an empty
+    // result (0, null) without a context or a loadable font.
+    template <class Body>
+    auto withDesc(Body body) -> decltype(body(nullptr, nullptr));
     // The text of a code; empty when none. Call locked with a loaded desc.
     std::u32string textOf(fz_context *ctx, pdf_font_desc *d, uint32_t code);
     int codeSize(pdf_font_desc *d, uint32_t code) const;

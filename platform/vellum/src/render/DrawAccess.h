@@ -32,9 +32,9 @@ bool withPageSource(IPDFDocPage *page, const DrawBody &body);
 bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap *target, IPDFRenderPause *pause,
                           DrawResult *result);
 
-// The same for the engine object of a form XObject. Forms belong to the
-// content area of the engine, which defines this; until it does, forms
-// cannot be reached (weak fallback).
+// The same for the engine object of a form XObject (an IPDFForm of the
+// engine's own); false (last error set) for anything else, for a form of a
+// document closed since, and for a form that is not a drawable form stream.
 bool withFormSource(IPDFUnknown *form, const DrawBody &body);
 
 } // namespace nsVellum::engine

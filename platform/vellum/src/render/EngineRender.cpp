@@ -113,38 +113,38 @@ IPDFRenderDevice *EngineRender::CreatePainterRenderDevice(QPainter *painter, Con
 bool EngineRender::RenderPage(IPDFDocPage *page, int32_t contentKind, int32_t usageKind, IPDFRenderDevice *device,
                               const TPDFMatrix<float> &matrix, IPDFRenderPause *pause)
 {
-    if (!page || !device) {
-        setLastError(Result::InvalidPointer);
-        m_status = StatusFailed;
-        return false;
-    }
-    Job job;
-    job.subject = Ref<IPDFUnknown>::retain(page);
-    job.page = page;
-    job.reach = [page](const DrawBody &body) { return withPageSource(page, body); };
-    job.params.contentKind = contentKind;
-    job.params.usageKind = usageKind;
-    job.params.matrix = toFz(matrix);
-    job.device = Ref<EngineRenderDevice>::retain(engineDevice(device));
-    job.pause = Ref<IPDFRenderPause>::retain(pause);
-    m_job = std::move(job);
-    return run(false);
+    DrawParams params;
+    params.contentKind = contentKind;
+    params.usageKind = usageKind;
+    params.matrix = toFz(matrix);
+    return start(
+        page, page, [page](const DrawBody &body) { return withPageSource(page, body); }, params, device, pause);
 }
 
 bool EngineRender::RenderForm(IPDFUnknown *form, int32_t usageKind, IPDFRenderDevice *device,
                               const TPDFMatrix<float> &matrix, IPDFRenderPause *pause)
 {
-    if (!form || !device) {
+    DrawParams params;
+    params.contentKind = IPDFRender::ContentPage;
+    params.usageKind = usageKind;
+    params.matrix = toFz(matrix);
+    return start(
+        form, nullptr, [form](const DrawBody &body) { return withFormSource(form, body); }, params, device, pause);
+}
+
+bool EngineRender::start(IPDFUnknown *subject, IPDFDocPage *page, std::function<bool(const DrawBody &)> reach,
+                         const DrawParams &params, IPDFRenderDevice *device, IPDFRenderPause *pause)
+{
+    if (!subject || !device) {
         setLastError(Result::InvalidPointer);
         m_status = StatusFailed;
         return false;
     }
     Job job;
-    job.subject = Ref<IPDFUnknown>::retain(form);
-    job.reach = [form](const DrawBody &body) { return withFormSource(form, body); };
-    job.params.contentKind = IPDFRender::ContentPage;
-    job.params.usageKind = usageKind;
-    job.params.matrix = toFz(matrix);
+    job.subject = Ref<IPDFUnknown>::retain(subject);
+    job.page = page;
+    job.reach = std::move(reach);
+    job.params = params;
     job.device = Ref<EngineRenderDevice>::retain(engineDevice(device));
     job.pause = Ref<IPDFRenderPause>::retain(pause);
     m_job = std::move(job);

@@ -36,6 +36,9 @@ private:
         Ref<IPDFRenderPause> pause;
     };
 
+    // Keeps the render as the job (page: set for pages) and runs it.
+    bool start(IPDFUnknown *subject, IPDFDocPage *page, std::function<bool(const DrawBody &)> reach,
+               const DrawParams &params, IPDFRenderDevice *device, IPDFRenderPause *pause);
     bool run(bool redo);
 
     StatusEnum m_status = StatusReady;

@@ -8,9 +8,14 @@
 namespace nsVellum::engine {
 namespace {
 
-// The page's index under the lock; -1 when stale or gone. C state only.
+// The page, loaded under its document's lock (held by the caller); null
+// (last error set) when the handle is stale or the page cannot be loaded.
 pdf_page *loadCurrentPage(fz_context *ctx, EngineDocPage *page)
 {
+    if (!page->isCurrent()) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
     pdf_page *loaded = nullptr;
     fz_try(ctx)
     {
@@ -56,10 +61,6 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
     const bool contended = !guard.owns_lock();
     if (contended)
         guard.lock();
-    if (!engine->isCurrent()) {
-        setLastError(Result::InvalidOperation);
-        return false;
-    }
     pdf_page *loaded = loadCurrentPage(ctx, engine);
     if (!loaded)
         return false;
@@ -94,10 +95,6 @@ bool withPageSource(IPDFDocPage *page, const DrawBody &body)
     }
     EngineDocument *doc = engine->document();
     std::lock_guard<std::recursive_mutex> guard(doc->lock());
-    if (!engine->isCurrent()) {
-        setLastError(Result::InvalidOperation);
-        return false;
-    }
     pdf_page *loaded = loadCurrentPage(ctx, engine);
     if (!loaded)
         return false;

@@ -55,59 +55,83 @@ void runForm(fz_context *ctx, pdf_document *doc, pdf_obj *xobject, fz_device *de
     fz_catch(ctx) fz_rethrow(ctx);
 }
 
-} // namespace
-
-DrawResult drawIntoPixmap(fz_context *ctx, const DrawSource &source, const DrawParams &params, fz_pixmap *target,
-                          IPDFRenderPause *pause)
+void runSource(fz_context *ctx, const DrawSource &source, fz_device *dev, const DrawParams &params,
+               fz_cookie *cookie)
 {
-    fz_device *draw = nullptr;
-    fz_device *front = nullptr;
+    if (source.page)
+        runPage(ctx, source.page, dev, params, cookie);
+    else
+        runForm(ctx, source.doc, source.xobject, dev, params, cookie);
+}
+
+// Runs a drawing into target through a pause device in front of it (when
+// there is a pause), then closes both; the caller drops target. pollFirst:
+// a pause set before the drawing starts stops it before anything is drawn.
+template <typename Run>
+DrawResult runPausable(fz_context *ctx, fz_device *target, IPDFRenderPause *pause, bool pollFirst, Run &&run)
+{
+    fz_device *front = target;
     fz_cookie cookie = {};
     int stopped = 0;
-    int failed = 0;
-    fz_var(draw);
     fz_var(front);
     fz_var(stopped);
     fz_try(ctx)
     {
-        draw = fz_new_draw_device(ctx, fz_identity, target);
-        front = draw;
         if (pause) {
-            front = newPauseDevice(ctx, draw, pause, &cookie);
-            // A pause set before the render starts stops it before any drawing.
-            stopped = pauseDevicePoll(front);
+            front = newPauseDevice(ctx, target, pause, &cookie);
+            if (pollFirst)
+                stopped = pauseDevicePoll(front);
         }
-        if (!stopped) {
-            if (source.page)
-                runPage(ctx, source.page, front, params, &cookie);
-            else
-                runForm(ctx, source.doc, source.xobject, front, params, &cookie);
-        }
+        if (!stopped)
+            run(front, &cookie);
         if (pause && pauseDeviceStopped(front))
             stopped = 1;
-        if (front != draw)
+        if (front != target)
             fz_close_device(ctx, front);
-        fz_close_device(ctx, draw);
+        fz_close_device(ctx, target);
     }
     fz_always(ctx)
     {
-        if (front != draw)
+        if (front != target)
             fz_drop_device(ctx, front);
-        fz_drop_device(ctx, draw);
     }
     fz_catch(ctx)
     {
         // The interpreter reports an abort it was asked for as an error.
         if (pause && cookie.abort)
-            stopped = 1;
-        else {
-            reportFzError(ctx);
-            failed = 1;
-        }
+            return DrawResult::Stopped;
+        reportFzError(ctx);
+        return DrawResult::Failed;
     }
-    if (stopped)
-        return DrawResult::Stopped;
-    return failed ? DrawResult::Failed : DrawResult::Done;
+    return stopped ? DrawResult::Stopped : DrawResult::Done;
+}
+
+fz_device *newDrawDevice(fz_context *ctx, fz_pixmap *target)
+{
+    fz_device *draw = nullptr;
+    fz_var(draw);
+    fz_try(ctx) draw = fz_new_draw_device(ctx, fz_identity, target);
+    fz_catch(ctx)
+    {
+        reportFzError(ctx);
+        return nullptr;
+    }
+    return draw;
+}
+
+} // namespace
+
+DrawResult drawIntoPixmap(fz_context *ctx, const DrawSource &source, const DrawParams &params, fz_pixmap *target,
+                          IPDFRenderPause *pause)
+{
+    fz_device *draw = newDrawDevice(ctx, target);
+    if (!draw)
+        return DrawResult::Failed;
+    const DrawResult result = runPausable(ctx, draw, pause, true, [&](fz_device *dev, fz_cookie *cookie) {
+        runSource(ctx, source, dev, params, cookie);
+    });
+    fz_drop_device(ctx, draw);
+    return result;
 }
 
 fz_display_list *recordDrawing(fz_context *ctx, const DrawSource &source, const DrawParams &params,
@@ -115,54 +139,26 @@ fz_display_list *recordDrawing(fz_context *ctx, const DrawSource &source, const 
 {
     fz_display_list *list = nullptr;
     fz_device *recorder = nullptr;
-    fz_device *front = nullptr;
-    fz_cookie cookie = {};
-    int halted = 0;
     fz_var(list);
-    fz_var(recorder);
-    fz_var(front);
-    fz_var(halted);
     *stopped = false;
     fz_try(ctx)
     {
         list = fz_new_display_list(ctx, fz_infinite_rect);
         recorder = fz_new_list_device(ctx, list);
-        front = recorder;
-        if (pause) {
-            front = newPauseDevice(ctx, recorder, pause, &cookie);
-            halted = pauseDevicePoll(front);
-        }
-        if (!halted) {
-            if (source.page)
-                runPage(ctx, source.page, front, params, &cookie);
-            else
-                runForm(ctx, source.doc, source.xobject, front, params, &cookie);
-        }
-        if (pause && pauseDeviceStopped(front))
-            halted = 1;
-        if (front != recorder)
-            fz_close_device(ctx, front);
-        fz_close_device(ctx, recorder);
-    }
-    fz_always(ctx)
-    {
-        if (front != recorder)
-            fz_drop_device(ctx, front);
-        fz_drop_device(ctx, recorder);
     }
     fz_catch(ctx)
     {
-        if (pause && cookie.abort)
-            halted = 1;
-        else
-            reportFzError(ctx);
+        reportFzError(ctx);
         fz_drop_display_list(ctx, list);
-        *stopped = halted;
         return nullptr;
     }
-    if (halted) {
+    const DrawResult result = runPausable(ctx, recorder, pause, true, [&](fz_device *dev, fz_cookie *cookie) {
+        runSource(ctx, source, dev, params, cookie);
+    });
+    fz_drop_device(ctx, recorder);
+    if (result != DrawResult::Done) {
         fz_drop_display_list(ctx, list);
-        *stopped = true;
+        *stopped = result == DrawResult::Stopped;
         return nullptr;
     }
     return list;
@@ -170,38 +166,14 @@ fz_display_list *recordDrawing(fz_context *ctx, const DrawSource &source, const 
 
 DrawResult drawListIntoPixmap(fz_context *ctx, fz_display_list *list, fz_pixmap *target, IPDFRenderPause *pause)
 {
-    fz_device *draw = nullptr;
-    fz_device *front = nullptr;
-    fz_cookie cookie = {};
-    int stopped = 0;
-    fz_var(draw);
-    fz_var(front);
-    fz_var(stopped);
-    fz_try(ctx)
-    {
-        draw = fz_new_draw_device(ctx, fz_identity, target);
-        front = pause ? newPauseDevice(ctx, draw, pause, &cookie) : draw;
-        fz_run_display_list(ctx, list, front, fz_identity, fz_infinite_rect, &cookie);
-        if (pause && pauseDeviceStopped(front))
-            stopped = 1;
-        if (front != draw)
-            fz_close_device(ctx, front);
-        fz_close_device(ctx, draw);
-    }
-    fz_always(ctx)
-    {
-        if (front != draw)
-            fz_drop_device(ctx, front);
-        fz_drop_device(ctx, draw);
-    }
-    fz_catch(ctx)
-    {
-        if (pause && cookie.abort)
-            return DrawResult::Stopped;
-        reportFzError(ctx);
+    fz_device *draw = newDrawDevice(ctx, target);
+    if (!draw)
         return DrawResult::Failed;
-    }
-    return stopped ? DrawResult::Stopped : DrawResult::Done;
+    const DrawResult result = runPausable(ctx, draw, pause, false, [&](fz_device *dev, fz_cookie *cookie) {
+        fz_run_display_list(ctx, list, dev, fz_identity, fz_infinite_rect, cookie);
+    });
+    fz_drop_device(ctx, draw);
+    return result;
 }
 
 bool drawBounds(fz_context *ctx, const DrawSource &source, fz_matrix matrix, fz_rect *bounds)

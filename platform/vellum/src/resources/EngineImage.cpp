@@ -4,20 +4,6 @@
 
 namespace nsVellum::engine {
 
-EngineImage::EngineImage(ResourceDocPtr doc, pdf_obj *image) : m_doc(std::move(doc))
-{
-    if (fz_context *ctx = threadContext())
-        m_obj = pdf_keep_obj(ctx, image);
-}
-
-EngineImage::~EngineImage()
-{
-    if (fz_context *ctx = threadContext()) {
-        auto guard = m_doc->lock();
-        pdf_drop_obj(ctx, m_obj);
-    }
-}
-
 EngineImage *EngineImage::from(IPDFImage *image)
 {
     return dynamic_cast<EngineImage *>(image);
@@ -25,8 +11,7 @@ EngineImage *EngineImage::from(IPDFImage *image)
 
 uint64_t EngineImage::GetID()
 {
-    fz_context *ctx = threadContext();
-    return ctx ? uint64_t(pdf_to_num(ctx, m_obj)) : 0;
+    return objectNumber();
 }
 
 uint32_t EngineImage::GetImageStreamKind()
@@ -140,24 +125,9 @@ bool EngineImage::SetMask(IPDFImage *mask) { return setImageAt(PDF_NAME(Mask), m
 IPDFImage *EngineImage::GetSoftMask() { return imageAt(PDF_NAME(SMask)); }
 bool EngineImage::SetSoftMask(IPDFImage *softMask) { return setImageAt(PDF_NAME(SMask), softMask, true); }
 
-EngineForm::EngineForm(ResourceDocPtr doc, pdf_obj *form) : m_doc(std::move(doc))
-{
-    if (fz_context *ctx = threadContext())
-        m_obj = pdf_keep_obj(ctx, form);
-}
-
-EngineForm::~EngineForm()
-{
-    if (fz_context *ctx = threadContext()) {
-        auto guard = m_doc->lock();
-        pdf_drop_obj(ctx, m_obj);
-    }
-}
-
 uint64_t EngineForm::GetID()
 {
-    fz_context *ctx = threadContext();
-    return ctx ? uint64_t(pdf_to_num(ctx, m_obj)) : 0;
+    return objectNumber();
 }
 
 PDFRectF EngineForm::GetBox()

@@ -1,20 +1,17 @@
 #pragma once
 // IPDFImage and IPDFForm over XObjects of a document.
 
-#include "ResourceDoc.h"
+#include "ResourceObject.h"
 
 #include "vellum/Resources.h"
 
 namespace nsVellum::engine {
 
-class EngineImage final : public CPdfUnknown<IPDFImage> {
+class EngineImage final : public CPdfUnknown<IPDFImage>, public ResourceObject {
 public:
     // Keeps its own reference to the image stream object.
-    EngineImage(ResourceDocPtr doc, pdf_obj *image);
+    EngineImage(ResourceDocPtr doc, pdf_obj *image) : ResourceObject(std::move(doc), image) {}
     static EngineImage *from(IPDFImage *image);
-
-    pdf_obj *object() const { return m_obj; }
-    const ResourceDocPtr &doc() const { return m_doc; }
 
     uint64_t GetID() override;
     uint32_t GetImageStreamKind() override;
@@ -27,17 +24,14 @@ public:
     bool SetSoftMask(IPDFImage *softMask) override;
 
 private:
-    ~EngineImage() override;
+    ~EngineImage() override = default;
     IPDFImage *imageAt(pdf_obj *key);
     bool setImageAt(pdf_obj *key, IPDFImage *image, bool oneComponent);
-
-    ResourceDocPtr m_doc;
-    pdf_obj *m_obj = nullptr;
 };
 
-class EngineForm final : public CPdfUnknown<IPDFForm> {
+class EngineForm final : public CPdfUnknown<IPDFForm>, public ResourceObject {
 public:
-    EngineForm(ResourceDocPtr doc, pdf_obj *form);
+    EngineForm(ResourceDocPtr doc, pdf_obj *form) : ResourceObject(std::move(doc), form) {}
 
     uint64_t GetID() override;
     PDFRectF GetBox() override;
@@ -46,10 +40,7 @@ public:
     bool SetMatrix(const TPDFMatrix<float> &matrix) override;
 
 private:
-    ~EngineForm() override;
-
-    ResourceDocPtr m_doc;
-    pdf_obj *m_obj = nullptr;
+    ~EngineForm() override = default;
 };
 
 } // namespace nsVellum::engine

@@ -127,6 +127,41 @@ bool deleteUnused(fz_context *ctx, pdf_document *pdf, int num, std::set<int> Use
     return fzGuard(ctx, [&] { pdf_delete_object(ctx, pdf, num); });
 }
 
+// The length of a resource list; 0 when the document is not open.
+template <class List>
+int32_t countOf(const ResourceDoc &doc, List list)
+{
+    LockedDoc locked = lockAlive(doc);
+    return locked.ctx ? int32_t(list(locked.ctx).size()) : 0;
+}
+
+// A new handle on the entry at index of a resource list; null when there is none.
+template <class Handle, class List>
+Handle *handleAt(const ResourceDocPtr &doc, int32_t index, List list)
+{
+    LockedDoc locked = lockAlive(*doc);
+    if (!locked.ctx)
+        return nullptr;
+    const int num = objectAt(list(locked.ctx), index);
+    return num ? handleOn<Handle>(locked.ctx, doc, num) : nullptr;
+}
+
+// Deletes the entry at index of a resource list unless a page uses it;
+// removed(num) then runs with the document still locked.
+template <class List, class Removed>
+bool removeAt(const ResourceDocPtr &doc, int32_t index, List list, std::set<int> UsedResources::*kind,
+              Removed removed)
+{
+    LockedDoc locked = lockAlive(*doc);
+    if (!locked.ctx)
+        return false;
+    const int num = objectAt(list(locked.ctx), index);
+    if (!num || !deleteUnused(locked.ctx, doc->pdf(), num, kind))
+        return false;
+    removed(num);
+    return true;
+}
+
 } // namespace
 
 const char *EngineFontResources::standardFontName(int32_t index)
@@ -282,31 +317,24 @@ std::vector<int> EngineFontResources::fontObjects(fz_context *ctx)
 
 int32_t EngineFontResources::GetCount()
 {
-    LockedDoc locked = lockAlive(*m_doc);
-    return locked.ctx ? int32_t(fontObjects(locked.ctx).size()) : 0;
+    return countOf(*m_doc, [this](fz_context *ctx) { return fontObjects(ctx); });
 }
 
 IPDFFont *EngineFontResources::GetFont(int32_t index)
 {
-    LockedDoc locked = lockAlive(*m_doc);
-    if (!locked.ctx)
-        return nullptr;
-    const int num = objectAt(fontObjects(locked.ctx), index);
-    return num ? handleOn<EnginePdfFont>(locked.ctx, m_doc, num) : nullptr;
+    return handleAt<EnginePdfFont>(m_doc, index, [this](fz_context *ctx) { return fontObjects(ctx); });
 }
 
 bool EngineFontResources::RemoveAt(int32_t index)
 {
-    LockedDoc locked = lockAlive(*m_doc);
-    if (!locked.ctx)
-        return false;
-    const int num = objectAt(fontObjects(locked.ctx), index);
-    if (!num || !deleteUnused(locked.ctx, m_doc->pdf(), num, &UsedResources::fonts))
-        return false;
-    auto &programs = m_doc->embeddedPrograms();
-    std::erase_if(programs, [num](const ResourceDoc::EmbeddedProgram &p) { return p.fontDict == num; });
-    std::erase_if(m_doc->verticalFonts(), [num](const auto &entry) { return entry.second == num; });
-    return true;
+    return removeAt(m_doc, index, [this](fz_context *ctx) { return fontObjects(ctx); }, &UsedResources::fonts,
+                    [this](int num) {
+                        auto &programs = m_doc->embeddedPrograms();
+                        std::erase_if(programs,
+                                      [num](const ResourceDoc::EmbeddedProgram &p) { return p.fontDict == num; });
+                        std::erase_if(m_doc->verticalFonts(),
+                                      [num](const auto &entry) { return entry.second == num; });
+                    });
 }
 
 bool EngineFontResources::SubsetFonts()
@@ -426,26 +454,18 @@ std::vector<int> EngineImageResources::imageObjects(fz_context *ctx)
 
 int32_t EngineImageResources::GetCount()
 {
-    LockedDoc locked = lockAlive(*m_doc);
-    return locked.ctx ? int32_t(imageObjects(locked.ctx).size()) : 0;
+    return countOf(*m_doc, [this](fz_context *ctx) { return imageObjects(ctx); });
 }
 
 IPDFImage *EngineImageResources::GetImage(int32_t index)
 {
-    LockedDoc locked = lockAlive(*m_doc);
-    if (!locked.ctx)
-        return nullptr;
-    const int num = objectAt(imageObjects(locked.ctx), index);
-    return num ? handleOn<EngineImage>(locked.ctx, m_doc, num) : nullptr;
+    return handleAt<EngineImage>(m_doc, index, [this](fz_context *ctx) { return imageObjects(ctx); });
 }
 
 bool EngineImageResources::RemoveAt(int32_t index)
 {
-    LockedDoc locked = lockAlive(*m_doc);
-    if (!locked.ctx)
-        return false;
-    const int num = objectAt(imageObjects(locked.ctx), index);
-    return num && deleteUnused(locked.ctx, m_doc->pdf(), num, &UsedResources::xobjects);
+    return removeAt(m_doc, index, [this](fz_context *ctx) { return imageObjects(ctx); }, &UsedResources::xobjects,
+                    [](int) {});
 }
 
 IPDFForm *EngineDocResources::AddForm(const PDFRectF &box)
