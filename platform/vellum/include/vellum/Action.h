@@ -56,7 +56,7 @@ public:
     virtual bool SetFileName(IPDFWideString *name) = 0;
     // The launch file specification (new reference); null without one.
     virtual IPDFFileSpecification *GetFileSpec() = 0;
-    // Stores the specification (null removes it); it must belong to the same document.
+    // Stores the file specification (null removes it); it must belong to the same document.
     virtual bool SetFileSpec(IPDFFileSpecification *fileSpec) = 0;
     // Makes an empty file specification the launch file (new reference).
     virtual IPDFFileSpecification *NewFileSpec() = 0;
