@@ -741,7 +741,7 @@ TEST(EngineAttachments, FileIdentifiersAndParameters)
 
     IPDFEmbeddedFile *file = fileSpec->NewEmbeddedFile();
     ASSERT_TRUE(file);
-    EXPECT_EQ(file, fileSpec->GetEmbeddedFile()); // owned by the specification, one object
+    EXPECT_EQ(file, fileSpec->GetEmbeddedFile()); // owned by the file specification, one object
     EXPECT_EQ(file->GetID(), fileSpec->GetEmbeddedFile()->GetID());
     TestByteString sum("0123456789abcdef"), mime("text/plain");
     file->SetSubtype(&mime);

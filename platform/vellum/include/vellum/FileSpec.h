@@ -64,10 +64,10 @@ public:
     virtual bool GetFileID(uint8_t first[16], uint8_t second[16]) = 0;
     virtual bool SetFileID(const uint8_t first[16], const uint8_t second[16]) = 0;
     virtual bool ClearFileID() = 0;
-    // The embedded content (owned by this specification); null without one.
+    // The embedded content (owned by this file specification); null without one.
     virtual IPDFEmbeddedFile *GetEmbeddedFile() = 0;
-    // Gives the specification new empty embedded content, replacing any
-    // former content, and answers it (owned by this specification).
+    // Gives the file specification new empty embedded content, replacing any
+    // former content, and answers it (owned by this file specification).
     virtual IPDFEmbeddedFile *NewEmbeddedFile() = 0;
 };
 
@@ -83,7 +83,7 @@ public:
     virtual IPDFFileSpecification *GetFileByName(IPDFByteString *name) = 0;
     // Adds under a name not yet used; false when the name is taken.
     virtual bool Append(IPDFByteString *name, IPDFFileSpecification *fileSpec) = 0;
-    // Replaces the specification stored under an existing name.
+    // Replaces the file specification stored under an existing name.
     virtual bool Modify(IPDFByteString *name, IPDFFileSpecification *fileSpec) = 0;
     // Renames an entry; false when the old name is missing or the new one taken.
     virtual bool Rename(IPDFByteString *oldName, IPDFByteString *newName) = 0;
