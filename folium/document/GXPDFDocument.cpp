@@ -133,7 +133,9 @@ long GXPDFDocument::openPassword(const std::shared_ptr<GXPDFStream> &source, con
         QSaveFile copy(m_tempFilePath);
         bool written = bytes.size() == length && copy.open(QIODevice::WriteOnly)
                        && copy.write(bytes) == bytes.size();
-        written = written && copy.commit();
+        // Qt reports a write cut short by the file system (full disk, size
+        // limit) as success, so the copy's size is checked as well.
+        written = written && copy.commit() && QFileInfo(m_tempFilePath).size() == length;
         auto stream = written ? GXPDFStream::pdfObjectMode(m_tempFilePath, 2) : nullptr;
         if (stream) {
             const QByteArray utf8 = pass.toUtf8();
