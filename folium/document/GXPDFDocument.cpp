@@ -21,7 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "AtomicFile.h"
 
 #include <cstdio>
 #include <type_traits>
@@ -130,12 +130,7 @@ long GXPDFDocument::openPassword(const std::shared_ptr<GXPDFStream> &source, con
         const QByteArray bytes = source->read(length);
         // A copy that cannot be written is not opened: the engine would meet
         // an empty or partial file and call it damaged.
-        QSaveFile copy(m_tempFilePath);
-        bool written = bytes.size() == length && copy.open(QIODevice::WriteOnly)
-                       && copy.write(bytes) == bytes.size();
-        // Qt reports a write cut short by the file system (full disk, size
-        // limit) as success, so the copy's size is checked as well.
-        written = written && copy.commit() && QFileInfo(m_tempFilePath).size() == length;
+        const bool written = bytes.size() == length && cocoa::writeFileAtomically(m_tempFilePath, bytes);
         auto stream = written ? GXPDFStream::pdfObjectMode(m_tempFilePath, 2) : nullptr;
         if (stream) {
             const QByteArray utf8 = pass.toUtf8();

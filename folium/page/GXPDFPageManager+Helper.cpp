@@ -3,6 +3,7 @@
 
 #include "GXPDFPageManager.h"
 
+#include "AtomicFile.h"
 #include "GXPDFCatImgParam.h"
 #include "GXPDFContentRender.h"
 #include "GXPDFDocSecurity.h"
@@ -16,7 +17,6 @@
 #include <QBuffer>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -102,13 +102,6 @@ bool encodeImage(const QImage &image, const QByteArray &type, double compress, Q
     // The compression factor runs from 0 (most compressed) to 1 (best quality).
     writer.setQuality(int(std::clamp(compress, 0.0, 1.0) * 100));
     return writer.write(image);
-}
-
-// Written atomically: the file appears whole or not at all.
-bool writeAtomically(const QString &path, const QByteArray &data)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
 }
 
 // Every second page from first on, within the document's page count.
@@ -474,7 +467,7 @@ long GXPDFPageManager::combinePagesToImageAtPathWithTypeCompressScaleMessage(con
     QByteArray data;
     if (!encodeImage(output, type, compress, &data))
         return -2;
-    return writeAtomically(path, data) ? 1 : 0;
+    return cocoa::writeFileAtomically(path, data) ? 1 : 0;
 }
 
 long GXPDFPageManager::combinePages_1tToImageAtPathWithTypeCompressScaleMessage(const PageList &pages,
@@ -502,7 +495,7 @@ long GXPDFPageManager::combinePages_1tToImageAtPathWithTypeCompressScaleMessage(
         return -2;
     if (cancelled(message))
         return -4;
-    return writeAtomically(path, data) ? 0 : -3;
+    return cocoa::writeFileAtomically(path, data) ? 0 : -3;
 }
 
 // ---- page lists ----

@@ -5,6 +5,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include "AtomicFile.h"
+
 #include <QSaveFile>
 
 namespace {
@@ -39,7 +41,7 @@ bool MVUtils::downloadURLStringToFile(const QString &urlString, const QString &f
     // The content goes to a temporary file beside the target and replaces it
     // only when everything arrived: a failed transfer leaves the target as it was.
     QSaveFile out(filePath);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!cocoa::openAtomically(out))
         return false;
 
     QNetworkAccessManager manager;
