@@ -9,6 +9,16 @@ GXPDFObject::GXPDFObject(nsVellum::IPDFUnknown *pdfObject)
         m_pdfObject->AddRef();
 }
 
+GXPDFObject::GXPDFObject(QDataStream &)
+{
+    qWarning("Invalid deserialization!");
+}
+
+void GXPDFObject::encodeWithCoder(QDataStream &) const
+{
+    qWarning("Invalid serialization\uFF01");
+}
+
 GXPDFObject::~GXPDFObject()
 {
     if (m_pdfObject)

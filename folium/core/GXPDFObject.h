@@ -3,6 +3,7 @@
 
 #include <vellum/Unknown.h>
 
+#include <QDataStream>
 #include <QList>
 #include <QString>
 
@@ -25,6 +26,9 @@ class GXPDFObject : public std::enable_shared_from_this<GXPDFObject> {
 public:
     // Adds a reference to the engine object (which may be null).
     explicit GXPDFObject(nsVellum::IPDFUnknown *pdfObject = nullptr);
+    // Model objects cannot be archived: decoding logs the refusal and yields
+    // an object without engine object; the stream is not read.
+    explicit GXPDFObject(QDataStream &coder);
     virtual ~GXPDFObject();
     GXPDFObject(const GXPDFObject &) = delete;
     GXPDFObject &operator=(const GXPDFObject &) = delete;
@@ -83,6 +87,10 @@ public:
             ((*self).*method)(args...);
         };
     }
+
+    // Archiving writes nothing and logs the refusal.
+    void encodeWithCoder(QDataStream &coder) const;
+    GXPDFObject *initAfterDecode() { return this; }
 
     // Text of an engine result code, for debug logging.
     static QString printResult(int64_t code);

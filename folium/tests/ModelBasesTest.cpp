@@ -6,8 +6,11 @@
 #include "NotificationCenter.h"
 #include "UndoManager.h"
 
+#include <vellum/Factory.h>
 #include <vellum/Progress.h>
+#include <vellum/Ref.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -322,4 +325,39 @@ TEST(GXPDFObjectTest, PrintResultTexts)
     };
     for (const Case &c : cases)
         EXPECT_EQ(GXPDFObject::printResult(c.code), QString::fromUtf8(c.text)) << c.code;
+}
+
+namespace {
+QStringList g_messages;
+void collectMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_messages << message;
+}
+} // namespace
+
+TEST(ModelObjectArchiving, RefusedWithTheirMessages)
+{
+    g_messages.clear();
+    const auto previous = qInstallMessageHandler(collectMessage);
+
+    auto engine = nsVellum::Ref<nsVellum::IPDFFactory>::adopt(CreateFactory());
+    ASSERT_TRUE(engine);
+    GXPDFObject object(engine.get());
+    QByteArray archive;
+    {
+        QDataStream out(&archive, QIODevice::WriteOnly);
+        object.encodeWithCoder(out);
+    }
+    EXPECT_TRUE(archive.isEmpty());
+
+    QByteArray stored("\x01\x02\x03", 3);
+    QDataStream in(&stored, QIODevice::ReadOnly);
+    GXPDFObject decoded(in);
+    EXPECT_EQ(decoded.pdfObject(), nullptr);
+    EXPECT_EQ(in.device()->pos(), 0);
+    EXPECT_EQ(decoded.initAfterDecode(), &decoded);
+
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(g_messages, (QStringList{QStringLiteral("Invalid serialization\uFF01"),
+                                       QStringLiteral("Invalid deserialization!")}));
 }
