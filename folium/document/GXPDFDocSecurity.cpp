@@ -48,7 +48,7 @@ bool GXPDFDocSecurity::authenticateOwner(const QString &password)
     const PasswordBytes p(password);
     if (!pdfSecurityObject()->AuthenticateOwner(p.data(), p.length()))
         return false;
-    m_ownerPassword = password.isNull() ? QStringLiteral("") : password;
+    m_ownerPassword = password;
     return true;
 }
 
@@ -59,7 +59,7 @@ bool GXPDFDocSecurity::authenticateUser(const QString &password)
     const PasswordBytes p(password);
     if (!pdfSecurityObject()->AuthenticateUser(p.data(), p.length()))
         return false;
-    m_userPassword = password.isNull() ? QStringLiteral("") : password;
+    m_userPassword = password;
     return true;
 }
 

@@ -81,7 +81,10 @@ QPointF GXPDFPage::mediaOrigin() const
 
 QRectF GXPDFPage::cropBox()
 {
-    if (!m_cropBox.isNull() || !pdfPageObject())
+    // Only the zero rectangle means "not cached": a zero-size rectangle that
+    // setCropBox was given away from the origin stays as given.
+    const bool cached = m_cropBox.x() != 0 || m_cropBox.y() != 0 || m_cropBox.width() != 0 || m_cropBox.height() != 0;
+    if (cached || !pdfPageObject())
         return m_cropBox;
     nsVellum::PDFRectF c = pdfPageObject()->GetCropBox();
     if (c.left > c.right)

@@ -95,7 +95,7 @@ private:
     QPointF mediaOrigin() const;
     QImage renderImage(const QSizeF &size, long contentKind);
 
-    QRectF m_cropBox; // null: not cached yet
+    QRectF m_cropBox; // the zero rectangle: not cached yet
     bool m_needCommitModify = false;
     std::shared_ptr<GXPDFPageFields> m_pageFields;
 };

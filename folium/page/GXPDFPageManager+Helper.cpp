@@ -412,55 +412,39 @@ long GXPDFPageManager::combinePagesToImageAtPathWithTypeCompressScaleMessage(con
 {
     if (pages.isEmpty() || pages.size() > PagesToImageLimit)
         return -1;
-    // Workers read the pages: their crop boxes are cached here first.
-    for (const auto &page : pages)
-        if (page)
-            page->showRect();
-
-    const qsizetype count = pages.size();
-    QImage output;
+    // All pages are rendered here, on the caller's thread, with one renderer:
+    // the join workers below only draw images.
+    if (message)
+        message->fetch_or(PagesToImageRendering);
+    const QList<QImage> images = imagesWithPagesScaleMessage(pages, scale, message);
+    if (message)
+        message->fetch_and(~PagesToImageRendering);
+    const QSize size = stackedSize(images);
+    if (cancelled(message))
+        return -4;
+    QImage output = newCanvas(size);
+    if (output.isNull())
+        return 0;
+    const qsizetype count = images.size();
     if (count < 40) {
-        if (message)
-            message->fetch_or(PagesToImageRendering);
-        const QList<QImage> images = imagesWithPagesScaleMessage(pages, scale, message);
-        if (message)
-            message->fetch_and(~PagesToImageRendering);
-        if (cancelled(message))
-            return -4;
-        output = newCanvas(stackedSize(images));
-        if (output.isNull())
-            return 0;
         if (!stackInto(images, &output, message))
             return -4;
     } else {
-        // Four groups, each rendered and joined on a thread of its own (each
-        // with its own renderer; the engine serialises access to the document).
+        // Four groups, each joined on a thread of its own, then stacked.
         const qsizetype f = count / 4;
         const qsizetype bounds[5] = {0, f, 2 * f, 3 * f, count};
         std::array<QImage, 4> joined;
         std::atomic<int64_t> finished[4] = {0, 0, 0, 0};
         std::vector<std::thread> workers;
-        if (message)
-            message->fetch_or(PagesToImageRendering);
         for (int g = 0; g < 4; ++g) {
-            const PageList group = pages.mid(bounds[g], bounds[g + 1] - bounds[g]);
-            workers.emplace_back([group, scale, message, &joined, &finished, g] {
-                const QList<QImage> images = renderImages(group, scale, message);
-                joined[g] = newCanvas(stackedSize(images));
-                threadConcatenateImages(new GXPDFCatImgParam(images, &joined[g], &finished[g], message));
-            });
+            const QList<QImage> group = images.mid(bounds[g], bounds[g + 1] - bounds[g]);
+            joined[g] = newCanvas(stackedSize(group));
+            workers.emplace_back(&GXPDFPageManager::threadConcatenateImages,
+                                 new GXPDFCatImgParam(group, &joined[g], &finished[g], message));
         }
         for (std::thread &w : workers)
             w.join();
-        if (message)
-            message->fetch_and(~PagesToImageRendering);
-        if (cancelled(message))
-            return -4;
-        const QList<QImage> groupImages(joined.begin(), joined.end());
-        output = newCanvas(stackedSize(groupImages));
-        if (output.isNull())
-            return 0;
-        stackInto(groupImages, &output, nullptr);
+        stackInto(QList<QImage>(joined.begin(), joined.end()), &output, nullptr);
     }
     if (cancelled(message))
         return -4;

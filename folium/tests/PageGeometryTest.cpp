@@ -119,6 +119,19 @@ TEST_F(PageGeometry, BoxesRelativeToTheMediaOrigin)
     EXPECT_EQ(turned->showRect(), QRectF(0, 0, 990, 765));
 }
 
+TEST_F(PageGeometry, CropBoxCacheKeepsAnyRectangleButZero)
+{
+    // A crop box of no size away from the origin is kept as given, not
+    // replaced from the engine by the page size.
+    auto page = doc->pageAtIndex(0);
+    page->setCropBox(QRectF(5, 5, 0, 0));
+    EXPECT_EQ(page->cropBox(), QRectF(5, 5, 0, 0));
+    // The zero rectangle means "not known yet": the next read asks the engine,
+    // whose empty crop box reads as the page size.
+    page->setCropBox(QRectF());
+    expectNear(page->cropBox(), QRectF(QPointF(0, 0), page->size()));
+}
+
 TEST(PageGeometryPure, RectanglesAndFitting)
 {
     EXPECT_EQ(G::rectWithPoints(QPointF(5, 9), QPointF(1, 2)), QRectF(1, 2, 4, 7));

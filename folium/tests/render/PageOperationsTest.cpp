@@ -5,7 +5,10 @@
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
 #include "GXPDFPageManager.h"
+#include "GXPDFRenderPauseImp.h"
 #include "GXPDFStream.h"
+
+#include "NotificationCenter.h"
 
 #include "UndoManager.h"
 
@@ -17,6 +20,9 @@
 #include <QTemporaryDir>
 
 #include <limits>
+#include <mutex>
+#include <set>
+#include <thread>
 
 using namespace renderfix;
 
@@ -402,4 +408,36 @@ TEST(PagesToImage, FourThreadsGiveTheImageOfOneAndCancellingWritesNothing)
     EXPECT_EQ(-2, f.manager->combinePagesToImageAtPathWithTypeCompressScaleMessage(pages.mid(0, 2), cancelledPath,
                                                                                    "no-such-format", 1, 1, &message));
     EXPECT_FALSE(QFile::exists(cancelledPath));
+}
+
+TEST(PagesToImage, EveryPageIsRenderedOnTheCallersThreadWhileTheRenderingBitIsSet)
+{
+    Fixture f(variedPagesPdf(44));
+    ASSERT_TRUE(f.doc);
+    QTemporaryDir dir;
+    std::atomic<int64_t> message{0};
+    // Each render polls its pause, and the poll is posted on the rendering thread.
+    std::mutex lock;
+    std::set<std::thread::id> threads;
+    int polls = 0, pollsWithoutRenderingBit = 0;
+    int observer = 0;
+    cocoa::NotificationCenter::defaultCenter().addObserver(
+        &observer, GXPDFRenderNeedToPauseNotification, [&](const cocoa::Notification &) {
+            std::lock_guard<std::mutex> guard(lock);
+            threads.insert(std::this_thread::get_id());
+            ++polls;
+            if (!(message.load() & GXPDFPageManager::PagesToImageRendering))
+                ++pollsWithoutRenderingBit;
+        });
+    for (qsizetype count : {qsizetype(3), qsizetype(44)}) {
+        threads.clear();
+        polls = pollsWithoutRenderingBit = 0;
+        EXPECT_EQ(1, f.manager->combinePagesToImageAtPathWithTypeCompressScaleMessage(
+                         f.manager->pages().mid(0, count), dir.filePath(QStringLiteral("joined%1.png").arg(count)),
+                         "png", 1, 0.5, &message));
+        EXPECT_GE(polls, count);
+        EXPECT_EQ(0, pollsWithoutRenderingBit);
+        EXPECT_EQ((std::set<std::thread::id>{std::this_thread::get_id()}), threads) << count << " pages";
+    }
+    cocoa::NotificationCenter::defaultCenter().removeObserver(&observer);
 }
