@@ -4,6 +4,7 @@
 
 #include "core/Creators.h"
 #include "core/EngineContext.h"
+#include "core/EngineTypes.h"
 
 #include <QImage>
 #include <QPainter>
@@ -14,8 +15,6 @@ namespace nsVellum::engine {
 namespace {
 
 EngineRenderDevice *engineDevice(IPDFRenderDevice *device) { return static_cast<EngineRenderDevice *>(device); }
-
-fz_matrix toFz(const TPDFMatrix<float> &m) { return fz_make_matrix(m.a, m.b, m.c, m.d, m.e, m.f); }
 
 fz_pixmap *newScratch(fz_context *ctx, int w, int h)
 {
@@ -116,7 +115,7 @@ bool EngineRender::RenderPage(IPDFDocPage *page, int32_t contentKind, int32_t us
     DrawParams params;
     params.contentKind = contentKind;
     params.usageKind = usageKind;
-    params.matrix = toFz(matrix);
+    params.matrix = toFzMatrix(matrix);
     return start(
         page, page, [page](const DrawBody &body) { return withPageSource(page, body); }, params, device, pause);
 }
@@ -127,7 +126,7 @@ bool EngineRender::RenderForm(IPDFUnknown *form, int32_t usageKind, IPDFRenderDe
     DrawParams params;
     params.contentKind = IPDFRender::ContentPage;
     params.usageKind = usageKind;
-    params.matrix = toFz(matrix);
+    params.matrix = toFzMatrix(matrix);
     return start(
         form, nullptr, [form](const DrawBody &body) { return withFormSource(form, body); }, params, device, pause);
 }

@@ -1,5 +1,7 @@
 #include "EngineImage.h"
 
+#include "core/EngineTypes.h"
+
 #include <new>
 
 namespace nsVellum::engine {
@@ -140,11 +142,7 @@ PDFRectF EngineForm::GetBox()
     fz_rect r = fz_empty_rect;
     if (!fzGuard(ctx, [&] { r = pdf_dict_get_rect(ctx, m_obj, PDF_NAME(BBox)); }))
         return box;
-    box.left = r.x0;
-    box.right = r.x1;
-    box.bottom = r.y0;
-    box.top = r.y1;
-    return box;
+    return fromFzRect(r);
 }
 
 bool EngineForm::SetBox(const PDFRectF &box)
@@ -157,7 +155,7 @@ bool EngineForm::SetBox(const PDFRectF &box)
         setLastError(Result::InvalidOperation);
         return false;
     }
-    const fz_rect r = fz_make_rect(box.left, box.bottom, box.right, box.top);
+    const fz_rect r = toFzRect(box);
     return fzGuard(ctx, [&] { pdf_dict_put_rect(ctx, m_obj, PDF_NAME(BBox), r); });
 }
 
@@ -171,13 +169,7 @@ TPDFMatrix<float> EngineForm::GetMatrix()
     fz_matrix f = fz_identity;
     if (!fzGuard(ctx, [&] { f = pdf_dict_get_matrix(ctx, m_obj, PDF_NAME(Matrix)); }))
         return m;
-    m.a = f.a;
-    m.b = f.b;
-    m.c = f.c;
-    m.d = f.d;
-    m.e = f.e;
-    m.f = f.f;
-    return m;
+    return fromFzMatrix(f);
 }
 
 bool EngineForm::SetMatrix(const TPDFMatrix<float> &m)
@@ -190,7 +182,7 @@ bool EngineForm::SetMatrix(const TPDFMatrix<float> &m)
         setLastError(Result::InvalidOperation);
         return false;
     }
-    const fz_matrix f = fz_make_matrix(m.a, m.b, m.c, m.d, m.e, m.f);
+    const fz_matrix f = toFzMatrix(m);
     return fzGuard(ctx, [&] { pdf_dict_put_matrix(ctx, m_obj, PDF_NAME(Matrix), f); });
 }
 

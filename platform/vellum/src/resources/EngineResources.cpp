@@ -6,6 +6,7 @@
 #include "font/EngineFTFont.h"
 #include "font/EnginePdfFont.h"
 #include "font/SystemFonts.h"
+#include "core/EngineTypes.h"
 
 #include "vellum/Action.h"
 #include "vellum/FileSpec.h"
@@ -479,7 +480,7 @@ IPDFForm *EngineDocResources::AddForm(const PDFRectF &box)
         return nullptr;
     }
     pdf_document *pdf = m_doc->pdf();
-    const fz_rect bbox = fz_make_rect(box.left, box.bottom, box.right, box.top);
+    const fz_rect bbox = toFzRect(box);
     pdf_obj *res = nullptr;
     fz_buffer *content = nullptr;
     pdf_obj *form = nullptr;
