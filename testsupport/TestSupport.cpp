@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -81,6 +82,17 @@ int runTool(const QString &program, const QStringList &args, QByteArray *out, QB
     if (err)
         *err = p.readAllStandardError();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+void keepOutput(const QString &path, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QW_TEST_OUTPUT_DIR");
+    if (dir.isEmpty() || !QFile::exists(path))
+        return;
+    QDir().mkpath(dir);
+    const QString target = dir + QLatin1Char('/') + (name.isEmpty() ? QFileInfo(path).fileName() : name);
+    QFile::remove(target);
+    QFile::copy(path, target);
 }
 
 } // namespace qwtest

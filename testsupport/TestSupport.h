@@ -18,4 +18,9 @@ QStringList corpusFiles();
 int runTool(const QString &program, const QStringList &args, QByteArray *out = nullptr,
             QByteArray *err = nullptr, int timeoutMs = 60000);
 
+// Copies a file a test wrote for outside tools into $QW_TEST_OUTPUT_DIR when
+// that is set, under `name` (the file's own name when empty), so the files can
+// be looked at after the run. Does nothing otherwise.
+void keepOutput(const QString &path, const QString &name = QString());
+
 } // namespace qwtest
