@@ -35,23 +35,35 @@ void MVGeneralImageButton::setTitle(const QString &title)
     setAttributedTitle(s);
 }
 
-void MVGeneralImageButton::enterEvent(QEnterEvent *e)
+bool MVGeneralImageButton::pointerEntered()
 {
     if (!isEnabled() || !m_trackingRect.isActive(this))
-        return;
+        return false;
     m_flagMouseExited = false;
     if (!m_imageMouseEntered.isNull())
         showPicture(m_imageMouseEntered);
-    cocoa::Button::enterEvent(e);
+    return true;
+}
+
+bool MVGeneralImageButton::pointerExited()
+{
+    if (!isEnabled() || !m_trackingRect.isActive(this))
+        return false;
+    showPicture(m_imageNormal);
+    m_flagMouseExited = true;
+    return true;
+}
+
+void MVGeneralImageButton::enterEvent(QEnterEvent *e)
+{
+    if (pointerEntered())
+        cocoa::Button::enterEvent(e);
 }
 
 void MVGeneralImageButton::leaveEvent(QEvent *e)
 {
-    if (!isEnabled() || !m_trackingRect.isActive(this))
-        return;
-    showPicture(m_imageNormal);
-    m_flagMouseExited = true;
-    cocoa::Button::leaveEvent(e);
+    if (pointerExited())
+        cocoa::Button::leaveEvent(e);
 }
 
 void MVGeneralImageButton::mousePressEvent(QMouseEvent *e)
@@ -62,12 +74,25 @@ void MVGeneralImageButton::mousePressEvent(QMouseEvent *e)
         return;
     }
     m_flagMouseExited = false;
+    m_pressInside = true;
     showPicture(m_imagePressed);
 }
 
-void MVGeneralImageButton::mouseMoveEvent(QMouseEvent *)
+void MVGeneralImageButton::mouseMoveEvent(QMouseEvent *e)
 {
-    // Only the leave event decides whether a click counts.
+    // Qt holds back leave and enter from the widget holding the pointer
+    // until the release; crossing the bounds during a press stands in for
+    // them, as the platform reports them while dragging.
+    if (!(e->buttons() & Qt::LeftButton))
+        return;
+    const bool inside = rect().contains(e->position().toPoint());
+    if (inside == m_pressInside)
+        return;
+    m_pressInside = inside;
+    if (inside)
+        pointerEntered();
+    else
+        pointerExited();
 }
 
 void MVGeneralImageButton::mouseReleaseEvent(QMouseEvent *e)

@@ -43,6 +43,9 @@ protected:
     void changeEvent(QEvent *e) override;
 
     void showPicture(const QImage &image) { cocoa::Button::setImage(image); }
+    // The entered and exited handling; false when ignored.
+    bool pointerEntered();
+    bool pointerExited();
 
 private:
     cocoa::TrackingArea m_trackingRect;
@@ -52,4 +55,5 @@ private:
     QImage m_imageDisabled;
     QColor m_titleColor;
     bool m_flagMouseExited = false;
+    bool m_pressInside = false;
 };
