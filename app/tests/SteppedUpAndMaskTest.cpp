@@ -63,9 +63,8 @@ TEST_F(SteppedUpButtons, NamedPicturesByLook)
         const QImage shot = look(b);
         EXPECT_TRUE(rgbNear(shot, probe, c.colour));
         sheet.append({c.name, shot});
-        QTest::mouseRelease(handle(), Qt::LeftButton, {}, QPoint(470, 310));
+        finish();
         EXPECT_EQ(actions, c.actions);
-        park();
         delete b;
     }
     keepSheet("MVButtonSteppedUp", sheet);
