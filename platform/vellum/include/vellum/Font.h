@@ -143,6 +143,10 @@ extern "C" {
 VELLUM_EXPORT nsVellum::IFTFont *CreateFTFontFromStream(nsVellum::IPDFStream *stream);
 // From the bytes of a font file.
 VELLUM_EXPORT nsVellum::IFTFont *CreateFTFontFromMemory(const void *data, size_t length);
+// The installed face named exactly so: a family name (its regular face), a
+// PostScript name or a full name (UTF-8). Null when no installed font has
+// the name: no substitute is made up.
+VELLUM_EXPORT nsVellum::IFTFont *CreateFTFontFromSystemName(const char *name);
 // The system font that best fits a description: name (UTF-8 family or
 // PostScript name), TrueType wanted (0/1), PDF font-descriptor flags, weight
 // (OpenType, 0: by flags), italic angle, Windows character set, vertical (0/1).
