@@ -412,7 +412,10 @@ TEST(GXPDFBookmarkModel, StructureAndTargets)
     EXPECT_EQ(nullptr, manager->prevSibling(c1));
     ASSERT_TRUE(manager->prevSibling(c3));
     EXPECT_TRUE(manager->prevSibling(c3)->equal(c2));
-    EXPECT_EQ(nullptr, manager->prevSibling(c)); // top level: no parent item
+    // The top level has no parent item; its items have siblings all the same.
+    ASSERT_TRUE(manager->prevSibling(c));
+    EXPECT_TRUE(manager->prevSibling(c)->equal(b));
+    EXPECT_EQ(nullptr, manager->prevSibling(a));
     EXPECT_TRUE(c1->parent()->equal(c));
     EXPECT_TRUE(GXPDFBookmarkItem(c1->pdfBookmark()).equal(c1));
     EXPECT_FALSE(c1->equal(nullptr));

@@ -304,7 +304,7 @@ bool EngineBookmark::SetActions(IPDFActionList *actions)
         return false;
     }
     return run([&](fz_context *ctx, pdf_obj *d) {
-        pdf_obj *first = linkActionChain(ctx, cores);
+        pdf_obj *first = linkActionChain(ctx, cores, d);
         if (first) {
             // An item with actions must not carry a destination of its own
             // too: readers would follow the destination and skip the actions.
