@@ -9,6 +9,9 @@
 #include "ModelDocFixtures.h"
 #include "TestSupport.h"
 
+#include <vellum/FileSpec.h>
+#include <vellum/Ref.h>
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -101,6 +104,15 @@ TEST(GXPDFAttachmentNames, WrittenByUsReadByQpdfAndBack)
         EXPECT_EQ(name, spec->unicodeFileName());
         EXPECT_EQ(name, spec->localFileName());
     }
+    // The engine answers one kept name per attached file, not one more per call.
+    auto list = nsVellum::Ref<nsVellum::IPDFFileSpecs>::adopt(nsVellum::GetPdfFileSpecs(doc->pdfDocumentObject()));
+    ASSERT_TRUE(list);
+    nsVellum::IPDFByteString *kept = list->GetFileName(0);
+    ASSERT_TRUE(kept);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(kept, list->GetFileName(0));
+    EXPECT_NE(kept, list->GetFileName(1));
+
     // Renaming to and from names outside ASCII.
     EXPECT_TRUE(files->replaceFileNameNewName(kNames[1], QString::fromUtf8("\u65b0\u3057\u3044.txt")));
     EXPECT_FALSE(files->fileByName(kNames[1]));

@@ -4,7 +4,9 @@
 #include "action/EngineDestination.h"
 #include "attachment/EngineFileSpec.h"
 #include "core/EngineText.h"
+#include "core/PdfText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -149,30 +151,43 @@ bool setText(ActionCore &core, pdf_obj *key, IPDFWideString *text)
 // named by their full name.
 IPDFWideStringCollection *getFieldNames(ActionCore &core, pdf_obj *key)
 {
-    std::vector<std::string> names;
-    bool present = false;
-    withDict(core, [&](fz_context *ctx, pdf_obj *d) {
-        pdf_obj *v = pdf_dict_get(ctx, d, key);
-        if (!v)
-            return;
-        present = true;
-        const int n = pdf_is_array(ctx, v) ? pdf_array_len(ctx, v) : 1;
-        for (int i = 0; i < n; ++i) {
-            pdf_obj *e = pdf_is_array(ctx, v) ? pdf_array_get(ctx, v, i) : v;
-            if (pdf_is_string(ctx, e)) {
-                names.emplace_back(pdf_to_text_string(ctx, e));
-            } else if (pdf_is_dict(ctx, e)) {
-                char *full = pdf_field_name(ctx, e);
-                names.emplace_back(full ? full : "");
-                fz_free(ctx, full);
-            }
-        }
-    });
-    if (!present)
+    // Names are collected outside the MuPDF guards: an allocation failure
+    // must not throw through fz_try.
+    auto lock = core.doc()->lock();
+    fz_context *ctx = threadContext();
+    pdf_obj *v = nullptr;
+    int n = 0;
+    bool isArray = false;
+    if (!fzGuard(ctx, [&] {
+            v = pdf_dict_get(ctx, core.dict(ctx), key);
+            isArray = pdf_is_array(ctx, v);
+            n = isArray ? pdf_array_len(ctx, v) : v ? 1 : 0;
+        })
+        || !v)
         return nullptr;
+    std::vector<std::u32string> names;
+    for (int i = 0; i < n; ++i) {
+        const char *bytes = nullptr;
+        size_t length = 0;
+        char *full = nullptr;
+        const bool ok = fzGuard(ctx, [&] {
+            pdf_obj *e = isArray ? pdf_array_get(ctx, v, i) : v;
+            if (pdf_is_string(ctx, e)) {
+                bytes = pdf_to_str_buf(ctx, e);
+                length = pdf_to_str_len(ctx, e);
+            } else if (pdf_is_dict(ctx, e)) {
+                full = pdf_field_name(ctx, e);
+            }
+        });
+        if (ok && bytes)
+            names.push_back(utf32FromPdfText(bytes, length));
+        else if (ok && full)
+            names.push_back(utf32FromUtf8(full, strlen(full)));
+        fz_free(ctx, full);
+    }
     std::vector<Ref<IPDFWideString>> items;
-    for (const std::string &name : names)
-        items.push_back(Ref<IPDFWideString>::adopt(newWideStringFromUtf8(name)));
+    for (const std::u32string &name : names)
+        items.push_back(Ref<IPDFWideString>::adopt(newWideString(reinterpret_cast<const uint32_t *>(name.data()), name.size())));
     return new (std::nothrow) EngineWideStringCollection(std::move(items));
 }
 
@@ -182,12 +197,14 @@ bool setFieldNames(ActionCore &core, pdf_obj *key, IPDFWideStringCollection *lis
         return withDict(core, [&](fz_context *ctx, pdf_obj *d) { pdf_dict_del(ctx, d, key); });
     }
     std::vector<std::string> names;
-    for (const auto &s : collectElements(list))
-        names.push_back(utf8Of(s.get()).value_or(std::string()));
+    for (const auto &s : collectElements(list)) {
+        const auto *chars = s ? reinterpret_cast<const char32_t *>(s->GetBuffer()) : nullptr;
+        names.push_back(pdfTextFromUtf32(chars ? std::u32string(chars, s->GetLength()) : std::u32string()));
+    }
     return withDict(core, [&](fz_context *ctx, pdf_obj *d) {
         pdf_obj *array = pdf_dict_put_array(ctx, d, key, int(names.size()));
         for (const std::string &name : names)
-            pdf_array_push_text_string(ctx, array, name.c_str());
+            pdf_array_push_string(ctx, array, name.data(), name.size());
     });
 }
 
@@ -475,38 +492,42 @@ ActionCore *actionCoreOf(IPDFAction *action)
 
 IPDFActionList *actionListFor(const DocHandlePtr &doc, pdf_obj *first)
 {
+    // The containers grow outside the MuPDF guards: an allocation failure
+    // must not throw through fz_try.
     fz_context *ctx = threadContext();
     std::vector<pdf_obj *> chain;
     std::vector<pdf_obj *> seen;
-    std::vector<pdf_obj *> pending;
-    chain.reserve(4);
-    seen.reserve(4);
-    pending.reserve(4);
-    pending.push_back(first);
-    const bool ok = fzGuard(ctx, [&] {
-        while (!pending.empty()) {
-            pdf_obj *obj = pending.back();
-            pending.pop_back();
-            pdf_obj *d = pdf_resolve_indirect(ctx, obj);
-            if (!pdf_is_dict(ctx, d) || seen.size() > 1000)
-                continue;
-            bool again = false;
-            for (pdf_obj *s : seen)
-                again = again || s == d;
-            if (again)
-                continue;
-            seen.push_back(d);
-            chain.push_back(pdf_keep_obj(ctx, obj));
-            // Next: one action or an array run in order; depth first.
-            pdf_obj *next = pdf_dict_get(ctx, d, PDF_NAME(Next));
-            if (pdf_is_array(ctx, next)) {
-                for (int i = pdf_array_len(ctx, next) - 1; i >= 0; --i)
-                    pending.push_back(pdf_array_get(ctx, next, i));
-            } else if (next) {
-                pending.push_back(next);
+    std::vector<pdf_obj *> pending{first};
+    bool ok = true;
+    while (ok && !pending.empty()) {
+        pdf_obj *obj = pending.back();
+        pending.pop_back();
+        pdf_obj *d = nullptr;
+        pdf_obj *next = nullptr;
+        int count = 0;
+        ok = fzGuard(ctx, [&] {
+            d = pdf_resolve_indirect(ctx, obj);
+            if (!pdf_is_dict(ctx, d)) {
+                d = nullptr;
+                return;
             }
+            // Next: one action or an array run in order; depth first.
+            next = pdf_dict_get(ctx, d, PDF_NAME(Next));
+            count = pdf_is_array(ctx, next) ? pdf_array_len(ctx, next) : next ? -1 : 0;
+        });
+        if (!ok || !d || seen.size() > 1000 || std::find(seen.begin(), seen.end(), d) != seen.end())
+            continue;
+        seen.push_back(d);
+        chain.push_back(nullptr);
+        fzGuard(ctx, [&] { chain.back() = pdf_keep_obj(ctx, obj); });
+        if (count < 0)
+            pending.push_back(next);
+        for (int i = count - 1; ok && i >= 0; --i) {
+            pdf_obj *e = nullptr;
+            ok = fzGuard(ctx, [&] { e = pdf_array_get(ctx, next, i); });
+            pending.push_back(e);
         }
-    });
+    }
     std::vector<Ref<IPDFAction>> actions;
     if (ok) {
         for (pdf_obj *obj : chain)
