@@ -1,6 +1,8 @@
-// Attachment names outside ASCII, written by us and by qpdf, read back equal
-// both ways.
+// Attachment names and other PDF text strings outside ASCII, written by us
+// and by qpdf, read back equal both ways.
 
+#include "GXPDFBookmarkItem.h"
+#include "GXPDFBookmarkManager.h"
 #include "GXPDFDocument.h"
 #include "GXPDFEmbeddedFile.h"
 #include "GXPDFFileManager.h"
@@ -155,4 +157,37 @@ TEST(GXPDFAttachmentNames, WrittenByQpdfReadByUs)
     ASSERT_TRUE(doc->saveToPathSecurityProgress(out, nullptr, nullptr));
     qwtest::keepOutput(out);
     EXPECT_EQ(sorted(kNames + QStringList{added}), qpdfListed(out));
+}
+
+TEST(GXPDFTextStrings, BookmarkTitlesReadEqualByMutool)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.pdf");
+    ASSERT_TRUE(writeFile(in, makeNumberedPdf(1)));
+    auto doc = openDoc(in);
+    auto manager = GXPDFBookmarkManager::pdfObject(doc.get());
+    ASSERT_TRUE(manager);
+    GXPDFBookmarkManager::Item after;
+    for (const QString &title : kNames) {
+        after = manager->createBookmarkInsertAfter(nullptr, after);
+        ASSERT_TRUE(after);
+        after->setTitle(title);
+    }
+    const QString out = dir.filePath("titles.pdf");
+    ASSERT_TRUE(doc->saveToPathSecurityProgress(out, nullptr, nullptr));
+    qwtest::keepOutput(out);
+
+    // mutool lists each title decoded, in quotes.
+    QByteArray outline;
+    ASSERT_EQ(0, qwtest::runTool(QStringLiteral("mutool"), {QStringLiteral("show"), out, QStringLiteral("outline")}, &outline));
+    const QString listed = QString::fromUtf8(outline);
+    for (const QString &title : kNames) {
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_TRUE(listed.contains(QLatin1Char('"') + title + QLatin1Char('"'))) << listed.toStdString();
+    }
+    doc = openDoc(out);
+    QStringList titles;
+    for (const auto &item : GXPDFBookmarkManager::pdfObject(doc.get())->childItems(nullptr))
+        titles << item->title();
+    EXPECT_EQ(kNames, titles);
 }

@@ -138,10 +138,10 @@ IPDFWideString *getText(ActionCore &core, pdf_obj *key)
 
 bool setText(ActionCore &core, pdf_obj *key, IPDFWideString *text)
 {
-    const auto value = utf8Of(text);
+    const auto value = pdfTextOf(text);
     return withDict(core, [&](fz_context *ctx, pdf_obj *d) {
         if (value)
-            pdf_dict_put_text_string(ctx, d, key, value->c_str());
+            pdf_dict_put_string(ctx, d, key, value->data(), value->size());
         else
             pdf_dict_del(ctx, d, key);
     });
@@ -302,19 +302,23 @@ public:
     bool SetNewWindow(bool v) override { return setBool(m_core, PDF_NAME(NewWindow), v); }
     IPDFWideString *GetFileName() override
     {
-        std::optional<std::string> name;
+        auto lock = m_core.doc()->lock();
+        const char *bytes = nullptr;
+        size_t length = 0;
         withDict(m_core, [&](fz_context *ctx, pdf_obj *d) {
             pdf_obj *f = pdf_dict_get(ctx, d, PDF_NAME(F));
             if (!f)
                 f = pdf_dict_getp(ctx, d, "Win/F");
-            if (const char *s = fileSpecName(ctx, f))
-                name.emplace(s);
+            if (pdf_obj *s = fileSpecName(ctx, f)) {
+                bytes = pdf_to_str_buf(ctx, s);
+                length = pdf_to_str_len(ctx, s);
+            }
         });
-        return name ? newWideStringFromUtf8(*name) : nullptr;
+        return bytes ? newWideStringFromPdfText(bytes, length) : nullptr;
     }
     bool SetFileName(IPDFWideString *name) override
     {
-        const auto value = utf8Of(name);
+        const auto value = pdfTextOf(name);
         return withDict(m_core, [&](fz_context *ctx, pdf_obj *d) {
             pdf_obj *f = pdf_dict_get(ctx, d, PDF_NAME(F));
             if (!value) {
@@ -325,10 +329,10 @@ public:
                     pdf_dict_del(ctx, d, PDF_NAME(F));
                 }
             } else if (pdf_is_dict(ctx, f)) {
-                pdf_dict_put_text_string(ctx, f, PDF_NAME(F), value->c_str());
-                pdf_dict_put_text_string(ctx, f, PDF_NAME(UF), value->c_str());
+                pdf_dict_put_string(ctx, f, PDF_NAME(F), value->data(), value->size());
+                pdf_dict_put_string(ctx, f, PDF_NAME(UF), value->data(), value->size());
             } else {
-                pdf_dict_put_text_string(ctx, d, PDF_NAME(F), value->c_str());
+                pdf_dict_put_string(ctx, d, PDF_NAME(F), value->data(), value->size());
             }
         });
     }

@@ -11,18 +11,18 @@
 
 namespace nsVellum::engine {
 
-const char *fileSpecName(fz_context *ctx, pdf_obj *fileSpec)
+pdf_obj *fileSpecName(fz_context *ctx, pdf_obj *fileSpec)
 {
     fileSpec = pdf_resolve_indirect(ctx, fileSpec);
     if (pdf_is_string(ctx, fileSpec))
-        return pdf_to_text_string(ctx, fileSpec);
+        return fileSpec;
     if (!pdf_is_dict(ctx, fileSpec))
         return nullptr;
     static pdf_obj *const keys[] = {PDF_NAME(UF), PDF_NAME(F), PDF_NAME(Unix), PDF_NAME(DOS), PDF_NAME(Mac)};
     for (pdf_obj *key : keys) {
         pdf_obj *v = pdf_dict_get(ctx, fileSpec, key);
         if (pdf_is_string(ctx, v))
-            return pdf_to_text_string(ctx, v);
+            return v;
     }
     return nullptr;
 }

@@ -83,18 +83,22 @@ std::u32string utf32FromPdfText(const char *bytes, size_t length)
     if (!bytes)
         return {};
     const auto *p = reinterpret_cast<const unsigned char *>(bytes);
-    if (length >= 2 && p[0] == 0xFE && p[1] == 0xFF)
-        return fromUtf16(p + 2, length - 2, true);
-    if (length >= 2 && p[0] == 0xFF && p[1] == 0xFE)
-        return fromUtf16(p + 2, length - 2, false);
-    if (length >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
-        return utf32FromUtf8(bytes + 3, length - 3);
     std::u32string out;
-    out.reserve(length);
-    for (size_t i = 0; i < length; ++i) {
-        const int c = fz_unicode_from_pdf_doc_encoding[p[i]];
-        out.push_back(c == 0 && p[i] != 0 ? char32_t(0xFFFD) : char32_t(c));
+    if (length >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+        out = fromUtf16(p + 2, length - 2, true);
+    } else if (length >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+        out = fromUtf16(p + 2, length - 2, false);
+    } else if (length >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+        out = utf32FromUtf8(bytes + 3, length - 3);
+    } else {
+        out.reserve(length);
+        for (size_t i = 0; i < length; ++i) {
+            const int c = fz_unicode_from_pdf_doc_encoding[p[i]];
+            out.push_back(c == 0 && p[i] != 0 ? char32_t(0xFFFD) : char32_t(c));
+        }
     }
+    // Producers that write C strings leave a terminating NUL in the text.
+    std::erase(out, U'\0');
     return out;
 }
 
@@ -102,6 +106,20 @@ std::string utf8FromPdfText(const char *bytes, size_t length)
 {
     const std::u32string text = utf32FromPdfText(bytes, length);
     return utf8FromUtf32(text.data(), text.size());
+}
+
+std::optional<std::string> pdfTextOf(IPDFWideString *text)
+{
+    if (!text)
+        return std::nullopt;
+    const auto *chars = reinterpret_cast<const char32_t *>(text->GetBuffer());
+    return pdfTextFromUtf32(chars ? std::u32string(chars, text->GetLength()) : std::u32string());
+}
+
+IPDFWideString *newWideStringFromPdfText(const char *bytes, size_t length)
+{
+    const std::u32string text = utf32FromPdfText(bytes, length);
+    return newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
 }
 
 } // namespace nsVellum::engine
