@@ -82,9 +82,11 @@ bool EngineFileSpecs::read(fz_context *ctx, Entries &out)
             });
             if (!ok || !bytes)
                 continue;
-            // A name object (not allowed, but written) holds UTF-8.
-            std::string key(bytes, len);
-            std::string name = isName ? key : utf8FromPdfText(key);
+            // A name object (not allowed, but written) holds UTF-8; it is
+            // written back as a text string.
+            std::string raw(bytes, len);
+            std::string name = isName ? raw : utf8FromPdfText(raw);
+            std::string key = isName ? pdfTextFromUtf8(raw) : std::move(raw);
             out.push_back(Entry{std::move(name), std::move(key), value});
         }
     }
