@@ -136,7 +136,7 @@ TEST(FontNames, PostScriptNamesEmbedTheFaceOfThatName)
     Opened f;
     ASSERT_TRUE(f.fonts);
     const QStringList names = {QStringLiteral("LiberationSans-Bold"), QStringLiteral("DejaVuSans-Bold"),
-                               QStringLiteral("Times-Roman"), QStringLiteral("DejaVuSerif-Italic")};
+                               QStringLiteral("Times-Roman"), QStringLiteral("LiberationSerif-Italic")};
     QStringList expected;
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
@@ -173,7 +173,7 @@ TEST(FontNames, TraitsOfTheNamedFace)
         qint64 trait;
     } cases[] = {
         {"DejaVu Sans", 0},          {"DejaVuSans-Bold", 2},       {"DejaVu Sans Bold", 2},
-        {"DejaVuSerif-Italic", 1},   {"DejaVuSans-BoldOblique", 3}, {"LiberationSerif-BoldItalic", 3},
+        {"LiberationSerif-Italic", 1}, {"LiberationSans-BoldItalic", 3}, {"LiberationSerif-BoldItalic", 3},
         {"DejaVuSansMono", 0},       {"DejaVuSansMono-Bold", 2},    {"LiberationMono-Italic", 1},
         {"No Such Font Family", 0},  {"", 0},
     };
@@ -192,6 +192,7 @@ TEST(FontNames, StandardFontsAreAddedWhenFirstUsedAndReused)
     // Only the page's own Helvetica (no encoding) is saved.
     const QString plain = f.save(QStringLiteral("no-standard-fonts.pdf"));
     ASSERT_FALSE(plain.isEmpty());
+    qwtest::keepOutput(plain);
     EXPECT_EQ(QStringList{QStringLiteral("/Helvetica")}, baseFonts(objectsOf(plain)));
 
     auto bold = f.fonts->fontWithNSFont(QStringLiteral("Helvetica-Bold"));
@@ -208,5 +209,6 @@ TEST(FontNames, StandardFontsAreAddedWhenFirstUsedAndReused)
     ASSERT_TRUE(reused);
     EXPECT_EQ("Helvetica-Bold", reused->baseFont());
     const QString twice = again.save(QStringLiteral("standard-font-reused.pdf"));
+    qwtest::keepOutput(twice);
     EXPECT_EQ((QStringList{QStringLiteral("/Helvetica"), QStringLiteral("/Helvetica-Bold")}), baseFonts(objectsOf(twice)));
 }
