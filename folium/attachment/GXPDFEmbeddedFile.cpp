@@ -1,5 +1,6 @@
 #include "GXPDFEmbeddedFile.h"
 
+#include "GXPDFByteStringImp.h"
 #include "GXPDFStream.h"
 #include "GXPDFString.h"
 
@@ -103,17 +104,25 @@ void GXPDFEmbeddedFile::setModifiedDate(const QString &date)
     file->SetModDate(text ? text->pdfWideString() : nullptr);
 }
 
-QString GXPDFEmbeddedFile::checkSum() const
+QByteArray GXPDFEmbeddedFile::checkSum() const
 {
-    FILE_OR(QString());
-    return GXPDFString::adoptedText(file->GetCheckSum());
+    FILE_OR(QByteArray());
+    auto bytes = Ref<nsVellum::IPDFByteString>::adopt(file->GetCheckSum());
+    if (!bytes)
+        return QByteArray();
+    const char *buffer = bytes->GetBuffer();
+    return buffer ? QByteArray(buffer, qsizetype(bytes->GetLength())) : QByteArray("");
 }
 
-void GXPDFEmbeddedFile::setCheckSum(const QString &checkSum)
+void GXPDFEmbeddedFile::setCheckSum(const QByteArray &checkSum)
 {
     FILE_OR();
-    auto text = GXPDFString::string(checkSum);
-    file->SetCheckSum(text ? text->pdfByteString() : nullptr);
+    if (checkSum.isNull()) {
+        file->SetCheckSum(nullptr);
+        return;
+    }
+    auto bytes = Ref<nsVellum::IPDFByteString>::adopt(new nsVellum::GXPDFByteStringImp(checkSum));
+    file->SetCheckSum(bytes.get());
 }
 
 uint32_t GXPDFEmbeddedFile::macSubtype() const

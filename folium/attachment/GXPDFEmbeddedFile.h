@@ -5,6 +5,7 @@
 
 #include <vellum/FileSpec.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -29,8 +30,9 @@ public:
     void setCreationDate(const QString &date);
     QString modifiedDate() const;
     void setModifiedDate(const QString &date);
-    QString checkSum() const;
-    void setCheckSum(const QString &checkSum);
+    // The stored bytes (an MD5 digest is binary), null when there are none.
+    QByteArray checkSum() const;
+    void setCheckSum(const QByteArray &checkSum);
     uint32_t macSubtype() const;
     void setMacSubtype(uint32_t type);
     uint32_t macCreatorSignature() const;

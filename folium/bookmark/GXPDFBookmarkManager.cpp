@@ -55,10 +55,8 @@ GXPDFBookmarkManager::Item GXPDFBookmarkManager::prevSibling(const Item &item) c
 {
     if (!item)
         return nullptr;
-    // Top-level items have no parent item: they answer nil, as asked.
-    Item parent = item->parent();
-    if (!parent)
-        return nullptr;
+    // Without a parent item the item is on the top level: walk that.
+    const Item parent = item->parent();
     Item previous;
     for (Item child = firstChild(parent); child; child = nextSibling(child)) {
         if (child->equal(item))

@@ -1,11 +1,23 @@
 #include "GXPDFFont.h"
 
+#include "GXPDFByteStringImp.h"
 #include "GXPDFString.h"
 
 #include <vellum/Ref.h>
 #include <vellum/Strings.h>
 
 using nsVellum::Ref;
+
+namespace {
+// The bytes of an engine byte string, read with their length; null for none.
+QByteArray bytesOf(nsVellum::IPDFByteString *s)
+{
+    if (!s)
+        return QByteArray();
+    const char *buffer = s->GetBuffer();
+    return buffer ? QByteArray(buffer, qsizetype(s->GetLength())) : QByteArray("");
+}
+} // namespace
 
 QString GXPDFFont::fontName() const
 {
@@ -56,38 +68,40 @@ void GXPDFFont::charToBufCharCode(char *buffer, quint32 code) const
         font()->CharToBuf(buffer, code);
 }
 
-QString GXPDFFont::appendCharCharCode(const QString &string, quint32 code) const
+QByteArray GXPDFFont::appendCharCharCode(const QByteArray &encoded, quint32 code) const
 {
-    auto s = GXPDFString::string(string);
     if (!font())
-        return QString();
-    return GXPDFString::adoptedText(font()->AppendChar(s ? s->pdfByteString() : nullptr, code));
+        return QByteArray();
+    auto bytes = Ref<nsVellum::IPDFByteString>::adopt(new nsVellum::GXPDFByteStringImp(encoded));
+    return bytesOf(Ref<nsVellum::IPDFByteString>::adopt(font()->AppendChar(bytes.get(), code)).get());
 }
 
-qint64 GXPDFFont::countChar(const QString &string) const
+qint64 GXPDFFont::countChar(const QByteArray &encoded) const
 {
-    const QByteArray utf8 = string.toUtf8();
-    return font() ? qint64(font()->CountChar(utf8.constData(), size_t(utf8.size()))) : 0;
+    return font() ? qint64(font()->CountChar(encoded.constData(), size_t(encoded.size()))) : 0;
 }
 
-QString GXPDFFont::decodeString(const QString &string) const
+QString GXPDFFont::decodeString(const QByteArray &encoded) const
 {
-    const QByteArray utf8 = string.toUtf8();
-    return font() ? GXPDFString::adoptedText(font()->DecodeString(utf8.constData(), size_t(utf8.size()))) : QString();
+    return font() ? GXPDFString::adoptedText(font()->DecodeString(encoded.constData(), size_t(encoded.size())))
+                  : QString();
 }
 
-QString GXPDFFont::encodeString(const QString &string) const
+QByteArray GXPDFFont::encodeString(const QString &string, char32_t *unencodable) const
 {
-    auto s = GXPDFString::string(string);
-    nsVellum::IPDFWideString *w = s ? s->pdfWideString() : nullptr;
-    if (!font() || !w)
-        return QString();
-    return GXPDFString::adoptedText(font()->EncodeString(w->GetBuffer(), w->GetLength()));
+    if (!font() || string.isNull())
+        return QByteArray();
+    const QList<uint> chars = string.toUcs4();
+    size_t at = 0;
+    auto bytes = Ref<nsVellum::IPDFByteString>::adopt(
+        font()->EncodeString(reinterpret_cast<const uint32_t *>(chars.constData()), size_t(chars.size()), &at));
+    if (!bytes && unencodable && at < size_t(chars.size()))
+        *unencodable = char32_t(chars[qsizetype(at)]);
+    return bytesOf(bytes.get());
 }
 
-quint32 GXPDFFont::nextCharOffset(const QString &string, qint64 offset) const
+quint32 GXPDFFont::nextCharOffset(const QByteArray &encoded, qint64 offset) const
 {
-    const QByteArray utf8 = string.toUtf8();
     size_t copy = offset < 0 ? 0 : size_t(offset);
-    return font() ? font()->NextChar(utf8.constData(), size_t(utf8.size()), &copy) : 0;
+    return font() ? font()->NextChar(encoded.constData(), size_t(encoded.size()), &copy) : 0;
 }

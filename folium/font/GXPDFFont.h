@@ -6,6 +6,7 @@
 
 #include <vellum/Font.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -25,12 +26,15 @@ public:
     QString unicodeFromCharCode(quint32 code) const;
     qint64 charSize(quint32 code) const;
     void charToBufCharCode(char *buffer, quint32 code) const;
-    QString appendCharCharCode(const QString &string, quint32 code) const;
-    qint64 countChar(const QString &string) const;
-    QString decodeString(const QString &string) const;
-    QString encodeString(const QString &string) const;
+    // Encoded text is bytes with a length: codes of two-byte fonts hold NULs.
+    QByteArray appendCharCharCode(const QByteArray &encoded, quint32 code) const;
+    qint64 countChar(const QByteArray &encoded) const;
+    QString decodeString(const QByteArray &encoded) const;
+    // Null when the font cannot show a character of the string; unencodable
+    // (when given) then names the first one.
+    QByteArray encodeString(const QString &string, char32_t *unencodable = nullptr) const;
     // The caller's offset is not changed.
-    quint32 nextCharOffset(const QString &string, qint64 offset) const;
+    quint32 nextCharOffset(const QByteArray &encoded, qint64 offset) const;
 
 private:
     nsVellum::IPDFFont *font() const { return pdfObjectAs<nsVellum::IPDFFont>(); }

@@ -38,9 +38,12 @@ QString GXPDFFontForString::srcString() const
     return s ? s->string() : QString();
 }
 
-QString GXPDFFontForString::encString() const
+QByteArray GXPDFFontForString::encString() const
 {
     auto held = Ref<nsVellum::IPDFByteString>::adopt(pair() ? pair()->GetEncString() : nullptr);
-    auto s = GXPDFString::byteString(held.get());
-    return s ? s->string() : QString();
+    if (!held)
+        return QByteArray();
+    // Bytes with their length: codes of two-byte fonts hold NULs.
+    const char *buffer = held->GetBuffer();
+    return buffer ? QByteArray(buffer, qsizetype(held->GetLength())) : QByteArray("");
 }

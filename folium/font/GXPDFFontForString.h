@@ -6,6 +6,7 @@
 
 #include <vellum/Font.h>
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -23,7 +24,8 @@ public:
     // Null when there is none.
     std::shared_ptr<GXPDFFont> pdfFont() const;
     QString srcString() const;
-    QString encString() const;
+    // The encoded bytes; null when there are none.
+    QByteArray encString() const;
 
 private:
     nsVellum::IFontForString *pair() const { return pdfObjectAs<nsVellum::IFontForString>(); }

@@ -35,10 +35,24 @@ bool systemHasFont(const QString &name)
 GXPDFFontManager::GXPDFFontManager(nsVellum::IPDFFontResources *pdfObject, GXPDFDocument *document)
     : GXPDFDocObject(pdfObject, document)
 {
-    for (const auto &s : kStandard) {
-        if (auto font = addStandardFontEncoding(s.index, kStandardEncoding))
-            m_standardFontList.insert(QString::fromLatin1(s.name), font);
+    // Names only: a font dictionary is made on first use, so that a document
+    // is not saved with standard fonts nothing shows.
+    for (const auto &s : kStandard)
+        m_standardFontList.insert(QString::fromLatin1(s.name), nullptr);
+}
+
+std::shared_ptr<GXPDFFont> GXPDFFontManager::standardFont(const QString &name)
+{
+    auto it = m_standardFontList.find(name);
+    if (it == m_standardFontList.end())
+        return nullptr;
+    if (!it.value()) {
+        for (const auto &s : kStandard) {
+            if (name == QLatin1String(s.name))
+                it.value() = addStandardFontEncoding(s.index, kStandardEncoding);
+        }
     }
+    return it.value();
 }
 
 std::shared_ptr<GXPDFFont> GXPDFFontManager::wrap(nsVellum::IPDFFont *font) const
@@ -74,8 +88,8 @@ QString GXPDFFontManager::findFontName(const QString &name) const
 
 std::shared_ptr<GXPDFFont> GXPDFFontManager::fontWithNSFont(const QString &name)
 {
-    if (auto standard = m_standardFontList.value(name))
-        return standard;
+    if (m_standardFontList.contains(name))
+        return standardFont(name);
     QString key = findFontName(name);
     if (key.isNull())
         key = name;
@@ -128,10 +142,11 @@ std::shared_ptr<GXPDFFont> GXPDFFontManager::addLocalFontVertical(const QFont &f
 {
     if (!resources())
         return nullptr;
-    // The face the system actually chose for the request.
-    const QFontInfo info(font);
-    const QByteArray family = info.family().toUtf8();
-    return wrap(resources()->AddLocalFont(family.constData(), int32_t(info.weight()), info.italic() ? 1 : 0,
+    // The requested name and style go to the engine's fontconfig lookup,
+    // which knows PostScript and full names; Qt would read them as unknown
+    // families and answer its default face.
+    const QByteArray name = font.family().toUtf8();
+    return wrap(resources()->AddLocalFont(name.constData(), int32_t(font.weight()), font.italic() ? 1 : 0,
                                           vertical ? 1 : 0));
 }
 
@@ -172,11 +187,15 @@ QStringList GXPDFFontManager::faceNamesAtFamily(const QString &family)
 
 qint64 GXPDFFontManager::fontTrait(const QString &name)
 {
-    if (!systemHasFont(name))
+    // The face itself, found by its PostScript, full or family name: Qt
+    // knows families only, and answers the style it was asked for.
+    const QByteArray utf8 = name.toUtf8();
+    auto program = Ref<nsVellum::IFTFont>::adopt(name.isEmpty() ? nullptr : CreateFTFontFromSystemName(utf8.constData()));
+    if (!program)
         return 0;
-    const QFontInfo info(QFont(name, 12));
-    const bool bold = info.bold();
-    const bool italic = info.italic();
+    const bool bold = program->IsBold();
+    const bool italic = program->IsItalic();
+    // Font programs here are horizontal: no vertical trait (4).
     return bold && italic ? 3 : bold ? 2 : italic ? 1 : 0;
 }
 

@@ -14,7 +14,8 @@
 
 class GXPDFFontManager : public GXPDFDocObject {
 public:
-    // Registers the standard fonts at once.
+    // Registers the standard font names; each font is added to the document
+    // when it is first asked for.
     GXPDFFontManager(nsVellum::IPDFFontResources *pdfObject, GXPDFDocument *document);
 
     using GXPDFDocObject::pdfObject;
@@ -56,6 +57,9 @@ public:
 private:
     nsVellum::IPDFFontResources *resources() const { return pdfObjectAs<nsVellum::IPDFFontResources>(); }
     std::shared_ptr<GXPDFFont> wrap(nsVellum::IPDFFont *font) const;
+    // The standard font of that name, added on first use; null when the name
+    // is not a standard one or the engine refuses.
+    std::shared_ptr<GXPDFFont> standardFont(const QString &name);
 
     QHash<QString, std::shared_ptr<GXPDFFont>> m_standardFontList;
     QHash<QString, std::shared_ptr<GXPDFFont>> m_loadedFontList;

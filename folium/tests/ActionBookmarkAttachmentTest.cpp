@@ -412,7 +412,10 @@ TEST(GXPDFBookmarkModel, StructureAndTargets)
     EXPECT_EQ(nullptr, manager->prevSibling(c1));
     ASSERT_TRUE(manager->prevSibling(c3));
     EXPECT_TRUE(manager->prevSibling(c3)->equal(c2));
-    EXPECT_EQ(nullptr, manager->prevSibling(c)); // top level: no parent item
+    // The top level has no parent item; its items have siblings all the same.
+    ASSERT_TRUE(manager->prevSibling(c));
+    EXPECT_TRUE(manager->prevSibling(c)->equal(b));
+    EXPECT_EQ(nullptr, manager->prevSibling(a));
     EXPECT_TRUE(c1->parent()->equal(c));
     EXPECT_TRUE(GXPDFBookmarkItem(c1->pdfBookmark()).equal(c1));
     EXPECT_FALSE(c1->equal(nullptr));
@@ -504,7 +507,10 @@ TEST(GXPDFAttachmentModel, AttachedFilesByName)
     EXPECT_TRUE(files->fileNameAtIndex(0).isNull());
     EXPECT_EQ(nullptr, files->fileAtIndex(-1));
 
-    const QByteArray payload = "attached bytes \x00\x01\x02 and more";
+    // Binary: embedded NULs and high bytes.
+    static const char raw[] = "attached bytes \0\1\2 and more \xff\xfe\x80 end\0";
+    const QByteArray payload(raw, sizeof raw);
+    ASSERT_EQ(3, payload.count(char(0)));
     const QString source = d.dir.filePath("payload.bin");
     writeFile(source, payload);
     auto makeSpec = [&](const QString &fileName) {
@@ -528,8 +534,9 @@ TEST(GXPDFAttachmentModel, AttachedFilesByName)
     EXPECT_EQ(files->fileAtIndex(0)->ID(), files->fileByName("report.txt")->ID());
     auto embedded = files->fileByName("report.txt")->embeddedFile();
     ASSERT_TRUE(embedded);
-    embedded->setCheckSum("0123456789abcdef");
-    EXPECT_EQ("0123456789abcdef", embedded->checkSum());
+    const QByteArray digest = QByteArray::fromHex("00ff10e3d8a1b2c3000000000000fe01");
+    embedded->setCheckSum(digest);
+    EXPECT_EQ(digest, embedded->checkSum());
     EXPECT_EQ("text/plain", embedded->subtype());
     EXPECT_EQ(payload.size(), embedded->fileSize());
 

@@ -197,12 +197,13 @@ TEST(FontManager, FontForStringPairsTextWithAStandardFont)
     ASSERT_TRUE(f.resources);
     auto helvetica = f.resources->fontManager()->fontWithNSFont(QStringLiteral("Helvetica"));
     ASSERT_TRUE(helvetica);
-    // WinAnsi has no Omega: it is left out of the encoded string.
-    const QString text = QStringLiteral("Caf\u03A9e");
+    const QString text = QStringLiteral("Caf\u00e9");
     auto pair = GXPDFFontForString::pdfObject(helvetica, text);
     ASSERT_TRUE(pair);
     EXPECT_EQ(text, pair->srcString());
-    EXPECT_EQ("Cafe", pair->encString().toStdString());
+    EXPECT_EQ(QByteArray("Caf\xe9"), pair->encString());
+    // WinAnsi has no Omega: no pair with it left out.
+    EXPECT_FALSE(GXPDFFontForString::pdfObject(helvetica, QStringLiteral("Caf\u03A9e")));
     ASSERT_TRUE(pair->pdfFont());
     EXPECT_EQ("Helvetica", pair->pdfFont()->baseFont().toStdString());
     EXPECT_FALSE(GXPDFFontForString::pdfObject(nullptr, QStringLiteral("x")));

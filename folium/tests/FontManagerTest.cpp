@@ -74,3 +74,40 @@ TEST(FontManager, TraitsAndDefaultFontFollowTheSystem)
     // Neither MS Mincho nor Calibri is installed: the fallback is a real font.
     EXPECT_FALSE(GXPDFFontManager::defaultFontForLanguage("ja").family().isEmpty());
 }
+
+TEST(FontManager, EncodedTextIsBytesWithALength)
+{
+    FontManagerFixture f;
+    ASSERT_TRUE(f.fonts);
+    struct Case {
+        const char *font;
+        QString text;
+        int bytesPerChar;   // 0: the font cannot show the text
+        char32_t lacking;
+    } cases[] = {
+        {"Helvetica", QStringLiteral("Ok"), 1, 0},
+        {"DejaVu Sans", QStringLiteral("Ok"), 2, 0},                      // Identity-H: codes hold NULs
+        {"DejaVu Sans", QString::fromUtf8("\u00c4pfel \u0416"), 2, 0},
+        {"Helvetica", QString::fromUtf8("O\u5831k\u544a"), 0, 0x5831},  // first lacking character named
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.font) + " " + c.text.toStdString());
+        auto font = f.fonts->fontWithNSFont(QString::fromLatin1(c.font));
+        ASSERT_TRUE(font);
+        char32_t lacking = 0;
+        const QByteArray encoded = font->encodeString(c.text, &lacking);
+        if (c.bytesPerChar == 0) {
+            EXPECT_TRUE(encoded.isNull());
+            EXPECT_EQ(c.lacking, lacking);
+            continue;
+        }
+        const qsizetype chars = c.text.toUcs4().size();
+        ASSERT_EQ(chars * c.bytesPerChar, encoded.size());
+        EXPECT_EQ(chars, font->countChar(encoded));
+        EXPECT_EQ(c.text, font->decodeString(encoded));
+        EXPECT_EQ(font->charCodeFromUnicode(c.text.at(1).unicode()), font->nextCharOffset(encoded, c.bytesPerChar));
+        EXPECT_EQ(font->nextCharOffset(encoded, 0), font->nextCharOffset(encoded, 0));
+        const QByteArray longer = font->appendCharCharCode(encoded, font->charCodeFromUnicode('!'));
+        EXPECT_EQ(c.text + QLatin1Char('!'), font->decodeString(longer));
+    }
+}

@@ -6,7 +6,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QProcess>
-#include <QStandardPaths>
+#include <QFile>
 
 namespace {
 
@@ -22,11 +22,35 @@ QString &programName()
     return name;
 }
 
+// The untranslated Name of a desktop entry file; empty when it has none.
+QString desktopEntryName(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    bool inEntry = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inEntry = line == QLatin1String("[Desktop Entry]");
+        else if (inEntry && line.startsWith(QLatin1String("Name=")))
+            return line.mid(5).trimmed();
+    }
+    return QString();
+}
+
 } // namespace
 
 std::optional<QStringList> MVSendMail::getAccounts()
 {
-    return std::nullopt;
+    // The desktop's mailto handler stands for the one account it sends from.
+    const QString handler = MVUtils::defaultMailClient();
+    if (handler.isEmpty())
+        return QStringList();
+    QString name = desktopEntryName(handler);
+    if (name.isEmpty())
+        name = QFileInfo(handler).completeBaseName();
+    return QStringList{name};
 }
 
 bool MVSendMail::openMail()
@@ -56,23 +80,4 @@ void MVSendMail::setMailProgram(const QString &program)
 {
     QMutexLocker lock(&programMutex());
     programName() = program;
-}
-
-QString MVUtils::defaultMailClient()
-{
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"),
-                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
-    if (!query.waitForStarted(3000))
-        return QString();
-    if (!query.waitForFinished(5000)) {
-        query.kill();
-        query.waitForFinished(1000);
-        return QString();
-    }
-    const QString desktopId = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
-    if (query.exitCode() != 0 || desktopId.isEmpty() || desktopId.contains(QLatin1Char('/')))
-        return QString();
-    const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, desktopId);
-    return path.isEmpty() ? QString() : path;
 }

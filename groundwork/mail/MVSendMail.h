@@ -11,8 +11,9 @@ class MVSendMail {
 public:
     MVSendMail() = delete;
 
-    // Mail clients here do not list their accounts to other programs: always
-    // std::nullopt (nil).
+    // Desktop mail clients do not list their accounts to other programs: the
+    // desktop's mailto handler (its entry's name) stands for the one account
+    // mail is sent from; an empty list when the desktop names no handler.
     static std::optional<QStringList> getAccounts();
     // Opens the mail client on an empty message. False when it could not start.
     static bool openMail();

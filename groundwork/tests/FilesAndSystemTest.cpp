@@ -3,6 +3,7 @@
 #include "MVUtils.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -199,6 +200,41 @@ TEST_F(FilesTest, MailHandOffPassesArgumentsAsAVector)
     EXPECT_TRUE(MVSendMail::openMail());
     EXPECT_EQ(waitForRecord(), QByteArray("mailto:\n"));
 
-    EXPECT_FALSE(MVSendMail::getAccounts().has_value());
     MVSendMail::setMailProgram(before);
+}
+
+TEST_F(FilesTest, MailAccountIsTheDesktopMailHandler)
+{
+    // The desktop's handler settings, kept to this test's folder.
+    const char *vars[] = {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP"};
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved;
+    for (const char *v : vars)
+        saved.emplace_back(v, qEnvironmentVariableIsSet(v) ? std::optional(qgetenv(v)) : std::nullopt);
+    QDir(m_dir.path()).mkpath(QStringLiteral("config"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("data/applications"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(path("config")));
+    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(path("config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(path("data")));
+    qputenv("XDG_DATA_DIRS", QFile::encodeName(path("data")));
+    qunsetenv("XDG_CURRENT_DESKTOP");
+
+    // No handler: no account, so the caller opens a blank message.
+    auto none = MVSendMail::getAccounts();
+    ASSERT_TRUE(none.has_value());
+    EXPECT_TRUE(none->isEmpty());
+
+    writeFile("data/applications/test-mailer.desktop",
+              "[Desktop Entry]\nType=Application\nName=Test Mailer\nName[de]=Testpost\nExec=true %u\n"
+              "MimeType=x-scheme-handler/mailto;\n");
+    writeFile("config/mimeapps.list", "[Default Applications]\nx-scheme-handler/mailto=test-mailer.desktop\n");
+    EXPECT_EQ(MVUtils::defaultMailClient(), path("data/applications/test-mailer.desktop"));
+    // One account: the caller takes the path that attaches the document.
+    EXPECT_EQ(MVSendMail::getAccounts(), std::optional(QStringList{QStringLiteral("Test Mailer")}));
+
+    for (const auto &[name, value] : saved) {
+        if (value)
+            qputenv(name.constData(), *value);
+        else
+            qunsetenv(name.constData());
+    }
 }

@@ -37,7 +37,9 @@ public:
     nsVellum::IPDFByteString *pdfByteString();
     nsVellum::IPDFWideString *pdfWideString();
 
-    // The text; null when there is none.
+    // The text; null when there is none. A byte string is read as UTF-8 text
+    // up to its first NUL: callers that can meet binary data or encoded text
+    // (font codes, checksums) read the engine's buffer with its length.
     QString string() const;
 
     // The platform's identifier of UTF-32 little-endian.

@@ -110,10 +110,18 @@ TEST(EngineFonts, SimpleFontCodesRoundTrip)
     EXPECT_EQ("A", wide(font->UnicodeFromCharCode('A')));
     EXPECT_EQ(1, font->CharSize('A'));
 
-    const uint32_t text[] = {'H', 'i', 0x4E2D /* not in the font: left out */, '!'};
-    auto encoded = Ref<IPDFByteString>::adopt(font->EncodeString(text, 4));
+    const uint32_t text[] = {'H', 'i', '!'};
+    auto encoded = Ref<IPDFByteString>::adopt(font->EncodeString(text, 3));
     ASSERT_TRUE(encoded);
     EXPECT_EQ("Hi!", std::string(encoded->GetBuffer(), encoded->GetLength()));
+    // A character the font lacks fails the whole string and is named.
+    const uint32_t lacking[] = {'H', 'i', 0x4E2D, 0x4E2E, '!'};
+    size_t at = 99;
+    SetPdfLastError(0);
+    EXPECT_FALSE(Ref<IPDFByteString>::adopt(font->EncodeString(lacking, 5, &at)));
+    EXPECT_EQ(2u, at);
+    EXPECT_EQ(Result::ArgumentOutOfRange, GetPdfLastError());
+    EXPECT_FALSE(Ref<IFontForString>::adopt(CreateFontForString(font.get(), lacking, 5)));
     EXPECT_EQ(3u, font->CountChar("Hi!", 3));
     EXPECT_EQ("Hi!", wide(font->DecodeString("Hi!", 3)));
 

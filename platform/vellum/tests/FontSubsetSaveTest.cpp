@@ -269,8 +269,7 @@ TEST(FontForString, PairsTheStringWithItsEncoding)
 {
     EmbeddedText f;
     ASSERT_TRUE(f.open(999, ""));
-    // U+E000 is a private-use code DejaVu Serif has no glyph for: left out.
-    const std::u32string text = U"Ab\uE000c";
+    const std::u32string text = U"Abc";
     auto pair = Ref<IFontForString>::adopt(
         CreateFontForString(f.font.get(), reinterpret_cast<const uint32_t *>(text.data()), text.size()));
     ASSERT_TRUE(pair);
@@ -281,6 +280,11 @@ TEST(FontForString, PairsTheStringWithItsEncoding)
     EXPECT_EQ(6u, enc->GetLength());
     EXPECT_EQ(U"Abc", wideOf(f.font->DecodeString(enc->GetBuffer(), enc->GetLength())));
 
+    // U+E000 is a private-use code DejaVu Serif has no glyph for: no pair
+    // with the character left out.
+    const std::u32string lacking = U"Ab\uE000c";
+    EXPECT_EQ(nullptr, CreateFontForString(f.font.get(), reinterpret_cast<const uint32_t *>(lacking.data()),
+                                           lacking.size()));
     const char32_t unknown[] = U"\uE000";
     EXPECT_EQ(nullptr, CreateFontForString(f.font.get(), reinterpret_cast<const uint32_t *>(unknown), 1));
     EXPECT_EQ(nullptr, CreateFontForString(nullptr, reinterpret_cast<const uint32_t *>(unknown), 1));

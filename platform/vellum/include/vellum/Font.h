@@ -75,9 +75,12 @@ public:
     virtual size_t CountChar(const char *bytes, size_t length) = 0;
     // The text the encoded bytes show; codes without text are left out.
     virtual IPDFWideString *DecodeString(const char *bytes, size_t length) = 0;
-    // The code points encoded in this font; code points the font cannot show
-    // are left out. Null when nothing at all can be encoded.
-    virtual IPDFByteString *EncodeString(const uint32_t *chars, size_t length) = 0;
+    // The code points encoded in this font (bytes with their length: codes
+    // of two-byte fonts hold NULs). Null when the font cannot show one of
+    // them: the last error is ArgumentOutOfRange and *unencodable, when
+    // given, the index of the first code point it cannot show.
+    virtual IPDFByteString *EncodeString(const uint32_t *chars, size_t length, size_t *unencodable) = 0;
+    IPDFByteString *EncodeString(const uint32_t *chars, size_t length) { return EncodeString(chars, length, nullptr); }
     // The code at *offset in the encoded bytes; advances *offset past it.
     // 0 when *offset is at or past the end.
     virtual uint32_t NextChar(const char *bytes, size_t length, size_t *offset) = 0;
@@ -140,12 +143,15 @@ extern "C" {
 VELLUM_EXPORT nsVellum::IFTFont *CreateFTFontFromStream(nsVellum::IPDFStream *stream);
 // From the bytes of a font file.
 VELLUM_EXPORT nsVellum::IFTFont *CreateFTFontFromMemory(const void *data, size_t length);
+// The installed face named exactly so: a family name (its regular face), a
+// PostScript name or a full name (UTF-8). Null when no installed font has
+// the name: no substitute is made up.
+VELLUM_EXPORT nsVellum::IFTFont *CreateFTFontFromSystemName(const char *name);
 // The system font that best fits a description: name (UTF-8 family or
 // PostScript name), TrueType wanted (0/1), PDF font-descriptor flags, weight
 // (OpenType, 0: by flags), italic angle, Windows character set, vertical (0/1).
-// A string together with its encoding in the font; code points the font
-// cannot show are left out of the encoded string. Null for a null font or
-// when nothing of the string can be encoded.
+// A string together with its encoding in the font. Null for a null font or
+// when the font cannot show every code point of the string.
 VELLUM_EXPORT nsVellum::IFontForString *CreateFontForString(nsVellum::IPDFFont *font, const uint32_t *chars,
                                                             size_t length);
 VELLUM_EXPORT nsVellum::IFTFont *CreateFTFontFromDescription(const char *name, int32_t trueType, int32_t flags,

@@ -4,7 +4,9 @@
 #include "action/EngineDestination.h"
 #include "attachment/EngineFileSpec.h"
 #include "core/EngineText.h"
+#include "core/PdfText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -136,10 +138,10 @@ IPDFWideString *getText(ActionCore &core, pdf_obj *key)
 
 bool setText(ActionCore &core, pdf_obj *key, IPDFWideString *text)
 {
-    const auto value = utf8Of(text);
+    const auto value = pdfTextOf(text);
     return withDict(core, [&](fz_context *ctx, pdf_obj *d) {
         if (value)
-            pdf_dict_put_text_string(ctx, d, key, value->c_str());
+            pdf_dict_put_string(ctx, d, key, value->data(), value->size());
         else
             pdf_dict_del(ctx, d, key);
     });
@@ -149,30 +151,43 @@ bool setText(ActionCore &core, pdf_obj *key, IPDFWideString *text)
 // named by their full name.
 IPDFWideStringCollection *getFieldNames(ActionCore &core, pdf_obj *key)
 {
-    std::vector<std::string> names;
-    bool present = false;
-    withDict(core, [&](fz_context *ctx, pdf_obj *d) {
-        pdf_obj *v = pdf_dict_get(ctx, d, key);
-        if (!v)
-            return;
-        present = true;
-        const int n = pdf_is_array(ctx, v) ? pdf_array_len(ctx, v) : 1;
-        for (int i = 0; i < n; ++i) {
-            pdf_obj *e = pdf_is_array(ctx, v) ? pdf_array_get(ctx, v, i) : v;
-            if (pdf_is_string(ctx, e)) {
-                names.emplace_back(pdf_to_text_string(ctx, e));
-            } else if (pdf_is_dict(ctx, e)) {
-                char *full = pdf_field_name(ctx, e);
-                names.emplace_back(full ? full : "");
-                fz_free(ctx, full);
-            }
-        }
-    });
-    if (!present)
+    // Names are collected outside the MuPDF guards: an allocation failure
+    // must not throw through fz_try.
+    auto lock = core.doc()->lock();
+    fz_context *ctx = threadContext();
+    pdf_obj *v = nullptr;
+    int n = 0;
+    bool isArray = false;
+    if (!fzGuard(ctx, [&] {
+            v = pdf_dict_get(ctx, core.dict(ctx), key);
+            isArray = pdf_is_array(ctx, v);
+            n = isArray ? pdf_array_len(ctx, v) : v ? 1 : 0;
+        })
+        || !v)
         return nullptr;
+    std::vector<std::u32string> names;
+    for (int i = 0; i < n; ++i) {
+        const char *bytes = nullptr;
+        size_t length = 0;
+        char *full = nullptr;
+        const bool ok = fzGuard(ctx, [&] {
+            pdf_obj *e = isArray ? pdf_array_get(ctx, v, i) : v;
+            if (pdf_is_string(ctx, e)) {
+                bytes = pdf_to_str_buf(ctx, e);
+                length = pdf_to_str_len(ctx, e);
+            } else if (pdf_is_dict(ctx, e)) {
+                full = pdf_field_name(ctx, e);
+            }
+        });
+        if (ok && bytes)
+            names.push_back(utf32FromPdfText(bytes, length));
+        else if (ok && full)
+            names.push_back(utf32FromUtf8(full, strlen(full)));
+        fz_free(ctx, full);
+    }
     std::vector<Ref<IPDFWideString>> items;
-    for (const std::string &name : names)
-        items.push_back(Ref<IPDFWideString>::adopt(newWideStringFromUtf8(name)));
+    for (const std::u32string &name : names)
+        items.push_back(Ref<IPDFWideString>::adopt(newWideString(reinterpret_cast<const uint32_t *>(name.data()), name.size())));
     return new (std::nothrow) EngineWideStringCollection(std::move(items));
 }
 
@@ -182,12 +197,14 @@ bool setFieldNames(ActionCore &core, pdf_obj *key, IPDFWideStringCollection *lis
         return withDict(core, [&](fz_context *ctx, pdf_obj *d) { pdf_dict_del(ctx, d, key); });
     }
     std::vector<std::string> names;
-    for (const auto &s : collectElements(list))
-        names.push_back(utf8Of(s.get()).value_or(std::string()));
+    for (const auto &s : collectElements(list)) {
+        const auto *chars = s ? reinterpret_cast<const char32_t *>(s->GetBuffer()) : nullptr;
+        names.push_back(pdfTextFromUtf32(chars ? std::u32string(chars, s->GetLength()) : std::u32string()));
+    }
     return withDict(core, [&](fz_context *ctx, pdf_obj *d) {
         pdf_obj *array = pdf_dict_put_array(ctx, d, key, int(names.size()));
         for (const std::string &name : names)
-            pdf_array_push_text_string(ctx, array, name.c_str());
+            pdf_array_push_string(ctx, array, name.data(), name.size());
     });
 }
 
@@ -285,19 +302,23 @@ public:
     bool SetNewWindow(bool v) override { return setBool(m_core, PDF_NAME(NewWindow), v); }
     IPDFWideString *GetFileName() override
     {
-        std::optional<std::string> name;
+        auto lock = m_core.doc()->lock();
+        const char *bytes = nullptr;
+        size_t length = 0;
         withDict(m_core, [&](fz_context *ctx, pdf_obj *d) {
             pdf_obj *f = pdf_dict_get(ctx, d, PDF_NAME(F));
             if (!f)
                 f = pdf_dict_getp(ctx, d, "Win/F");
-            if (const char *s = fileSpecName(ctx, f))
-                name.emplace(s);
+            if (pdf_obj *s = fileSpecName(ctx, f)) {
+                bytes = pdf_to_str_buf(ctx, s);
+                length = pdf_to_str_len(ctx, s);
+            }
         });
-        return name ? newWideStringFromUtf8(*name) : nullptr;
+        return bytes ? newWideStringFromPdfText(bytes, length) : nullptr;
     }
     bool SetFileName(IPDFWideString *name) override
     {
-        const auto value = utf8Of(name);
+        const auto value = pdfTextOf(name);
         return withDict(m_core, [&](fz_context *ctx, pdf_obj *d) {
             pdf_obj *f = pdf_dict_get(ctx, d, PDF_NAME(F));
             if (!value) {
@@ -308,10 +329,10 @@ public:
                     pdf_dict_del(ctx, d, PDF_NAME(F));
                 }
             } else if (pdf_is_dict(ctx, f)) {
-                pdf_dict_put_text_string(ctx, f, PDF_NAME(F), value->c_str());
-                pdf_dict_put_text_string(ctx, f, PDF_NAME(UF), value->c_str());
+                pdf_dict_put_string(ctx, f, PDF_NAME(F), value->data(), value->size());
+                pdf_dict_put_string(ctx, f, PDF_NAME(UF), value->data(), value->size());
             } else {
-                pdf_dict_put_text_string(ctx, d, PDF_NAME(F), value->c_str());
+                pdf_dict_put_string(ctx, d, PDF_NAME(F), value->data(), value->size());
             }
         });
     }
@@ -471,87 +492,6 @@ ActionCore *actionCoreOf(IPDFAction *action)
 {
     auto *access = dynamic_cast<EngineActionAccess *>(action);
     return access ? &access->core() : nullptr;
-}
-
-IPDFActionList *actionListFor(const DocHandlePtr &doc, pdf_obj *first)
-{
-    fz_context *ctx = threadContext();
-    std::vector<pdf_obj *> chain;
-    std::vector<pdf_obj *> seen;
-    std::vector<pdf_obj *> pending;
-    chain.reserve(4);
-    seen.reserve(4);
-    pending.reserve(4);
-    pending.push_back(first);
-    const bool ok = fzGuard(ctx, [&] {
-        while (!pending.empty()) {
-            pdf_obj *obj = pending.back();
-            pending.pop_back();
-            pdf_obj *d = pdf_resolve_indirect(ctx, obj);
-            if (!pdf_is_dict(ctx, d) || seen.size() > 1000)
-                continue;
-            bool again = false;
-            for (pdf_obj *s : seen)
-                again = again || s == d;
-            if (again)
-                continue;
-            seen.push_back(d);
-            chain.push_back(pdf_keep_obj(ctx, obj));
-            // Next: one action or an array run in order; depth first.
-            pdf_obj *next = pdf_dict_get(ctx, d, PDF_NAME(Next));
-            if (pdf_is_array(ctx, next)) {
-                for (int i = pdf_array_len(ctx, next) - 1; i >= 0; --i)
-                    pending.push_back(pdf_array_get(ctx, next, i));
-            } else if (next) {
-                pending.push_back(next);
-            }
-        }
-    });
-    std::vector<Ref<IPDFAction>> actions;
-    if (ok) {
-        for (pdf_obj *obj : chain)
-            actions.push_back(Ref<IPDFAction>::adopt(newActionFor(doc, ctx, obj)));
-    }
-    for (pdf_obj *obj : chain)
-        pdf_drop_obj(ctx, obj);
-    if (!ok || actions.empty())
-        return nullptr;
-    return new (std::nothrow) EngineActionList(std::move(actions));
-}
-
-ActionCores actionCores(const DocHandlePtr &doc, IPDFActionList *list)
-{
-    ActionCores result;
-    for (const auto &action : collectElements(list)) {
-        ActionCore *core = actionCoreOf(action.get());
-        if (!core || core->doc()->pdf() != doc->pdf()) {
-            result.valid = false;
-            continue;
-        }
-        bool dup = false;
-        for (ActionCore *c : result.cores)
-            dup = dup || c == core;
-        if (!dup)
-            result.cores.push_back(core);
-    }
-    return result;
-}
-
-pdf_obj *linkActionChain(fz_context *ctx, const ActionCores &cores)
-{
-    pdf_obj *first = nullptr;
-    pdf_obj *previous = nullptr;
-    for (ActionCore *core : cores.cores) {
-        pdf_obj *ref = core->indirectRef(ctx);
-        if (previous)
-            pdf_dict_put(ctx, previous, PDF_NAME(Next), ref);
-        else
-            first = ref;
-        previous = core->dict(ctx);
-    }
-    if (previous)
-        pdf_dict_del(ctx, previous, PDF_NAME(Next));
-    return first;
 }
 
 IPDFAction *CreatePdfActionFor(const DocHandlePtr &doc, uint32_t kind)

@@ -24,6 +24,9 @@ public:
     // object of its own on first need (its handles keep editing it). Call with
     // the document locked, inside fz_try.
     pdf_obj *indirectRef(fz_context *ctx);
+    // Points this handle at another dictionary (an indirect reference, kept).
+    // Locked, inside fz_try.
+    void rebind(fz_context *ctx, pdf_obj *ref);
 
 private:
     DocHandlePtr m_doc;
@@ -53,14 +56,18 @@ IPDFActionList *actionListFor(const DocHandlePtr &doc, pdf_obj *first);
 
 // Links the actions of list into one chain through /Next and answers an
 // indirect reference to its first action (borrowed), or null for an empty
-// list. Throws (MuPDF) when an action belongs to another document. Call with
-// the document locked, inside fz_try; collect the cores first with actionCores.
+// list. An action whose /Next would change while another object (not the
+// owner, whose actions these become, nor an action of the chain) refers to
+// it is copied first, and its handle moves to the copy: the other referrer
+// keeps its own chain. Throws (MuPDF) when an action belongs to another
+// document. Call with the document locked, inside fz_try; collect the cores
+// first with actionCores.
 struct ActionCores {
     std::vector<ActionCore *> cores;
     bool valid = true;
 };
 ActionCores actionCores(const DocHandlePtr &doc, IPDFActionList *list);
-pdf_obj *linkActionChain(fz_context *ctx, const ActionCores &cores);
+pdf_obj *linkActionChain(fz_context *ctx, const ActionCores &cores, pdf_obj *owner);
 
 // A new action dictionary of the kind (one reference); null for an unknown kind.
 IPDFAction *CreatePdfActionFor(const DocHandlePtr &doc, uint32_t kind);

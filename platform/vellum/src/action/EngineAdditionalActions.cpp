@@ -108,7 +108,7 @@ bool EngineAdditionalActions::SetActions(uint32_t kind, IPDFActionList *actions)
         pdf_obj *aa = pdf_dict_get(ctx, dict, PDF_NAME(AA));
         if (!pdf_is_dict(ctx, aa))
             aa = pdf_dict_put_dict(ctx, dict, PDF_NAME(AA), 2);
-        pdf_dict_puts(ctx, aa, key, linkActionChain(ctx, cores));
+        pdf_dict_puts(ctx, aa, key, linkActionChain(ctx, cores, dict));
     });
 }
 
@@ -203,7 +203,7 @@ bool nsVellum::SetPdfAnnotActions(IPDFDocPage *page, uint32_t annotIndex, IPDFAc
             const engine::ActionCores cores = engine::actionCores(doc, actions);
             fz_context *ctx = engine::threadContext();
             return cores.valid && engine::fzGuard(ctx, [&] {
-                pdf_obj *first = engine::linkActionChain(ctx, cores);
+                pdf_obj *first = engine::linkActionChain(ctx, cores, annot);
                 if (first)
                     pdf_dict_put(ctx, annot, PDF_NAME(A), first);
                 else

@@ -1,6 +1,7 @@
 #include "attachment/EngineEmbeddedFile.h"
 
 #include "core/EngineText.h"
+#include "core/PdfText.h"
 #include "attachment/MemoryStream.h"
 
 #include <new>
@@ -164,22 +165,26 @@ bool EngineEmbeddedFile::SetSubtype(IPDFByteString *subtype)
 
 IPDFWideString *EngineEmbeddedFile::textAt(const char *path)
 {
-    std::optional<std::string> value;
+    auto lock = m_doc->lock();
+    const char *bytes = nullptr;
+    size_t length = 0;
     run([&](fz_context *ctx, pdf_obj *s) {
         pdf_obj *v = pdf_dict_getp(ctx, s, path);
-        if (pdf_is_string(ctx, v))
-            value.emplace(pdf_to_text_string(ctx, v));
+        if (pdf_is_string(ctx, v)) {
+            bytes = pdf_to_str_buf(ctx, v);
+            length = pdf_to_str_len(ctx, v);
+        }
     });
-    return value ? newWideStringFromUtf8(*value) : nullptr;
+    return bytes ? newWideStringFromPdfText(bytes, length) : nullptr;
 }
 
 bool EngineEmbeddedFile::setParamText(pdf_obj *key, IPDFWideString *text)
 {
-    const auto value = utf8Of(text);
+    const auto value = pdfTextOf(text);
     return run([&](fz_context *ctx, pdf_obj *s) {
         pdf_obj *params = dictAt(ctx, s, "Params", true);
         if (value)
-            pdf_dict_put_text_string(ctx, params, key, value->c_str());
+            pdf_dict_put_string(ctx, params, key, value->data(), value->size());
         else
             pdf_dict_del(ctx, params, key);
     });

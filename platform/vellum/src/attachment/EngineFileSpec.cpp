@@ -2,6 +2,7 @@
 
 #include "attachment/EngineEmbeddedFile.h"
 #include "core/EngineText.h"
+#include "core/PdfText.h"
 
 #include <cstring>
 #include <new>
@@ -10,18 +11,18 @@
 
 namespace nsVellum::engine {
 
-const char *fileSpecName(fz_context *ctx, pdf_obj *fileSpec)
+pdf_obj *fileSpecName(fz_context *ctx, pdf_obj *fileSpec)
 {
     fileSpec = pdf_resolve_indirect(ctx, fileSpec);
     if (pdf_is_string(ctx, fileSpec))
-        return pdf_to_text_string(ctx, fileSpec);
+        return fileSpec;
     if (!pdf_is_dict(ctx, fileSpec))
         return nullptr;
     static pdf_obj *const keys[] = {PDF_NAME(UF), PDF_NAME(F), PDF_NAME(Unix), PDF_NAME(DOS), PDF_NAME(Mac)};
     for (pdf_obj *key : keys) {
         pdf_obj *v = pdf_dict_get(ctx, fileSpec, key);
         if (pdf_is_string(ctx, v))
-            return pdf_to_text_string(ctx, v);
+            return v;
     }
     return nullptr;
 }
@@ -64,23 +65,33 @@ IPDFWideString *EngineFileSpec::textValue(pdf_obj *key)
 {
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
-    std::optional<std::string> value;
+    const char *bytes = nullptr;
+    size_t length = 0;
     fzGuard(ctx, [&] {
         pdf_obj *v = pdf_dict_get(ctx, dict(ctx), key);
-        if (pdf_is_string(ctx, v))
-            value.emplace(pdf_to_text_string(ctx, v));
+        if (pdf_is_string(ctx, v)) {
+            bytes = pdf_to_str_buf(ctx, v);
+            length = pdf_to_str_len(ctx, v);
+        }
     });
-    return value ? newWideStringFromUtf8(*value) : nullptr;
+    if (!bytes)
+        return nullptr;
+    const std::u32string text = utf32FromPdfText(bytes, length);
+    return newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
 }
 
 bool EngineFileSpec::setTextValue(pdf_obj *key, IPDFWideString *text)
 {
-    const auto value = utf8Of(text);
+    std::optional<std::string> value;
+    if (text) {
+        const auto *chars = reinterpret_cast<const char32_t *>(text->GetBuffer());
+        value = pdfTextFromUtf32(chars ? std::u32string(chars, text->GetLength()) : std::u32string());
+    }
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     return fzGuard(ctx, [&] {
         if (value)
-            pdf_dict_put_text_string(ctx, dict(ctx), key, value->c_str());
+            pdf_dict_put_string(ctx, dict(ctx), key, value->data(), value->size());
         else
             pdf_dict_del(ctx, dict(ctx), key);
     });

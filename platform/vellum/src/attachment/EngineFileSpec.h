@@ -62,8 +62,8 @@ private:
     std::map<int, Ref<IPDFEmbeddedFile>> m_embedded;
 };
 
-// Text of the file name of a file specification (string or dictionary):
-// /UF, else /F, else the platform names. Null when there is none.
-const char *fileSpecName(fz_context *ctx, pdf_obj *fileSpec);
+// The string object naming the file of a file specification (string or
+// dictionary): /UF, else /F, else the platform names. Null when there is none.
+pdf_obj *fileSpecName(fz_context *ctx, pdf_obj *fileSpec);
 
 } // namespace nsVellum::engine

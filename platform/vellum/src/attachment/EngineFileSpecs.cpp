@@ -2,8 +2,10 @@
 
 #include "attachment/EngineFileSpec.h"
 #include "core/EngineText.h"
+#include "core/PdfText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace nsVellum::engine {
@@ -24,49 +26,81 @@ void EngineFileSpecs::drop(fz_context *ctx, Entries &entries)
 
 bool EngineFileSpecs::read(fz_context *ctx, Entries &out)
 {
+    // Containers grow outside the MuPDF guards: an allocation failure must
+    // not throw through fz_try.
     out.clear();
     std::vector<pdf_obj *> pending;
     std::vector<pdf_obj *> seen;
-    pending.reserve(8);
-    seen.reserve(8);
-    const bool ok = fzGuard(ctx, [&] {
-        pdf_obj *root = pdf_dict_getp(ctx, pdf_trailer(ctx, m_doc->pdf()), "Root/Names/EmbeddedFiles");
-        if (root)
-            pending.push_back(root);
-        while (!pending.empty()) {
-            pdf_obj *node = pdf_resolve_indirect(ctx, pending.back());
-            pending.pop_back();
-            if (!pdf_is_dict(ctx, node) || std::find(seen.begin(), seen.end(), node) != seen.end())
-                continue;
-            seen.push_back(node);
-            pdf_obj *kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
-            for (int i = pdf_array_len(ctx, kids) - 1; i >= 0; --i)
-                pending.push_back(pdf_array_get(ctx, kids, i));
-            pdf_obj *names = pdf_dict_get(ctx, node, PDF_NAME(Names));
-            const int n = pdf_array_len(ctx, names);
-            for (int i = 0; i + 1 < n; i += 2) {
-                pdf_obj *key = pdf_array_get(ctx, names, i);
-                if (!pdf_is_string(ctx, key) && !pdf_is_name(ctx, key))
-                    continue;
-                size_t len = 0;
-                const char *bytes = pdf_is_name(ctx, key) ? pdf_to_name(ctx, key) : pdf_to_string(ctx, key, &len);
-                if (pdf_is_name(ctx, key))
-                    len = strlen(bytes);
-                out.push_back(Entry{std::string(bytes, len), pdf_keep_obj(ctx, pdf_array_get(ctx, names, i + 1))});
+    pdf_obj *root = nullptr;
+    bool ok = fzGuard(ctx, [&] { root = pdf_dict_getp(ctx, pdf_trailer(ctx, m_doc->pdf()), "Root/Names/EmbeddedFiles"); });
+    if (ok && root)
+        pending.push_back(root);
+    while (ok && !pending.empty()) {
+        pdf_obj *node = pending.back();
+        pending.pop_back();
+        pdf_obj *kids = nullptr;
+        pdf_obj *names = nullptr;
+        int kidCount = 0;
+        int nameCount = 0;
+        ok = fzGuard(ctx, [&] {
+            node = pdf_resolve_indirect(ctx, node);
+            if (!pdf_is_dict(ctx, node)) {
+                node = nullptr;
+                return;
             }
+            kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+            kidCount = pdf_array_len(ctx, kids);
+            names = pdf_dict_get(ctx, node, PDF_NAME(Names));
+            nameCount = pdf_array_len(ctx, names);
+        });
+        if (!ok || !node || std::find(seen.begin(), seen.end(), node) != seen.end())
+            continue;
+        seen.push_back(node);
+        for (int i = kidCount - 1; ok && i >= 0; --i) {
+            pdf_obj *kid = nullptr;
+            ok = fzGuard(ctx, [&] { kid = pdf_array_get(ctx, kids, i); });
+            if (ok && kid)
+                pending.push_back(kid);
         }
-    });
+        for (int i = 0; ok && i + 1 < nameCount; i += 2) {
+            const char *bytes = nullptr;
+            size_t len = 0;
+            bool isName = false;
+            pdf_obj *value = nullptr;
+            ok = fzGuard(ctx, [&] {
+                pdf_obj *key = pdf_array_get(ctx, names, i);
+                isName = pdf_is_name(ctx, key);
+                if (isName) {
+                    bytes = pdf_to_name(ctx, key);
+                    len = strlen(bytes);
+                } else if (pdf_is_string(ctx, key)) {
+                    bytes = pdf_to_str_buf(ctx, key);
+                    len = pdf_to_str_len(ctx, key);
+                }
+                if (bytes)
+                    value = pdf_keep_obj(ctx, pdf_array_get(ctx, names, i + 1));
+            });
+            if (!ok || !bytes)
+                continue;
+            // A name object (not allowed, but written) holds UTF-8; it is
+            // written back as a text string.
+            std::string raw(bytes, len);
+            std::string name = isName ? raw : utf8FromPdfText(raw);
+            std::string key = isName ? pdfTextFromUtf8(raw) : std::move(raw);
+            out.push_back(Entry{std::move(name), std::move(key), value});
+        }
+    }
     if (!ok) {
         drop(ctx, out);
         return false;
     }
-    std::stable_sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    std::stable_sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
     return true;
 }
 
 bool EngineFileSpecs::write(fz_context *ctx, Entries &entries)
 {
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
     return fzGuard(ctx, [&] {
         pdf_document *doc = m_doc->pdf();
         pdf_obj *catalog = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
@@ -83,7 +117,7 @@ bool EngineFileSpecs::write(fz_context *ctx, Entries &entries)
         pdf_dict_put_drop(ctx, names, PDF_NAME(EmbeddedFiles), tree);
         pdf_obj *array = pdf_dict_put_array(ctx, tree, PDF_NAME(Names), int(entries.size() * 2));
         for (const Entry &e : entries) {
-            pdf_array_push_string(ctx, array, e.name.data(), e.name.size());
+            pdf_array_push_string(ctx, array, e.key.data(), e.key.size());
             pdf_array_push(ctx, array, e.fileSpec);
         }
     });
@@ -98,12 +132,17 @@ int EngineFileSpecs::find(const Entries &entries, const std::string &name)
     return -1;
 }
 
+uint64_t EngineFileSpecs::specKey(fz_context *ctx, pdf_obj *fileSpec)
+{
+    return pdf_is_indirect(ctx, fileSpec) ? uint64_t(pdf_to_num(ctx, fileSpec))
+                                          : uint64_t(reinterpret_cast<uintptr_t>(pdf_resolve_indirect(ctx, fileSpec)));
+}
+
 IPDFFileSpecification *EngineFileSpecs::specFor(fz_context *ctx, pdf_obj *fileSpec)
 {
     if (!pdf_is_dict(ctx, pdf_resolve_indirect(ctx, fileSpec)))
         return nullptr;
-    const uint64_t key = pdf_is_indirect(ctx, fileSpec) ? uint64_t(pdf_to_num(ctx, fileSpec))
-                                                     : uint64_t(reinterpret_cast<uintptr_t>(pdf_resolve_indirect(ctx, fileSpec)));
+    const uint64_t key = specKey(ctx, fileSpec);
     auto it = m_specs.find(key);
     if (it != m_specs.end())
         return it->second.get();
@@ -141,9 +180,11 @@ IPDFByteString *EngineFileSpecs::GetFileName(uint32_t index)
     read(ctx, entries);
     IPDFByteString *result = nullptr;
     if (index < entries.size()) {
-        auto name = Ref<IPDFByteString>::adopt(newByteString(entries[index].name));
-        result = name.get();
-        m_names.push_back(std::move(name));
+        const Entry &e = entries[index];
+        Ref<IPDFByteString> &cached = m_names[specKey(ctx, e.fileSpec)];
+        if (!cached || bytesOf(cached.get()) != e.name)
+            cached = Ref<IPDFByteString>::adopt(newByteString(e.name));
+        result = cached.get();
     } else {
         setLastError(Result::IndexOutOfRange);
     }
@@ -213,7 +254,7 @@ bool EngineFileSpecs::put(IPDFByteString *name, IPDFFileSpecification *fileSpec,
                 pdf_drop_obj(ctx, entries[size_t(i)].fileSpec);
                 entries[size_t(i)].fileSpec = ref;
             } else {
-                entries.push_back(Entry{*key, ref});
+                entries.push_back(Entry{*key, pdfTextFromUtf8(*key), ref});
             }
             ok = write(ctx, entries);
         }
@@ -238,6 +279,7 @@ bool EngineFileSpecs::Rename(IPDFByteString *oldName, IPDFByteString *newName)
     ok = i >= 0 && (*from == *to || find(entries, *to) < 0);
     if (ok) {
         entries[size_t(i)].name = *to;
+        entries[size_t(i)].key = pdfTextFromUtf8(*to);
         ok = write(ctx, entries);
     }
     drop(ctx, entries);

@@ -1,6 +1,8 @@
 #pragma once
 // The document's attached files: the EmbeddedFiles name tree, read anew on
-// every call and written back as one sorted leaf.
+// every call and written back as one sorted leaf. Names cross the interface
+// as UTF-8 and are stored as PDF text strings; they are compared decoded, so
+// a key written as UTF-16 and one written in PDFDocEncoding name one file.
 
 #include "action/DocHandle.h"
 
@@ -33,7 +35,8 @@ private:
     ~EngineFileSpecs() override;
 
     struct Entry {
-        std::string name;
+        std::string name;           // decoded, UTF-8
+        std::string key;            // as stored: the tree's sort key
         pdf_obj *fileSpec = nullptr; // kept
     };
     using Entries = std::vector<Entry>;
@@ -43,6 +46,7 @@ private:
     // Writes the entries as the document's tree, sorted by name.
     bool write(fz_context *ctx, Entries &entries);
     static void drop(fz_context *ctx, Entries &entries);
+    static uint64_t specKey(fz_context *ctx, pdf_obj *fileSpec);
     IPDFFileSpecification *specFor(fz_context *ctx, pdf_obj *fileSpec);
     static int find(const Entries &entries, const std::string &name);
     // Puts fileSpec under name: as a new entry, or (replace) in place of the
@@ -50,9 +54,10 @@ private:
     bool put(IPDFByteString *name, IPDFFileSpecification *fileSpec, bool replace);
 
     DocHandlePtr m_doc;
-    // Everything handed out lives as long as this list.
+    // Everything handed out lives as long as this list; a name until the
+    // next GetFileName of the same file specification.
     std::map<uint64_t, Ref<IPDFFileSpecification>> m_specs;
-    std::vector<Ref<IPDFByteString>> m_names;
+    std::map<uint64_t, Ref<IPDFByteString>> m_names;
 };
 
 } // namespace nsVellum::engine

@@ -4,6 +4,7 @@
 #include "core/EngineWideString.h"
 #include "core/EngineText.h"
 #include "core/EngineContext.h"
+#include "core/PdfText.h"
 
 #include <new>
 
@@ -42,42 +43,6 @@ int readEntry(fz_context *ctx, pdf_document *doc, const char *key, bool asText, 
         found = -1;
     }
     return found;
-}
-
-// The bytes of a PDF text string: PDFDocEncoding when every character has a
-// code there, else UTF-16BE with a byte order mark.
-std::string pdfTextString(const std::u32string &text)
-{
-    std::string doc;
-    bool fits = true;
-    for (char32_t c : text) {
-        int code = -1;
-        for (int b = 1; b < 256 && code < 0; ++b)
-            if (fz_unicode_from_pdf_doc_encoding[b] == c)
-                code = b;
-        if (code < 0) {
-            fits = false;
-            break;
-        }
-        doc.push_back(char(code));
-    }
-    // A PDFDocEncoding string must not itself start like a byte order mark.
-    if (fits && !(doc.size() >= 2 && uint8_t(doc[0]) == 0xFE && uint8_t(doc[1]) == 0xFF))
-        return doc;
-    std::string utf16 = "\xFE\xFF";
-    auto unit = [&utf16](uint32_t u) {
-        utf16.push_back(char(u >> 8));
-        utf16.push_back(char(u & 0xFF));
-    };
-    for (char32_t c : text) {
-        if (c >= 0x10000) {
-            unit(0xD800 + ((c - 0x10000) >> 10));
-            unit(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            unit(c);
-        }
-    }
-    return utf16;
 }
 
 // Writes (bytes non-null) or removes an Info entry, making the dictionary
@@ -168,7 +133,7 @@ bool EngineDocInformation::setText(const char *key, IPDFWideString *text)
         return putEntry(key, nullptr, 0, true);
     std::string encoded;
     try {
-        encoded = pdfTextString(std::u32string(reinterpret_cast<const char32_t *>(text->GetBuffer()), text->GetLength()));
+        encoded = pdfTextFromUtf32(std::u32string(reinterpret_cast<const char32_t *>(text->GetBuffer()), text->GetLength()));
     } catch (const std::bad_alloc &) {
         setLastError(Result::OutOfMemory);
         return false;

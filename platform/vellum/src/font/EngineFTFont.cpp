@@ -319,3 +319,14 @@ extern "C" VELLUM_EXPORT nsVellum::IFTFont *CreateFTFontFromDescription(const ch
     }
     return EngineFTFont::fromFile(file.path.c_str(), file.index);
 }
+
+extern "C" VELLUM_EXPORT nsVellum::IFTFont *CreateFTFontFromSystemName(const char *name)
+{
+    using namespace nsVellum::engine;
+    const fonts::SystemFontFile file = fonts::findNamedSystemFont(name ? name : "");
+    if (file.path.empty()) {
+        setLastError(nsVellum::Result::FileNotFound);
+        return nullptr;
+    }
+    return EngineFTFont::fromFile(file.path.c_str(), file.index);
+}

@@ -347,24 +347,23 @@ IPDFWideString *EnginePdfFont::DecodeString(const char *bytes, size_t length)
     });
 }
 
-IPDFByteString *EnginePdfFont::EncodeString(const uint32_t *chars, size_t length)
+IPDFByteString *EnginePdfFont::EncodeString(const uint32_t *chars, size_t length, size_t *unencodable)
 {
     return withDesc([&](fz_context *ctx, pdf_font_desc *d) -> IPDFByteString * {
         std::string bytes;
-        size_t encoded = 0;
         for (size_t i = 0; chars && i < length; ++i) {
             bool found = false;
             const uint32_t code = codeOf(ctx, d, chars[i], &found);
-            if (!found)
-                continue;
+            if (!found) {
+                // Leaving the character out would change the text unseen.
+                if (unencodable)
+                    *unencodable = i;
+                setLastError(Result::ArgumentOutOfRange);
+                return nullptr;
+            }
             const int n = codeSize(d, code);
             for (int k = 0; k < n; ++k)
                 bytes.push_back(char((code >> (8 * (n - 1 - k))) & 0xFF));
-            ++encoded;
-        }
-        if (length > 0 && encoded == 0) {
-            setLastError(Result::ArgumentOutOfRange);
-            return nullptr;
         }
         return newByteString(bytes);
     });

@@ -31,7 +31,8 @@ public:
     IPDFByteString *AppendChar(IPDFByteString *string, uint32_t code) override;
     size_t CountChar(const char *bytes, size_t length) override;
     IPDFWideString *DecodeString(const char *bytes, size_t length) override;
-    IPDFByteString *EncodeString(const uint32_t *chars, size_t length) override;
+    using IPDFFont::EncodeString;
+    IPDFByteString *EncodeString(const uint32_t *chars, size_t length, size_t *unencodable) override;
     uint32_t NextChar(const char *bytes, size_t length, size_t *offset) override;
 
 private:

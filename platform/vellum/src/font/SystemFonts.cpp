@@ -145,4 +145,16 @@ SystemFontFile findSystemFont(const SystemFontQuery &query)
     return bestMatch(cfg, query);
 }
 
+SystemFontFile findNamedSystemFont(const std::string &name)
+{
+    FcConfig *cfg = config();
+    if (!cfg || name.empty())
+        return {};
+    SystemFontQuery query;
+    query.name = name;
+    if (hasFamily(cfg, name))
+        return bestMatch(cfg, query);
+    return byExactName(cfg, query);
+}
+
 } // namespace nsVellum::engine::fonts

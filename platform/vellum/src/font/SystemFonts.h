@@ -26,4 +26,9 @@ struct SystemFontFile {
 // font request).
 SystemFontFile findSystemFont(const SystemFontQuery &query);
 
+// The face the system has under exactly this name: the regular face of a
+// family of that name, else the face with that PostScript or full name.
+// Empty when no installed font has the name (no substitute).
+SystemFontFile findNamedSystemFont(const std::string &name);
+
 } // namespace nsVellum::engine::fonts

@@ -4,6 +4,7 @@
 #include "action/EngineAction.h"
 #include "action/EngineDestination.h"
 #include "core/EngineText.h"
+#include "core/PdfText.h"
 
 #include "vellum/Ref.h"
 
@@ -162,19 +163,24 @@ bool EngineBookmark::run(F &&f)
 
 IPDFWideString *EngineBookmark::GetTitle()
 {
-    std::optional<std::string> title;
+    // Locked while the bytes are read: they live in the item's dictionary.
+    auto lock = m_doc->lock();
+    const char *bytes = nullptr;
+    size_t length = 0;
     run([&](fz_context *ctx, pdf_obj *d) {
         pdf_obj *t = pdf_dict_get(ctx, d, PDF_NAME(Title));
-        if (pdf_is_string(ctx, t))
-            title.emplace(pdf_to_text_string(ctx, t));
+        if (pdf_is_string(ctx, t)) {
+            bytes = pdf_to_str_buf(ctx, t);
+            length = pdf_to_str_len(ctx, t);
+        }
     });
-    return title ? newWideStringFromUtf8(*title) : nullptr;
+    return bytes ? newWideStringFromPdfText(bytes, length) : nullptr;
 }
 
 bool EngineBookmark::SetTitle(IPDFWideString *title)
 {
-    const std::string text = utf8Of(title).value_or(std::string());
-    return run([&](fz_context *ctx, pdf_obj *d) { pdf_dict_put_text_string(ctx, d, PDF_NAME(Title), text.c_str()); });
+    const std::string text = pdfTextOf(title).value_or(std::string());
+    return run([&](fz_context *ctx, pdf_obj *d) { pdf_dict_put_string(ctx, d, PDF_NAME(Title), text.data(), text.size()); });
 }
 
 IPDFColor *EngineBookmark::GetColor()
@@ -304,7 +310,7 @@ bool EngineBookmark::SetActions(IPDFActionList *actions)
         return false;
     }
     return run([&](fz_context *ctx, pdf_obj *d) {
-        pdf_obj *first = linkActionChain(ctx, cores);
+        pdf_obj *first = linkActionChain(ctx, cores, d);
         if (first) {
             // An item with actions must not carry a destination of its own
             // too: readers would follow the destination and skip the actions.

@@ -191,7 +191,14 @@ IPDFFont *EngineFontResources::AddStandardFont(int32_t index, int32_t encoding)
     pdf_obj *dict = nullptr;
     fz_var(font);
     fz_var(dict);
+    // The document's own dictionary of the font, when it has one (written by
+    // an earlier session), rather than one more copy.
+    const int existing = simple == PDF_SIMPLE_ENCODING_LATIN ? existingStandardFont(ctx, name) : 0;
     const bool ok = fzGuard(ctx, [&] {
+        if (existing) {
+            dict = pdf_new_indirect(ctx, pdf, existing, 0);
+            return;
+        }
         font = fz_new_base14_font(ctx, name);
         dict = pdf_add_simple_font(ctx, pdf, font, simple);
     });
@@ -199,6 +206,27 @@ IPDFFont *EngineFontResources::AddStandardFont(int32_t index, int32_t encoding)
     IPDFFont *result = ok && dict ? new (std::nothrow) EnginePdfFont(m_doc, dict) : nullptr;
     pdf_drop_obj(ctx, dict);
     return result;
+}
+
+int EngineFontResources::existingStandardFont(fz_context *ctx, const char *name)
+{
+    pdf_document *pdf = m_doc->pdf();
+    for (int num : fontObjects(ctx)) {
+        bool same = false;
+        pdf_obj *ref = nullptr;
+        fzGuard(ctx, [&] {
+            ref = pdf_new_indirect(ctx, pdf, num, 0);
+            pdf_obj *f = pdf_resolve_indirect(ctx, ref);
+            same = pdf_name_eq(ctx, pdf_dict_get(ctx, f, PDF_NAME(Subtype)), PDF_NAME(Type1))
+                   && !strcmp(pdf_to_name(ctx, pdf_dict_get(ctx, f, PDF_NAME(BaseFont))), name)
+                   && !pdf_dict_get(ctx, f, PDF_NAME(FontDescriptor))
+                   && pdf_name_eq(ctx, pdf_dict_get(ctx, f, PDF_NAME(Encoding)), PDF_NAME(WinAnsiEncoding));
+        });
+        pdf_drop_obj(ctx, ref);
+        if (same)
+            return num;
+    }
+    return 0;
 }
 
 IPDFFont *EngineFontResources::addProgram(fz_context *ctx, fz_font *font, bool vertical)

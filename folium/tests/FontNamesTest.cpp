@@ -1,0 +1,214 @@
+// Font names as the text system gives them (PostScript, full and family
+// names) embed the face the system has under that name; the standard fonts
+// reach a document only when used. Checked from outside with fc-match,
+// pdffonts and qpdf.
+
+#include "GXPDFDocResources.h"
+#include "GXPDFDocument.h"
+#include "GXPDFFontManager.h"
+#include "GXPDFStream.h"
+#include "ModelDocFixtures.h"
+#include "TestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace modeldoc;
+
+namespace {
+
+struct Opened {
+    QTemporaryDir dir;
+    std::shared_ptr<GXPDFDocument> doc;
+    std::shared_ptr<GXPDFFontManager> fonts;
+
+    explicit Opened(const QString &path = QString())
+    {
+        QString in = path;
+        if (in.isEmpty()) {
+            in = dir.filePath(QStringLiteral("in.pdf"));
+            writeFile(in, makePdf({PageSpec{}}));
+        }
+        doc = GXPDFDocument::newDocument();
+        if (doc->openPassword(GXPDFStream::pdfObjectMode(in, 0), QString()) == GXPDFDocument::Opened)
+            fonts = doc->resourceManager()->fontManager();
+    }
+    QString save(const QString &name)
+    {
+        const QString out = dir.filePath(name);
+        return doc->saveToPathSecurityProgress(out, nullptr, nullptr) ? out : QString();
+    }
+};
+
+QJsonObject objectsOf(const QString &path)
+{
+    QByteArray json;
+    if (qpdf({QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"), path}, &json) != 0)
+        return {};
+    return QJsonDocument::fromJson(json).object().value(QStringLiteral("qpdf")).toArray().at(1).toObject();
+}
+
+QJsonObject valueOf(const QJsonValue &entry)
+{
+    const QJsonObject e = entry.toObject();
+    return e.contains(QStringLiteral("stream")) ? e.value(QStringLiteral("stream")).toObject().value(QStringLiteral("dict")).toObject()
+                                                : e.value(QStringLiteral("value")).toObject();
+}
+
+// BaseFont names of the saved file's font dictionaries (descendants left out).
+QStringList baseFonts(const QJsonObject &objects)
+{
+    QStringList names;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        const QJsonObject dict = valueOf(it.value());
+        const QString subtype = dict.value(QStringLiteral("/Subtype")).toString();
+        if (dict.value(QStringLiteral("/Type")).toString() == QLatin1String("/Font") && !subtype.startsWith("/CIDFont"))
+            names << dict.value(QStringLiteral("/BaseFont")).toString();
+    }
+    names.sort();
+    return names;
+}
+
+// pdffonts lists the fonts of page resources: a copy of the file whose first
+// page lists every Type0 font, then pdffonts' names and embedded column.
+QMap<QString, QString> pdffontsOfType0(const QString &saved, const QString &withFonts)
+{
+    const QJsonObject objects = objectsOf(saved);
+    QJsonObject fontMap;
+    QString pageKey;
+    QJsonObject page;
+    int n = 0;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        const QJsonObject dict = valueOf(it.value());
+        if (dict.value(QStringLiteral("/Subtype")).toString() == QLatin1String("/Type0"))
+            fontMap.insert(QStringLiteral("/Fq%1").arg(++n), it.key().mid(4));
+        if (dict.value(QStringLiteral("/Type")).toString() == QLatin1String("/Page") && pageKey.isEmpty()) {
+            pageKey = it.key();
+            page = dict;
+        }
+    }
+    page.insert(QStringLiteral("/Resources"), QJsonObject{{QStringLiteral("/Font"), fontMap}});
+    const QJsonObject update{{QStringLiteral("qpdf"),
+                              QJsonArray{QJsonObject{{QStringLiteral("jsonversion"), 2}},
+                                         QJsonObject{{pageKey, QJsonObject{{QStringLiteral("value"), page}}}}}}};
+    const QString json = withFonts + QStringLiteral(".json");
+    writeFile(json, QJsonDocument(update).toJson());
+    QMap<QString, QString> listed;
+    if (qpdf({saved, QStringLiteral("--update-from-json=") + json, withFonts}) != 0)
+        return listed;
+    QByteArray out;
+    if (qwtest::runTool(QStringLiteral("pdffonts"), {withFonts}, &out) != 0)
+        return listed;
+    // Columns as wide as the dashes under the header; names may hold spaces.
+    const QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'));
+    if (lines.size() < 2)
+        return listed;
+    QList<qsizetype> starts{0};
+    for (qsizetype i = 1; i < lines[1].size(); ++i) {
+        if (lines[1][i - 1] == QLatin1Char(' ') && lines[1][i] == QLatin1Char('-'))
+            starts << i;
+    }
+    for (const QString &line : lines.mid(2)) {
+        if (starts.size() >= 4 && line.size() > starts[3])
+            listed.insert(line.left(starts[1]).trimmed(), line.mid(starts[3], 3).trimmed()); // name, emb
+    }
+    return listed;
+}
+
+QString fcMatchPostScriptName(const QString &name)
+{
+    QByteArray out;
+    qwtest::runTool(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{postscriptname}"),
+                                                  QStringLiteral(":postscriptname=") + name},
+                    &out);
+    return QString::fromUtf8(out).trimmed();
+}
+
+} // namespace
+
+TEST(FontNames, PostScriptNamesEmbedTheFaceOfThatName)
+{
+    Opened f;
+    ASSERT_TRUE(f.fonts);
+    const QStringList names = {QStringLiteral("LiberationSans-Bold"), QStringLiteral("DejaVuSans-Bold"),
+                               QStringLiteral("Times-Roman"), QStringLiteral("LiberationSerif-Italic")};
+    QStringList expected;
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QString face = fcMatchPostScriptName(name);
+        ASSERT_FALSE(face.isEmpty());
+        auto font = f.fonts->fontWithNSFont(name);
+        ASSERT_TRUE(font);
+        ASSERT_TRUE(font->externalFont());
+        EXPECT_EQ(face, font->externalFont()->postScriptName());
+        expected << font->baseFont();
+    }
+    const QString saved = f.save(QStringLiteral("postscript-names.pdf"));
+    ASSERT_FALSE(saved.isEmpty());
+    const QString withFonts = f.dir.filePath(QStringLiteral("postscript-names-on-page.pdf"));
+    const QMap<QString, QString> listed = pdffontsOfType0(saved, withFonts);
+    qwtest::keepOutput(saved);
+    qwtest::keepOutput(withFonts);
+    expected.removeDuplicates();
+    for (const QString &face : expected) {
+        SCOPED_TRACE(face.toStdString());
+        QString found;
+        for (auto it = listed.begin(); it != listed.end(); ++it) {
+            if (it.key().section(QLatin1Char('+'), -1) == face)
+                found = it.value();
+        }
+        EXPECT_EQ("yes", found.toStdString()) << QStringList(listed.keys()).join(", ").toStdString();
+    }
+}
+
+TEST(FontNames, TraitsOfTheNamedFace)
+{
+    const struct {
+        const char *name;
+        qint64 trait;
+    } cases[] = {
+        {"DejaVu Sans", 0},          {"DejaVuSans-Bold", 2},       {"DejaVu Sans Bold", 2},
+        {"LiberationSerif-Italic", 1}, {"LiberationSans-BoldItalic", 3}, {"LiberationSerif-BoldItalic", 3},
+        {"DejaVuSansMono", 0},       {"DejaVuSansMono-Bold", 2},    {"LiberationMono-Italic", 1},
+        {"No Such Font Family", 0},  {"", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.trait, GXPDFFontManager::fontTrait(QString::fromLatin1(c.name)));
+    }
+}
+
+TEST(FontNames, StandardFontsAreAddedWhenFirstUsedAndReused)
+{
+    Opened f;
+    ASSERT_TRUE(f.fonts);
+    EXPECT_EQ(13, f.fonts->standardFontNamesOfDocument().size());
+    EXPECT_TRUE(f.fonts->isStandardFont(QStringLiteral("Courier")));
+    // Only the page's own Helvetica (no encoding) is saved.
+    const QString plain = f.save(QStringLiteral("no-standard-fonts.pdf"));
+    ASSERT_FALSE(plain.isEmpty());
+    qwtest::keepOutput(plain);
+    EXPECT_EQ(QStringList{QStringLiteral("/Helvetica")}, baseFonts(objectsOf(plain)));
+
+    auto bold = f.fonts->fontWithNSFont(QStringLiteral("Helvetica-Bold"));
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(bold, f.fonts->fontWithNSFont(QStringLiteral("Helvetica-Bold")));
+    const QString once = f.save(QStringLiteral("one-standard-font.pdf"));
+    qwtest::keepOutput(once);
+    EXPECT_EQ((QStringList{QStringLiteral("/Helvetica"), QStringLiteral("/Helvetica-Bold")}), baseFonts(objectsOf(once)));
+
+    // A later session asks for the font again: the saved dictionary is used.
+    Opened again(once);
+    ASSERT_TRUE(again.fonts);
+    auto reused = again.fonts->fontWithNSFont(QStringLiteral("Helvetica-Bold"));
+    ASSERT_TRUE(reused);
+    EXPECT_EQ("Helvetica-Bold", reused->baseFont());
+    const QString twice = again.save(QStringLiteral("standard-font-reused.pdf"));
+    qwtest::keepOutput(twice);
+    EXPECT_EQ((QStringList{QStringLiteral("/Helvetica"), QStringLiteral("/Helvetica-Bold")}), baseFonts(objectsOf(twice)));
+}
