@@ -4,6 +4,7 @@
 #include "EngineDocInformation.h"
 #include "EngineDocSecurity.h"
 #include "EmptyPasswordCheck.h"
+#include "SaveCheck.h"
 #include "core/Creators.h"
 #include "core/EngineContext.h"
 #include "io/FzStreamAdapter.h"
@@ -410,6 +411,11 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
         std::snprintf(opts.opwd_utf8, sizeof opts.opwd_utf8, "%s", security.ownerPassword.c_str());
         std::snprintf(opts.upwd_utf8, sizeof opts.upwd_utf8, "%s", security.userPassword.c_str());
     }
+    int pages = 0;
+    if (!countPages(ctx, m_pdf, &pages)) {
+        setLastError(Result::Format);
+        return false;
+    }
     // Fonts embedded from system files are written as subsets.
     const bool subset = subsetFontsForSave(ctx, this);
     fz_buffer *buf = writePdf(ctx, m_pdf, &opts);
@@ -417,6 +423,11 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
         restoreFontsAfterSave(ctx, this);
     if (!buf)
         return false;
+    if (!writtenBytesReopen(ctx, buf, security, pages)) {
+        fz_drop_buffer(ctx, buf);
+        setLastError(Result::Format);
+        return false;
+    }
     if (progress)
         progress->SetPos(50);
     unsigned char *data = nullptr;
@@ -435,6 +446,19 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
             progress->SetPos(100);
     }
     return ok;
+}
+
+// The written bytes, still in memory, must open with the password that will
+// be asked of them and show every page; otherwise nothing reaches the target.
+bool EngineDocument::writtenBytesReopen(fz_context *ctx, fz_buffer *written, const PendingSecurity &security,
+                                        int pages)
+{
+    const std::string &password = !security.pending                    ? m_goodPassword
+                                  : !security.userPassword.empty()     ? security.userPassword
+                                                                       : security.ownerPassword;
+    unsigned char *data = nullptr;
+    const size_t length = fz_buffer_storage(ctx, written, &data);
+    return reopensWithPages(ctx, data, length, password, pages);
 }
 
 IPDFStream *EngineDocument::GetStream()

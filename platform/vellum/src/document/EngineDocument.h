@@ -95,6 +95,7 @@ private:
     ~EngineDocument() override;
     void dropContent();
     bool saveWith(IPDFStream *target, const PendingSecurity &security, IPDFProgress *progress);
+    bool writtenBytesReopen(fz_context *ctx, fz_buffer *written, const PendingSecurity &security, int pages);
 
     std::recursive_mutex m_mutex;
     pdf_document *m_pdf = nullptr;
