@@ -4,6 +4,7 @@
 #include "EngineDocInformation.h"
 #include "EngineDocSecurity.h"
 #include "EmptyPasswordCheck.h"
+#include "EmptyStreams.h"
 #include "SaveCheck.h"
 #include "core/Creators.h"
 #include "core/EngineContext.h"
@@ -416,6 +417,8 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
         setLastError(Result::Format);
         return false;
     }
+    if (!prepareEmptyStreamsForSave(ctx, m_pdf, opts.do_encrypt))
+        return false;
     // Fonts embedded from system files are written as subsets.
     const bool subset = subsetFontsForSave(ctx, this);
     fz_buffer *buf = writePdf(ctx, m_pdf, &opts);
