@@ -127,8 +127,9 @@ long GXPDFDocument::openPassword(const std::shared_ptr<GXPDFStream> &source, con
     if (!m_tempFilePath.isEmpty() && pdfDocumentObject()) {
         // A copy that cannot be written whole is not opened: the engine would
         // meet an empty or partial file and call it damaged.
-        const bool written = writePrivateCopy(*source, m_tempFilePath);
-        auto stream = written ? GXPDFStream::pdfObjectMode(m_tempFilePath, 2) : nullptr;
+        auto stream = GXPDFStream::pdfObjectMode(m_tempFilePath, 2);
+        if (stream && !writePrivateCopy(*source, *stream))
+            stream.reset();
         if (stream) {
             const QByteArray utf8 = pass.toUtf8();
             // Managers of an earlier open describe content that is gone.
