@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "AtomicFile.h"
 
 #include <cstdio>
 #include <type_traits>
@@ -126,12 +125,11 @@ long GXPDFDocument::openPassword(const std::shared_ptr<GXPDFStream> &source, con
     m_tempFilePath = GXPDFCommon::tempFilePath(QStringLiteral("pdf"));
     long status = OpenFailed;
     if (!m_tempFilePath.isEmpty() && pdfDocumentObject()) {
-        const int64_t length = source->getLength();
-        const QByteArray bytes = source->read(length);
-        // A copy that cannot be written is not opened: the engine would meet
-        // an empty or partial file and call it damaged.
-        const bool written = bytes.size() == length && cocoa::writeFileAtomically(m_tempFilePath, bytes);
-        auto stream = written ? GXPDFStream::pdfObjectMode(m_tempFilePath, 2) : nullptr;
+        // A copy that cannot be written whole is not opened: the engine would
+        // meet an empty or partial file and call it damaged.
+        auto stream = GXPDFStream::pdfObjectMode(m_tempFilePath, 2);
+        if (stream && !writePrivateCopy(*source, *stream))
+            stream.reset();
         if (stream) {
             const QByteArray utf8 = pass.toUtf8();
             // Managers of an earlier open describe content that is gone.
@@ -145,13 +143,9 @@ long GXPDFDocument::openPassword(const std::shared_ptr<GXPDFStream> &source, con
                     if (security->hasOwnerPassword())
                         security->authenticateOwner(pass);
                 }
-                if (auto manager = pageManager()) {
-                    for (const auto &page : manager->pages())
-                        if (page->isCorrupted()) {
-                            status = OpenFailed;
-                            break;
-                        }
-                }
+                // Pages are not asked here: a page that cannot be drawn draws
+                // what it can and reports its own failure when rendered, and
+                // opening stays independent of the page count.
             } else if (status == OpenFailed) {
                 logEngineFailure("open");
             }

@@ -138,6 +138,7 @@ private:
     void postEditedStateChange();
     void dropManagers();
     void removeTempFile();
+    static bool writePrivateCopy(GXPDFStream &source, GXPDFStream &copy);
     static bool isPDFFile(const QString &path);
     static QString freePathBeside(const QString &target);
 

@@ -141,12 +141,13 @@ QImage GXPDFContentRender::renderPageContentKind(const std::shared_ptr<GXPDFPage
     }
     engine->Clear(-1);
     auto device = Ref<nsVellum::IPDFRenderDevice>::adopt(render->CreateRenderDevice(engine.get()));
-    if (device) {
-        // A failed render still answers the cleared pixmap's image.
-        if (!render->RenderPage(page ? page->pdfPageObject() : nullptr, int32_t(contentKind), int32_t(m_usageKind),
-                                device.get(), GXPDFCommon::convertNSTransformToPDFMatrix(m_matrix),
-                                pauseObject(renderPause())))
-            logEngineFailure("renderPage:contentKind:");
+    // A render that did not finish answers no image: a blank page would look
+    // like success. The renderer's status tells failed from stopped.
+    if (!device || !render->RenderPage(page ? page->pdfPageObject() : nullptr, int32_t(contentKind),
+                                       int32_t(m_usageKind), device.get(),
+                                       GXPDFCommon::convertNSTransformToPDFMatrix(m_matrix), pauseObject(renderPause()))) {
+        logEngineFailure("renderPage:contentKind:");
+        return {};
     }
     // The pixmap is this call's own: the image may show its pixels directly.
     GXPDFPixmap pixmap(engine.get());

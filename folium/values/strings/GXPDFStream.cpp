@@ -43,6 +43,12 @@ std::shared_ptr<GXPDFStream> GXPDFStream::pdfObject(const QByteArray &data)
     return stream;
 }
 
+int GXPDFStream::fileDescriptor() const
+{
+    auto *file = dynamic_cast<GXPDFStreamImp *>(m_stream.get());
+    return file ? file->fileDescriptor() : -1;
+}
+
 int64_t GXPDFStream::getLength()
 {
     return m_stream ? m_stream->GetLength() : 0;

@@ -23,6 +23,10 @@ public:
     // Lent.
     nsVellum::IPDFStream *pdfObject() const { return m_stream.get(); }
 
+    // The descriptor of a file stream of ours (-1 for other streams), for
+    // copies the kernel makes without passing the bytes through us.
+    int fileDescriptor() const;
+
     int64_t getLength();
     bool flush();
     int64_t tell();

@@ -113,4 +113,9 @@ size_t GXPDFStreamImp::Write(const void *bytes, size_t count)
     return std::fwrite(bytes, 1, count, m_file);
 }
 
+int GXPDFStreamImp::fileDescriptor() const
+{
+    return m_file ? fileno(m_file) : -1;
+}
+
 } // namespace nsVellum

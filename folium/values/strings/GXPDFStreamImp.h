@@ -30,6 +30,9 @@ public:
     int64_t Tell() override;
     size_t Write(const void *bytes, size_t count) override;
 
+    // The open file's descriptor, -1 without one; for copies that bypass stdio.
+    int fileDescriptor() const;
+
 private:
     ~GXPDFStreamImp() override;
     void close();

@@ -136,16 +136,16 @@ TEST_F(DocPages, BoxesRotationAndSize)
     EXPECT_EQ(612, media.right);
     EXPECT_EQ(792, media.top);
     // Crop falls back to media; bleed, trim and art to crop.
-    ASSERT_TRUE(p->SetCropBox({110, 10, 220, 20})); // stored inverted, as given
+    ASSERT_TRUE(p->SetCropBox({110, 10, 220, 20})); // stored inverted, read in order
     const PDFRectF crop = p->GetCropBox();
-    EXPECT_EQ(110, crop.left);
-    EXPECT_EQ(10, crop.right);
+    EXPECT_EQ(10, crop.left);
+    EXPECT_EQ(110, crop.right);
     const PDFRectF trim = p->GetTrimBox();
-    EXPECT_EQ(110, trim.left);
-    EXPECT_EQ(220, trim.bottom);
+    EXPECT_EQ(10, trim.left);
+    EXPECT_EQ(20, trim.bottom);
     ASSERT_TRUE(p->SetArtBox({1, 2, 3, 4}));
     EXPECT_EQ(2, p->GetArtBox().right);
-    EXPECT_EQ(110, p->GetBleedBox().left);
+    EXPECT_EQ(10, p->GetBleedBox().left);
     EXPECT_FALSE(p->SetMediaBox({0, 0, 0, 10}));
     EXPECT_FALSE(p->SetTrimBox({0, NAN, 0, 10}));
 

@@ -4,13 +4,29 @@ using namespace doctest;
 
 namespace {
 
+// Two numbered pages; the second shows its text through a content array that
+// also holds an empty stream, which encrypted still needs a right length
+// (with AES an IV and a padding block).
+QByteArray pagesWithAnEmptyStream()
+{
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>",
+                              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    for (int i = 0; i < 2; ++i) {
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+                   "/Contents " + QByteArray(i == 0 ? "5 0 R" : "[7 0 R 8 0 R]") + " >>";
+        objects << streamObject("", "BT /F1 24 Tf 72 700 Td (Page " + QByteArray::number(i + 1) + ") Tj ET");
+    }
+    objects << streamObject("", "");
+    return buildPdf(objects);
+}
+
 class DocSecurity : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_base = m_dir.filePath("base.pdf");
         // An Info title: encrypted strings show whether the file key is right.
-        QByteArray pdf = numberedPdf(2);
+        QByteArray pdf = pagesWithAnEmptyStream();
         ASSERT_TRUE(writeFile(m_base, pdf));
         QByteArray err;
         ASSERT_EQ(0, qwtest::runTool("qpdf", {m_base, "--replace-input", "--object-streams=disable"}, nullptr, &err))

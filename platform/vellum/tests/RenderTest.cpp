@@ -114,6 +114,64 @@ TEST(EngineRender, PixelsLandWhereTheDisplaySpaceSaysAtEveryScaleAndRotation)
     }
 }
 
+// Boxes as readers use them: a crop box is cut to the media box, an empty
+// media box is Letter, and a user unit scales the boxes, the size and the
+// drawing, so that the page shows at its real size.
+TEST(EngineRender, BoxesAndUserUnitGiveThePageItsRealSize)
+{
+    const std::string content = "1 0 0 rg 0 0 1 1 re f";
+    struct Case {
+        const char *name;
+        std::string boxes;
+        PDFRectF media, crop;
+        float unit;
+        QPointF redAt; // where the unit square of the content shows at scale 1
+    } cases[] = {
+        {"crop beyond media", "/MediaBox [0 0 200 100] /CropBox [-50 -50 150 300]", {0, 200, 0, 100}, {0, 150, 0, 100},
+         1, {0.5, 99.5}},
+        {"empty media", "/MediaBox [0 0 0 0]", {0, 612, 0, 792}, {0, 612, 0, 792}, 1, {0.5, 791.5}},
+        {"inverted media", "/MediaBox [200 100 0 0]", {0, 200, 0, 100}, {0, 200, 0, 100}, 1, {0.5, 99.5}},
+        {"user unit 72", "/MediaBox [0 0 8.5 11] /UserUnit 72", {0, 612, 0, 792}, {0, 612, 0, 792}, 72, {36, 756}},
+        {"user unit and crop", "/MediaBox [0 0 10 10] /CropBox [0 0 5 5] /UserUnit 10", {0, 100, 0, 100},
+         {0, 50, 0, 50}, 10, {5, 45}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = openDocument(buildPdf({"<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R] /Count 1>>",
+                                          "<</Type /Page /Parent 2 0 R " + c.boxes + " /Contents 4 0 R>>",
+                                          streamObject("", content)}));
+        ASSERT_TRUE(doc);
+        auto page = pageOf(doc.get(), 0);
+        ASSERT_TRUE(page);
+        const PDFRectF media = page->GetMediaBox(), crop = page->GetCropBox();
+        EXPECT_FLOAT_EQ(c.media.left, media.left);
+        EXPECT_FLOAT_EQ(c.media.right, media.right);
+        EXPECT_FLOAT_EQ(c.media.top, media.top);
+        EXPECT_FLOAT_EQ(c.crop.left, crop.left);
+        EXPECT_FLOAT_EQ(c.crop.right, crop.right);
+        EXPECT_FLOAT_EQ(c.crop.bottom, crop.bottom);
+        EXPECT_FLOAT_EQ(c.crop.top, crop.top);
+        EXPECT_FLOAT_EQ(c.unit, page->GetUserUnit());
+        EXPECT_FLOAT_EQ(c.crop.right - c.crop.left, page->GetSize().width);
+        EXPECT_FLOAT_EQ(c.crop.top - c.crop.bottom, page->GetSize().height);
+        RenderedPage r = renderPage(page.get(), 1, IPDFRender::ContentPage);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(kRed, pixelAt(r.pixmap.get(), int(c.redAt.x()), int(c.redAt.y())));
+        // Just outside the unit square (in user units) the page is white.
+        const int beyond = int(std::ceil(c.unit)) + 1;
+        EXPECT_EQ(kWhite, pixelAt(r.pixmap.get(), int(c.redAt.x()) + beyond, int(c.redAt.y()) - beyond));
+    }
+    // A box set on a page with a user unit is given in points and stored in units.
+    auto doc = openDocument(buildPdf({"<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R] /Count 1>>",
+                                      "<</Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] /UserUnit 10>>"}));
+    auto page = pageOf(doc.get(), 0);
+    ASSERT_TRUE(page->SetCropBox({20, 60, 30, 90}));
+    EXPECT_FLOAT_EQ(40, page->GetSize().width);
+    EXPECT_FLOAT_EQ(60, page->GetSize().height);
+    const std::string saved = saveToMemory(doc.get());
+    EXPECT_NE(std::string::npos, saved.find("/CropBox[2 3 6 9]")) << saved;
+}
+
 TEST(EngineRender, AnnotationsAreDrawnOnlyByTheKindsThatAskForThem)
 {
     auto doc = openDocument(probePdf());

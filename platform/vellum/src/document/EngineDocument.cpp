@@ -3,6 +3,9 @@
 #include "EngineAcroForm.h"
 #include "EngineDocInformation.h"
 #include "EngineDocSecurity.h"
+#include "EmptyPasswordCheck.h"
+#include "EmptyStreams.h"
+#include "SaveCheck.h"
 #include "core/Creators.h"
 #include "core/EngineContext.h"
 #include "io/FzStreamAdapter.h"
@@ -253,6 +256,7 @@ void EngineDocument::dropContent()
         m_stream = nullptr;
     }
     m_goodPassword.clear();
+    m_authenticated.clear();
     m_ownerGranted = false;
     m_pendingSecurity = PendingSecurity();
     ++m_generation;
@@ -283,19 +287,20 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
     m_pdf = doc;
     ++m_generation;
 
-    // MuPDF has tried the empty password while opening.
     if (m_pdf->crypt) {
-        const bool needsPassword = pdf_needs_password(ctx, m_pdf) != 0;
+        // The empty password first: whether a password is needed at all.
+        const int known = emptyPasswordBits(ctx, m_pdf);
+        if (known >= 0)
+            m_authenticated.emplace(std::string(), known);
+        const bool needsPassword = authenticate(ctx, std::string()) == 0;
         if (needsPassword) {
             if (!(authenticate(ctx, pw) & 6)) {
                 dropContent();
                 setLastError(Result::Encryption);
                 return OpenNeedPassword;
             }
-        } else {
-            authenticate(ctx, std::string());
-            if (!pw.empty())
-                authenticate(ctx, pw);
+        } else if (!pw.empty()) {
+            authenticate(ctx, pw);
         }
     } else {
         m_ownerGranted = true;
@@ -344,13 +349,20 @@ int EngineDocument::authenticate(fz_context *ctx, const std::string &password)
         m_ownerGranted = true;
         return 1;
     }
-    const int bits = authenticatePdf(ctx, m_pdf, password.c_str());
+    const auto known = m_authenticated.find(password);
+    // Every good password yields the same file key: a known answer needs no
+    // new derivation, and a known refusal left the key as it was.
+    const int bits = known != m_authenticated.end() ? known->second : authenticatePdf(ctx, m_pdf, password.c_str());
+    if (known == m_authenticated.end()) {
+        m_authenticated.emplace(password, bits);
+        const auto good = m_authenticated.find(m_goodPassword);
+        if (!bits && good != m_authenticated.end() && good->second)
+            authenticatePdf(ctx, m_pdf, m_goodPassword.c_str());
+    }
     if (bits) {
         m_goodPassword = password;
         if (bits & 4)
             m_ownerGranted = true;
-    } else {
-        authenticatePdf(ctx, m_pdf, m_goodPassword.c_str());
     }
     return bits;
 }
@@ -400,6 +412,13 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
         std::snprintf(opts.opwd_utf8, sizeof opts.opwd_utf8, "%s", security.ownerPassword.c_str());
         std::snprintf(opts.upwd_utf8, sizeof opts.upwd_utf8, "%s", security.userPassword.c_str());
     }
+    int pages = 0;
+    if (!countPages(ctx, m_pdf, &pages)) {
+        setLastError(Result::Format);
+        return false;
+    }
+    if (!prepareEmptyStreamsForSave(ctx, m_pdf, opts.do_encrypt))
+        return false;
     // Fonts embedded from system files are written as subsets.
     const bool subset = subsetFontsForSave(ctx, this);
     fz_buffer *buf = writePdf(ctx, m_pdf, &opts);
@@ -407,6 +426,11 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
         restoreFontsAfterSave(ctx, this);
     if (!buf)
         return false;
+    if (!writtenBytesReopen(ctx, buf, security, pages)) {
+        fz_drop_buffer(ctx, buf);
+        setLastError(Result::Format);
+        return false;
+    }
     if (progress)
         progress->SetPos(50);
     unsigned char *data = nullptr;
@@ -425,6 +449,19 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
             progress->SetPos(100);
     }
     return ok;
+}
+
+// The written bytes, still in memory, must open with the password that will
+// be asked of them and show every page; otherwise nothing reaches the target.
+bool EngineDocument::writtenBytesReopen(fz_context *ctx, fz_buffer *written, const PendingSecurity &security,
+                                        int pages)
+{
+    const std::string &password = !security.pending                    ? m_goodPassword
+                                  : !security.userPassword.empty()     ? security.userPassword
+                                                                       : security.ownerPassword;
+    unsigned char *data = nullptr;
+    const size_t length = fz_buffer_storage(ctx, written, &data);
+    return reopensWithPages(ctx, data, length, password, pages);
 }
 
 IPDFStream *EngineDocument::GetStream()

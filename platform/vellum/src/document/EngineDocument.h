@@ -17,6 +17,7 @@
 #include <mupdf/pdf.h>
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -73,6 +74,8 @@ public:
     // (1 none needed, 2 user, 4 owner; 0 failed). A failed attempt would
     // leave MuPDF's file key broken, so the last good password is
     // authenticated again afterwards. Records owner access when granted.
+    // Answers are kept per password while the document stays open: deriving
+    // a key of the newest encryption is deliberately slow.
     int authenticate(fz_context *ctx, const std::string &password);
     bool ownerGranted() const { return m_ownerGranted; }
 
@@ -92,12 +95,14 @@ private:
     ~EngineDocument() override;
     void dropContent();
     bool saveWith(IPDFStream *target, const PendingSecurity &security, IPDFProgress *progress);
+    bool writtenBytesReopen(fz_context *ctx, fz_buffer *written, const PendingSecurity &security, int pages);
 
     std::recursive_mutex m_mutex;
     pdf_document *m_pdf = nullptr;
     IPDFStream *m_stream = nullptr;
     uint64_t m_generation = 0;
     std::string m_goodPassword;
+    std::map<std::string, int> m_authenticated;
     bool m_ownerGranted = false;
     PendingSecurity m_pendingSecurity;
 };

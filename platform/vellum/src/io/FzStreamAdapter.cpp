@@ -9,7 +9,7 @@ namespace {
 struct InputState {
     IPDFStream *source = nullptr;
     int64_t pos = 0;
-    unsigned char buffer[65536];
+    unsigned char buffer[8192];
 };
 
 int nextInput(fz_context *ctx, fz_stream *stm, size_t)

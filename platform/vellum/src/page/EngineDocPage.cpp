@@ -124,6 +124,51 @@ float readReal(fz_context *ctx, pdf_obj *page, pdf_obj *key, float fallback)
     return value;
 }
 
+// The page's user unit (points per unit), 1 when absent or unusable.
+float userUnitOf(fz_context *ctx, pdf_obj *page)
+{
+    const float unit = readReal(ctx, page, PDF_NAME(UserUnit), 1.0f);
+    return unit > 0 && std::isfinite(unit) ? unit : 1.0f;
+}
+
+PDFRectF scaled(PDFRectF b, float unit)
+{
+    if (unit != 1.0f) {
+        b.left *= unit;
+        b.right *= unit;
+        b.bottom *= unit;
+        b.top *= unit;
+    }
+    return b;
+}
+
+bool isEmptyBox(const PDFRectF &b) { return !(b.right > b.left) || !(b.top > b.bottom); }
+
+// The media box as readers use it: ordered, and Letter when it is missing,
+// empty or degenerate, as MuPDF does.
+PDFRectF effectiveMediaBox(fz_context *ctx, pdf_obj *page)
+{
+    PDFRectF media;
+    if (!readBox(ctx, page, MediaBox, &media))
+        return DefaultMediaBox;
+    media = ordered(media);
+    return isEmptyBox(media) ? DefaultMediaBox : media;
+}
+
+// The crop box as readers use it: its intersection with the media box; the
+// media box when it is missing or the two do not overlap.
+PDFRectF effectiveCropBox(fz_context *ctx, pdf_obj *page)
+{
+    const PDFRectF media = effectiveMediaBox(ctx, page);
+    PDFRectF crop;
+    if (!readBox(ctx, page, CropBox, &crop))
+        return media;
+    crop = ordered(crop);
+    const PDFRectF visible = {std::max(media.left, crop.left), std::min(media.right, crop.right),
+                              std::max(media.bottom, crop.bottom), std::min(media.top, crop.top)};
+    return isEmptyBox(visible) ? media : visible;
+}
+
 bool writeInt(fz_context *ctx, pdf_obj *page, pdf_obj *key, int value)
 {
     bool ok = false;
@@ -304,16 +349,19 @@ bool EngineDocPage::Initialize()
     return initializePage(ctx, m_document->pdf(), page);
 }
 
+// Boxes are answered in points: a page's user unit scales them, so that its
+// size and the display matrix describe the page at its real size.
 PDFRectF EngineDocPage::getBox(int which)
 {
     PAGE_LOCK_OR(PDFRectF())
+    const float unit = userUnitOf(ctx, page);
+    if (which == MediaBox)
+        return scaled(effectiveMediaBox(ctx, page), unit);
+    if (which == CropBox)
+        return scaled(effectiveCropBox(ctx, page), unit);
     PDFRectF box;
     if (readBox(ctx, page, which, &box))
-        return box;
-    if (which == MediaBox)
-        return DefaultMediaBox;
-    if (which == CropBox)
-        return readBox(ctx, page, MediaBox, &box) ? box : DefaultMediaBox;
+        return scaled(box, unit);
     // Bleed, trim and art boxes default to the crop box (the lock is recursive).
     return GetCropBox();
 }
@@ -325,7 +373,7 @@ bool EngineDocPage::setBox(int which, const PDFRectF &box)
         return false;
     }
     PAGE_LOCK_OR(false)
-    return writeBox(ctx, page, which, box);
+    return writeBox(ctx, page, which, scaled(box, 1.0f / userUnitOf(ctx, page)));
 }
 
 PDFRectF EngineDocPage::GetMediaBox() { return getBox(MediaBox); }
@@ -362,19 +410,13 @@ bool EngineDocPage::SetRotation(int32_t degrees)
 float EngineDocPage::GetUserUnit()
 {
     PAGE_LOCK_OR(1.0f)
-    const float unit = readReal(ctx, page, PDF_NAME(UserUnit), 1.0f);
-    return unit > 0 && std::isfinite(unit) ? unit : 1.0f;
+    return userUnitOf(ctx, page);
 }
 
 TPDFSize<float> EngineDocPage::GetSize()
 {
-    const PDFRectF media = ordered(GetMediaBox());
-    const PDFRectF crop = ordered(GetCropBox());
-    PDFRectF visible = {std::max(media.left, crop.left), std::min(media.right, crop.right),
-                        std::max(media.bottom, crop.bottom), std::min(media.top, crop.top)};
-    if (visible.right <= visible.left || visible.top <= visible.bottom)
-        visible = media;
-    return {visible.right - visible.left, visible.top - visible.bottom};
+    const PDFRectF crop = GetCropBox();
+    return {crop.right - crop.left, crop.top - crop.bottom};
 }
 
 TPDFMatrix<float> EngineDocPage::GetDisplayMatrix(int32_t x, int32_t y, int32_t width, int32_t height,

@@ -4,18 +4,24 @@
 
 #include "core/EngineContext.h"
 
+#include <cmath>
+
 namespace nsVellum::engine {
 namespace {
 
 const char *usageName(int32_t usageKind) { return usageKind == 2 ? "Print" : "View"; }
 
 // From MuPDF's page space (y down, rotated) to device, given our matrix from
-// PDF page space: MuPDF's page runners apply the page transform themselves.
+// PDF page space in points (the page's user unit applied, as our page boxes
+// are): MuPDF's page runners apply the page transform themselves.
 fz_matrix pageRunMatrix(fz_context *ctx, pdf_page *page, fz_matrix matrix)
 {
     fz_matrix pageCtm;
     pdf_page_transform(ctx, page, nullptr, &pageCtm);
-    return fz_concat(fz_invert_matrix(pageCtm), matrix);
+    float unit = pdf_to_real(ctx, pdf_dict_get(ctx, page->obj, PDF_NAME(UserUnit)));
+    if (!(unit > 0) || !std::isfinite(unit))
+        unit = 1;
+    return fz_concat(fz_concat(fz_invert_matrix(pageCtm), fz_scale(unit, unit)), matrix);
 }
 
 void runPage(fz_context *ctx, pdf_page *page, fz_device *dev, const DrawParams &params, fz_cookie *cookie)

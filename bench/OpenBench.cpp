@@ -1,0 +1,116 @@
+// Times opening every corpus file that opens, with its page count, through
+// GXPDFDocument (private copy, engine open, security) against MuPDF's own
+// fz_open_document + fz_count_pages in the same process. Each file is opened
+// once to warm caches, then the best of `rounds` runs of each side counts.
+//
+//   open_bench [rounds] [-v [name-part]]   (-v: the ten files where we lose
+//   most; a name part keeps only files whose names contain it)
+
+#include "GXPDFDocument.h"
+#include "GXPDFStream.h"
+
+#include <mupdf/fitz.h>
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Our open and page count; -1 pages when the file does not open.
+double openOurs(const QString &path, long *pages)
+{
+    const auto start = Clock::now();
+    auto doc = GXPDFDocument::newDocument();
+    *pages = -1;
+    if (doc && doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) == GXPDFDocument::Opened)
+        *pages = doc->pageCount();
+    const double t = seconds(start);
+    if (doc)
+        doc->close();
+    return t;
+}
+
+double openMuPDF(fz_context *ctx, const QByteArray &path, int *pages)
+{
+    fz_document *doc = nullptr;
+    *pages = -1;
+    const auto start = Clock::now();
+    fz_var(doc);
+    fz_try(ctx)
+    {
+        doc = fz_open_document(ctx, path.constData());
+        *pages = fz_count_pages(ctx, doc);
+    }
+    fz_catch(ctx) *pages = -1;
+    const double t = seconds(start);
+    fz_drop_document(ctx, doc);
+    return t;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool verbose = argc > 2 && QByteArray(argv[2]) == "-v";
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    std::vector<std::pair<double, QString>> losses;
+    const QDir dir(QStringLiteral(QW_SHARED_DIR "/corpus/pdf"));
+    const QStringList names = dir.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    if (names.isEmpty()) {
+        std::printf("no corpus at %s\n", qPrintable(dir.path()));
+        return 0;
+    }
+    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_register_document_handlers(ctx);
+    fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
+    fz_set_error_callback(ctx, [](void *, const char *) {}, nullptr);
+
+    double ours = 0, theirs = 0;
+    int files = 0, disagree = 0;
+    for (const QString &name : names) {
+        if (!only.isEmpty() && !name.contains(only))
+            continue;
+        const QString path = dir.filePath(name);
+        const QByteArray native = QFile::encodeName(path);
+        long ourPages = 0;
+        int theirPages = 0;
+        openOurs(path, &ourPages);
+        openMuPDF(ctx, native, &theirPages);
+        if (ourPages < 0 || theirPages < 0)
+            continue;
+        double bestOurs = 1e9, bestTheirs = 1e9;
+        for (int r = 0; r < rounds; ++r) {
+            bestOurs = std::min(bestOurs, openOurs(path, &ourPages));
+            bestTheirs = std::min(bestTheirs, openMuPDF(ctx, native, &theirPages));
+        }
+        losses.emplace_back(bestOurs - bestTheirs, name);
+        ours += bestOurs;
+        theirs += bestTheirs;
+        disagree += ourPages != theirPages;
+        ++files;
+    }
+    fz_drop_context(ctx);
+    if (verbose) {
+        std::sort(losses.rbegin(), losses.rend());
+        for (size_t i = 0; i < losses.size() && i < 10; ++i)
+            std::printf("  +%.2f ms  %s\n", losses[i].first * 1000, qPrintable(losses[i].second));
+    }
+    std::printf("files that open in both: %d (page counts differ on %d)\n", files, disagree);
+    std::printf("ours  (GXPDFDocument open + pageCount):  %.1f ms\n", ours * 1000);
+    std::printf("MuPDF (fz_open_document + fz_count_pages): %.1f ms\n", theirs * 1000);
+    std::printf("ratio ours/MuPDF: %.2f (goal <= 1.2)\n", theirs > 0 ? ours / theirs : 0.0);
+    return 0;
+}
