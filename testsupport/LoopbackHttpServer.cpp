@@ -1,6 +1,12 @@
 #include "LoopbackHttpServer.h"
 
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
 #include <QMutexLocker>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -38,6 +44,33 @@ LoopbackHttpServer::LoopbackHttpServer()
     m_ready.acquire();
 }
 
+LoopbackHttpServer::LoopbackHttpServer(const QSslCertificate &certificate, const QSslKey &key)
+    : m_certificate(certificate)
+    , m_key(key)
+{
+    start();
+    m_ready.acquire();
+}
+
+std::optional<LoopbackHttpServer::Identity> LoopbackHttpServer::makeSelfSignedIdentity(const QString &dir)
+{
+    const QString certPath = QDir(dir).filePath(QStringLiteral("loopback-cert.pem"));
+    const QString keyPath = QDir(dir).filePath(QStringLiteral("loopback-key.pem"));
+    const int rc = runTool(QStringLiteral("openssl"),
+                           {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                            QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                            QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                            QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                            QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certPath});
+    QFile certFile(certPath), keyFile(keyPath);
+    if (rc != 0 || !certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Identity identity{QSslCertificate(certFile.readAll(), QSsl::Pem), QSslKey(keyFile.readAll(), QSsl::Rsa, QSsl::Pem)};
+    if (identity.certificate.isNull() || identity.key.isNull())
+        return std::nullopt;
+    return identity;
+}
+
 LoopbackHttpServer::~LoopbackHttpServer()
 {
     quit();
@@ -46,7 +79,10 @@ LoopbackHttpServer::~LoopbackHttpServer()
 
 QString LoopbackHttpServer::url(const QString &target) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(target);
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(isTls() ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(m_port)
+        .arg(target);
 }
 
 void LoopbackHttpServer::setRoute(const QByteArray &target, const Response &response)
@@ -119,10 +155,21 @@ LoopbackHttpServer::Response LoopbackHttpServer::responseFor(const Request &requ
 
 void LoopbackHttpServer::run()
 {
-    QTcpServer server;
+    std::unique_ptr<QTcpServer> owned;
+    if (isTls()) {
+        auto tls = std::make_unique<QSslServer>();
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.setLocalCertificate(m_certificate);
+        config.setPrivateKey(m_key);
+        tls->setSslConfiguration(config);
+        owned = std::move(tls);
+    } else {
+        owned = std::make_unique<QTcpServer>();
+    }
+    QTcpServer &server = *owned;
     server.listen(QHostAddress::LocalHost, 0);
     m_port = server.serverPort();
-    QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
+    QObject::connect(&server, &QTcpServer::pendingConnectionAvailable, &server, [this, &server] {
         while (QTcpSocket *socket = server.nextPendingConnection()) {
             auto buffer = std::make_shared<QByteArray>();
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

@@ -10,8 +10,12 @@
 #include <QMutex>
 #include <QPair>
 #include <QSemaphore>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QString>
 #include <QThread>
+
+#include <optional>
 
 namespace qwtest {
 
@@ -34,10 +38,22 @@ public:
     };
 
     LoopbackHttpServer();
+    // Serves HTTPS with the certificate and key.
+    LoopbackHttpServer(const QSslCertificate &certificate, const QSslKey &key);
     ~LoopbackHttpServer() override;
 
+    // A self-signed certificate for 127.0.0.1 made by the openssl tool in
+    // `dir`; none when the tool is missing. Clients trust it by adding it to
+    // their CA certificates.
+    struct Identity {
+        QSslCertificate certificate;
+        QSslKey key;
+    };
+    static std::optional<Identity> makeSelfSignedIdentity(const QString &dir);
+
     quint16 port() const { return m_port; }
-    // "http://127.0.0.1:<port><target>".
+    bool isTls() const { return !m_certificate.isNull(); }
+    // "http://127.0.0.1:<port><target>" ("https" when serving TLS).
     QString url(const QString &target) const;
 
     // The answer for a target: matched first with its query, then by path.
@@ -61,6 +77,8 @@ private:
     mutable QMutex m_mutex;
     QMap<QByteArray, Response> m_routes;
     QList<Request> m_requests;
+    QSslCertificate m_certificate;
+    QSslKey m_key;
     QSemaphore m_ready;
     quint16 m_port = 0;
 };

@@ -96,10 +96,21 @@ QString MVUpdater::updateHVRUrl()
     return Refreshbay::productSetting(Refreshbay::UpdateHVRUrlKey).toString();
 }
 
+std::shared_ptr<cocoa::Bundle> MVUpdater::hostBundle() const
+{
+    return m_hostBundle ? m_hostBundle : cocoa::Bundle::mainBundle();
+}
+
+QVariant MVUpdater::hostInfo(const QString &key) const
+{
+    const auto bundle = hostBundle();
+    return bundle ? bundle->objectForInfoDictionaryKey(key) : QVariant();
+}
+
 QString MVUpdater::hostVersion() const
 {
-    return m_hostBundle
-        .value(m_kind == AppcastFeed ? QStringLiteral("MVBundleVersion") : QStringLiteral("CFBundleShortVersionString"))
+    return hostInfo(m_kind == AppcastFeed ? QStringLiteral("MVBundleVersion")
+                                          : QStringLiteral("CFBundleShortVersionString"))
         .toString();
 }
 
@@ -168,8 +179,8 @@ void MVUpdater::feedFinished()
         if (say && m_requested)
             showAlert(QStringLiteral("You're up to date!"),
                       QStringLiteral("%1 %2 is the newest version available.")
-                          .arg(m_hostBundle.value(QStringLiteral("CFBundleName")).toString(),
-                               m_hostBundle.value(QStringLiteral("CFBundleShortVersionString")).toString()));
+                          .arg(hostInfo(QStringLiteral("CFBundleName")).toString(),
+                               hostInfo(QStringLiteral("CFBundleShortVersionString")).toString()));
     }
     finish();
 }
@@ -220,8 +231,8 @@ void MVUpdater::offer(const std::shared_ptr<MVAppcastItem> &item)
     disconnect(m_window, &MVUpdateWindow::choiceMade, this, nullptr);
     connect(m_window, &MVUpdateWindow::choiceMade, this,
             [this, item](const QString &choice) { choose(item, choice); });
-    m_window->showItem(m_hostBundle.value(QStringLiteral("CFBundleName")).toString(), item->displayVersionString(),
-                       m_hostBundle.value(QStringLiteral("CFBundleShortVersionString")).toString());
+    m_window->showItem(hostInfo(QStringLiteral("CFBundleName")).toString(), item->displayVersionString(),
+                       hostInfo(QStringLiteral("CFBundleShortVersionString")).toString());
 
     if (!item->itemDescription().isEmpty()) {
         m_window->setReleaseNotesHtml(item->itemDescription());

@@ -16,6 +16,8 @@
 #include "MVAppcast.h"
 #include "MVUpdaterDelegate.h"
 
+#include "Bundle.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -52,10 +54,11 @@ public:
     void setFeedURL(const QUrl &url) { m_feedURL = url; }
     QUrl feedURL() const { return m_feedURL; }
 
-    // The host's information dictionary ("CFBundleName",
-    // "CFBundleShortVersionString", "CFBundleVersion", "MVBundleVersion").
-    void setHostBundle(const QVariantMap &info) { m_hostBundle = info; }
-    QVariantMap hostBundle() const { return m_hostBundle; }
+    // The bundle of the program being updated (its "CFBundleName",
+    // "CFBundleShortVersionString", "CFBundleVersion", "MVBundleVersion");
+    // the main bundle unless another is set.
+    void setHostBundle(std::shared_ptr<cocoa::Bundle> bundle) { m_hostBundle = std::move(bundle); }
+    std::shared_ptr<cocoa::Bundle> hostBundle() const;
     // The host version items are compared with: "MVBundleVersion" for the
     // appcast updater, "CFBundleShortVersionString" for the full installer.
     QString hostVersion() const;
@@ -95,7 +98,8 @@ private:
     QString m_defaultsPrefix;
     MVUpdaterDelegate *m_delegate = nullptr;
     QUrl m_feedURL;
-    QVariantMap m_hostBundle;
+    std::shared_ptr<cocoa::Bundle> m_hostBundle;
+    QVariant hostInfo(const QString &key) const;
     bool m_requested = false;
     QNetworkAccessManager *m_network;
     QNetworkReply *m_reply = nullptr;
