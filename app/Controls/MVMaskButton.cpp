@@ -15,6 +15,27 @@ MVMaskButton::MVMaskButton(cocoa::FromInterfaceFile tag, QWidget *parent) : coco
 
 namespace {
 
+// The mask: a view whose layer is one translucent colour.
+class MaskLayer : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setLayerColor(const QColor &color)
+    {
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), m_color);
+    }
+
+private:
+    QColor m_color;
+};
+
 QLabel *makeLabel(QWidget *parent, const QRect &frame)
 {
     auto *label = new QLabel(parent);
@@ -66,7 +87,7 @@ void MVMaskButton::awakeFromNib()
     m_trackingRect.install(cocoa::TrackingArea::MouseEnteredAndExited | cocoa::TrackingArea::ActiveInKeyWindow);
     m_defaultMaskColor = initialMaskColor();
 
-    m_maskView = new QWidget(this);
+    m_maskView = new MaskLayer(this);
     m_maskView->setGeometry(b);
     m_maskView->setAttribute(Qt::WA_TransparentForMouseEvents);
     setMaskColor(m_defaultMaskColor);
@@ -108,6 +129,10 @@ void MVMaskButton::setMaskText(const cocoa::AttributedString &text)
 
 void MVMaskButton::colourMask(const QColor &color)
 {
+    if (auto *layer = dynamic_cast<MaskLayer *>(m_maskView)) {
+        layer->setLayerColor(color);
+        return;
+    }
     QPalette pal = m_maskView->palette();
     pal.setColor(QPalette::Window, color);
     m_maskView->setPalette(pal);

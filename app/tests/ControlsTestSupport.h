@@ -70,8 +70,10 @@ public:
     void park() { QTest::mouseMove(handle(), QPoint(470, 310)); }
     void moveTo(QWidget *w, QPoint p) { QTest::mouseMove(handle(), at(w, p)); }
     void enter(QWidget *w) { QTest::mouseMove(handle(), centre(w)); }
+    // The pointer always moves to where it presses, as a real one does.
     void press(QWidget *w, QPoint p, Qt::MouseButton b = Qt::LeftButton)
     {
+        QTest::mouseMove(handle(), at(w, p));
         QTest::mousePress(handle(), b, {}, at(w, p));
     }
     void release(QWidget *w, QPoint p, Qt::MouseButton b = Qt::LeftButton)
@@ -82,9 +84,21 @@ public:
     void release(QWidget *w) { release(w, w->rect().center()); }
     void click(QWidget *w, Qt::MouseButton b = Qt::LeftButton)
     {
+        QTest::mouseMove(handle(), centre(w));
         QTest::mouseClick(handle(), b, {}, centre(w));
     }
-    void doubleClick(QWidget *w) { QTest::mouseDClick(handle(), Qt::LeftButton, {}, centre(w)); }
+    void doubleClick(QWidget *w)
+    {
+        QTest::mouseMove(handle(), centre(w));
+        QTest::mouseDClick(handle(), Qt::LeftButton, {}, centre(w));
+    }
+    // Ends any press away from the controls and leaves the pointer there.
+    void finish()
+    {
+        park();
+        QTest::mouseRelease(handle(), Qt::LeftButton, {}, QPoint(470, 310));
+        QTest::mouseMove(handle(), QPoint(469, 309));
+    }
     // Drags from inside to a point of the window outside the control.
     void dragOut() { QTest::mouseMove(handle(), QPoint(470, 310)); }
 
