@@ -16,7 +16,8 @@ public:
     explicit ViewController(const QString &nibName = QString(), QObject *parent = nullptr);
     ~ViewController() override;
 
-    QString nibName() const { return m_nibName; }
+    virtual QString nibName() const { return m_nibName; }
+    void initWithNibName(const QString &nibName) { m_nibName = nibName; }
     // Loads the view on the first call.
     QWidget *view();
     bool isViewLoaded() const { return m_loaded; }

@@ -19,6 +19,9 @@ public:
     ~WindowController() override;
 
     virtual QString windowNibName() const { return m_nibName; }
+    // The nib the window is built from, fixed before the window loads; empty
+    // means whatever windowNibName() answers at loading time.
+    void initWithWindowNibName(const QString &nibName) { m_nibName = nibName; }
 
     // Loads the window on the first call.
     QWidget *window();
