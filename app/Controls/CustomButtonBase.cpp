@@ -245,15 +245,13 @@ void CustomButtonBase::drawImage(QPainter &p)
     p.restore();
 }
 
-void CustomButtonBase::drawTitleText(QPainter &p, const QTextCharFormat &format, const QColor &color)
+void CustomButtonBase::drawTitleText(QPainter &p, const QTextCharFormat &format, const QColor &color, int align)
 {
     const QRectF r = textRect();
     if (r.isEmpty())
         return;
     int flags = Qt::AlignTop | Qt::TextWordWrap;
-    flags |= alignment() == CenterAlignment ? Qt::AlignHCenter
-             : alignment() == RightAlignment ? Qt::AlignRight
-                                             : Qt::AlignLeft;
+    flags |= align == CenterAlignment ? Qt::AlignHCenter : align == RightAlignment ? Qt::AlignRight : Qt::AlignLeft;
     QFont f = format.hasProperty(QTextFormat::FontFamilies) || format.hasProperty(QTextFormat::FontPointSize)
                   ? format.font()
                   : font();

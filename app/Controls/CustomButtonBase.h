@@ -81,7 +81,7 @@ protected:
     virtual void drawTitle(QPainter &p) = 0;
     void drawImage(QPainter &p);
     // Draws the plain title in the title rectangle with these attributes.
-    void drawTitleText(QPainter &p, const QTextCharFormat &format, const QColor &color);
+    void drawTitleText(QPainter &p, const QTextCharFormat &format, const QColor &color, int align);
     QColor orPaletteText(const QColor &c) const;
 
     void paintEvent(QPaintEvent *e) override;

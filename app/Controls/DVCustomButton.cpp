@@ -102,9 +102,11 @@ void DVCustomButton::drawTitle(QPainter &p)
     const cocoa::AttributedString t = attributedTitle();
     if (!t.isEmpty())
         format.merge(t.formatAt(0));
+    // The platform's thick underline has no Qt counterpart: a plain one.
     if (m_isTextUnderline)
         format.setFontUnderline(true);
-    drawTitleText(p, format, color);
+    // The first character's paragraph alignment, when it carries one.
+    drawTitleText(p, format, color, t.alignment.value_or(alignment()));
 }
 
 void DVCustomButton::pressTrackingEnded(QMouseEvent *e)

@@ -43,5 +43,5 @@ void MVCustomButton::drawTitle(QPainter &p)
 {
     if (title().isEmpty())
         return;
-    drawTitleText(p, QTextCharFormat(), orPaletteText(chosenTextColor()));
+    drawTitleText(p, QTextCharFormat(), orPaletteText(chosenTextColor()), alignment());
 }

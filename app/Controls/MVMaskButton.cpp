@@ -49,6 +49,8 @@ QLabel *makeLabel(QWidget *parent, const QRect &frame)
     QPalette pal = label->palette();
     pal.setColor(QPalette::Disabled, QPalette::WindowText, pal.color(QPalette::Active, QPalette::WindowText));
     label->setPalette(pal);
+    // The button may already be on screen when it awakes.
+    label->show();
     return label;
 }
 

@@ -5,7 +5,9 @@
 
 #include "TestSupport.h"
 
+#include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -50,6 +52,11 @@ public:
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // On a real display the system pointer's own crossing events would
+        // arrive late and interleave with ours: put it where the tests park
+        // theirs and let its events pass first.
+        QCursor::setPos(window.mapToGlobal(QPoint(470, 310)));
+        QTest::qWait(QGuiApplication::platformName() == QLatin1String("offscreen") ? 0 : 100);
         park();
     }
 

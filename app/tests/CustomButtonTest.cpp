@@ -206,6 +206,20 @@ TEST_F(CustomButtons, InterfaceFileDefaults)
     EXPECT_EQ(clear->alternateBackgroundColor(), QColor(Qt::transparent));
     EXPECT_EQ(clear->disabledBackgroundColor(), QColor(Qt::transparent));
     EXPECT_EQ(clear->slipBackgroundColor(), QColor(Qt::yellow));
+
+    // Only picture and title show over the window.
+    place(clear, QRect(20, 20, 80, 30));
+    clear->setImage(solid(Qt::gray, {10, 10}));
+    clear->setImagePosition(cocoa::Button::ImageLeft);
+    clear->setTitle("Add");
+    clear->setTextColor(Qt::black);
+    QList<QPair<QString, QImage>> sheet{{"normal", look(clear)}};
+    EXPECT_TRUE(rgbNear(look(clear), QPoint(75, 3), Qt::white));
+    enter(clear);
+    EXPECT_TRUE(rgbNear(look(clear), QPoint(75, 3), Qt::yellow));
+    sheet.append({"pointer over", look(clear)});
+    park();
+    keepSheet("DVTransparentCustomButton", sheet);
 }
 
 TEST_F(CustomButtons, ContentRectangles)

@@ -159,6 +159,8 @@ TEST_F(GeneralImageButtons, MenuButtonTellsDelegateThenOpensOnce)
     b->setImagePressed(pressed);
     b->setImage(normal);
     b->setMenu(&menu);
+    b->setImageMouseEntered(over);
+    b->setTitle("Date");
     Recorder delegate;
     delegate.menu = &menu;
     b->setClickDelegate(&delegate);
@@ -199,4 +201,12 @@ TEST_F(GeneralImageButtons, MenuButtonTellsDelegateThenOpensOnce)
         park();
     }
     EXPECT_EQ(actions, 0);
+    QList<QPair<QString, QImage>> sheet{{"normal", look(b)}};
+    b->awakeFromNib();
+    b->setImage(normal);
+    b->setImageMouseEntered(over);
+    enter(b);
+    sheet.append({"pointer over", look(b)});
+    park();
+    keepSheet("MVMenuButton", sheet);
 }

@@ -184,7 +184,15 @@ TEST_F(MaskButtons, TitleAndMaskLooks)
         EXPECT_EQ(b->titleLabel()->geometry(), QRect(20, (100 - c.height) / 2, 160, c.height));
     }
     b->setMaskText(text("Change text, images and pages"));
+    EXPECT_TRUE(b->titleLabel()->isVisible());
     QList<QPair<QString, QImage>> sheet{{"title", look(b)}};
+    // The white title shows on the base colour.
+    const QImage titled = look(b);
+    bool white = false;
+    for (int x = 20; x < 180 && !white; ++x)
+        for (int y = 29; y < 71 && !white; ++y)
+            white = rgbNear(titled, QPoint(x, y), Qt::white, 40);
+    EXPECT_TRUE(white);
 
     EXPECT_FALSE(b->maskView()->isVisible());
     enter(b);
