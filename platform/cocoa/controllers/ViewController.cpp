@@ -25,7 +25,7 @@ QWidget *ViewController::view()
 
 void ViewController::loadView()
 {
-    m_view = viewFromNib(m_nibName);
+    m_view = viewFromNib(nibName());
 }
 
 } // namespace cocoa

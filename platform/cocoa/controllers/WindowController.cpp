@@ -30,7 +30,7 @@ QWidget *WindowController::window()
 
 void WindowController::loadWindow()
 {
-    m_window = windowFromNib(windowNibName());
+    m_window = windowFromNib(m_nibName.isEmpty() ? windowNibName() : m_nibName);
     if (m_window)
         m_window->installEventFilter(this);
 }
