@@ -1,5 +1,6 @@
 #include "PreferencesWindowController.h"
 
+#include "Application.h"
 #include "ColorArchive.h"
 #include "FilePanel.h"
 #include "MVUtils.h"
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolBar>
 
 
@@ -245,6 +247,15 @@ TEST_F(PreferencesWindowTest, ToolbarPanesAndHelp)
         EXPECT_EQ(m_opened, QStringList{QStringLiteral("https://example.invalid/bundle-help")});
     }
     EXPECT_EQ(sharedPreferencesWindowLoaded, 1);
+    {
+        // Run modally on the Conversion pane, closing ends the run.
+        Preferences p;
+        p.showConvertToolbar();
+        p.initActiveData();
+        QTimer::singleShot(0, p.preferencesWindow, &QWidget::close);
+        EXPECT_EQ(cocoa::Application::runModalForWindow(p.preferencesWindow), cocoa::Application::ModalResponseStop);
+        EXPECT_FALSE(p.preferencesWindow->isVisible());
+    }
 
     QVariantMap info = shelltest::testInfo();
     info.insert(QStringLiteral("DisableUpdate"), true);
