@@ -12,7 +12,7 @@ PACKAGES=(
   liblcms2-dev
   libgtest-dev libgmock-dev
   qpdf mupdf-tools poppler-utils
-  xdg-utils qt6-svg-dev xvfb xauth imagemagick dbus-daemon
+  xdg-utils qt6-svg-dev xvfb xauth imagemagick dbus-daemon openssl
   fonts-dejavu-core fonts-liberation2 fonts-noto-cjk fontconfig libfontconfig-dev
 )
 
