@@ -151,7 +151,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < n; ++i) {
         auto page = Ref<IPDFDocPage>::adopt(pages->GetPage(i));
         auto list = Ref<IPDFContentObjectList>::adopt(GetPdfPageContentList(page.get()));
-        auto it = Ref<IPDFIterator<IPDFContentObject>>::adopt(list->GetBegin());
+        auto it = Ref<IPDFIterator<IPDFContentObject *>>::adopt(list->GetBegin());
         if (it->Next()) {
             auto object = Ref<IPDFContentObject>::adopt(it->Get());
             object->Transform(TPDFMatrix<float>());

@@ -8,6 +8,7 @@
 // Path paint kinds: 0 none, 1 fill, 2 stroke, 3 fill and stroke.
 // Artifact kinds of marks: 0 none, 1 Pagination, 2 Layout, 3 Page, 4 Background.
 
+#include "Collection.h"
 #include "Object.h"
 #include "Resources.h"
 #include "Types.h"
@@ -65,15 +66,6 @@ public:
     // False (path unchanged) for a non-finite matrix.
     virtual bool Transform(const TPDFMatrix<float> &matrix) = 0;
     virtual IPDFPath *Clone() = 0;
-};
-
-template <class T>
-class IPDFIterator : public IPDFUnknown {
-public:
-    // Moves to the next element; false at the end.
-    virtual bool Next() = 0;
-    // The element the iterator stands on (new reference); null before the first.
-    virtual T *Get() = 0;
 };
 
 class IPDFStrokeState : public IPDFUnknown {
@@ -257,23 +249,23 @@ class IPDFContentObjectList : public IPDFUnknown {
 public:
     virtual uint32_t GetCount() = 0;
     // An iterator before the first element / at the end (appends there).
-    virtual IPDFIterator<IPDFContentObject> *GetBegin() = 0;
-    virtual IPDFIterator<IPDFContentObject> *GetEnd() = 0;
-    virtual bool Set(IPDFIterator<IPDFContentObject> *at, IPDFContentObject *object) = 0;
-    virtual bool Remove(IPDFIterator<IPDFContentObject> *at) = 0;
+    virtual IPDFIterator<IPDFContentObject *> *GetBegin() = 0;
+    virtual IPDFIterator<IPDFContentObject *> *GetEnd() = 0;
+    virtual bool Set(IPDFIterator<IPDFContentObject *> *at, IPDFContentObject *object) = 0;
+    virtual bool Remove(IPDFIterator<IPDFContentObject *> *at) = 0;
     // Each answers an iterator on the new object, or null.
-    virtual IPDFIterator<IPDFContentObject> *InsertForm(IPDFIterator<IPDFContentObject> *at,
+    virtual IPDFIterator<IPDFContentObject *> *InsertForm(IPDFIterator<IPDFContentObject *> *at,
                                                         const TPDFMatrix<float> &matrix, IPDFForm *form) = 0;
-    virtual IPDFIterator<IPDFContentObject> *InsertImage(IPDFIterator<IPDFContentObject> *at,
+    virtual IPDFIterator<IPDFContentObject *> *InsertImage(IPDFIterator<IPDFContentObject *> *at,
                                                          const TPDFMatrix<float> &matrix, IPDFImage *image) = 0;
-    virtual IPDFIterator<IPDFContentObject> *InsertPath(IPDFIterator<IPDFContentObject> *at,
+    virtual IPDFIterator<IPDFContentObject *> *InsertPath(IPDFIterator<IPDFContentObject *> *at,
                                                         const TPDFMatrix<float> &matrix, IPDFPathItems *path) = 0;
     // The text (UTF-8) shown in the font at the matrix, at size 1 scaled by it.
-    virtual IPDFIterator<IPDFContentObject> *InsertText(IPDFIterator<IPDFContentObject> *at,
+    virtual IPDFIterator<IPDFContentObject *> *InsertText(IPDFIterator<IPDFContentObject *> *at,
                                                         const TPDFMatrix<float> &matrix, const char *utf8,
                                                         size_t length, IPDFFont *font) = 0;
     // An object written by Serialize in this document; null for bad or foreign data.
-    virtual IPDFIterator<IPDFContentObject> *InsertSerialized(IPDFIterator<IPDFContentObject> *at,
+    virtual IPDFIterator<IPDFContentObject *> *InsertSerialized(IPDFIterator<IPDFContentObject *> *at,
                                                               IPDFBuffer *data) = 0;
 };
 

@@ -42,6 +42,18 @@ float tzFactor(fz_context *ctx)
     return factor;
 }
 
+// Whether the points from `i` are a move, three lines and a close going
+// round an axis-aligned rectangle the way re does.
+bool isRect(const PathData &d, size_t i)
+{
+    if (i + 4 >= d.points.size() || d.types[i + 1] != 2 || d.types[i + 2] != 2 || d.types[i + 3] != 2
+        || !(d.types[i + 4] & 1) || d.types[i + 4] == 6)
+        return false;
+    const fz_point *q = &d.points[i];
+    return q[1].y == q[0].y && q[2].x == q[1].x && q[3].y == q[2].y && q[3].x == q[0].x && q[4].x == q[0].x
+        && q[4].y == q[0].y;
+}
+
 struct Writer {
     fz_context *ctx;
     pdf_document *doc;
@@ -60,7 +72,11 @@ struct Writer {
         for (size_t i = 0; i < n; ++i) {
             const fz_point &q = d.points[i];
             const uint8_t t = d.types[i];
-            if (t == 4 && i + 2 < n) {
+            if (t == 6 && isRect(d, i)) {
+                // Written as re again: MuPDF draws rectangles with rules of their own.
+                p->op_re(ctx, p, fin(q.x), fin(q.y), fin(d.points[i + 1].x - q.x), fin(d.points[i + 3].y - q.y));
+                i += 4;
+            } else if (t == 4 && i + 2 < n) {
                 const fz_point &q2 = d.points[i + 1];
                 const fz_point &q3 = d.points[i + 2];
                 p->op_c(ctx, p, fin(q.x), fin(q.y), fin(q2.x), fin(q2.y), fin(q3.x), fin(q3.y));

@@ -28,6 +28,29 @@ bool EngineContentIterator::Next()
     return m_position < n;
 }
 
+bool EngineContentIterator::Previous()
+{
+    if (m_position < 0)
+        return false;
+    --m_position;
+    return m_position >= 0;
+}
+
+bool EngineContentIterator::Equals(IPDFIterator *other)
+{
+    auto *it = dynamic_cast<EngineContentIterator *>(other);
+    return it && it->m_owner->model == m_owner->model && it->m_position == m_position;
+}
+
+bool EngineContentIterator::Assign(IPDFIterator *other)
+{
+    auto *it = dynamic_cast<EngineContentIterator *>(other);
+    if (!it || it->m_owner->model != m_owner->model)
+        return false;
+    m_position = it->m_position;
+    return true;
+}
+
 IPDFContentObject *EngineContentIterator::Get()
 {
     if (!m_owner->model)
@@ -41,7 +64,7 @@ IPDFContentObject *EngineContentIterator::Get()
 
 namespace {
 
-int positionOf(IPDFIterator<IPDFContentObject> *at, const OwnerPtr &owner)
+int positionOf(IPDFIterator<IPDFContentObject *> *at, const OwnerPtr &owner)
 {
     auto *it = dynamic_cast<EngineContentIterator *>(at);
     if (!it || it->owner()->model != owner->model)
@@ -57,15 +80,15 @@ uint32_t EngineContentList::GetCount()
     return uint32_t(m_owner->model->items.size());
 }
 
-IPDFIterator<IPDFContentObject> *EngineContentList::GetBegin() { return new EngineContentIterator(m_owner, -1); }
+IPDFIterator<IPDFContentObject *> *EngineContentList::GetBegin() { return new EngineContentIterator(m_owner, -1); }
 
-IPDFIterator<IPDFContentObject> *EngineContentList::GetEnd()
+IPDFIterator<IPDFContentObject *> *EngineContentList::GetEnd()
 {
     auto guard = m_owner->lock();
     return new EngineContentIterator(m_owner, int(m_owner->model->items.size()));
 }
 
-bool EngineContentList::Set(IPDFIterator<IPDFContentObject> *at, IPDFContentObject *object)
+bool EngineContentList::Set(IPDFIterator<IPDFContentObject *> *at, IPDFContentObject *object)
 {
     OwnerPtr from;
     ItemPtr item = itemOf(object, &from);
@@ -85,7 +108,7 @@ bool EngineContentList::Set(IPDFIterator<IPDFContentObject> *at, IPDFContentObje
     return m_owner->commit(ctx);
 }
 
-bool EngineContentList::Remove(IPDFIterator<IPDFContentObject> *at)
+bool EngineContentList::Remove(IPDFIterator<IPDFContentObject *> *at)
 {
     fz_context *ctx = threadContext();
     if (!ctx)
@@ -101,7 +124,7 @@ bool EngineContentList::Remove(IPDFIterator<IPDFContentObject> *at)
     return m_owner->commit(ctx);
 }
 
-IPDFIterator<IPDFContentObject> *EngineContentList::insert(fz_context *ctx, IPDFIterator<IPDFContentObject> *at,
+IPDFIterator<IPDFContentObject *> *EngineContentList::insert(fz_context *ctx, IPDFIterator<IPDFContentObject *> *at,
                                                             ItemPtr item)
 {
     int pos = positionOf(at, m_owner);
@@ -139,7 +162,7 @@ ItemPtr placement(uint32_t kind, const fz_matrix &ctm)
 
 } // namespace
 
-IPDFIterator<IPDFContentObject> *EngineContentList::InsertForm(IPDFIterator<IPDFContentObject> *at,
+IPDFIterator<IPDFContentObject *> *EngineContentList::InsertForm(IPDFIterator<IPDFContentObject *> *at,
                                                                const TPDFMatrix<float> &matrix, IPDFForm *form)
 {
     auto *engine = dynamic_cast<EngineForm *>(form);
@@ -155,7 +178,7 @@ IPDFIterator<IPDFContentObject> *EngineContentList::InsertForm(IPDFIterator<IPDF
     return item->name.empty() ? nullptr : insert(ctx, at, item);
 }
 
-IPDFIterator<IPDFContentObject> *EngineContentList::InsertImage(IPDFIterator<IPDFContentObject> *at,
+IPDFIterator<IPDFContentObject *> *EngineContentList::InsertImage(IPDFIterator<IPDFContentObject *> *at,
                                                                 const TPDFMatrix<float> &matrix, IPDFImage *image)
 {
     EngineImage *engine = image ? EngineImage::from(image) : nullptr;
@@ -171,7 +194,7 @@ IPDFIterator<IPDFContentObject> *EngineContentList::InsertImage(IPDFIterator<IPD
     return item->name.empty() ? nullptr : insert(ctx, at, item);
 }
 
-IPDFIterator<IPDFContentObject> *EngineContentList::InsertPath(IPDFIterator<IPDFContentObject> *at,
+IPDFIterator<IPDFContentObject *> *EngineContentList::InsertPath(IPDFIterator<IPDFContentObject *> *at,
                                                                const TPDFMatrix<float> &matrix, IPDFPathItems *path)
 {
     fz_context *ctx = threadContext();
@@ -192,7 +215,7 @@ IPDFIterator<IPDFContentObject> *EngineContentList::InsertPath(IPDFIterator<IPDF
     return insert(ctx, at, item);
 }
 
-IPDFIterator<IPDFContentObject> *EngineContentList::InsertText(IPDFIterator<IPDFContentObject> *at,
+IPDFIterator<IPDFContentObject *> *EngineContentList::InsertText(IPDFIterator<IPDFContentObject *> *at,
                                                                const TPDFMatrix<float> &matrix, const char *utf8,
                                                                size_t length, IPDFFont *font)
 {
@@ -231,7 +254,7 @@ IPDFIterator<IPDFContentObject> *EngineContentList::InsertText(IPDFIterator<IPDF
     return insert(ctx, at, item);
 }
 
-IPDFIterator<IPDFContentObject> *EngineContentList::InsertSerialized(IPDFIterator<IPDFContentObject> *at,
+IPDFIterator<IPDFContentObject *> *EngineContentList::InsertSerialized(IPDFIterator<IPDFContentObject *> *at,
                                                                      IPDFBuffer *data)
 {
     fz_context *ctx = threadContext();
