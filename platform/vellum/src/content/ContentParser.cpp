@@ -516,19 +516,33 @@ namespace {
 
 bool process(fz_context *ctx, pdf_document *doc, pdf_obj *resources, pdf_obj *contents, Processor *proc)
 {
-    // Content hidden by optional content must survive a rewrite: parse as
-    // though every group were on.
-    pdf_ocg_descriptor *ocg = doc->ocg;
-    doc->ocg = nullptr;
+    // Content hidden by optional content must survive a rewrite: parse with
+    // every layer on, then put the layers back as they were.
+    int layers = 0;
+    int *states = nullptr;
     bool ok = true;
+    fz_var(layers);
+    fz_var(states);
     fz_try(ctx)
     {
+        layers = pdf_count_layers(ctx, doc);
+        if (layers > 0) {
+            states = static_cast<int *>(fz_calloc(ctx, size_t(layers), sizeof(int)));
+            for (int i = 0; i < layers; ++i) {
+                states[i] = pdf_layer_is_enabled(ctx, doc, i);
+                if (!states[i])
+                    pdf_enable_layer(ctx, doc, i, 1);
+            }
+        }
         pdf_process_contents(ctx, &proc->super, doc, resources, contents, nullptr);
         pdf_close_processor(ctx, &proc->super);
     }
     fz_always(ctx)
     {
-        doc->ocg = ocg;
+        for (int i = 0; states && i < layers; ++i)
+            if (!states[i])
+                pdf_enable_layer(ctx, doc, i, 0);
+        fz_free(ctx, states);
     }
     fz_catch(ctx)
     {
