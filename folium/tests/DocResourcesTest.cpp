@@ -32,7 +32,12 @@ struct OpenedDocument {
         page.rotate = 90;
         page.text = QStringLiteral("Resources");
         const QString path = dir.filePath(QStringLiteral("in.pdf"));
-        modeldoc::writeFile(path, modeldoc::makePdf({page}));
+        // Saves write only what the document reaches: the catalog names the
+        // numbers that the resources made here will take.
+        QByteArray keep = "/Keep [";
+        for (int n = 6; n < 60; ++n)
+            keep += QByteArray::number(n) + " 0 R ";
+        modeldoc::writeFile(path, modeldoc::makePdf({page}, QStringLiteral("1.7"), keep + "]"));
         doc = GXPDFDocument::newDocument();
         if (doc && doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) == GXPDFDocument::Opened)
             resources = doc->resourceManager();

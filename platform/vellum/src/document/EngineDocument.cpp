@@ -225,6 +225,12 @@ int pageIsScanned(fz_context *ctx, pdf_document *doc, int index)
     return scanned;
 }
 
+// Objects nothing reaches any more (removed attachments, bookmarks, fonts,
+// pages) stay out of the written file. Level 1 only marks what is written:
+// the open document keeps every object, so live handles and undo steps that
+// still use one keep working.
+void dropUnreachableObjects(pdf_write_options *opts) { opts->do_garbage = 1; }
+
 pdf_page *loadPdfPage(fz_context *ctx, pdf_document *doc, int index) { return pdf_load_page(ctx, doc, index); }
 
 } // namespace
@@ -394,6 +400,7 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
     }
     pdf_write_options opts = pdf_default_write_options;
     opts.do_encrypt = PDF_ENCRYPT_KEEP;
+    dropUnreachableObjects(&opts);
     if (security.pending) {
         opts.do_encrypt = security.method;
         opts.permissions = security.permissions;
