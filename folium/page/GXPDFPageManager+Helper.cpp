@@ -131,7 +131,8 @@ bool GXPDFPageManager::insertPagesPosProgress(const PageList &pages, long pos,
                                               const std::shared_ptr<GXPDFProgress> &progress)
 {
     nsVellum::IPDFDocPages *engine = pdfPagesObject();
-    if (!engine)
+    // Inserting assembles the document as much as deleting does.
+    if (!engine || !allowsChangeAndAssembly(loadedSecurity(pdfDocument())))
         return false;
     PageList ordered;
     for (const auto &page : pages)
