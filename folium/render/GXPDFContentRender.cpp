@@ -178,22 +178,18 @@ QImage GXPDFContentRender::renderOrigionPageScale(const std::shared_ptr<GXPDFPag
 {
     if (!page)
         return {};
-    const QRectF crop = page->cropBox();
+    // The media box through a matrix of its own: rendering never changes
+    // the page's crop box.
     const QRectF media = page->mediaBox();
-    page->setCropBox(media);
-    page->reload();
     if (scale == 0)
         scale = 1;
     const double w = std::round(media.width() * scale), h = std::round(media.height() * scale);
     const int r = page->rotate() % 360;
     const QSizeF size = (r == 90 || r == 270) ? QSizeF(h, w) : QSizeF(w, h);
-    m_matrix = page->displayMatrixRotate(QRectF(QPointF(0, 0), size), 0);
+    m_matrix = page->boxDisplayMatrix(media, size);
     m_size = size;
     m_usageKind = nsVellum::IPDFRender::UsageMediaBox;
-    const QImage image = renderPageContentKind(page, nsVellum::IPDFRender::ContentAll);
-    page->setCropBox(crop);
-    page->reload();
-    return image;
+    return renderPageContentKind(page, nsVellum::IPDFRender::ContentAll);
 }
 
 bool GXPDFContentRender::continueRender(GXPDFRenderPause *pause)

@@ -1,8 +1,12 @@
 #include "GXPDFCommon.h"
+#include "GXPDFContentRender.h"
 #include "GXPDFDocument.h"
+#include "GXPDFFactory.h"
 #include "GXPDFPage.h"
 #include "GXPDFStream.h"
 #include "ModelDocFixtures.h"
+#include "TestSupport.h"
+#include "UndoManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,3 +159,43 @@ TEST_F(PageImages, PageImagesAtDeviceResolutionAndInAPainter)
     EXPECT_TRUE(isBlack(canvas, 50, 50));
     EXPECT_TRUE(isWhite(canvas, 150, 50));
 }
+
+namespace {
+
+TEST_F(PageImages, RenderingNeverChangesThePage)
+{
+    auto doc = open(plain);
+    ASSERT_TRUE(doc);
+    doc->setDeviceDPI(72);
+    doc->setScale(2);
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        auto page = doc->pageAtIndex(index);
+        // A part across the black edge, shown at twice the size.
+        const QRectF across = index == 0 ? QRectF(100, 0, 200, 200) : QRectF(0, 100, 200, 200);
+        const QImage part = page->pageImage(across);
+        ASSERT_EQ(part.size(), QSize(300, 300));
+        if (index == 0) {
+            EXPECT_TRUE(isBlack(part, 140, 150));
+            EXPECT_TRUE(isWhite(part, 160, 150));
+        } else {
+            // Turned clockwise: the black left half shows on top.
+            EXPECT_TRUE(isBlack(part, 150, 140));
+            EXPECT_TRUE(isWhite(part, 150, 160));
+        }
+        auto render = GXPDFFactory::shareFactory()->createRender();
+        const QImage media = render->renderOrigionPageScale(page, 1);
+        EXPECT_EQ(media.size(), index == 0 ? QSize(200, 100) : QSize(100, 200));
+    }
+    EXPECT_FALSE(doc->undoManager()->canUndo());
+    EXPECT_FALSE(doc->isDocumentEdited());
+    // No page gained a crop box.
+    const QString out = dir.filePath(QStringLiteral("rendered.pdf"));
+    ASSERT_TRUE(doc->saveToPathSecurityProgress(out, nullptr, nullptr));
+    qwtest::keepOutput(out);
+    QByteArray json;
+    ASSERT_EQ(0, qpdf({QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"), out}, &json));
+    EXPECT_FALSE(json.contains("/CropBox")) << json.constData();
+}
+
+} // namespace
