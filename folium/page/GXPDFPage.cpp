@@ -227,6 +227,11 @@ QTransform GXPDFPage::displayMatrixRotate(const QRectF &rect, int rotate) const
 {
     if (!pdfPageObject())
         return QTransform();
+    // Values that do not fit the engine's whole numbers (a page of absurd
+    // size, NaN) give the zero matrix: such a render draws nothing.
+    const auto fits = [](double v) { return v > -2147483648.0 && v < 2147483648.0; };
+    if (!fits(rect.x()) || !fits(rect.y()) || !fits(rect.width()) || !fits(rect.height()))
+        return QTransform(0, 0, 0, 0, 0, 0);
     const auto m = pdfPageObject()->GetDisplayMatrix(int32_t(rect.x()), int32_t(rect.y()), int32_t(rect.width()),
                                                      int32_t(rect.height()), rotate);
     return GXPDFCommon::convertPDFMatrixToNSTransform(m);
@@ -262,7 +267,7 @@ QImage GXPDFPage::renderImage(const QSizeF &size, long contentKind, const QTrans
 {
     auto self = std::static_pointer_cast<GXPDFPage>(weak_from_this().lock());
     auto render = newRender();
-    if (!self || !render || size.width() < 1 || size.height() < 1)
+    if (!self || !render || !GXPDFContentRender::isRenderableSize(size))
         return {};
     auto pixmap = render->createPixmapSize(nsVellum::IPDFPixmap::Format32, size);
     if (!pixmap)

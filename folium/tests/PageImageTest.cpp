@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace modeldoc;
 
 namespace {
@@ -196,6 +198,44 @@ TEST_F(PageImages, RenderingNeverChangesThePage)
     QByteArray json;
     ASSERT_EQ(0, qpdf({QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"), out}, &json));
     EXPECT_FALSE(json.contains("/CropBox")) << json.constData();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PageImages, PagesOfAbsurdSizeFailTheirRendersCleanly)
+{
+    PageSpec huge;
+    huge.mediaBox = QRectF(0, 0, 1e30, 1e30);
+    PageSpec overflowing; // its width overflows single precision
+    overflowing.mediaBox = QRectF(-3e38, -3e38, 6e38, 6e38);
+    const QString path = dir.filePath(QStringLiteral("absurd.pdf"));
+    ASSERT_TRUE(writeFile(path, makePdf({huge, overflowing})));
+    auto doc = open(path);
+    ASSERT_TRUE(doc);
+    auto render = GXPDFFactory::shareFactory()->createRender();
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        auto page = doc->pageAtIndex(index);
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(page->pageImage().isNull());
+        EXPECT_TRUE(render->renderPageScale(page, 1).isNull());
+        EXPECT_TRUE(render->renderOrigionPageScale(page, 1).isNull());
+        page->previewImage(QSizeF(64, 64));
+        page->pageImage(QRectF(0, 0, 50, 50));
+        QImage canvas(40, 40, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        page->pageImageWithContext(&painter);
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const QSizeF &size : {QSizeF(nan, 10), QSizeF(10, inf), QSizeF(1e30, 1e30), QSizeF(70000, 70000)}) {
+        EXPECT_FALSE(GXPDFContentRender::isRenderableSize(size));
+        EXPECT_FALSE(render->createPixmapSize(32, size));
+    }
+    EXPECT_TRUE(GXPDFContentRender::isRenderableSize(QSizeF(16384, 16384)));
 }
 
 } // namespace
