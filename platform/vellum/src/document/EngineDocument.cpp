@@ -372,31 +372,30 @@ bool EngineDocument::SaveAs(IPDFStream *target, IPDFDocSecurity *security, IPDFP
         }
         pending = impl->pendingSecurity();
     }
-    std::lock_guard<std::recursive_mutex> guard(m_mutex);
     return saveWith(target, pending, progress);
 }
 
 bool EngineDocument::Save(IPDFStream *target, IPDFProgress *progress)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_mutex);
-    return saveWith(target, m_pendingSecurity, progress);
+    PendingSecurity pending;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_mutex);
+        pending = m_pendingSecurity;
+    }
+    return saveWith(target, pending, progress);
 }
 
-bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &security, IPDFProgress *progress)
+fz_buffer *EngineDocument::serializeForSave(fz_context *ctx, IPDFStream *target, const PendingSecurity &security)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx || !m_pdf || !target) {
-        setLastError(!ctx ? Result::TypeInitialization : !m_pdf ? Result::InvalidOperation : Result::InvalidPointer);
-        return false;
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    if (!m_pdf || !target) {
+        setLastError(!m_pdf ? Result::InvalidOperation : Result::InvalidPointer);
+        return nullptr;
     }
     // Overwriting the file the document still reads from would destroy it.
     if (target == m_stream) {
         setLastError(Result::InvalidOperation);
-        return false;
-    }
-    if (progress) {
-        progress->SetRange(0, 100);
-        progress->SetPos(0);
+        return nullptr;
     }
     pdf_write_options opts = pdf_default_write_options;
     opts.do_encrypt = PDF_ENCRYPT_KEEP;
@@ -412,10 +411,27 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
     fz_buffer *buf = writePdf(ctx, m_pdf, &opts);
     if (subset)
         restoreFontsAfterSave(ctx, this);
+    return buf;
+}
+
+bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &security, IPDFProgress *progress)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx) {
+        setLastError(Result::TypeInitialization);
+        return false;
+    }
+    if (progress) {
+        progress->SetRange(0, 100);
+        progress->SetPos(0);
+    }
+    fz_buffer *buf = serializeForSave(ctx, target, security);
     if (!buf)
         return false;
     if (progress)
         progress->SetPos(50);
+    // The finished bytes are the save's own: writing them out, and waiting
+    // while the save is paused, happens without the document lock.
     unsigned char *data = nullptr;
     const size_t length = fz_buffer_storage(ctx, buf, &data);
     bool ok = target->Seek(0, IPDFStream::SeekBegin) == 0;

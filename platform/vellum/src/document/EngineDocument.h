@@ -92,6 +92,8 @@ private:
     ~EngineDocument() override;
     void dropContent();
     bool saveWith(IPDFStream *target, const PendingSecurity &security, IPDFProgress *progress);
+    // The whole file in memory, written with the document locked; null on failure.
+    fz_buffer *serializeForSave(fz_context *ctx, IPDFStream *target, const PendingSecurity &security);
 
     std::recursive_mutex m_mutex;
     pdf_document *m_pdf = nullptr;
