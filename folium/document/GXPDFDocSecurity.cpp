@@ -130,9 +130,10 @@ bool GXPDFDocSecurity::canHighResPrint() const { return permissionBit(12); }
 
 bool GXPDFDocSecurity::canExtractPage() const
 {
-    if (isOwner())
+    // Taking pages out of the document is extracting its content: bit 5.
+    if (isOwner() || !hasOwnerPassword())
         return true;
-    return !((changeAllowType() & 4u) && hasOwnerPassword());
+    return permissionBit(5);
 }
 
 uint32_t GXPDFDocSecurity::printAllowType() const

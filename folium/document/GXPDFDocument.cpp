@@ -12,6 +12,7 @@
 #include "GXPDFPageManager.h"
 #include "GXPDFProgress.h"
 #include "GXPDFStream.h"
+#include "AtomicFile.h"
 #include "NotificationCenter.h"
 #include "UndoManager.h"
 
@@ -252,16 +253,7 @@ void GXPDFDocument::updatePagesContent()
     }
 }
 
-QString GXPDFDocument::freePathBeside(const QString &target)
-{
-    const QFileInfo info(target);
-    const QString folder = info.absolutePath();
-    for (long n = 0;; ++n) {
-        const QString candidate = QStringLiteral("%1/.%2.%3.saving").arg(folder, info.fileName(), QString::number(n));
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
-}
+QString GXPDFDocument::freePathBeside(const QString &target) { return cocoa::partialPathBeside(target); }
 
 bool GXPDFDocument::saveToPathSecurityProgress(const QString &path, const std::shared_ptr<GXPDFDocSecurity> &security,
                                                const std::shared_ptr<GXPDFProgress> &progress)
@@ -274,10 +266,7 @@ bool GXPDFDocument::saveToPathSecurityProgress(const QString &path, const std::s
         if (!stream->flush())
             return false;
         stream.reset(); // closes the file before it is renamed
-        if (QFileInfo::exists(path))
-            QFile::setPermissions(partial, QFile::permissions(path));
-        // rename(2) replaces the target in one step: readers see the old file or the new one.
-        return std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) == 0;
+        return cocoa::replaceWithPartial(partial, path);
     };
     const bool ok = writeSecurityProgress(stream, security, progress, finish);
     if (!ok)
@@ -409,7 +398,7 @@ std::shared_ptr<GXPDFDocSecurity> GXPDFDocument::originalDocSecurity()
 
 void GXPDFDocument::backupDocSecurity()
 {
-    if (QFileInfo(filePath()).suffix() != QLatin1String("pdf") || !pdfDocumentObject())
+    if (QFileInfo(filePath()).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0 || !pdfDocumentObject())
         return;
     auto security = Ref<nsVellum::IPDFDocSecurity>::adopt(pdfDocumentObject()->GetDocSecurity());
     if (security)
@@ -549,12 +538,17 @@ QImage GXPDFDocument::thumbnailPDFFile_SystemAPIPasswordSize(const QString &path
     auto document = openForThumbnail(path, password);
     if (!document)
         return {};
+    auto security = document->docSecurity();
+    // Only the owner may take the passwords off; with the user password
+    // alone the thumbnail comes straight from the engine instead.
+    if (security && security->hasUserPassword() && !security->removePassword()) {
+        document->close();
+        document.reset();
+        return thumbnailPDFFilePasswordSize(path, password, size);
+    }
     QImage image;
     const QString copy = GXPDFCommon::tempFilePath(QStringLiteral("pdf"));
     if (!copy.isEmpty()) {
-        auto security = document->docSecurity();
-        if (security)
-            security->removePassword();
         auto stream = GXPDFStream::pdfObjectMode(copy, 1);
         const bool saved = stream && document->saveAsSecurityProgress(stream, security, nullptr) && stream->flush();
         stream.reset();

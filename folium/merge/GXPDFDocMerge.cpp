@@ -1,5 +1,6 @@
 #include "GXPDFDocMerge.h"
 
+#include "AtomicFile.h"
 #include "GXPDFCommon.h"
 #include "GXPDFDocument.h"
 #include "GXPDFProgress.h"
@@ -7,6 +8,7 @@
 #include "GXPDFString.h"
 
 #include <QDateTime>
+#include <QFile>
 
 #include <vector>
 
@@ -39,10 +41,34 @@ bool GXPDFDocMerge::addPageNumsBookmarkProgress(const std::shared_ptr<GXPDFDocum
     return ok;
 }
 
+bool GXPDFDocMerge::startPath(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    if (!m_partialPath.isEmpty())
+        QFile::remove(m_partialPath);
+    m_partialPath = cocoa::partialPathBeside(path);
+    m_targetPath = path;
+    if (start(GXPDFStream::pdfObjectMode(m_partialPath, 1)))
+        return true;
+    QFile::remove(m_partialPath);
+    m_partialPath.clear();
+    return false;
+}
+
 bool GXPDFDocMerge::finish(const std::shared_ptr<GXPDFObject> &)
 {
     nsVellum::IPDFDocMerge *merge = docMergeObject();
-    return merge && merge->Finish();
+    // The engine lets go of its target when it finishes, closing the file.
+    bool ok = merge && merge->Finish();
+    if (!m_partialPath.isEmpty()) {
+        if (ok)
+            ok = cocoa::replaceWithPartial(m_partialPath, m_targetPath);
+        else
+            QFile::remove(m_partialPath);
+        m_partialPath.clear();
+    }
+    return ok;
 }
 
 bool GXPDFDocMerge::setText(bool (nsVellum::IPDFDocMerge::*setter)(nsVellum::IPDFWideString *), const QString &text)

@@ -22,6 +22,9 @@ public:
     nsVellum::IPDFDocMerge *docMergeObject() const { return pdfObjectAs<nsVellum::IPDFDocMerge>(); }
 
     bool start(const std::shared_ptr<GXPDFStream> &target);
+    // Starts a merge into the file at `path`: written beside it and renamed
+    // over it by finish only when whole.
+    bool startPath(const QString &path);
     // Page numbers count from 1; a null bookmark passes no title.
     bool addPageNumsBookmarkProgress(const std::shared_ptr<GXPDFDocument> &source, const QList<long> &pageNums,
                                      const QString &bookmark, const std::shared_ptr<GXPDFProgress> &progress);
@@ -42,4 +45,7 @@ public:
 private:
     bool setText(bool (nsVellum::IPDFDocMerge::*setter)(nsVellum::IPDFWideString *), const QString &text);
     bool setDate(bool (nsVellum::IPDFDocMerge::*setter)(nsVellum::IPDFByteString *), const QVariant &value);
+
+    QString m_partialPath;
+    QString m_targetPath;
 };

@@ -5,6 +5,8 @@
 
 #include <vellum/FdfDocument.h>
 
+#include <QString>
+
 #include <memory>
 
 class GXPDFStream;
@@ -20,5 +22,7 @@ public:
 
     bool open(const std::shared_ptr<GXPDFStream> &stream);
     bool saveAs(const std::shared_ptr<GXPDFStream> &stream);
+    // Writes beside the file at `path` and renames over it only when whole.
+    bool saveAsPath(const QString &path);
     bool close();
 };

@@ -14,6 +14,7 @@
 #include "GXPDFPixmap.h"
 #include "GXPDFRenderDevice.h"
 #include "GXPDFRenderPause.h"
+
 #include "UndoManager.h"
 
 #include <vellum/Ref.h>
@@ -231,6 +232,11 @@ QTransform GXPDFPage::displayMatrixRotate(const QRectF &rect, int rotate) const
 {
     if (!pdfPageObject())
         return QTransform();
+    // Values that do not fit the engine's whole numbers (a page of absurd
+    // size, NaN) give the zero matrix: such a render draws nothing.
+    const auto fits = [](double v) { return v > -2147483648.0 && v < 2147483648.0; };
+    if (!fits(rect.x()) || !fits(rect.y()) || !fits(rect.width()) || !fits(rect.height()))
+        return QTransform(0, 0, 0, 0, 0, 0);
     const auto m = pdfPageObject()->GetDisplayMatrix(int32_t(rect.x()), int32_t(rect.y()), int32_t(rect.width()),
                                                      int32_t(rect.height()), rotate);
     return GXPDFCommon::convertPDFMatrixToNSTransform(m);
@@ -259,16 +265,20 @@ std::shared_ptr<GXPDFContentRender> newRender()
 
 QImage GXPDFPage::renderImage(const QSizeF &size, long contentKind)
 {
+    return renderImage(size, contentKind, displayMatrixRotate(QRectF(QPointF(0, 0), size), 0));
+}
+
+QImage GXPDFPage::renderImage(const QSizeF &size, long contentKind, const QTransform &matrix)
+{
     auto self = std::static_pointer_cast<GXPDFPage>(weak_from_this().lock());
     auto render = newRender();
-    if (!self || !render || size.width() < 1 || size.height() < 1)
+    if (!self || !render || !GXPDFContentRender::isRenderableSize(size))
         return {};
     auto pixmap = render->createPixmapSize(nsVellum::IPDFPixmap::Format32, size);
     if (!pixmap)
         return {};
     pixmap->clear();
     if (auto device = render->createRenderDevice(pixmap)) {
-        const QTransform matrix = displayMatrixRotate(QRectF(QPointF(0, 0), size), 0);
         render->renderPageContentKindUsageKindRenderDeviceMatrixRenderPause(
             self, contentKind, nsVellum::IPDFRender::UsageScreen, device, matrix, GXPDFRenderPause::pdfObject());
     }
@@ -288,14 +298,43 @@ QImage GXPDFPage::pageImage()
 
 QImage GXPDFPage::pageImage(const QRectF &displayRect)
 {
-    // The converted rectangle is in storage space; the crop box is set
-    // relative to the media origin.
-    const QRectF storage = GXPDFCommon::transformRect_Display_To_Storage(displayRect, this);
-    const QRectF saved = cropBox();
-    setCropBox(storage.translated(-mediaOrigin()));
-    const QImage image = pageImage();
-    setCropBox(saved);
-    return image;
+    // The part as if it were the crop box, drawn through a matrix: rendering
+    // never changes the page.
+    const QRectF part = GXPDFCommon::transformRect_Display_To_Storage(displayRect, this).translated(-mediaOrigin());
+    const double scale = pdfDocument() ? pdfDocument()->scale() : 1.0;
+    const double deviceDPI = pdfDocument() ? pdfDocument()->deviceDPI() : 101.0;
+    const double factor = deviceDPI / GXPDFDocument::storageDPI() * 1.5;
+    QSizeF shown(std::round(part.width() * scale), std::round(part.height() * scale));
+    const int r = rotate() % 360;
+    if (r == 90 || r == 270)
+        shown.transpose();
+    const QSizeF size(std::round(shown.width() * factor), std::round(shown.height() * factor));
+    if (size.isEmpty())
+        return {};
+    return renderImage(size, nsVellum::IPDFRender::ContentPageAndAnnots, boxDisplayMatrix(part, size));
+}
+
+QTransform GXPDFPage::boxDisplayMatrix(const QRectF &box, const QSizeF &size)
+{
+    const QRectF crop = cropBox();
+    const int r = rotate() % 360;
+    const bool turned = r == 90 || r == 270;
+    if (crop.isEmpty() || box.isEmpty() || size.isEmpty())
+        return QTransform();
+    // The engine's matrix for the crop box, asked at a large size so that
+    // its whole-number rectangle costs no precision, then scaled and moved
+    // so that `box` fills (0, 0, size).
+    const double k = std::clamp(std::floor(1e6 / std::max(crop.width(), crop.height())), 1.0, 64.0);
+    QSizeF big(crop.width() * k, crop.height() * k);
+    if (turned)
+        big.transpose();
+    QTransform m = displayMatrixRotate(QRectF(QPointF(0, 0), big), 0);
+    const double boxWidth = (turned ? box.height() : box.width()) * k;
+    const double boxHeight = (turned ? box.width() : box.height()) * k;
+    m *= QTransform::fromScale(size.width() / boxWidth, size.height() / boxHeight);
+    const QRectF placed = m.mapRect(box.translated(mediaOrigin()));
+    m *= QTransform::fromTranslate(-placed.left(), -placed.top());
+    return m;
 }
 
 void GXPDFPage::pageImageWithContext(QPainter *context)

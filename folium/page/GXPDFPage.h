@@ -61,6 +61,10 @@ public:
     QTransform displayMatrixRotate(const QRectF &rect, int rotate) const;
     // The crop box in storage space itself (media origin added back).
     QRectF storageCropBox();
+    // The matrix that shows `box` (storage space relative to the media
+    // origin, as cropBox) in (0, 0, size), turned by the page rotation,
+    // leaving the page's own boxes alone.
+    QTransform boxDisplayMatrix(const QRectF &box, const QSizeF &size);
 
     // The page's display rectangle at the document's scale.
     QRectF showRect();
@@ -103,6 +107,7 @@ public:
 private:
     QPointF mediaOrigin() const;
     QImage renderImage(const QSizeF &size, long contentKind);
+    QImage renderImage(const QSizeF &size, long contentKind, const QTransform &matrix);
 
     QRectF m_cropBox; // the zero rectangle: not cached yet
     bool m_needCommitModify = false;

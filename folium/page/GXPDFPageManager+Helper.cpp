@@ -28,10 +28,19 @@ namespace {
 
 constexpr qint64 kAppendedPosition = std::numeric_limits<qint64>::max();
 
+// The security as loaded, else the document's own; none at all (the engine
+// gave no security object) allows nothing.
+std::shared_ptr<GXPDFDocSecurity> loadedSecurity(GXPDFDocument *document)
+{
+    if (!document)
+        return nullptr;
+    auto security = document->originalDocSecurity();
+    return security ? security : document->docSecurity();
+}
+
 bool allowsChangeAndAssembly(const std::shared_ptr<GXPDFDocSecurity> &security)
 {
-    // A document without a security object restricts nothing.
-    return !security || (security->canChangeDoc() && security->canAssemble());
+    return security && security->canChangeDoc() && security->canAssemble();
 }
 
 bool cancelled(const std::atomic<int64_t> *message)
@@ -122,7 +131,8 @@ bool GXPDFPageManager::insertPagesPosProgress(const PageList &pages, long pos,
                                               const std::shared_ptr<GXPDFProgress> &progress)
 {
     nsVellum::IPDFDocPages *engine = pdfPagesObject();
-    if (!engine)
+    // Inserting assembles the document as much as deleting does.
+    if (!engine || !allowsChangeAndAssembly(loadedSecurity(pdfDocument())))
         return false;
     PageList ordered;
     for (const auto &page : pages)
@@ -138,7 +148,7 @@ bool GXPDFPageManager::insertPagesPosProgress(const PageList &pages, long pos,
         auto enginePage = nsVellum::Ref<nsVellum::IPDFDocPage>::adopt(engine->InsertPage(at, page->pdfPageObject()));
         if (!enginePage)
             logEngineFailure("insertPages:pos:progress:");
-        return enginePage ? wrap(enginePage.get()) : nullptr;
+        return enginePage ? wrapInserted(page, enginePage.get()) : nullptr;
     };
     if (pos >= 0 && pos < m_pages.size()) {
         // The last first, each at the position: they end up in ascending order.
@@ -168,7 +178,7 @@ bool GXPDFPageManager::insertPagesPosProgress(const PageList &pages, long pos,
 bool GXPDFPageManager::deletePagesProgress(const PageList &pages, const std::shared_ptr<GXPDFProgress> &progress)
 {
     nsVellum::IPDFDocPages *engine = pdfPagesObject();
-    if (!engine || !pdfDocument() || !allowsChangeAndAssembly(pdfDocument()->originalDocSecurity()))
+    if (!engine || !pdfDocument() || !allowsChangeAndAssembly(loadedSecurity(pdfDocument())))
         return false;
     const PageList ordered = sortDescendingPages(pages);
     QList<long> before;
@@ -286,8 +296,8 @@ bool GXPDFPageManager::rotatePagesDegreesProgress(const PageList &pages, int deg
 bool GXPDFPageManager::extractPagesFileNameProgress(const PageList &pages, const QString &fileName,
                                                     const std::shared_ptr<GXPDFProgress> &progress)
 {
-    const auto security = pdfDocument() ? pdfDocument()->originalDocSecurity() : nullptr;
-    if (!pdfDocument() || (security && !security->canExtractPage()))
+    const auto security = loadedSecurity(pdfDocument());
+    if (!security || !security->canExtractPage())
         return false;
     auto extracted = GXPDFDocument::newDocument();
     if (!extracted || !extracted->create())

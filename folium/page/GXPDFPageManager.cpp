@@ -45,6 +45,15 @@ std::shared_ptr<GXPDFPage> GXPDFPageManager::wrap(nsVellum::IPDFDocPage *engineP
     return page;
 }
 
+std::shared_ptr<GXPDFPage> GXPDFPageManager::wrapInserted(const std::shared_ptr<GXPDFPage> &source,
+                                                          nsVellum::IPDFDocPage *enginePage)
+{
+    if (source && source->pdfDocument() == pdfDocument() && source->pdfPageObject() &&
+        source->pdfPageObject()->GetID() == enginePage->GetID())
+        return source;
+    return wrap(enginePage);
+}
+
 void GXPDFPageManager::buildPageList()
 {
     if (!pdfPagesObject())
@@ -120,7 +129,7 @@ std::shared_ptr<GXPDFPage> GXPDFPageManager::addPage(const std::shared_ptr<GXPDF
         logEngineFailure("addPage");
         return nullptr;
     }
-    auto added = wrap(enginePage.get());
+    auto added = wrapInserted(page, enginePage.get());
     m_pages.append(added);
     // The inverse removes the copy that was added, not the page it was copied from.
     registerUndoRedo(&GXPDFPageManager::removePage, added);
@@ -139,7 +148,7 @@ std::shared_ptr<GXPDFPage> GXPDFPageManager::insertPageIndex(const std::shared_p
         logEngineFailure("insertPage");
         return nullptr;
     }
-    auto inserted = wrap(enginePage.get());
+    auto inserted = wrapInserted(page, enginePage.get());
     const qsizetype at = (index < 0 || index > m_pages.size()) ? m_pages.size() : qsizetype(index);
     m_pages.insert(at, inserted);
     registerUndoRedo(&GXPDFPageManager::removePage, inserted);

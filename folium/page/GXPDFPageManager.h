@@ -106,6 +106,10 @@ public:
 private:
     void buildPageList();
     std::shared_ptr<GXPDFPage> wrap(nsVellum::IPDFDocPage *enginePage);
+    // The page object for an engine page inserted from `source`: `source`
+    // itself when the engine put a removed page of this document back.
+    std::shared_ptr<GXPDFPage> wrapInserted(const std::shared_ptr<GXPDFPage> &source,
+                                            nsVellum::IPDFDocPage *enginePage);
     std::shared_ptr<GXPDFPage> createPageAt(int32_t engineIndex, long listIndex);
     static bool samePage(const GXPDFPage *a, const GXPDFPage *b, uint32_t bId);
 

@@ -54,8 +54,7 @@ void GXPDFProgress::reportProgress(double value)
     if (value != 0 && value != 100 && std::fabs(value - m_value.load()) < 1)
         return;
     m_value.store(value);
-    cocoa::NotificationCenter::defaultCenter().postOnMainThread(
-        cocoa::Notification{GXPDFProgressValueNotification, this, nullptr, {}});
+    postOnMainThread(GXPDFProgressValueNotification);
 }
 
 void GXPDFProgress::reportRange(GXPDFRange range)
@@ -64,8 +63,18 @@ void GXPDFProgress::reportRange(GXPDFRange range)
         std::lock_guard lock(m_rangeMutex);
         m_range = range;
     }
-    cocoa::NotificationCenter::defaultCenter().postOnMainThread(
-        cocoa::Notification{GXPDFProgressRangeNotification, this, nullptr, {}});
+    postOnMainThread(GXPDFProgressRangeNotification);
+}
+
+void GXPDFProgress::postOnMainThread(const QString &name)
+{
+    // The queued post holds the progress alive until it is delivered, so an
+    // observer may read it even after the operation and its owner are done.
+    // A progress already being destroyed posts nothing.
+    std::shared_ptr<GXPDFObject> self = weak_from_this().lock();
+    if (!self)
+        return;
+    cocoa::NotificationCenter::defaultCenter().postOnMainThread(cocoa::Notification{name, this, self, {}});
 }
 
 GXPDFRange GXPDFProgress::progressRange() const

@@ -41,6 +41,8 @@ public:
     explicit GXPDFProgress(GXPDFProgressImp *imp);
 
 private:
+    void postOnMainThread(const QString &name);
+
     std::atomic<double> m_value{0};
     mutable std::mutex m_rangeMutex;
     GXPDFRange m_range;

@@ -47,11 +47,23 @@ std::shared_ptr<GXPDFRenderPause> GXPDFContentRender::renderPause()
     return m_renderPause;
 }
 
+bool GXPDFContentRender::isRenderableSize(const QSizeF &size)
+{
+    const double w = size.width(), h = size.height();
+    // Also false for NaN; the bound keeps every conversion below in range.
+    if (!(w >= 1 && h >= 1 && w <= double(maxPixmapPixels) && h <= double(maxPixmapPixels)))
+        return false;
+    return qint64(w) * qint64(h) <= maxPixmapPixels;
+}
+
 std::shared_ptr<GXPDFPixmap> GXPDFContentRender::createPixmapSize(long format, const QSizeF &size)
 {
     nsVellum::IPDFRender *render = renderObject();
-    if (!render || !(size.width() >= 1) || !(size.height() >= 1))
+    if (!render || !isRenderableSize(size)) {
+        if (render)
+            qWarning("createPixmap:size: %gx%g is not a renderable size", size.width(), size.height());
         return nullptr;
+    }
     // Whole pixels for the pixmap; the memory and the row length are taken
     // from the unrounded size, which never gives less than the pixels need.
     const int32_t w = int32_t(size.width());
@@ -130,10 +142,11 @@ bool GXPDFContentRender::renderFormUsageKindRenderDeviceMatrixRenderPause(
 QImage GXPDFContentRender::renderPageContentKind(const std::shared_ptr<GXPDFPage> &page, long contentKind)
 {
     nsVellum::IPDFRender *render = renderObject();
-    const int32_t w = m_size.width() > 0 ? int32_t(m_size.width()) : 0;
-    const int32_t h = m_size.height() > 0 ? int32_t(m_size.height()) : 0;
-    if (!render || w <= 0 || h <= 0)
+    // A size out of bounds fails the render: no image at all.
+    if (!render || !isRenderableSize(m_size))
         return {};
+    const int32_t w = int32_t(m_size.width());
+    const int32_t h = int32_t(m_size.height());
     auto engine = Ref<IPDFPixmap>::adopt(render->CreatePixmap(IPDFPixmap::Format32, w, h));
     if (!engine) {
         logEngineFailure("createPixmap");
@@ -179,22 +192,18 @@ QImage GXPDFContentRender::renderOrigionPageScale(const std::shared_ptr<GXPDFPag
 {
     if (!page)
         return {};
-    const QRectF crop = page->cropBox();
+    // The media box through a matrix of its own: rendering never changes
+    // the page's crop box.
     const QRectF media = page->mediaBox();
-    page->setCropBox(media);
-    page->reload();
     if (scale == 0)
         scale = 1;
     const double w = std::round(media.width() * scale), h = std::round(media.height() * scale);
     const int r = page->rotate() % 360;
     const QSizeF size = (r == 90 || r == 270) ? QSizeF(h, w) : QSizeF(w, h);
-    m_matrix = page->displayMatrixRotate(QRectF(QPointF(0, 0), size), 0);
+    m_matrix = page->boxDisplayMatrix(media, size);
     m_size = size;
     m_usageKind = nsVellum::IPDFRender::UsageMediaBox;
-    const QImage image = renderPageContentKind(page, nsVellum::IPDFRender::ContentAll);
-    page->setCropBox(crop);
-    page->reload();
-    return image;
+    return renderPageContentKind(page, nsVellum::IPDFRender::ContentAll);
 }
 
 bool GXPDFContentRender::continueRender(GXPDFRenderPause *pause)

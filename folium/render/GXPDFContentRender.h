@@ -28,8 +28,16 @@ public:
     ~GXPDFContentRender() override;
     nsVellum::IPDFRender *renderObject() const { return pdfObjectAs<nsVellum::IPDFRender>(); }
 
+    // The largest pixmap any render asks for (1 GB of 32-bit pixels): a
+    // crafted or huge page fails its render instead of exhausting memory.
+    static constexpr qint64 maxPixmapPixels = qint64(1) << 28;
+    // YES when `size` is finite, at least one pixel each way and, truncated
+    // to whole pixels, within maxPixmapPixels.
+    static bool isRenderableSize(const QSizeF &size);
+
     // A pixmap of the truncated size over width * height * 4 bytes of ours,
-    // rows of width * 4 bytes; null on refusal.
+    // rows of width * 4 bytes; null on refusal, or for a size that is not
+    // renderable.
     std::shared_ptr<GXPDFPixmap> createPixmapSize(long format, const QSizeF &size);
     std::shared_ptr<GXPDFRenderDevice> createRenderDevice(const std::shared_ptr<GXPDFPixmap> &pixmap);
     // A device drawing into the painter (which must outlive it).

@@ -1,9 +1,16 @@
 #include "GXPDFPixmapImp.h"
 
+#include "GXPDFContentRender.h"
+
 #include <cstring>
 
+namespace {
+// A size beyond what any render may ask for gives an empty bitmap.
+QSizeF bounded(const QSizeF &size) { return GXPDFContentRender::isRenderableSize(size) ? size : QSizeF(0, 0); }
+} // namespace
+
 GXPDFPixmapImp::GXPDFPixmapImp(const QSizeF &size)
-    : m_width(size.width() > 0 ? int32_t(size.width()) : 0), m_height(size.height() > 0 ? int32_t(size.height()) : 0),
+    : m_width(int32_t(bounded(size).width())), m_height(int32_t(bounded(size).height())),
       m_bitmap(qsizetype(m_width) * m_height * 4, '\0')
 {
 }

@@ -32,7 +32,7 @@ struct OpenedDocument {
         page.rotate = 90;
         page.text = QStringLiteral("Resources");
         const QString path = dir.filePath(QStringLiteral("in.pdf"));
-        modeldoc::writeFile(path, modeldoc::makePdf({page}));
+        modeldoc::writeFile(path, modeldoc::makePdf({page}, QStringLiteral("1.7"), modeldoc::keepNewObjects()));
         doc = GXPDFDocument::newDocument();
         if (doc && doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) == GXPDFDocument::Opened)
             resources = doc->resourceManager();

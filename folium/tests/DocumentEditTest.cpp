@@ -82,7 +82,10 @@ TEST(DocumentSecurity, PasswordChangesSurviveSaveAndReopen)
         EXPECT_FALSE(reopened->docSecurity()->canPrint());
         EXPECT_FALSE(reopened->docSecurity()->canExtractPage());
 
-        // Remove the passwords with the user password as the current one.
+        // The user password alone cannot remove the owner's security.
+        EXPECT_FALSE(reopened->docSecurity()->removePassword());
+        EXPECT_FALSE(reopened->docSecurity()->isRemovePassword());
+        ASSERT_TRUE(reopened->docSecurity()->authenticateOwner(QStringLiteral("owner")));
         ASSERT_TRUE(reopened->docSecurity()->removePassword());
         EXPECT_TRUE(reopened->docSecurity()->isRemovePassword());
         const QString clear = dir.filePath(QStringLiteral("clear%1.pdf").arg(c.algorithm));

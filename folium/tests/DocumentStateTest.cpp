@@ -252,9 +252,13 @@ TEST_F(DocumentState, NamesBesideTheFileAndTheSecondSecurity)
     writeFile(dir.filePath(QStringLiteral("1_") + name), "x");
     EXPECT_EQ(doc->copyFilePath(), dir.filePath(QStringLiteral("2_1_") + name));
 
-    // The second security object exists for files named exactly "*.pdf".
-    doc->setFilePath(dir.filePath(QStringLiteral("upper.PDF")));
+    // The second security object exists for PDF files, whatever the case of
+    // the extension.
+    doc->setFilePath(dir.filePath(QStringLiteral("notes.txt")));
     EXPECT_FALSE(doc->originalDocSecurity());
+    doc->setFilePath(dir.filePath(QStringLiteral("upper.PDF")));
+    EXPECT_TRUE(doc->originalDocSecurity());
+    doc->setOriginalDocSecurity(nullptr);
     doc->setFilePath(mine);
     const auto original = doc->originalDocSecurity();
     ASSERT_TRUE(original);

@@ -32,7 +32,8 @@ struct Opened {
         QString in = path;
         if (in.isEmpty()) {
             in = dir.filePath(QStringLiteral("in.pdf"));
-            writeFile(in, makePdf({PageSpec{}}));
+            // Fonts made here are named by no page yet; keep them in saves.
+            writeFile(in, makePdf({PageSpec{}}, QStringLiteral("1.7"), keepNewObjects()));
         }
         doc = GXPDFDocument::newDocument();
         if (doc->openPassword(GXPDFStream::pdfObjectMode(in, 0), QString()) == GXPDFDocument::Opened)
@@ -195,10 +196,13 @@ TEST(FontNames, StandardFontsAreAddedWhenFirstUsedAndReused)
     qwtest::keepOutput(plain);
     EXPECT_EQ(QStringList{QStringLiteral("/Helvetica")}, baseFonts(objectsOf(plain)));
 
-    auto bold = f.fonts->fontWithNSFont(QStringLiteral("Helvetica-Bold"));
+    // A fresh document: a save drops references to objects not made yet.
+    Opened g;
+    ASSERT_TRUE(g.fonts);
+    auto bold = g.fonts->fontWithNSFont(QStringLiteral("Helvetica-Bold"));
     ASSERT_TRUE(bold);
-    EXPECT_EQ(bold, f.fonts->fontWithNSFont(QStringLiteral("Helvetica-Bold")));
-    const QString once = f.save(QStringLiteral("one-standard-font.pdf"));
+    EXPECT_EQ(bold, g.fonts->fontWithNSFont(QStringLiteral("Helvetica-Bold")));
+    const QString once = g.save(QStringLiteral("one-standard-font.pdf"));
     qwtest::keepOutput(once);
     EXPECT_EQ((QStringList{QStringLiteral("/Helvetica"), QStringLiteral("/Helvetica-Bold")}), baseFonts(objectsOf(once)));
 

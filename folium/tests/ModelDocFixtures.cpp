@@ -17,14 +17,22 @@ QString box(const QRectF &r)
 }
 } // namespace
 
-QByteArray makePdf(const QList<PageSpec> &pages, const QString &version)
+QByteArray keepNewObjects(int from, int to)
+{
+    QByteArray keep = "/Keep [";
+    for (int n = from; n < to; ++n)
+        keep += QByteArray::number(n) + " 0 R ";
+    return keep + "]";
+}
+
+QByteArray makePdf(const QList<PageSpec> &pages, const QString &version, const QByteArray &catalogExtra)
 {
     // Objects: 1 catalog, 2 pages, 3 font, then a page and its content per page.
     QList<QByteArray> objects;
     QStringList kids;
     for (int i = 0; i < pages.size(); ++i)
         kids << QStringLiteral("%1 0 R").arg(4 + 2 * i);
-    objects << "<< /Type /Catalog /Pages 2 0 R >>";
+    objects << "<< /Type /Catalog /Pages 2 0 R " + catalogExtra + " >>";
     objects << QStringLiteral("<< /Type /Pages /Kids [%1] /Count %2 >>").arg(kids.join(QLatin1Char(' '))).arg(pages.size()).toLatin1();
     objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
     for (int i = 0; i < pages.size(); ++i) {

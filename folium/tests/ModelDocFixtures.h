@@ -19,7 +19,12 @@ struct PageSpec {
 };
 
 // A well-formed PDF (correct cross-reference table) of the given pages.
-QByteArray makePdf(const QList<PageSpec> &pages, const QString &version = QStringLiteral("1.7"));
+// `catalogExtra` goes into the catalog dictionary as it is.
+QByteArray makePdf(const QList<PageSpec> &pages, const QString &version = QStringLiteral("1.7"),
+                   const QByteArray &catalogExtra = {});
+// Saves write only what the document reaches: a catalog entry naming the
+// object numbers that resources made by a test will take keeps them.
+QByteArray keepNewObjects(int from = 6, int to = 60);
 // Pages whose text is "Page 1", "Page 2", ...
 QByteArray makeNumberedPdf(int count);
 bool writeFile(const QString &path, const QByteArray &bytes);

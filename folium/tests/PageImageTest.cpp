@@ -1,8 +1,12 @@
 #include "GXPDFCommon.h"
+#include "GXPDFContentRender.h"
 #include "GXPDFDocument.h"
+#include "GXPDFFactory.h"
 #include "GXPDFPage.h"
 #include "GXPDFStream.h"
 #include "ModelDocFixtures.h"
+#include "TestSupport.h"
+#include "UndoManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace modeldoc;
 
@@ -155,3 +161,82 @@ TEST_F(PageImages, PageImagesAtDeviceResolutionAndInAPainter)
     EXPECT_TRUE(isBlack(canvas, 50, 50));
     EXPECT_TRUE(isWhite(canvas, 150, 50));
 }
+
+namespace {
+
+TEST_F(PageImages, RenderingNeverChangesThePage)
+{
+    auto doc = open(plain);
+    ASSERT_TRUE(doc);
+    doc->setDeviceDPI(72);
+    doc->setScale(2);
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        auto page = doc->pageAtIndex(index);
+        // A part across the black edge, shown at twice the size.
+        const QRectF across = index == 0 ? QRectF(100, 0, 200, 200) : QRectF(0, 100, 200, 200);
+        const QImage part = page->pageImage(across);
+        ASSERT_EQ(part.size(), QSize(300, 300));
+        if (index == 0) {
+            EXPECT_TRUE(isBlack(part, 140, 150));
+            EXPECT_TRUE(isWhite(part, 160, 150));
+        } else {
+            // Turned clockwise: the black left half shows on top.
+            EXPECT_TRUE(isBlack(part, 150, 140));
+            EXPECT_TRUE(isWhite(part, 150, 160));
+        }
+        auto render = GXPDFFactory::shareFactory()->createRender();
+        const QImage media = render->renderOrigionPageScale(page, 1);
+        EXPECT_EQ(media.size(), index == 0 ? QSize(200, 100) : QSize(100, 200));
+    }
+    EXPECT_FALSE(doc->undoManager()->canUndo());
+    EXPECT_FALSE(doc->isDocumentEdited());
+    // No page gained a crop box.
+    const QString out = dir.filePath(QStringLiteral("rendered.pdf"));
+    ASSERT_TRUE(doc->saveToPathSecurityProgress(out, nullptr, nullptr));
+    qwtest::keepOutput(out);
+    QByteArray json;
+    ASSERT_EQ(0, qpdf({QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"), out}, &json));
+    EXPECT_FALSE(json.contains("/CropBox")) << json.constData();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PageImages, PagesOfAbsurdSizeFailTheirRendersCleanly)
+{
+    // The largest numbers a file can hold (readers wrap beyond 2^31).
+    PageSpec huge;
+    huge.mediaBox = QRectF(0, 0, 2e9, 2e9);
+    PageSpec overflowing; // its pixel count overflows 64 bits at a scale of 1.5
+    overflowing.mediaBox = QRectF(-2e9, -2e9, 4e9, 4e9);
+    const QString path = dir.filePath(QStringLiteral("absurd.pdf"));
+    ASSERT_TRUE(writeFile(path, makePdf({huge, overflowing})));
+    auto doc = open(path);
+    ASSERT_TRUE(doc);
+    auto render = GXPDFFactory::shareFactory()->createRender();
+    for (int index : {0, 1}) {
+        SCOPED_TRACE(index);
+        auto page = doc->pageAtIndex(index);
+        ASSERT_TRUE(page);
+        EXPECT_TRUE(page->pageImage().isNull());
+        EXPECT_TRUE(render->renderPageScale(page, 1).isNull());
+        EXPECT_TRUE(render->renderOrigionPageScale(page, 1).isNull());
+        page->previewImage(QSizeF(64, 64));
+        page->pageImage(QRectF(0, 0, 50, 50));
+        QImage canvas(40, 40, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        page->pageImageWithContext(&painter);
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const QSizeF &size : {QSizeF(nan, 10), QSizeF(10, inf), QSizeF(1e30, 1e30), QSizeF(70000, 70000)}) {
+        EXPECT_FALSE(GXPDFContentRender::isRenderableSize(size));
+        EXPECT_FALSE(render->createPixmapSize(32, size));
+    }
+    EXPECT_TRUE(GXPDFContentRender::isRenderableSize(QSizeF(16384, 16384)));
+}
+
+} // namespace

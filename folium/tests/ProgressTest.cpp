@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace {
 // Counts the notifications that reach the main thread for one progress.
@@ -127,4 +128,27 @@ TEST(GXPDFProgressTest, EngineMayOutliveTheProgress)
     QCoreApplication::processEvents();
     EXPECT_EQ(engine->AddRef(), 2);
     engine->Release();
+}
+
+TEST(GXPDFProgressTest, AnObserverMayReadTheProgressAfterItsOwnerLetGo)
+{
+    auto progress = GXPDFProgress::create();
+    const GXPDFProgress *watched = progress.get();
+    auto engine = nsVellum::Ref<nsVellum::IPDFProgress>::retain(progress->progressImp());
+    std::vector<double> read;
+    int handler = 0;
+    cocoa::NotificationCenter::defaultCenter().addObserver(
+        &handler, GXPDFProgressValueNotification,
+        [&](const cocoa::Notification &n) { read.push_back(static_cast<const GXPDFProgress *>(n.object)->progressValue()); },
+        watched);
+    onWorker([&] {
+        engine->SetRange(0, 100);
+        engine->SetPos(100);
+    });
+    // The save finished and its owner dropped the progress before the
+    // queued posts reached the main thread.
+    progress.reset();
+    QCoreApplication::processEvents();
+    cocoa::NotificationCenter::defaultCenter().removeObserver(&handler);
+    EXPECT_EQ(std::vector<double>({100}), read);
 }

@@ -69,7 +69,7 @@ bool MVUtils::downloadURLStringToFile(const QString &urlString, const QString &f
         out.cancelWriting();
         return false;
     }
-    return out.commit();
+    return cocoa::commitAtomically(out);
 }
 
 bool MVUtils::testURLReachability(const QUrl &url)

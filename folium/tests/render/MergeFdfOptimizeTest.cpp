@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -208,4 +210,47 @@ TEST(Optimaizer, WithoutPagesTheCleanUpStillRuns)
     optimizer->setPageProgressMonitor(&silent);
     optimizer->setPages({doc->pageAtIndex(0)});
     optimizer->startOptimizeProgress();
+}
+
+TEST(DocMerge, MergeAndFormDataReplaceTheirFileOnlyWhenWhole)
+{
+    QTemporaryDir dir;
+    const auto leftovers = [&] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".saving"); };
+    const auto contents = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QString merged = dir.filePath("merged.pdf");
+    const QString data = dir.filePath("data.fdf");
+    for (const QString &path : {merged, data}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's old file");
+    }
+
+    // Until the merge finishes, the old file stays as it was.
+    auto a = openBytes(numberedPdf(2, 1));
+    ASSERT_TRUE(a);
+    auto merge = GXPDFFactory::shareFactory()->createDocMerge();
+    ASSERT_TRUE(merge->startPath(merged));
+    ASSERT_TRUE(merge->addPageNumsBookmarkProgress(a, {2}, QStringLiteral("Alpha"), nullptr));
+    EXPECT_EQ("the user's old file", contents(merged));
+    ASSERT_TRUE(merge->finish());
+    EXPECT_EQ(0, qwtest::runTool("qpdf", {"--check", merged}));
+    EXPECT_EQ(QStringList{"Page 2"}, pagesText(merged));
+
+    // A merge whose file cannot be put in place leaves no partial file.
+    const QString blocked = dir.filePath("blocked.pdf");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("blocked.pdf/inside"));
+    auto refused = GXPDFFactory::shareFactory()->createDocMerge();
+    ASSERT_TRUE(refused->startPath(blocked));
+    ASSERT_TRUE(refused->addPageNumsBookmarkProgress(a, {1}, QString(), nullptr));
+    EXPECT_FALSE(refused->finish());
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+
+    // Form data that cannot be written leaves the old file alone.
+    auto empty = GXPDFFDocument::pdfObject();
+    EXPECT_FALSE(empty->saveAsPath(data));
+    EXPECT_EQ("the user's old file", contents(data));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
 }

@@ -23,28 +23,37 @@ void NotificationCenter::addObserver(const void *observer, const QString &name, 
     if (!observer || !handler)
         return;
     std::lock_guard lock(m_mutex);
-    m_entries.push_back(Entry{observer, name, object, std::move(handler), std::make_shared<bool>(true)});
+    m_entries.push_back(Entry{observer, name, object, std::move(handler), std::make_shared<State>()});
+}
+
+template <class Match>
+void NotificationCenter::removeMatching(Match match)
+{
+    std::vector<std::shared_ptr<State>> removed;
+    {
+        std::lock_guard lock(m_mutex);
+        std::erase_if(m_entries, [&](const Entry &e) {
+            if (!match(e))
+                return false;
+            e.state->alive = false;
+            removed.push_back(e.state);
+            return true;
+        });
+    }
+    // Waits out calls in progress on other threads; never under m_mutex.
+    for (const auto &state : removed)
+        std::lock_guard wait(state->calling);
 }
 
 void NotificationCenter::removeObserver(const void *observer)
 {
-    std::lock_guard lock(m_mutex);
-    std::erase_if(m_entries, [&](const Entry &e) {
-        if (e.observer != observer)
-            return false;
-        *e.alive = false;
-        return true;
-    });
+    removeMatching([&](const Entry &e) { return e.observer == observer; });
 }
 
 void NotificationCenter::removeObserver(const void *observer, const QString &name, const void *object)
 {
-    std::lock_guard lock(m_mutex);
-    std::erase_if(m_entries, [&](const Entry &e) {
-        if (e.observer != observer || (!name.isNull() && e.name != name) || (object && e.object != object))
-            return false;
-        *e.alive = false;
-        return true;
+    removeMatching([&](const Entry &e) {
+        return e.observer == observer && (name.isNull() || e.name == name) && (!object || e.object == object);
     });
 }
 
@@ -59,10 +68,11 @@ void NotificationCenter::postNotification(const Notification &notification)
         }
     }
     for (const Entry &e : snapshot) {
+        std::lock_guard call(e.state->calling);
         bool alive;
         {
             std::lock_guard lock(m_mutex);
-            alive = *e.alive;
+            alive = e.state->alive;
         }
         if (alive)
             e.handler(notification);

@@ -37,10 +37,12 @@ public:
     // A null name observes every name; a null object every object.
     void addObserver(const void *observer, const QString &name, Handler handler,
                      const void *object = nullptr);
-    // Removes every registration of the observer.
+    // Removes every registration of the observer. A call of one of its
+    // handlers running on another thread ends before this returns, so the
+    // observer may be destroyed right after; its own handler may remove it.
     void removeObserver(const void *observer);
     // Removes the observer's registrations that match the name (null: any)
-    // and object (null: any).
+    // and object (null: any), waiting for running calls as above.
     void removeObserver(const void *observer, const QString &name, const void *object = nullptr);
 
     // Calls the matching observers in registration order, over a copy of the
@@ -56,13 +58,22 @@ public:
     size_t observerCount() const;
 
 private:
+    // One registration's liveness; its calls hold `calling`, so that a
+    // removal can wait for a call in progress (recursive: a handler may post
+    // to itself or remove itself).
+    struct State {
+        std::recursive_mutex calling;
+        bool alive = true;
+    };
     struct Entry {
         const void *observer;
         QString name;
         const void *object;
         Handler handler;
-        std::shared_ptr<bool> alive;
+        std::shared_ptr<State> state;
     };
+    template <class Match>
+    void removeMatching(Match match);
     mutable std::mutex m_mutex;
     std::vector<Entry> m_entries;
     // Lets a queued post notice that its centre is gone.

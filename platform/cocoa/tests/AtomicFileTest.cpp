@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,4 +63,29 @@ TEST(AtomicFile, WriteCutShortLeavesTheTargetAsItWas)
 
     ASSERT_TRUE(cocoa::writeFileAtomically(path, data));
     EXPECT_EQ(contents(path), data);
+}
+
+TEST(AtomicFile, PartialFileTakesThePlaceAndPermissionsOfTheTarget)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("target.pdf"));
+    ASSERT_TRUE(cocoa::writeFileAtomically(path, "old"));
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+
+    const QString partial = cocoa::partialPathBeside(path);
+    EXPECT_EQ(QFileInfo(partial).absolutePath(), QFileInfo(path).absolutePath());
+    ASSERT_TRUE(cocoa::writeFileAtomically(partial, "new"));
+    EXPECT_NE(cocoa::partialPathBeside(path), partial) << "a name in use is not offered again";
+    ASSERT_TRUE(cocoa::replaceWithPartial(partial, path));
+    EXPECT_EQ(contents(path), QByteArray("new"));
+    const QFile::Permissions kept = QFile::permissions(path);
+    EXPECT_TRUE(kept.testFlags(QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_FALSE(kept & (QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_FALSE(QFileInfo::exists(partial));
+
+    // A partial file that is not there replaces nothing.
+    EXPECT_FALSE(cocoa::replaceWithPartial(partial, path));
+    EXPECT_EQ(contents(path), QByteArray("new"));
+    EXPECT_TRUE(cocoa::syncPath(dir.path()));
+    EXPECT_FALSE(cocoa::syncPath(dir.filePath(QStringLiteral("missing"))));
 }

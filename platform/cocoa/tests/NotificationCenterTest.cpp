@@ -5,6 +5,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 using cocoa::Notification;
@@ -87,4 +88,36 @@ TEST(NotificationCenter, QueuedPostOfADestroyedCentreIsDropped)
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 0);
+}
+
+TEST(NotificationCenter, RemovalWaitsForACallInProgressOnAnotherThread)
+{
+    cocoa::NotificationCenter center;
+    std::atomic<bool> running{false};
+    std::atomic<bool> entered{false};
+    int observer = 0;
+    center.addObserver(&observer, QStringLiteral("Tick"), [&](const cocoa::Notification &) {
+        running = true;
+        entered = true;
+        QThread::msleep(100);
+        running = false;
+    });
+    std::thread poster([&] { center.postNotificationName(QStringLiteral("Tick")); });
+    while (!entered)
+        QThread::msleep(1);
+    center.removeObserver(&observer);
+    // Once removed, the observer may go: nothing of it runs any more.
+    EXPECT_FALSE(running);
+    poster.join();
+
+    // A handler that removes itself does not wait for itself.
+    int self = 0;
+    int calls = 0;
+    center.addObserver(&self, QStringLiteral("Once"), [&](const cocoa::Notification &) {
+        ++calls;
+        center.removeObserver(&self);
+    });
+    center.postNotificationName(QStringLiteral("Once"));
+    center.postNotificationName(QStringLiteral("Once"));
+    EXPECT_EQ(1, calls);
 }

@@ -190,13 +190,24 @@ TEST_F(DocSecurity, RemovingPasswordsWritesAnOpenFile)
     // A password that opens nothing cannot change the security.
     EXPECT_FALSE(security->UpdateStandardSecurity("bad", 3, 0, 0, nullptr, 0, nullptr, 0, -4, true));
     EXPECT_FALSE(security->UpdateStandardSecurity("u", 1, 0, 2, nullptr, 0, nullptr, 0, -4, true));
-    // The user password as the current one, as after a user-only open.
-    ASSERT_TRUE(security->UpdateStandardSecurity("u", 1, 0, 0, nullptr, 0, nullptr, 0, security->GetPermissions(), true));
+    // Knowing only the user password does not lift the owner's restrictions.
+    EXPECT_FALSE(security->UpdateStandardSecurity("u", 1, 0, 0, nullptr, 0, nullptr, 0, security->GetPermissions(), true));
+    const QString still = m_dir.filePath("still.pdf");
+    ASSERT_TRUE(saveFile(doc.get(), still));
+    EXPECT_TRUE(showEncryption(still, "u").contains("R = 6"));
+    ASSERT_TRUE(security->UpdateStandardSecurity("o", 1, 0, 0, nullptr, 0, nullptr, 0, security->GetPermissions(), true));
     const QString out = m_dir.filePath("open.pdf");
     ASSERT_TRUE(saveFile(doc.get(), out, security.get()));
     EXPECT_TRUE(showEncryption(out, {}).contains("File is not encrypted"));
     EXPECT_TRUE(qpdfChecks(out, {}));
     EXPECT_EQ("Page 1", pageText(out, 1));
+
+    // Without an owner password of its own, the user password owns the file.
+    const QString same = encrypt("same.pdf", {"u", "u", "256"});
+    Ref<IPDFDocument> sameDoc;
+    ASSERT_EQ(IPDFDocument::Opened, openFile(same, "u", &sameDoc));
+    auto sameSecurity = Ref<IPDFDocSecurity>::adopt(sameDoc->GetDocSecurity());
+    EXPECT_TRUE(sameSecurity->UpdateStandardSecurity("u", 1, 0, 0, nullptr, 0, nullptr, 0, -4, true));
 
     // Saving without a security object keeps the file's own encryption.
     const QString kept = m_dir.filePath("kept.pdf");

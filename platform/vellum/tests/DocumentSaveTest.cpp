@@ -1,5 +1,8 @@
 #include "DocTestSupport.h"
+#include "vellum/DocPages.h"
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace doctest;
@@ -35,6 +38,42 @@ TEST_F(DocumentSave, ProgressRunsFromStartToEndAndAPauseIsWaitedOut)
     for (size_t i = 1; i < progress->positions.size(); ++i)
         EXPECT_LE(progress->positions[i - 1], progress->positions[i]);
     EXPECT_GE(progress->polls, 2);
+    EXPECT_EQ((QStringList{"Page 1", "Page 2", "Page 3"}), allPageTexts(out, 3));
+}
+
+// Paused until released; reports when the save first waits.
+class HeldProgress final : public CPdfUnknown<IPDFProgress> {
+public:
+    bool NeedToPauseNow() override
+    {
+        waiting = true;
+        return held.load();
+    }
+    void SetRange(float, float) override {}
+    void SetPos(float) override {}
+    std::atomic<bool> held{true};
+    std::atomic<bool> waiting{false};
+};
+
+TEST_F(DocumentSave, APausedSaveLeavesTheDocumentToOthers)
+{
+    auto progress = Ref<HeldProgress>::adopt(new HeldProgress);
+    const QString out = m_dir.filePath("out.pdf");
+    std::atomic<bool> saved{false};
+    std::thread saver([&] { saved = saveFile(m_doc.get(), out, nullptr, progress.get()); });
+    while (!progress->waiting)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // While the save waits, the document answers at once.
+    std::atomic<int32_t> count{-1};
+    std::thread reader([&] { count = Ref<IPDFDocPages>::adopt(m_doc->GetDocPages())->GetPageCount(); });
+    for (int i = 0; i < 2000 && count.load() < 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int32_t seen = count.load();
+    progress->held = false;
+    reader.join();
+    saver.join();
+    EXPECT_EQ(3, seen) << "the reader waited for the paused save";
+    EXPECT_TRUE(saved);
     EXPECT_EQ((QStringList{"Page 1", "Page 2", "Page 3"}), allPageTexts(out, 3));
 }
 

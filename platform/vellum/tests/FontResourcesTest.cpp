@@ -1,6 +1,7 @@
 // Fonts and image resources of a document, checked against FreeType on the
 // same font file and, after saving, with qpdf from outside the process.
 
+#include "ReachableResource.h"
 #include "RenderTestSupport.h"
 
 #include "TestSupport.h"
@@ -199,6 +200,7 @@ TEST(EngineFonts, EmbeddedFontSurvivesSaveAndSubsetsOnlyForTheSave)
     Fixture f;
     auto font = Ref<IPDFFont>::adopt(f.fonts->AddLocalFont("DejaVu Serif", 400, 0, 0));
     ASSERT_TRUE(font);
+    ASSERT_TRUE(reachable::useOnFirstPage(f.doc.get(), font.get(), "Font", "F9"));
     // Every save subsets and restores by itself; explicit calls around a
     // save change nothing, and the full program is back after each save.
     const std::string saved = rendertest::saveToMemory(f.doc.get());
@@ -225,9 +227,9 @@ TEST(EngineFonts, EmbeddedFontSurvivesSaveAndSubsetsOnlyForTheSave)
     auto program = Ref<IFTFont>::adopt(back->GetExternalFont());
     ASSERT_TRUE(program);
     EXPECT_TRUE(program->IsEmbedded());
-    // An unused font may go; the document then has none.
-    EXPECT_TRUE(fonts->RemoveAt(0));
-    EXPECT_EQ(0, fonts->GetCount());
+    // The page names the font: it stays.
+    EXPECT_FALSE(fonts->RemoveAt(0));
+    EXPECT_EQ(1, fonts->GetCount());
 }
 
 TEST(EngineFonts, FontProgramsFromDataAndDescription)
@@ -306,6 +308,8 @@ TEST(EngineImages, JpegAndRgbaImagesAreSavedWithSizeColourSpaceAndSoftMask)
     EXPECT_EQ(5u, photo->GetImageSize().width);
     EXPECT_EQ(3u, photo->GetImageSize().height);
     EXPECT_EQ(2, f.images->GetCount()) << "the soft mask is part of its image";
+    ASSERT_TRUE(reachable::useOnFirstPage(f.doc.get(), photo.get(), "XObject", "Im8"));
+    ASSERT_TRUE(reachable::useOnFirstPage(f.doc.get(), image.get(), "XObject", "Im9"));
 
     const QJsonObject objects = qpdfJson(rendertest::saveToMemory(f.doc.get()));
     int images = 0;

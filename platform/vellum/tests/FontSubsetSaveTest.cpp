@@ -2,6 +2,7 @@
 // checked from outside with pdffonts and pdftotext. Also the engine's
 // default-style parser and font-string pairs.
 
+#include "ReachableResource.h"
 #include "RenderTestSupport.h"
 
 #include "TestSupport.h"
@@ -85,7 +86,8 @@ struct EmbeddedText {
         fonts = res ? Ref<IPDFFontResources>::adopt(res->GetFontResources()) : Ref<IPDFFontResources>();
         font = fonts ? Ref<IPDFFont>::adopt(fonts->AddLocalFont("DejaVu Serif", 400, 0, vertical ? 1 : 0))
                      : Ref<IPDFFont>();
-        return bool(font);
+        // Kept by saves before the page refers to it by number.
+        return font && reachable::useOnFirstPage(doc.get(), font.get(), "Font", "FProbe");
     }
 };
 

@@ -10,7 +10,12 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <QImage>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 using namespace nsVellum;
 using namespace rendertest;
@@ -179,4 +184,128 @@ TEST(EngineOptimizer, WithoutMustReduceOnlyImagesWellAboveTheTargetShrink)
     auto foreign = pageOf(other.get(), 0);
     EXPECT_FALSE(optimizer->ReduceImagesSize(foreign.get(), true));
     EXPECT_FALSE(CreatePdfOptimizer(nullptr));
+}
+
+namespace {
+
+std::string samples(int w, int h, int n, const std::function<int(int, int, int)> &value)
+{
+    std::string out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < n; ++c)
+                out += char(std::clamp(value(x, y, c), 0, 255));
+    return out;
+}
+
+// Page 1: a gradient and a photo-like picture shown at 64 ppi, an indexed
+// and a separation image, and Shared shown one inch wide; page 2 shows
+// Shared four inches wide.
+std::string colourImagesPdf()
+{
+    const std::string photo = samples(128, 128, 3, [](int x, int y, int c) {
+        return int(128 + 90 * std::sin(x / 7.0 + c) * std::cos(y / 5.0 - c));
+    });
+    return buildPdf({
+        "<</Type /Catalog /Pages 2 0 R>>",
+        "<</Type /Pages /Kids [3 0 R 4 0 R] /Count 2>>",
+        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 288 288] /Contents 5 0 R /Resources "
+        "<</XObject <</Grad 7 0 R /Photo 8 0 R /Idx 9 0 R /Sep 10 0 R /Shared 11 0 R>>>>>>",
+        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 288 288] /Contents 6 0 R /Resources "
+        "<</XObject <</Shared 11 0 R>>>>>>",
+        streamObject("", "q 288 0 0 72 0 216 cm /Grad Do Q q 144 0 0 144 0 72 cm /Photo Do Q "
+                         "q 72 0 0 72 144 144 cm /Idx Do Q q 72 0 0 72 216 144 cm /Sep Do Q "
+                         "q 72 0 0 72 144 72 cm /Shared Do Q"),
+        streamObject("", "q 288 0 0 288 0 0 cm /Shared Do Q"),
+        streamObject("/Type /XObject /Subtype /Image /Width 256 /Height 64 /ColorSpace /DeviceRGB "
+                     "/BitsPerComponent 8",
+                     samples(256, 64, 3, [](int x, int y, int c) { return c == 0 ? x : c == 1 ? 255 - x : y * 4; })),
+        streamObject("/Type /XObject /Subtype /Image /Width 128 /Height 128 /ColorSpace /DeviceRGB "
+                     "/BitsPerComponent 8",
+                     photo),
+        streamObject("/Type /XObject /Subtype /Image /Width 64 /Height 64 "
+                     "/ColorSpace [/Indexed /DeviceRGB 1 <00C000 2040FF>] /BitsPerComponent 8",
+                     samples(64, 64, 1, [](int x, int, int) { return x < 32 ? 0 : 1; })),
+        streamObject("/Type /XObject /Subtype /Image /Width 64 /Height 64 /BitsPerComponent 8 "
+                     "/ColorSpace [/Separation /Spot /DeviceRGB "
+                     "<</FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [1 0 0] /N 1>>]",
+                     samples(64, 64, 1, [](int x, int, int) { return x < 32 ? 255 : 40; })),
+        streamObject("/Type /XObject /Subtype /Image /Width 128 /Height 128 /ColorSpace /DeviceRGB "
+                     "/BitsPerComponent 8",
+                     photo),
+    });
+}
+
+QImage renderFirstPage(IPDFDocument *doc)
+{
+    auto render = Ref<IPDFRender>::adopt(factory()->CreateRender());
+    auto pixmap = Ref<IPDFPixmap>::adopt(render->CreatePixmap(IPDFPixmap::Format32, 288, 288));
+    pixmap->Clear(-1);
+    auto device = Ref<IPDFRenderDevice>::adopt(render->CreateRenderDevice(pixmap.get()));
+    auto page = pageOf(doc, 0);
+    EXPECT_TRUE(render->RenderPage(page.get(), 1, 0, device.get(), page->GetDisplayMatrix(0, 0, 288, 288, 0), nullptr));
+    return QImage(pixmap->GetSamples(), 288, 288, pixmap->GetBytesPerRow(), QImage::Format_RGB32).copy();
+}
+
+// Largest difference of any channel over the area, and the mean difference.
+std::pair<int, double> difference(const QImage &a, const QImage &b, const QRect &area)
+{
+    int worst = 0;
+    double sum = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            worst = std::max(worst, d);
+            sum += d;
+        }
+    return {worst, sum / (area.width() * area.height())};
+}
+
+} // namespace
+
+TEST(EngineOptimizer, ReducedImagesKeepTheirColoursAndSharedImagesTheirLargestUse)
+{
+    const std::string original = colourImagesPdf();
+    auto before = openDocument(original);
+    ASSERT_TRUE(before);
+    const QImage was = renderFirstPage(before.get());
+
+    auto doc = openDocument(original);
+    auto optimizer = Ref<IPDFOptimizer>::adopt(CreatePdfOptimizer(doc.get()));
+    optimizer->SetColorImageParam(1, 36, 36, IPDFOptimizer::EncodeFlate, IPDFOptimizer::QualityMedium);
+    optimizer->SetGrayImageParam(1, 36, 36, IPDFOptimizer::EncodeFlate, IPDFOptimizer::QualityMedium);
+    // Only the first page is chosen.
+    auto page = pageOf(doc.get(), 0);
+    ASSERT_TRUE(optimizer->ReduceImagesSize(page.get(), true));
+    const std::string optimised = saveToMemory(doc.get());
+    Inspector in(optimised);
+    EXPECT_EQ(144, in.intOf(in.resource("XObject", "Grad"), "Width"));
+    EXPECT_EQ(72, in.intOf(in.resource("XObject", "Photo"), "Width"));
+    EXPECT_EQ(128, in.intOf(in.resource("XObject", "Shared"), "Width")) << "page 2 shows it four inches wide";
+    EXPECT_EQ(64, in.intOf(in.resource("XObject", "Idx"), "Width"));
+    EXPECT_EQ(64, in.intOf(in.resource("XObject", "Sep"), "Width"));
+
+    auto reopened = openDocument(optimised);
+    ASSERT_TRUE(reopened);
+    const QImage now = renderFirstPage(reopened.get());
+    const struct {
+        const char *name;
+        QRect area;
+        int worst;
+        double mean;
+    } regions[] = {
+        {"gradient", QRect(4, 4, 280, 64), 24, 4},
+        {"photo", QRect(4, 76, 136, 136), 96, 16},
+        {"indexed", QRect(144, 72, 72, 72), 0, 0},
+        {"separation", QRect(216, 72, 72, 72), 0, 0},
+        {"shared", QRect(144, 144, 72, 72), 0, 0},
+    };
+    for (const auto &r : regions) {
+        SCOPED_TRACE(r.name);
+        const auto [worst, mean] = difference(was, now, r.area);
+        EXPECT_LE(worst, r.worst);
+        EXPECT_LE(mean, r.mean);
+    }
 }

@@ -332,6 +332,34 @@ TEST(EngineRender, PainterDeviceDrawsAtThePaintersResolution)
     EXPECT_FALSE(render->CreatePainterRenderDevice(nullptr, IPDFRender::ContextPrinting));
 }
 
+TEST(EngineRender, LargePainterAreasAreDrawnInBandsThatMeetExactly)
+{
+    auto doc = openDocument(probePdf());
+    auto page = pageOf(doc.get(), 0);
+    ASSERT_TRUE(page);
+    // 5.1 million device pixels: more than one band of 4 Mi pixels (1310 rows).
+    QImage image(3200, 1600, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    auto render = Ref<IPDFRender>::adopt(factory()->CreateRender());
+    {
+        QPainter painter(&image);
+        painter.scale(16, 16);
+        auto device = Ref<IPDFRenderDevice>::adopt(
+            render->CreatePainterRenderDevice(&painter, IPDFRender::ContextPrinting));
+        ASSERT_TRUE(device);
+        ASSERT_TRUE(render->RenderPage(page.get(), IPDFRender::ContentPageAndAnnots, 2, device.get(),
+                                       page->GetDisplayMatrix(0, 0, 200, 100, 0), nullptr));
+    }
+    EXPECT_EQ(QColor(Qt::blue).rgb(), image.pixel(2880, 320));
+    EXPECT_EQ(QColor(Qt::green).rgb(), image.pixel(1600, 800));
+    for (int y : {1309, 1310, 1311}) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(QColor(Qt::red).rgb(), image.pixel(320, y));
+        EXPECT_EQ(QColor(Qt::white).rgb(), image.pixel(2880, y));
+    }
+    EXPECT_EQ(QColor(Qt::red).rgb(), image.pixel(320, 1500)) << "the last band is drawn too";
+}
+
 TEST(EngineRender, RefusalsAnswerFalse)
 {
     auto render = Ref<IPDFRender>::adopt(factory()->CreateRender());

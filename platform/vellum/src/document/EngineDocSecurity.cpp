@@ -145,8 +145,10 @@ bool EngineDocSecurity::UpdateStandardSecurity(const char *currentPassword, size
         setLastError(Result::InvalidArgument);
         return false;
     }
-    // Changing the security needs a password that opens the document.
-    if (doc->crypt && !(m_document->authenticate(ctx, current) & 6)) {
+    // Changing or removing the security needs the owner password; a
+    // document whose owner password is empty or the user's grants it to
+    // that password too.
+    if (doc->crypt && !(m_document->authenticate(ctx, current) & 4)) {
         setLastError(Result::Encryption);
         return false;
     }

@@ -228,6 +228,12 @@ int pageIsScanned(fz_context *ctx, pdf_document *doc, int index)
     return scanned;
 }
 
+// Objects nothing reaches any more (removed attachments, bookmarks, fonts,
+// pages) stay out of the written file. Level 1 only marks what is written:
+// the open document keeps every object, so live handles and undo steps that
+// still use one keep working.
+void dropUnreachableObjects(pdf_write_options *opts) { opts->do_garbage = 1; }
+
 pdf_page *loadPdfPage(fz_context *ctx, pdf_document *doc, int index) { return pdf_load_page(ctx, doc, index); }
 
 } // namespace
@@ -380,52 +386,68 @@ bool EngineDocument::SaveAs(IPDFStream *target, IPDFDocSecurity *security, IPDFP
         }
         pending = impl->pendingSecurity();
     }
-    std::lock_guard<std::recursive_mutex> guard(m_mutex);
     return saveWith(target, pending, progress);
 }
 
 bool EngineDocument::Save(IPDFStream *target, IPDFProgress *progress)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_mutex);
-    return saveWith(target, m_pendingSecurity, progress);
+    PendingSecurity pending;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_mutex);
+        pending = m_pendingSecurity;
+    }
+    return saveWith(target, pending, progress);
 }
 
-bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &security, IPDFProgress *progress)
+fz_buffer *EngineDocument::serializeForSave(fz_context *ctx, IPDFStream *target, const PendingSecurity &security,
+                                           int *pages)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx || !m_pdf || !target) {
-        setLastError(!ctx ? Result::TypeInitialization : !m_pdf ? Result::InvalidOperation : Result::InvalidPointer);
-        return false;
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    if (!m_pdf || !target) {
+        setLastError(!m_pdf ? Result::InvalidOperation : Result::InvalidPointer);
+        return nullptr;
     }
     // Overwriting the file the document still reads from would destroy it.
     if (target == m_stream) {
         setLastError(Result::InvalidOperation);
-        return false;
-    }
-    if (progress) {
-        progress->SetRange(0, 100);
-        progress->SetPos(0);
+        return nullptr;
     }
     pdf_write_options opts = pdf_default_write_options;
     opts.do_encrypt = PDF_ENCRYPT_KEEP;
+    dropUnreachableObjects(&opts);
     if (security.pending) {
         opts.do_encrypt = security.method;
         opts.permissions = security.permissions;
         std::snprintf(opts.opwd_utf8, sizeof opts.opwd_utf8, "%s", security.ownerPassword.c_str());
         std::snprintf(opts.upwd_utf8, sizeof opts.upwd_utf8, "%s", security.userPassword.c_str());
     }
-    int pages = 0;
-    if (!countPages(ctx, m_pdf, &pages)) {
+    if (!countPages(ctx, m_pdf, pages)) {
         setLastError(Result::Format);
-        return false;
+        return nullptr;
     }
     if (!prepareEmptyStreamsForSave(ctx, m_pdf, opts.do_encrypt))
-        return false;
+        return nullptr;
     // Fonts embedded from system files are written as subsets.
     const bool subset = subsetFontsForSave(ctx, this);
     fz_buffer *buf = writePdf(ctx, m_pdf, &opts);
     if (subset)
         restoreFontsAfterSave(ctx, this);
+    return buf;
+}
+
+bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &security, IPDFProgress *progress)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx) {
+        setLastError(Result::TypeInitialization);
+        return false;
+    }
+    if (progress) {
+        progress->SetRange(0, 100);
+        progress->SetPos(0);
+    }
+    int pages = 0;
+    fz_buffer *buf = serializeForSave(ctx, target, security, &pages);
     if (!buf)
         return false;
     if (!writtenBytesReopen(ctx, buf, security, pages)) {
@@ -435,6 +457,8 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
     }
     if (progress)
         progress->SetPos(50);
+    // The finished bytes are the save's own: writing them out, and waiting
+    // while the save is paused, happens without the document lock.
     unsigned char *data = nullptr;
     const size_t length = fz_buffer_storage(ctx, buf, &data);
     bool ok = target->Seek(0, IPDFStream::SeekBegin) == 0;

@@ -100,6 +100,8 @@ private:
     void dropContent();
     bool saveWith(IPDFStream *target, const PendingSecurity &security, IPDFProgress *progress);
     bool writtenBytesReopen(fz_context *ctx, fz_buffer *written, const PendingSecurity &security, int pages);
+    // The whole file in memory, written with the document locked; null on failure.
+    fz_buffer *serializeForSave(fz_context *ctx, IPDFStream *target, const PendingSecurity &security, int *pages);
 
     std::recursive_mutex m_mutex;
     pdf_document *m_pdf = nullptr;

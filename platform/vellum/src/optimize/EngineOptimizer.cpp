@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <mutex>
 #include <vector>
 
@@ -156,11 +157,8 @@ bool removeUnused(fz_context *ctx, pdf_document *doc)
 
 // ---- image reduction ----
 
-// The largest size (points) at which each image is placed on the page.
-struct Placement {
-    float width = 0;
-    float height = 0;
-};
+// The largest size (points) at which each image is placed on a page.
+using Placement = EngineOptimizer::Placement;
 
 struct PlacementDevice {
     fz_device base;
@@ -300,13 +298,16 @@ Reduction encode(fz_context *ctx, const Samples &samples, const EngineOptimizer:
 
 bool encoded(const Reduction &r) { return !r.bytes.empty(); }
 
-// Writes the reduced samples into the image object; the original's colour
-// space is replaced by the device space of its component count, since the
-// samples are already decoded.
+// Writes the reduced samples into the image object. The samples are in the
+// image's own colour space (images whose decoding changes the space are left
+// alone), so that space stays; only an image without one gets the device
+// space of its component count. The old image leaves MuPDF's store, so that
+// nothing draws its former samples again.
 bool writeImage(fz_context *ctx, pdf_document *doc, pdf_obj *obj, const Reduction &r)
 {
     pdf_obj *cs = r.components == 1 ? PDF_NAME(DeviceGray) : r.components == 3 ? PDF_NAME(DeviceRGB)
                                                                                 : PDF_NAME(DeviceCMYK);
+    const bool keepSpace = pdf_dict_get(ctx, obj, PDF_NAME(ColorSpace)) != nullptr;
     fz_buffer *buf = nullptr;
     fz_var(buf);
     fz_try(ctx)
@@ -315,11 +316,13 @@ bool writeImage(fz_context *ctx, pdf_document *doc, pdf_obj *obj, const Reductio
         pdf_dict_put_int(ctx, obj, PDF_NAME(Width), r.width);
         pdf_dict_put_int(ctx, obj, PDF_NAME(Height), r.height);
         pdf_dict_put_int(ctx, obj, PDF_NAME(BitsPerComponent), r.bitsPerComponent);
-        pdf_dict_put(ctx, obj, PDF_NAME(ColorSpace), cs);
+        if (!keepSpace)
+            pdf_dict_put(ctx, obj, PDF_NAME(ColorSpace), cs);
         pdf_dict_put_drop(ctx, obj, PDF_NAME(Filter), pdf_new_name(ctx, r.filter));
         pdf_dict_del(ctx, obj, PDF_NAME(DecodeParms));
         pdf_dict_del(ctx, obj, PDF_NAME(Decode));
         pdf_update_stream(ctx, doc, obj, buf, 1);
+        pdf_remove_item(ctx, fz_drop_image_imp, obj);
     }
     fz_always(ctx) fz_drop_buffer(ctx, buf);
     fz_catch(ctx) return false;
@@ -353,6 +356,13 @@ void reduceOne(fz_context *ctx, pdf_document *doc, const PageImage &pi, const Pl
     pdf_obj *obj = pi.obj;
     // Stencil masks and colour-key masks depend on the exact samples.
     if (pdf_dict_get_bool(ctx, obj, PDF_NAME(ImageMask)) || pdf_is_array(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Mask))))
+        return;
+    // Decoding an indexed image expands its palette, and separation or
+    // DeviceN samples are colorant amounts, not grey or RGB: such images
+    // could not keep their colour space and are left as they are.
+    fz_colorspace *space = pi.image->colorspace;
+    if (space && (fz_colorspace_is_indexed(ctx, space) || fz_colorspace_is_device_n(ctx, space) ||
+                  fz_colorspace_type(ctx, space) == FZ_COLORSPACE_SEPARATION))
         return;
     const bool mono = pdf_dict_get_int(ctx, obj, PDF_NAME(BitsPerComponent)) == 1;
     Samples samples;
@@ -418,7 +428,10 @@ pdf_page *surveyPage(fz_context *ctx, pdf_document *doc, int pageIndex, std::vec
     return page;
 }
 
-bool reduceImages(fz_context *ctx, pdf_document *doc, int pageIndex, const ReduceSettings &settings)
+// Calls f(image, its largest placement on the page) for the images of one
+// page; false when the page cannot be read.
+template <class F>
+bool forPageImages(fz_context *ctx, pdf_document *doc, int pageIndex, F f)
 {
     std::vector<PageImage> images;
     std::vector<char> seen;
@@ -428,7 +441,7 @@ bool reduceImages(fz_context *ctx, pdf_document *doc, int pageIndex, const Reduc
         for (const PageImage &pi : images) {
             auto found = placements.find(pi.image);
             if (found != placements.end())
-                reduceOne(ctx, doc, pi, found->second, settings);
+                f(pi, found->second);
         }
         fz_drop_page(ctx, &page->super);
     }
@@ -436,9 +449,42 @@ bool reduceImages(fz_context *ctx, pdf_document *doc, int pageIndex, const Reduc
         fz_drop_image(ctx, pi.image);
         pdf_drop_obj(ctx, pi.obj);
     }
-    // Decoded images of the old samples must not be drawn again.
-    fz_empty_store(ctx);
     return page != nullptr;
+}
+
+} // namespace
+
+void EngineOptimizer::surveyDocument(fz_context *ctx, pdf_document *doc)
+{
+    // Every page, so that an image shared between pages is reduced to the
+    // largest size at which any of them shows it.
+    m_largest.clear();
+    m_reduced.clear();
+    int count = 0;
+    fz_try(ctx) count = pdf_count_pages(ctx, doc);
+    fz_catch(ctx) count = 0;
+    for (int i = 0; i < count; ++i)
+        forPageImages(ctx, doc, i, [&](const PageImage &pi, const Placement &placed) {
+            Placement &p = m_largest[pdf_to_num(ctx, pi.obj)];
+            p.width = std::max(p.width, placed.width);
+            p.height = std::max(p.height, placed.height);
+        });
+    m_surveyed = m_document->generation();
+}
+
+namespace {
+
+bool reduceImages(fz_context *ctx, pdf_document *doc, int pageIndex, const ReduceSettings &settings,
+                  const std::map<int, Placement> &largest, std::set<int> *reduced)
+{
+    return forPageImages(ctx, doc, pageIndex, [&](const PageImage &pi, const Placement &placed) {
+        // Each image once, to its largest placement in the document.
+        const int num = pdf_to_num(ctx, pi.obj);
+        if (!reduced->insert(num).second)
+            return;
+        const auto found = largest.find(num);
+        reduceOne(ctx, doc, pi, found != largest.end() ? found->second : placed, settings);
+    });
 }
 
 } // namespace
@@ -510,8 +556,10 @@ bool EngineOptimizer::ReduceImagesSize(IPDFDocPage *page, bool mustReduce)
         setLastError(Result::InvalidArgument);
         return false;
     }
+    if (m_surveyed != m_document->generation())
+        surveyDocument(ctx, m_document->pdf());
     ReduceSettings settings{m_color, m_gray, m_mono, mustReduce};
-    return reduceImages(ctx, m_document->pdf(), index, settings);
+    return reduceImages(ctx, m_document->pdf(), index, settings, m_largest, &m_reduced);
 }
 
 } // namespace nsVellum::engine

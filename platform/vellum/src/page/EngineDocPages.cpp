@@ -1,6 +1,7 @@
 #include "EngineDocPages.h"
 
 #include "EngineDocPage.h"
+#include "PageCopy.h"
 #include "core/EngineContext.h"
 
 #include <climits>
@@ -92,84 +93,6 @@ int createPageAt(fz_context *ctx, pdf_document *doc, int at)
         num = 0;
     }
     return num;
-}
-
-// Copies a page dictionary (inherited attributes made explicit) into dst
-// and inserts it at `at`. Across documents the referenced objects are copied
-// through the graft map, so pages copied with one map share their resources;
-// within one document they are shared as they are. Annotations are left out:
-// they point back at their source page and form. Throws on failure.
-int copyPageInto(fz_context *ctx, pdf_document *dst, pdf_graft_map *map, pdf_obj *source, int at)
-{
-    static pdf_obj *const inherited[] = {PDF_NAME(Resources), PDF_NAME(MediaBox), PDF_NAME(CropBox),
-                                         PDF_NAME(Rotate)};
-    static pdf_obj *const own[] = {PDF_NAME(Contents), PDF_NAME(BleedBox), PDF_NAME(TrimBox),
-                                   PDF_NAME(ArtBox),   PDF_NAME(UserUnit), PDF_NAME(Group)};
-    pdf_obj *dict = nullptr;
-    pdf_obj *ref = nullptr;
-    int num = 0;
-    fz_var(dict);
-    fz_var(ref);
-    fz_try(ctx)
-    {
-        dict = pdf_new_dict(ctx, dst, 8);
-        pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(Page));
-        for (pdf_obj *key : inherited) {
-            pdf_obj *value = pdf_dict_get_inheritable(ctx, source, key);
-            if (value)
-                pdf_dict_put_drop(ctx, dict, key, map ? pdf_graft_mapped_object(ctx, map, value) : pdf_keep_obj(ctx, value));
-        }
-        for (pdf_obj *key : own) {
-            pdf_obj *value = pdf_dict_get(ctx, source, key);
-            if (value)
-                pdf_dict_put_drop(ctx, dict, key, map ? pdf_graft_mapped_object(ctx, map, value) : pdf_keep_obj(ctx, value));
-        }
-        if (!pdf_dict_get(ctx, dict, PDF_NAME(MediaBox)))
-            pdf_dict_put_rect(ctx, dict, PDF_NAME(MediaBox), fz_make_rect(0, 0, 612, 792));
-        if (!pdf_dict_get(ctx, dict, PDF_NAME(Resources)))
-            pdf_dict_put_dict(ctx, dict, PDF_NAME(Resources), 1);
-        ref = pdf_add_object(ctx, dst, dict);
-        pdf_insert_page(ctx, dst, at, ref);
-        num = pdf_to_num(ctx, ref);
-    }
-    fz_always(ctx)
-    {
-        pdf_drop_obj(ctx, ref);
-        pdf_drop_obj(ctx, dict);
-    }
-    fz_catch(ctx) fz_rethrow(ctx);
-    return num;
-}
-
-// Copies pages of src (object numbers) to dst from position `at` on; answers
-// the object number of the last copy, 0 on failure (copies made before a
-// failure stay).
-int copyPages(fz_context *ctx, pdf_document *dst, pdf_document *src, const int *sourceNumbers, size_t count, int at)
-{
-    pdf_graft_map *map = nullptr;
-    int last = 0;
-    fz_var(map);
-    fz_var(last);
-    fz_try(ctx)
-    {
-        if (src != dst)
-            map = pdf_new_graft_map(ctx, dst);
-        for (size_t i = 0; i < count; ++i) {
-            pdf_obj *ref = pdf_new_indirect(ctx, src, sourceNumbers[i], 0);
-            pdf_obj *page = pdf_resolve_indirect(ctx, ref);
-            pdf_drop_obj(ctx, ref);
-            if (!pdf_is_dict(ctx, page))
-                fz_throw(ctx, FZ_ERROR_GENERIC, "source page is not a dictionary");
-            last = copyPageInto(ctx, dst, map, page, at + int(i));
-        }
-    }
-    fz_always(ctx) pdf_drop_graft_map(ctx, map);
-    fz_catch(ctx)
-    {
-        reportFzError(ctx);
-        last = 0;
-    }
-    return last;
 }
 
 bool deletePage(fz_context *ctx, pdf_document *doc, int index)
@@ -284,7 +207,12 @@ IPDFDocPage *EngineDocPages::InsertPage(int32_t index, IPDFDocPage *source)
         return nullptr;
     }
     const int sourceNumber = src->objectNumber();
-    const int num = copyPages(ctx, doc, src->document()->pdf(), &sourceNumber, 1, index < 0 ? count : index);
+    const int at = index < 0 ? count : index;
+    // A removed page of this document goes back as itself, annotations and
+    // identity included; only a page still in the tree is copied.
+    if (src->document() == m_document && src->index(ctx) < 0)
+        return reinsertPage(ctx, doc, sourceNumber, at) ? m_document->wrapPage(sourceNumber) : nullptr;
+    const int num = copyPages(ctx, doc, src->document()->pdf(), &sourceNumber, 1, at);
     return num > 0 ? m_document->wrapPage(num) : nullptr;
 }
 

@@ -34,7 +34,10 @@ EnginePixmap *EnginePixmap::create(FormatKindEnum format, int32_t width, int32_t
                                    int32_t bytesPerRow)
 {
     const int n = format == Format32 ? 4 : format == Format24 ? 3 : 0;
-    if (n == 0 || width <= 0 || height <= 0 || (buffer && bytesPerRow < width * n)) {
+    // No pixmap beyond 2^28 pixels: a page of absurd size fails its render.
+    constexpr int64_t maxPixels = int64_t(1) << 28;
+    if (n == 0 || width <= 0 || height <= 0 || int64_t(width) * height > maxPixels ||
+        (buffer && int64_t(bytesPerRow) < int64_t(width) * n)) {
         setLastError(Result::InvalidArgument);
         return nullptr;
     }

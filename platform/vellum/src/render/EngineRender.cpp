@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nsVellum::engine {
@@ -32,9 +33,38 @@ fz_pixmap *newScratch(fz_context *ctx, int w, int h)
     return pix;
 }
 
+// Rows of pixels drawn at once into a painter: bands of at most 16 MB of
+// 32-bit pixels, so that a page printed at the printer's resolution never
+// needs one pixmap of the whole sheet.
+constexpr int64_t kBandPixels = int64_t(1) << 22;
+
+// Draws one band (device rows top .. top + rows) of what the list recorded.
+DrawResult drawBand(fz_context *ctx, fz_display_list *list, const QRect &pixels, int top, int rows, QPainter *painter,
+                    IPDFRenderPause *pause)
+{
+    fz_pixmap *scratch = newScratch(ctx, pixels.width(), rows);
+    if (!scratch)
+        return DrawResult::Failed;
+    // The list is in device pixels; the band sits where it shows.
+    scratch->x = pixels.x();
+    scratch->y = top;
+    const DrawResult result = drawListIntoPixmap(ctx, list, scratch, pause);
+    if (result == DrawResult::Done) {
+        // Blue, green, red, alpha premultiplied: Qt's premultiplied ARGB32 on little-endian.
+        const QImage image(fz_pixmap_samples(ctx, scratch), pixels.width(), rows,
+                           int(fz_pixmap_stride(ctx, scratch)), QImage::Format_ARGB32_Premultiplied);
+        painter->save();
+        painter->resetTransform();
+        painter->drawImage(QPoint(pixels.x(), top), image);
+        painter->restore();
+    }
+    fz_drop_pixmap(ctx, scratch);
+    return result;
+}
+
 // Renders at the painter's device resolution over the part of the device the
-// drawing covers, then draws that image untransformed at its device position.
-// A stopped or failed render draws nothing.
+// drawing covers, band by band, then draws each band untransformed at its
+// device position. A stopped or failed render draws no further band.
 DrawResult drawIntoPainter(fz_context *ctx, const DrawSource &source, const DrawParams &params, QPainter *painter,
                            IPDFRenderPause *pause)
 {
@@ -50,25 +80,21 @@ DrawResult drawIntoPainter(fz_context *ctx, const DrawSource &source, const Draw
         area &= QRectF(0, 0, device->width(), device->height());
     if (painter->hasClipping())
         area &= t.mapRect(painter->clipBoundingRect());
+    if (!area.isValid() || !std::isfinite(area.width()) || !std::isfinite(area.height()))
+        return DrawResult::Done;
     const QRect pixels = area.toAlignedRect();
     if (pixels.isEmpty())
         return DrawResult::Done;
 
-    fz_pixmap *scratch = newScratch(ctx, pixels.width(), pixels.height());
-    if (!scratch)
-        return DrawResult::Failed;
-    deviceParams.matrix = fz_concat(deviceParams.matrix, fz_translate(-pixels.x(), -pixels.y()));
-    const DrawResult result = drawIntoPixmap(ctx, source, deviceParams, scratch, pause);
-    if (result == DrawResult::Done) {
-        // Blue, green, red, alpha premultiplied: Qt's premultiplied ARGB32 on little-endian.
-        const QImage image(fz_pixmap_samples(ctx, scratch), pixels.width(), pixels.height(),
-                           int(fz_pixmap_stride(ctx, scratch)), QImage::Format_ARGB32_Premultiplied);
-        painter->save();
-        painter->resetTransform();
-        painter->drawImage(pixels.topLeft(), image);
-        painter->restore();
-    }
-    fz_drop_pixmap(ctx, scratch);
+    bool stopped = false;
+    fz_display_list *list = recordDrawing(ctx, source, deviceParams, pause, &stopped);
+    if (!list)
+        return stopped ? DrawResult::Stopped : DrawResult::Failed;
+    const int rows = int(std::clamp<int64_t>(kBandPixels / pixels.width(), 1, pixels.height()));
+    DrawResult result = DrawResult::Done;
+    for (int top = pixels.top(); top <= pixels.bottom() && result == DrawResult::Done; top += rows)
+        result = drawBand(ctx, list, pixels, top, std::min(rows, pixels.bottom() + 1 - top), painter, pause);
+    fz_drop_display_list(ctx, list);
     return result;
 }
 
