@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 using namespace doctest;
 
@@ -102,6 +103,32 @@ bool sameValue(const QJsonValue &a, const QJsonValue &b)
         return true;
     }
     return a == b;
+}
+
+// A reference to an object the file does not hold is null, and saves write
+// it so; qpdf shows the reference as it was written.
+QJsonValue danglingAsNull(const QJsonValue &v, const QJsonObject &objects)
+{
+    static const QRegularExpression ref(QStringLiteral("^\\d+ \\d+ R$"));
+    if (v.isString() && ref.match(v.toString()).hasMatch()) {
+        const QJsonValue target = objects.value(QStringLiteral("obj:") + v.toString());
+        const bool missing = target.isUndefined() || target.toObject().value(QStringLiteral("value")).isNull();
+        return missing ? QJsonValue() : v;
+    }
+    if (v.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue &item : v.toArray())
+            out.append(danglingAsNull(item, objects));
+        return out;
+    }
+    if (v.isObject()) {
+        QJsonObject out;
+        const QJsonObject o = v.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            out.insert(it.key(), danglingAsNull(it.value(), objects));
+        return out;
+    }
+    return v;
 }
 
 // Reads every getter of an element once; answers how many dictionaries it saw.
@@ -221,7 +248,8 @@ TEST(AnnotCorpus, AnnotatedFilesReadAndSaveWithoutChangingAnnotations)
         const QString out = dir.filePath(QFileInfo(file).fileName());
         ASSERT_TRUE(saveFile(doc.get(), out));
         bool cleanBefore = false, cleanAfter = false;
-        const QJsonArray before = annotationsOf(objectsOf(file, &cleanBefore));
+        const QJsonObject original = objectsOf(file, &cleanBefore);
+        const QJsonArray before = danglingAsNull(annotationsOf(original), original).toArray();
         if (!cleanBefore)
             continue; // qpdf repairs damaged files on its own terms
         const QJsonArray after = annotationsOf(objectsOf(out, &cleanAfter));
