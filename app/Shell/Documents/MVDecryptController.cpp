@@ -87,8 +87,8 @@ void MVDecryptController::windowDidLoad()
     m_errorTimer->setSingleShot(true);
     m_errorTimer->setInterval(1000);
     connect(m_errorTimer, &QTimer::timeout, m_encryErrorLabel, &QLabel::hide);
-    connect(m_encryOKBtn, &cocoa::Button::clicked, this, [this] { clickOKBtn(); });
-    connect(m_encrySkipBtn, &cocoa::Button::clicked, this, [this] { clickSkipBtn(); });
+    connect(m_encryOKBtn, &cocoa::Button::action, this, [this] { clickOKBtn(); });
+    connect(m_encrySkipBtn, &cocoa::Button::action, this, [this] { clickSkipBtn(); });
     connect(m_encryEnterTxt, &QLineEdit::returnPressed, this, [this] {
         if (!m_encryDocuments.isEmpty())
             clickOKBtn();

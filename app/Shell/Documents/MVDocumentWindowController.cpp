@@ -124,10 +124,16 @@ QRect MVDocumentWindowController::windowFrameForAvailableSize(std::optional<QSiz
 QString MVDocumentWindowController::pageTitle(MVDocument *document, long pageNumber)
 {
     const QString name = QFileInfo(document->filePath()).fileName();
-    return getLocalizedString(QStringLiteral("%@ (page %ld of %ld)"))
-        .replace(QStringLiteral("%@"), MVUtils::shortenStringToLength(name, 80))
-        .replace(QStringLiteral("%ld"), QString::number(pageNumber))
-        .replace(QStringLiteral("%ld"), QString::number(document->pageCount()));
+    QString title = getLocalizedString(QStringLiteral("%@ (page %ld of %ld)"));
+    const auto fill = [&title](const QString &placeholder, const QString &value) {
+        const qsizetype at = title.indexOf(placeholder);
+        if (at >= 0)
+            title.replace(at, placeholder.size(), value);
+    };
+    fill(QStringLiteral("%@"), MVUtils::shortenStringToLength(name, 80));
+    fill(QStringLiteral("%ld"), QString::number(pageNumber));
+    fill(QStringLiteral("%ld"), QString::number(document->pageCount()));
+    return title;
 }
 
 QMainWindow *MVDocumentWindowController::documentWindow() const
@@ -264,11 +270,11 @@ void MVDocumentWindowController::buildHeadView()
     if (!MVProduct::isNorvale())
         m_iosPopularizeBtn->hide();
 
-    connect(m_saveQuickBtn, &cocoa::Button::clicked, this, [this] { clickQuickToolBarSave(); });
-    connect(m_openQuickBtn, &cocoa::Button::clicked, this, [this] { clickQuickToolBarOpen(); });
-    connect(m_undoQuickBtn, &cocoa::Button::clicked, this, [this] { clickQuickToolBarUndo(); });
-    connect(m_redoQuickBtn, &cocoa::Button::clicked, this, [this] { clickQuickToolBarRedo(); });
-    connect(m_userQuickBtn, &cocoa::Button::clicked, this, [this] { clickQuickToolBarUser(); });
+    connect(m_saveQuickBtn, &cocoa::Button::action, this, [this] { clickQuickToolBarSave(); });
+    connect(m_openQuickBtn, &cocoa::Button::action, this, [this] { clickQuickToolBarOpen(); });
+    connect(m_undoQuickBtn, &cocoa::Button::action, this, [this] { clickQuickToolBarUndo(); });
+    connect(m_redoQuickBtn, &cocoa::Button::action, this, [this] { clickQuickToolBarRedo(); });
+    connect(m_userQuickBtn, &cocoa::Button::action, this, [this] { clickQuickToolBarUser(); });
 }
 
 void MVDocumentWindowController::windowDidLoad()
@@ -285,7 +291,10 @@ void MVDocumentWindowController::addNotificationObserver()
 {
     cocoa::NotificationCenter::defaultCenter().addObserver(
         this, GXPDFDocumentEditedStateChangeNotification,
-        [this](const cocoa::Notification &) { documentEditedStateChange(); });
+        [this](const cocoa::Notification &) {
+            // Read once the undo group that posted it has been counted.
+            QMetaObject::invokeMethod(this, [this] { documentEditedStateChange(); }, Qt::QueuedConnection);
+        });
 }
 
 std::shared_ptr<MVDocument> MVDocumentWindowController::focusDocument() const
