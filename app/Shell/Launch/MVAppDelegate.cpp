@@ -55,8 +55,9 @@ void MVAppDelegate::applicationWillFinishLaunching()
     cocoa::NotificationCenter::defaultCenter().addObserver(
         m_docController, cocoa::NSApplicationDidFinishLaunchingNotification,
         [](const cocoa::Notification &) { MVDocumentController::share()->applicationDidFinishLaunching(); });
-    MVCrashReporter::install(MVCrashReporter::defaultReportFolder(),
-                             GXPDFHeapLog::defaultFolderPath() + QStringLiteral("/Log/Log.txt"));
+    if (m_installsCrashReporter)
+        MVCrashReporter::install(MVCrashReporter::defaultReportFolder(),
+                                 GXPDFHeapLog::defaultFolderPath() + QStringLiteral("/Log/Log.txt"));
     // The last window closing is a quit road of its own.
     connect(m_docController, &MVDocumentController::lastWindowClosed, this, [this] { terminate(); },
             Qt::QueuedConnection);

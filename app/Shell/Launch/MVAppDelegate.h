@@ -44,6 +44,8 @@ public:
     // Replaces the process end (tests).
     void setExitHandler(std::function<void()> handler) { m_exitHandler = std::move(handler); }
     bool isLaunched() const { return m_launched; }
+    // Off: no fatal-signal handler is installed (tests keep their own).
+    void setInstallsCrashReporter(bool installs) { m_installsCrashReporter = installs; }
 
 private:
     void commitData(QSessionManager &manager);
@@ -54,4 +56,5 @@ private:
     bool m_launched = false;
     bool m_terminating = false;
     bool m_terminated = false;
+    bool m_installsCrashReporter = true;
 };
