@@ -138,8 +138,9 @@ TEST_F(UpdateCheckTest, LaunchFetchesWhatsNewThenTheAppcastWhenDue)
         controller()->setClock([&] { return last.addSecs(c.after); });
         m_server.clearRequests();
         cocoa::NotificationCenter::defaultCenter().postNotificationName(cocoa::NSApplicationDidFinishLaunchingNotification);
-        if (c.fetches)
+        if (c.fetches) {
             EXPECT_TRUE(waitFor([&] { return m_server.requests().size() == 2; }));
+        }
         waitFor([] { return !MVUpdater::sharedUpdater()->isChecking(); }, 5000);
         EXPECT_EQ(m_server.requests().size(), c.fetches ? 2 : 0);
     }
