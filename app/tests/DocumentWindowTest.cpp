@@ -485,3 +485,40 @@ TEST_F(DocumentWindowTest, StatusesAreKeptPerTabAcrossTabSwitches)
     EXPECT_EQ(center->handleObject(), 50);
     EXPECT_EQ(window->customToolBarView()->maximumHeight(), 30);
 }
+
+TEST_F(DocumentWindowTest, StatusesStayAcrossADialogAndSwapBetweenTwoWindows)
+{
+    auto *first = MVDocumentWindowController::documentWindowController();
+    ASSERT_TRUE(open(writePdf(QStringLiteral("a.pdf"))));
+    auto *second = MVDocumentWindowController::documentWindowController();
+    ASSERT_TRUE(open(writePdf(QStringLiteral("b.pdf"))));
+    ASSERT_EQ(second->focusDocument()->filePath(), path(QStringLiteral("b.pdf")));
+    const auto activate = [](QWidget *window) {
+        window->show();
+        window->activateWindow();
+        const bool active = QTest::qWaitForWindowActive(window);
+        QTest::qWait(30); // the became-active notice follows on the next turn
+        return active;
+    };
+    MVStatusCenter *center = MVStatusCenter::share();
+    ASSERT_TRUE(activate(first->window()));
+    center->setMainMode(1);
+    ASSERT_TRUE(activate(second->window()));
+    EXPECT_EQ(center->mainMode(), 0);
+    center->setMainMode(3);
+
+    // A dialog taking the active status changes nothing.
+    QWidget dialog;
+    dialog.setWindowFlag(Qt::Dialog);
+    ASSERT_TRUE(activate(&dialog));
+    EXPECT_EQ(center->mainMode(), 3);
+    ASSERT_TRUE(activate(second->window()));
+    EXPECT_EQ(center->mainMode(), 3);
+    dialog.hide();
+
+    ASSERT_TRUE(activate(first->window()));
+    EXPECT_EQ(center->mainMode(), 1);
+    EXPECT_EQ(MVDocumentController::share()->currentDocumentWindowController(), first);
+    ASSERT_TRUE(activate(second->window()));
+    EXPECT_EQ(center->mainMode(), 3);
+}

@@ -473,7 +473,12 @@ bool MVDocumentWindowController::eventFilter(QObject *watched, QEvent *event)
     if (watched == loadedWindow()) {
         switch (event->type()) {
         case QEvent::WindowActivate:
-            windowDidBecomeMain();
+            // Qt tells the windows in list order; the window that lost the
+            // active status must have been told first, as the platform does.
+            QMetaObject::invokeMethod(this, [this] {
+                if (isWindowLoaded() && window()->isActiveWindow())
+                    windowDidBecomeMain();
+            }, Qt::QueuedConnection);
             break;
         case QEvent::WindowDeactivate:
             windowDidResignMain();
