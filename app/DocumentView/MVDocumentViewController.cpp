@@ -31,7 +31,11 @@ MVDocumentViewController::MVDocumentViewController(const std::shared_ptr<MVDocum
     auto &center = cocoa::NotificationCenter::defaultCenter();
     center.removeObserver(this);
     center.addObserver(this, GXPDFDocumentEditedStateChangeNotification,
-                       [this](const cocoa::Notification &) { documentEditedStateChange(); });
+                       [this](const cocoa::Notification &) {
+                           // Read once the undo group that posted it has been counted.
+                           QMetaObject::invokeMethod(this, [this] { documentEditedStateChange(); },
+                                                     Qt::QueuedConnection);
+                       });
 }
 
 MVDocumentViewController::~MVDocumentViewController()

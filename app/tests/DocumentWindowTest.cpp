@@ -75,8 +75,7 @@ protected:
         ASSERT_TRUE(manager);
         ASSERT_TRUE(manager->rotatePagesDegreesProgress({document->pageAtIndex(0)}, 90, nullptr));
         // The undo group of the event closes on the next turn of the loop.
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        QTest::qWait(30);
         ASSERT_TRUE(document->isDocumentEdited());
     }
     static int savedRotation(const QString &p)
@@ -275,7 +274,7 @@ TEST_F(DocumentWindowTest, SaveReplacesTheFileKeepingItsModeAndClearsTheEditedSt
     EXPECT_TRUE(window->saveQuickBtn()->isEnabled());
 
     click(window->saveQuickBtn());
-    QCoreApplication::processEvents();
+    QTest::qWait(30);
     EXPECT_FALSE(document->isDocumentEdited());
     EXPECT_FALSE(window->saveQuickBtn()->isEnabled());
     EXPECT_EQ(QDir(path(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.pdf")});

@@ -386,9 +386,12 @@ void MVDocumentWindowController::statusWillChangedNewStatus(MVStatusCenter *, co
     if (status->mainMode() == -1) {
         setQuickButtonsEnable(false);
     } else {
-        m_saveQuickBtn->setEnabled(status->canSave());
-        m_undoQuickBtn->setEnabled(status->canUndo());
-        m_redoQuickBtn->setEnabled(status->canRedo());
+        // The record may lag behind an undo group still being counted; the
+        // focused document itself has the last word.
+        const auto document = focusDocument();
+        m_saveQuickBtn->setEnabled(document ? document->hasModify() : status->canSave());
+        m_undoQuickBtn->setEnabled(document ? document->undoManager()->canUndo() : status->canUndo());
+        m_redoQuickBtn->setEnabled(document ? document->undoManager()->canRedo() : status->canRedo());
         m_printQuickBtn->setEnabled(false);
         m_mailQuickBtn->setEnabled(false);
         m_userQuickBtn->setEnabled(status->canCustomerService());
