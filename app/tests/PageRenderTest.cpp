@@ -89,11 +89,12 @@ TEST(PageRenderTest, LargePageRendersItsVisibleStripAndSmallPagesRenderOnce)
     ASSERT_NE(exposed, strip);
     ASSERT_TRUE(large.settle());
     EXPECT_EQ(page->pageImageRect(), exposed);
-    // The newly exposed part shows the page (its green top-right quarter
-    // here), not white.
-    ASSERT_GT(exposed.right(), 800);
+    // The newly exposed part shows the page, not white: the red quarter
+    // ends at half height, the green fill goes on below it.
+    ASSERT_TRUE(exposed.top() < 1490 && exposed.bottom() > 1510 && exposed.left() < 700);
     const QImage grabbed = page->grab(exposed.toRect()).toImage();
-    EXPECT_EQ(colourAt(grabbed, QPointF(grabbed.width() - 5, grabbed.height() / 2.0)), 'g');
+    EXPECT_EQ(colourAt(grabbed, QPointF(5, 1490 - exposed.top())), 'r');
+    EXPECT_EQ(colourAt(grabbed, QPointF(5, 1510 - exposed.top())), 'g');
 
     // Small pages: scrolling without a new page coming into view renders
     // nothing again.
