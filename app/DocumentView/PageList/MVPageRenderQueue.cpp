@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 
 struct MVPageRenderQueue::Job {
     quint64 id = 0;
@@ -21,8 +22,10 @@ struct MVPageRenderQueue::Job {
 
 MVPageRenderQueue::MVPageRenderQueue(int workers, QObject *parent) : QObject(parent)
 {
+    // Two at most: more renders at once contend for the engine's shared
+    // caches and locks, and make each visible page arrive later.
     if (workers <= 0)
-        workers = std::clamp(QThread::idealThreadCount() - 1, 1, 3);
+        workers = std::clamp(QThread::idealThreadCount() - 1, 1, 2);
     // Renderers are made here, one per worker; the engine gives each thread
     // a context of its own.
     for (int i = 0; i < workers; ++i) {
@@ -143,6 +146,7 @@ void MVPageRenderQueue::work(std::shared_ptr<GXPDFContentRender> render)
             m_threads.insert(std::this_thread::get_id());
         }
         const Request &r = job->request;
+        const auto started = std::chrono::steady_clock::now();
         QImage image(r.pixelSize, QImage::Format_ARGB32_Premultiplied);
         long status = nsVellum::IPDFRender::StatusFailed;
         if (!image.isNull())
@@ -151,6 +155,8 @@ void MVPageRenderQueue::work(std::shared_ptr<GXPDFContentRender> render)
         const bool done = status == nsVellum::IPDFRender::StatusFinished;
         {
             std::lock_guard lock(m_mutex);
+            m_counters.renderSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             m_running.erase(std::find(m_running.begin(), m_running.end(), job));
             if (done)
                 ++m_counters.finished;

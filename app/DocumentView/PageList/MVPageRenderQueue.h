@@ -46,6 +46,7 @@ public:
     struct Counters {
         qint64 queued = 0, started = 0, finished = 0, stopped = 0, cancelled = 0, delivered = 0, dropped = 0,
                failed = 0;
+        double renderSeconds = 0; // summed over the workers
     };
 
     explicit MVPageRenderQueue(int workers = 0, QObject *parent = nullptr);

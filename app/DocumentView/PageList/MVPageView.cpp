@@ -189,7 +189,6 @@ void MVPageView::paintEvent(QPaintEvent *event)
             const double sx = width() / m_imageFrameSize.width(), sy = height() / m_imageFrameSize.height();
             target = QRectF(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
         }
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(target, m_pageImage);
     }
     if (m_delegate)
