@@ -50,6 +50,7 @@ void MVPageListView::removePageVies(const QList<MVPageView *> &views)
         if (!m_pageViews.removeOne(view))
             continue;
         dropFromVisible(view);
+        view->setPageImage(QImage());
         view->hide();
         view->deleteLater();
     }
