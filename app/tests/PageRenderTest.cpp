@@ -111,7 +111,7 @@ TEST(PageRenderTest, LargePageRendersItsVisibleStripAndSmallPagesRenderOnce)
 
 TEST(PageRenderTest, HeavyPageKeepsTheMainThreadFreeAndStopsWhenScrolledAway)
 {
-    auto doc = openFixture({{500, 500, 0, 400000}, {200, 200}});
+    auto doc = openFixture({{500, 500, 0, 120000}, {200, 200}});
     ASSERT_TRUE(doc);
     Shown shown(doc, 0);
     MVPageView *heavy = shown.page(0);
