@@ -22,8 +22,7 @@ test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD_DIR)/bin/Quireworks ]; then $(BUILD_DIR)/bin/Quireworks; \
-	else echo "The Quireworks program is not part of this build yet; the libraries and their tests are."; exit 1; fi
+	@$(BUILD_DIR)/bin/Quireworks $(ARGS)
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -2,11 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include "LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,67 +16,22 @@ namespace {
 
 const QByteArray kConfig = QByteArray("update=1\nchannel=stable\n").repeated(200);
 
-// A small HTTP/1.1 server on 127.0.0.1, in a thread of its own so that the
-// blocking calls under test cannot serve it by accident.
-class LoopbackServer : public QThread {
+// The routes the download tests are served.
+class LoopbackServer : public qwtest::LoopbackHttpServer {
 public:
-    LoopbackServer() { start(); m_ready.acquire(); }
-    ~LoopbackServer() override
+    LoopbackServer()
     {
-        quit();
-        wait();
+        setRoute("/config.txt", 200, kConfig, "text/plain");
+        Response redirect;
+        redirect.status = 302;
+        redirect.headers.append(qMakePair(QByteArray("Location"), QByteArray("/config.txt")));
+        setRoute("/redirect", redirect);
+        Response truncated; // the connection closes long before the announced length
+        truncated.body = kConfig.left(100);
+        truncated.announcedLength = 100000;
+        setRoute("/truncated", truncated);
     }
-    quint16 port() const { return m_port; }
-    QString url(const char *path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QLatin1String(path));
-    }
-
-protected:
-    void run() override
-    {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        m_port = server.serverPort();
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
-            while (QTcpSocket *socket = server.nextPendingConnection()) {
-                auto request = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, request] {
-                    *request += socket->readAll();
-                    if (!request->contains("\r\n\r\n"))
-                        return;
-                    answer(socket, request->split(' ').value(1));
-                    request->clear();
-                });
-            }
-        });
-        m_ready.release();
-        exec();
-    }
-
-private:
-    static void answer(QTcpSocket *socket, const QByteArray &path)
-    {
-        auto send = [socket](const QByteArray &status, const QByteArray &headers, const QByteArray &body,
-                             qsizetype announced) {
-            socket->write("HTTP/1.1 " + status + "\r\nContent-Length: " + QByteArray::number(announced)
-                          + "\r\nConnection: close\r\n" + headers + "\r\n" + body);
-            socket->flush();
-            socket->disconnectFromHost();
-        };
-        if (path == "/config.txt")
-            send("200 OK", "Content-Type: text/plain\r\n", kConfig, kConfig.size());
-        else if (path == "/redirect")
-            send("302 Found", "Location: /config.txt\r\n", QByteArray(), 0);
-        else if (path == "/truncated") // the connection closes long before the announced length
-            send("200 OK", QByteArray(), kConfig.left(100), 100000);
-        else
-            send("404 Not Found", QByteArray(), "no such file", 12);
-    }
-
-    QSemaphore m_ready;
-    quint16 m_port = 0;
+    QString url(const char *path) const { return LoopbackHttpServer::url(QLatin1String(path)); }
 };
 
 quint16 closedPort()

@@ -1,0 +1,101 @@
+#include "MVDocumentViewController.h"
+
+#include "GXPDFDocSecurity.h"
+#include "GXPDFHeapLog.h"
+#include "GXPDFPage.h"
+#include "MVDocument.h"
+#include "MVDocumentWindowController.h"
+#include "MVLocalization.h"
+#include "MVStatus.h"
+#include "MVStatusCenter.h"
+#include "MVUtils.h"
+#include "UndoManager.h"
+
+#include <QFileInfo>
+
+bool MVDocumentViewController::saveDocument()
+{
+    auto document = m_document.lock();
+    if (!document)
+        return false;
+    if (document->forceDocumentSaveAs())
+        return saveDocumentAs();
+    const bool saved = document->saveDocument();
+    GXPDFHeapLog::info(0, QStringLiteral("Save Document"), document->filePath());
+    return saved;
+}
+
+void MVDocumentViewController::revertDocument()
+{
+    auto document = m_document.lock();
+    if (!document)
+        return;
+    if (m_delegate)
+        m_delegate->viewControllerRevert(this, document.get());
+    GXPDFHeapLog::info(0, QStringLiteral("Revert Document"), document->filePath());
+}
+
+void MVDocumentViewController::gotoPageNumber(long number)
+{
+    auto document = m_document.lock();
+    if (!document || number < 1 || number > document->pageCount())
+        return;
+    // The page list scrolls there once it exists; the focus follows now.
+    m_focusPageIndex = number - 1;
+}
+
+void MVDocumentViewController::updateDocumentToolBar()
+{
+    auto document = m_document.lock();
+    MVStatusCenter *center = MVStatusCenter::share();
+    auto status = center->currentStatus();
+    if (!document || !status)
+        return;
+    const double scale = document->scale();
+    const long pageNumber = currentPageNumber();
+    status->setCanSave(document->isDocumentEdited());
+    status->setCanOpen(true);
+    status->setCanEmail(true);
+    status->setCanCustomerService(true);
+    status->setCanOCR(true);
+    status->setCanConvert(true);
+    status->setLeftSidebarHidden(false);
+    status->setRightSidebarHidden(false);
+    status->setScale(scale);
+    status->setPageNumber(pageNumber);
+    status->setCanUndo(document->undoManager()->canUndo());
+    status->setCanRedo(document->undoManager()->canRedo());
+    status->setCanZoomIn(scale < 64);
+    status->setCanZoomOut(scale > 0.01);
+    status->setCanRollUp(pageNumber > 1);
+    status->setCanRollDown(pageNumber < document->pageCount());
+    auto security = document->docSecurity();
+    status->setCanPrint(security && security->canPrint());
+    const bool isPDF = QFileInfo(document->filePath()).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0;
+    if (isPDF && security) {
+        const bool canChange = security->canChangeDoc();
+        const bool canComment = canChange && security->canAddNotes();
+        qint64 flag = status->statusFlag();
+        flag = canChange ? (flag | 0x2) : (flag & ~qint64(0x2));
+        flag = canComment ? (flag | 0x20) : (flag & ~qint64(0x20));
+        status->setStatusFlag(flag);
+    }
+    center->forceStatusNotice();
+    if (isPDF) {
+        auto *windowController = dynamic_cast<MVDocumentWindowController *>(m_delegate);
+        if (windowController && windowController->isWindowLoaded())
+            windowController->window()->setWindowTitle(MVDocumentWindowController::pageTitle(document.get(), pageNumber));
+    }
+}
+
+bool MVDocumentViewController::saveDocumentAs()
+{
+    auto document = m_document.lock();
+    if (!document)
+        return false;
+    const bool saved = document->saveDocumentAs();
+    if (saved && !document->isDocumentEdited() && m_delegate)
+        m_delegate->viewControllerSaveAs(this, document->fileURL());
+    GXPDFHeapLog::info(0, QStringLiteral("Save As Document"), document->filePath());
+    return saved;
+}

@@ -1,0 +1,283 @@
+#include "MVDocumentViewController.h"
+
+#include "GXPDFHeapLog.h"
+#include "GXPDFStream.h"
+#include "MVDecryptController.h"
+#include "MVDocument.h"
+#include "MVDocumentController.h"
+#include "MVDocumentWindowController.h"
+#include "MVLocalization.h"
+#include "MVMessageBox.h"
+#include "MVProduct.h"
+#include "MVStatusCenter.h"
+#include "NotificationCenter.h"
+#include "UndoManager.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+MVDocumentViewController::MVDocumentViewController(const std::shared_ptr<MVDocument> &document)
+    : cocoa::ViewController(QStringLiteral("MVDocumentView"))
+    , m_document(document)
+{
+    document->setScale(1.0);
+    document->setDelegate(this);
+    setParagraphDetectMode(document->textLayoutInitMode());
+    auto &center = cocoa::NotificationCenter::defaultCenter();
+    center.removeObserver(this);
+    center.addObserver(this, GXPDFDocumentEditedStateChangeNotification,
+                       [this](const cocoa::Notification &) { documentEditedStateChange(); });
+}
+
+MVDocumentViewController::~MVDocumentViewController()
+{
+    cocoa::NotificationCenter::defaultCenter().removeObserver(this);
+    MVStatusCenter::share()->destroyStatus(this);
+    if (auto document = m_document.lock(); document && document->delegate() == this)
+        document->setDelegate(nullptr);
+}
+
+QWidget *MVDocumentViewController::window() const
+{
+    return isViewLoaded() ? const_cast<MVDocumentViewController *>(this)->view()->window() : nullptr;
+}
+
+cocoa::WindowController *MVDocumentViewController::delegateWindowController() const
+{
+    return dynamic_cast<MVDocumentWindowController *>(m_delegate);
+}
+
+void MVDocumentViewController::setParagraphDetectMode(long mode)
+{
+    auto document = m_document.lock();
+    if (!document || mode == m_paragraphDetectMode)
+        return;
+    document->setTextLayoutInitMode(mode);
+    m_paragraphDetectMode = document->textLayoutInitMode();
+}
+
+QWidget *MVDocumentViewController::viewFromNib(const QString &)
+{
+    auto *view = new QWidget;
+    view->setObjectName(QStringLiteral("MVDocumentView"));
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_messaegView = new QWidget(view);
+    m_messaegView->setObjectName(QStringLiteral("messaegView"));
+    m_messaegView->setFixedHeight(0);
+    m_messaegView->hide();
+    layout->addWidget(m_messaegView);
+
+    m_splitView = new QSplitter(Qt::Horizontal, view);
+    m_splitView->setObjectName(QStringLiteral("splitView"));
+    m_splitView->setChildrenCollapsible(true);
+    m_leftContainerView = new QWidget;
+    m_middleContainerView = new QWidget;
+    m_rightContainerView = new QWidget;
+    m_leftContainerView->setObjectName(QStringLiteral("leftContainerView"));
+    m_middleContainerView->setObjectName(QStringLiteral("middleContainerView"));
+    m_rightContainerView->setObjectName(QStringLiteral("rightContainerView"));
+    for (QWidget *pane : {m_leftContainerView, m_middleContainerView, m_rightContainerView}) {
+        auto *paneLayout = new QVBoxLayout(pane);
+        paneLayout->setContentsMargins(0, 0, 0, 0);
+        m_splitView->addWidget(pane);
+    }
+    m_splitView->setStretchFactor(1, 1);
+    m_splitView->setSizes({52, 800, 250});
+    layout->addWidget(m_splitView, 1);
+
+    // The pages come with the page list; until then the middle pane is empty.
+    m_pagesView = new QWidget;
+    m_pagesView->setObjectName(QStringLiteral("pagesView"));
+    m_pagesView->setAutoFillBackground(true);
+
+    m_encryptionView = new QWidget;
+    m_encryptionView->setObjectName(QStringLiteral("encryptionView"));
+    auto *encryptionLayout = new QHBoxLayout(m_encryptionView);
+    encryptionLayout->addStretch();
+    encryptionLayout->addWidget(new QLabel(getLocalizedString(QStringLiteral("Password:"))));
+    m_encryptionInputTxt = new QLineEdit;
+    m_encryptionInputTxt->setObjectName(QStringLiteral("encryptionInputTxt"));
+    m_encryptionInputTxt->setEchoMode(QLineEdit::Password);
+    m_encryptionInputTxt->setFixedWidth(220);
+    encryptionLayout->addWidget(m_encryptionInputTxt);
+    m_encryptionInputBtn = new QPushButton(getLocalizedString(QStringLiteral("OK")));
+    m_encryptionInputBtn->setObjectName(QStringLiteral("encryptionInputBtn"));
+    encryptionLayout->addWidget(m_encryptionInputBtn);
+    encryptionLayout->addStretch();
+    connect(m_encryptionInputBtn, &QPushButton::clicked, this, [this] { clickEncrytionInputBtn(); });
+    connect(m_encryptionInputTxt, &QLineEdit::returnPressed, this, [this] { clickEncrytionInputBtn(); });
+
+    // Owned by the view until one of them is placed into a pane.
+    m_pagesView->setParent(view);
+    m_pagesView->hide();
+    m_encryptionView->setParent(view);
+    m_encryptionView->hide();
+    return view;
+}
+
+void MVDocumentViewController::setSubviewSubview(QWidget *container, QWidget *view)
+{
+    if (!container || !view)
+        return;
+    for (QWidget *child : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child != view) {
+            container->layout()->removeWidget(child);
+            child->hide();
+            child->setParent(this->view());
+        }
+    if (view->parentWidget() != container) {
+        view->setParent(container);
+        container->layout()->addWidget(view);
+    }
+    view->show();
+}
+
+void MVDocumentViewController::switchMiddleSubview(int index)
+{
+    view();
+    if (index == 0)
+        setSubviewSubview(m_middleContainerView, m_pagesView);
+    else if (index == 1)
+        setSubviewSubview(m_middleContainerView, m_encryptionView);
+}
+
+void MVDocumentViewController::showMessageView()
+{
+    m_messaegView->show();
+    if (m_messaegView->height() == 0)
+        m_messaegView->setFixedHeight(30);
+}
+
+void MVDocumentViewController::hideMessageView()
+{
+    m_messaegView->hide();
+    m_messaegView->setFixedHeight(0);
+}
+
+void MVDocumentViewController::openDocument()
+{
+    view();
+    long status = tryOpenDocument();
+    if (status == 3) {
+        auto document = m_document.lock();
+        MVDecryptController *prompt = MVDecryptController::share();
+        prompt->decryptWithDocuments({document});
+        status = prompt->succeedDocuments().size() == 1 ? 0 : 1;
+        if (status == 0)
+            MVDocumentController::share()->addDocument(document);
+    }
+    showDocument(status);
+    MVDocumentController::share()->relayoutRecentViews();
+    if (auto document = m_document.lock())
+        GXPDFHeapLog::info(0, QStringLiteral("Open Document"), document->filePath());
+}
+
+long MVDocumentViewController::tryOpenDocument()
+{
+    auto document = m_document.lock();
+    if (!document || !QFileInfo(document->filePath()).isFile())
+        return 1;
+    // Other kinds of file are turned into PDF by the creation road, which is
+    // not here yet: until then they get the could-not-be-opened message.
+    if (QFileInfo(document->filePath()).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0) {
+        MVMessageBox::showMessageBoxOkMessage(
+            MVProduct::defaultProduct()->fullProductName(),
+            getLocalizedString(
+                QStringLiteral("The document \"%@\" could not be opened. It may be damaged or be a invalid PDF file."))
+                .replace(QStringLiteral("%@"), document->filePath()));
+        return 1;
+    }
+    return doingOpenDocument();
+}
+
+long MVDocumentViewController::doingOpenDocument()
+{
+    auto document = m_document.lock();
+    if (!document)
+        return 1;
+    // Read only: the engine works on a private copy; the user's file is only read.
+    const long status = document->openPassword(GXPDFStream::pdfObjectMode(document->filePath(), 0), QStringLiteral(""));
+    if (status == GXPDFDocument::OpenNeedPassword)
+        return 3;
+    if (status == GXPDFDocument::Opened) {
+        MVDocumentController::share()->addDocument(document);
+        MVDocumentController::share()->relayoutRecentViews();
+        return 0;
+    }
+    MVMessageBox::showMessageBoxOkMessage(
+        MVProduct::defaultProduct()->fullProductName(),
+        getLocalizedString(
+            QStringLiteral("The document \"%@\" could not be opened. It may be damaged or be a invalid PDF file."))
+            .replace(QStringLiteral("%@"), document->filePath()));
+    return 1;
+}
+
+void MVDocumentViewController::showDocument(long status)
+{
+    if (status == 0 || status == 4)
+        switchMiddleSubview(0);
+    else if (status == 2 || status == 3)
+        switchMiddleSubview(1);
+    m_lastStatus = status;
+    if (m_delegate)
+        m_delegate->viewControllerOpenStatus(this, status);
+}
+
+void MVDocumentViewController::clickEncrytionInputBtn()
+{
+    auto document = m_document.lock();
+    if (!document)
+        return;
+    const long status = document->openPassword(GXPDFStream::pdfObjectMode(document->filePath(), 0),
+                                               m_encryptionInputTxt->text());
+    if (status == GXPDFDocument::Opened) {
+        m_encryptionInputTxt->clear();
+        switchMiddleSubview(0);
+        MVDocumentController::share()->addDocument(document);
+    } else {
+        m_encryptionInputTxt->clear();
+    }
+}
+
+void MVDocumentViewController::closeDocument()
+{
+    auto document = m_document.lock();
+    if (document)
+        GXPDFHeapLog::info(0, QStringLiteral("Close Document"), document->filePath());
+    if (QWidget *w = window(); w && w->focusWidget())
+        w->focusWidget()->clearFocus();
+    pdfDocumentDocumentWillSave(document.get(), nullptr);
+    if (document && document->delegate() == this)
+        document->setDelegate(nullptr);
+    m_document.reset();
+}
+
+void MVDocumentViewController::pdfDocumentDocumentWillSave(GXPDFDocument *, std::nullptr_t)
+{
+    // Pending edits of the tools end here once the tools exist.
+    if (QWidget *w = window(); w && w->focusWidget())
+        w->focusWidget()->clearFocus();
+}
+
+QString MVDocumentViewController::indentifierOfStatus(MVStatusCenter *)
+{
+    return QString::number(qulonglong(quintptr(this)));
+}
+
+void MVDocumentViewController::documentEditedStateChange()
+{
+    auto document = m_document.lock();
+    auto status = MVStatusCenter::share()->currentStatus();
+    if (!document || !status || !MVStatusCenter::share()->observers().contains(this))
+        return;
+    status->setCanUndo(document->undoManager()->canUndo());
+    status->setCanRedo(document->undoManager()->canRedo());
+    status->setCanSave(document->hasModify());
+}

@@ -1,0 +1,211 @@
+#include "MVDocument.h"
+
+#include "GXPDFFactory.h"
+#include "GXPDFPage.h"
+#include "GXPDFProgress.h"
+#include "MVDisplayResolution.h"
+#include "MVDocumentController.h"
+#include "MVDocumentViewController.h"
+#include "MVDocumentWindowController.h"
+#include "MVLocalization.h"
+#include "MVMessageBox.h"
+#include "MVProgressWindowController.h"
+#include "MVUtils.h"
+#include "FilePanel.h"
+#include "NotificationCenter.h"
+
+#include <QFileInfo>
+#include <QWidget>
+
+#include <cmath>
+
+MVDocument::MVDocument(nsVellum::IPDFDocument *pdfObject)
+    : GXPDFDocument(pdfObject)
+{
+    setDeviceDPI(GetDeviceDPI());
+    setFileType(QStringLiteral("com.adobe.pdf"));
+    m_pdfProgress = GXPDFProgress::create();
+    auto &center = cocoa::NotificationCenter::defaultCenter();
+    const void *progress = m_pdfProgress.get();
+    center.addObserver(this, GXPDFProgressValueNotification, [this](const cocoa::Notification &) { progressValue(); },
+                       progress);
+    center.addObserver(this, GXPDFProgressRangeNotification, [this](const cocoa::Notification &) { progressRange(); },
+                       progress);
+}
+
+MVDocument::~MVDocument()
+{
+    cocoa::NotificationCenter::defaultCenter().removeObserver(this);
+    m_documentViewController.reset();
+    m_progressController.reset();
+    setDelegate(nullptr);
+    close();
+}
+
+std::shared_ptr<MVDocument> MVDocument::document()
+{
+    auto factory = GXPDFFactory::shareFactory();
+    return factory ? factory->createWrapped<MVDocument>(&nsVellum::IPDFFactory::CreateDocument) : nullptr;
+}
+
+std::shared_ptr<MVDocument> MVDocument::sharedDocument()
+{
+    return std::static_pointer_cast<MVDocument>(shared_from_this());
+}
+
+void MVDocument::makeWindowControllers()
+{
+    MVDocumentWindowController *windowController = MVDocumentController::share()->currentDocumentWindowController();
+    if (!windowController)
+        windowController = MVDocumentWindowController::documentWindowController();
+    if (!m_documentViewController)
+        m_documentViewController = std::make_unique<MVDocumentViewController>(sharedDocument());
+    if (!fileURL().isEmpty())
+        windowController->makeViewControllers(sharedDocument());
+    if (!windowController->window()->isVisible())
+        windowController->showWindow();
+}
+
+std::shared_ptr<GXPDFPage> MVDocument::currentPage()
+{
+    if (!m_documentViewController)
+        return nullptr;
+    const long number = m_documentViewController->currentPageNumber();
+    if (number <= 0 || number > pageCount())
+        return nullptr;
+    return pageAtIndex(number - 1);
+}
+
+bool MVDocument::saveDocument()
+{
+    return saveToURLOfTypeForSaveOperation(fileURL(), fileType(), SaveOperation);
+}
+
+namespace {
+
+void showSaveMessage(const QString &message)
+{
+    MVMessageBox::showMessageBoxOkMessage(QString(), getLocalizedString(message));
+}
+
+} // namespace
+
+bool MVDocument::saveToURLOfTypeForSaveOperation(const QUrl &url, const QString &, int operation)
+{
+    const QString path = url.toLocalFile();
+    if (path.isEmpty() || m_saving)
+        return false;
+    const QFileInfo target(path);
+    // The owner-write bit decides, so that a privileged user sees the same answer.
+    if (target.exists() && (MVUtils::isReadOnlyFile(path) || !target.isWritable())) {
+        showSaveMessage(QStringLiteral("The file may be read-only, or another user may have it open. Please save "
+                                       "the document with a different name or in a different folder."));
+        return false;
+    }
+    const QString folder = target.absolutePath();
+    if (MVUtils::isReadOnlyFile(folder) || !QFileInfo(folder).isWritable()) {
+        showSaveMessage(QStringLiteral("This folder is not writable. You can save to another location."));
+        return false;
+    }
+    const bool overOwnFile = operation == SaveOperation || url == fileURL();
+    if (!overOwnFile && operation != SaveAsOperation)
+        return false;
+
+    m_saving = true;
+    showProgressSheet();
+    // Written beside the target and renamed over it: the file that was there
+    // stays whole until the new one is complete, and keeps its mode.
+    const bool ok = saveToPathSecurityProgress(path, docSecurity(), m_pdfProgress);
+    if (ok && !overOwnFile)
+        setFileURL(url);
+    endProgressSheet();
+    m_saving = false;
+    if (!ok) {
+        const QString name = QFileInfo(overOwnFile ? filePath() : path).fileName();
+        MVMessageBox::showMessageBoxOkMessage(
+            QString(), getLocalizedString(QStringLiteral("The document \"%@\" could not be saved.")).replace(
+                           QStringLiteral("%@"), name));
+    }
+    return ok;
+}
+
+bool MVDocument::saveToURL(const QUrl &url)
+{
+    return saveToPath(url.toLocalFile());
+}
+
+bool MVDocument::saveToPath(const QString &path)
+{
+    return saveToPathSecurityProgress(path, docSecurity(), nullptr);
+}
+
+QString MVDocument::proposedSaveName() const
+{
+    const QFileInfo info(filePath());
+    const QString redacted = getLocalizedString(QStringLiteral("Redacted"));
+    const QString withoutExtension = info.path() + QLatin1Char('/') + info.completeBaseName();
+    if (forceDocumentSaveAs() && !withoutExtension.contains(redacted))
+        return QStringLiteral("%1_%2.pdf").arg(info.completeBaseName(), redacted);
+    return info.fileName();
+}
+
+void MVDocument::showProgressSheet()
+{
+    if (!m_documentViewController || !m_documentViewController->delegateWindowController())
+        return;
+    if (!m_progressController)
+        m_progressController = std::make_unique<MVProgressWindowController>();
+    m_progressController->setWindowController(m_documentViewController->delegateWindowController());
+    m_progressController->setCancelHidden(true);
+    m_progressController->setOKBtnHidden(true);
+    m_progressController->setProgressValue(0);
+    m_progressController->setLabTxtValue(getLocalizedString(QStringLiteral("Save...")));
+    m_progressController->showMVProgressWindow();
+}
+
+void MVDocument::endProgressSheet()
+{
+    if (!m_progressController)
+        return;
+    m_progressController->setProgressValue(m_progressController->maxValue());
+    m_progressController->endSheetInSafelyWay();
+}
+
+void MVDocument::progressRange()
+{
+    if (!m_progressController)
+        return;
+    const GXPDFRange range = m_pdfProgress->progressRange();
+    m_progressController->setMaxValue(double(range.location + range.length));
+    m_progressController->setMinValue(double(range.location));
+}
+
+void MVDocument::progressValue()
+{
+    if (!m_progressController)
+        return;
+    const double value = std::round(m_pdfProgress->progressValue());
+    // The sheet only moves forward.
+    if (value <= m_progressController->progressValue())
+        return;
+    m_progressController->setProgressValue(value);
+    const GXPDFRange range = m_pdfProgress->progressRange();
+    if (value == double(range.location + range.length))
+        m_progressController->endSheetInSafelyWay();
+}
+
+bool MVDocument::saveDocumentAs()
+{
+    cocoa::FilePanel panel(cocoa::FilePanel::SavePanel);
+    panel.setAllowedFileTypes({QStringLiteral("pdf")});
+    panel.setCanCreateDirectories(true);
+    panel.setDirectory(QFileInfo(filePath()).absolutePath());
+    panel.setNameFieldStringValue(proposedSaveName());
+    if (panel.runModal() != cocoa::FilePanel::OK || panel.path().isEmpty())
+        return false;
+    QString path = panel.path();
+    if (QFileInfo(path).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".pdf");
+    return saveToURLOfTypeForSaveOperation(QUrl::fromLocalFile(path), fileType(),
+                                           QUrl::fromLocalFile(path) == fileURL() ? SaveOperation : SaveAsOperation);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The application's document: one per open PDF file, over Folium's document.
+// It reads nothing itself (its view controller opens the file when the tab is
+// added) and owns the save road with its progress sheet.
+
+#include "GXPDFDocument.h"
+
+#include <QUrl>
+
+#include <memory>
+
+class GXPDFPage;
+class GXPDFProgress;
+class MVDocumentViewController;
+class MVProgressWindowController;
+
+class MVDocument : public GXPDFDocument {
+public:
+    enum SaveOperation { SaveOperation = 0, SaveAsOperation = 1, SaveToOperation = 2 };
+
+    // Use document(): a document over a new engine document.
+    explicit MVDocument(nsVellum::IPDFDocument *pdfObject);
+    ~MVDocument() override;
+
+    // A new document over a new engine document; null when the engine gives none.
+    static std::shared_ptr<MVDocument> document();
+    std::shared_ptr<MVDocument> sharedDocument();
+
+    // The tab with its view controller, in the current document window (a
+    // new one when none exists).
+    void makeWindowControllers();
+    MVDocumentViewController *documentViewController() const { return m_documentViewController.get(); }
+
+    bool hasModify() const { return isDocumentEdited(); }
+    QString pdfDocumentPath() const { return filePath(); }
+    std::shared_ptr<GXPDFPage> currentPage();
+
+    // The platform's Save: the save road over the document's own file.
+    bool saveDocument();
+    // The platform's Save As: a save panel, then the save road to the chosen
+    // file. Answers whether the document now lives in the chosen file.
+    bool saveDocumentAs();
+    // Writes the document to the URL with the progress sheet. Answers whether
+    // the document is now in that file; every failure has been shown to the
+    // user and has left every file as it was.
+    bool saveToURLOfTypeForSaveOperation(const QUrl &url, const QString &type, int operation);
+    // Without any user interface or progress object.
+    bool saveToURL(const QUrl &url);
+    bool saveToPath(const QString &path);
+    // The name the Save As panel proposes.
+    QString proposedSaveName() const;
+
+    void revertDocumentToSaved() {}
+
+    MVProgressWindowController *progressController() const { return m_progressController.get(); }
+
+private:
+    void showProgressSheet();
+    void endProgressSheet();
+    void progressValue();
+    void progressRange();
+
+    std::unique_ptr<MVProgressWindowController> m_progressController;
+    std::unique_ptr<MVDocumentViewController> m_documentViewController;
+    std::shared_ptr<GXPDFProgress> m_pdfProgress;
+    bool m_saving = false;
+};

@@ -1,0 +1,183 @@
+#include "MVAppDelegate.h"
+
+#include "Application.h"
+#include "ApplicationNotifications.h"
+#include "GXPDFHeapLog.h"
+#include "MVCrashReporter.h"
+#include "MVDocument.h"
+#include "MVDocumentController.h"
+#include "MVDocumentViewController.h"
+#include "MVDocumentWindowController.h"
+#include "MVLocalization.h"
+#include "MVMessageBox.h"
+#include "NotificationCenter.h"
+#include "UserDefaults.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QSessionManager>
+#include <QWidget>
+
+#include <unistd.h>
+
+namespace {
+MVAppDelegate *sharedDelegate = nullptr;
+}
+
+MVAppDelegate::MVAppDelegate()
+{
+    sharedDelegate = this;
+    MVDocumentWindowController::setQuitHandler([this] { terminate(); });
+    MVDocumentWindowController::setDroppedFilesHandler([this](const QStringList &paths) { applicationOpenFiles(paths); });
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &m) { commitData(m); },
+                Qt::DirectConnection);
+}
+
+MVAppDelegate::~MVAppDelegate()
+{
+    cocoa::NotificationCenter::defaultCenter().removeObserver(this);
+    MVDocumentWindowController::setQuitHandler({});
+    MVDocumentWindowController::setDroppedFilesHandler({});
+    if (sharedDelegate == this)
+        sharedDelegate = nullptr;
+}
+
+MVAppDelegate *MVAppDelegate::share()
+{
+    return sharedDelegate;
+}
+
+void MVAppDelegate::applicationWillFinishLaunching()
+{
+    m_docController = MVDocumentController::share();
+    cocoa::NotificationCenter::defaultCenter().addObserver(
+        m_docController, cocoa::NSApplicationDidFinishLaunchingNotification,
+        [](const cocoa::Notification &) { MVDocumentController::share()->applicationDidFinishLaunching(); });
+    MVCrashReporter::install(MVCrashReporter::defaultReportFolder(),
+                             GXPDFHeapLog::defaultFolderPath() + QStringLiteral("/Log/Log.txt"));
+    // The last window closing is a quit road of its own.
+    connect(m_docController, &MVDocumentController::lastWindowClosed, this, [this] { terminate(); },
+            Qt::QueuedConnection);
+}
+
+void MVAppDelegate::applicationDidFinishLaunching()
+{
+    if (!MVDocumentController::share()->currentDocumentWindowController())
+        MVDocumentWindowController::documentWindowController()->showWindow();
+    GXPDFHeapLog::info(18, QStringLiteral("Program Startup Succeed!"), QVariant());
+    m_launched = true;
+    cocoa::NotificationCenter::defaultCenter().postNotificationName(cocoa::NSApplicationDidFinishLaunchingNotification);
+}
+
+void MVAppDelegate::applicationOpenFiles(const QStringList &paths)
+{
+    if (cocoa::Application::modalWindow() || QApplication::activeModalWidget())
+        return;
+    if (!MVDocumentController::share()->currentDocumentWindowController())
+        MVDocumentWindowController::documentWindowController()->showWindow();
+    for (const QString &path : paths)
+        QMetaObject::invokeMethod(this, [this, path] { openDocumentTask(path); }, Qt::QueuedConnection);
+}
+
+void MVAppDelegate::openDocumentTask(const QString &path)
+{
+    MVDocumentController *controller = MVDocumentController::share();
+    MVDocumentWindowController *noted = controller->currentDocumentWindowController();
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    const auto document = controller->openDocumentWithContentsOfURLDisplay(url, true);
+    if (!document) {
+        qWarning().noquote() << "The file could not be opened:" << path;
+        return;
+    }
+    for (MVDocumentWindowController *windowController : controller->allDocumentWindowControllers()) {
+        const int index = windowController->indexOfDocument(document.get());
+        if (index < 0)
+            continue;
+        if (windowController != noted) {
+            windowController->window()->raise();
+            windowController->window()->activateWindow();
+        }
+        windowController->selectTabAtIndex(index);
+        return;
+    }
+}
+
+MVDocumentViewController *MVAppDelegate::currentDocumentViewController() const
+{
+    MVDocumentWindowController *controller = MVDocumentController::share()->currentDocumentWindowController();
+    return controller ? controller->focusDocViewController() : nullptr;
+}
+
+void MVAppDelegate::showMainWindow()
+{
+    MVDocumentWindowController *controller = MVDocumentController::share()->currentDocumentWindowController();
+    if (!controller)
+        controller = MVDocumentWindowController::documentWindowController();
+    QWidget *window = controller->window();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+int MVAppDelegate::applicationShouldTerminate()
+{
+    // Quitting ends the OCR task; the unsaved documents are still asked about.
+    if (m_busyQuery && m_busyQuery()) {
+        const int answer = MVMessageBox::showMessageBoxMessageFirstButtonSecondButtonThirdButton(
+            getLocalizedString(QStringLiteral("It is performing OCR!")),
+            getLocalizedString(
+                QStringLiteral("Are you sure you want to quit? If you quit now, the OCR process will be cancelled.")),
+            getLocalizedString(QStringLiteral("Quit")), getLocalizedString(QStringLiteral("Don't Quit")), QString());
+        if (answer != 1000)
+            return TerminateCancel;
+    }
+    const auto windows = MVDocumentController::share()->allDocumentWindowControllers();
+    for (MVDocumentWindowController *controller : windows) {
+        if (!MVDocumentController::share()->allDocumentWindowControllers().contains(controller))
+            continue;
+        if (!controller->windowShouldClose(controller->window()))
+            return TerminateCancel;
+        controller->window()->hide();
+    }
+    GXPDFHeapLog::info(18, QStringLiteral("Program End!"), QVariant());
+    return TerminateNow;
+}
+
+void MVAppDelegate::terminate()
+{
+    if (m_terminating || m_terminated)
+        return;
+    m_terminating = true;
+    const int reply = applicationShouldTerminate();
+    m_terminating = false;
+    if (reply == TerminateNow)
+        applicationWillTerminate();
+}
+
+void MVAppDelegate::applicationWillTerminate()
+{
+    m_terminated = true;
+    cocoa::UserDefaults::standardUserDefaults().synchronize();
+    if (m_exitHandler) {
+        m_exitHandler();
+        return;
+    }
+    // The log writes each record with one write(2); nothing is buffered.
+    ::_exit(0);
+}
+
+void MVAppDelegate::commitData(QSessionManager &manager)
+{
+    if (!manager.allowsInteraction()) {
+        cocoa::UserDefaults::standardUserDefaults().synchronize();
+        return;
+    }
+    const int reply = applicationShouldTerminate();
+    manager.release();
+    if (reply == TerminateCancel)
+        manager.cancel();
+    else
+        applicationWillTerminate();
+}

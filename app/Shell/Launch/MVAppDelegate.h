@@ -1,0 +1,57 @@
+#pragma once
+// The application delegate of the user-interface role: creates the document
+// controller and the crash reporter before launch finishes, shows the main
+// window when launch has finished, opens files handed over from the desktop
+// and runs the quit sequence.
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+class MVDocumentController;
+class MVDocumentViewController;
+class QSessionManager;
+
+class MVAppDelegate : public QObject {
+    Q_OBJECT
+public:
+    enum TerminateReply { TerminateCancel = 0, TerminateNow = 1 };
+
+    MVAppDelegate();
+    ~MVAppDelegate() override;
+
+    static MVAppDelegate *share();
+
+    void applicationWillFinishLaunching();
+    void applicationDidFinishLaunching();
+    // Files from the desktop: each opens in a tab on a later turn of the
+    // main loop, in the order given.
+    void applicationOpenFiles(const QStringList &paths);
+    int applicationShouldTerminate();
+    // Flushes the user defaults and the log, then ends the process at once.
+    void applicationWillTerminate();
+    // Every quit road: asks applicationShouldTerminate, ends on its YES.
+    void terminate();
+
+    void openDocumentTask(const QString &path);
+    MVDocumentViewController *currentDocumentViewController() const;
+    // The Dock-click road: shows the running window, or makes one.
+    void showMainWindow();
+
+    // Whether an OCR task runs; the OCR task window answers once it exists.
+    void setBusyQuery(std::function<bool()> query) { m_busyQuery = std::move(query); }
+    // Replaces the process end (tests).
+    void setExitHandler(std::function<void()> handler) { m_exitHandler = std::move(handler); }
+    bool isLaunched() const { return m_launched; }
+
+private:
+    void commitData(QSessionManager &manager);
+
+    MVDocumentController *m_docController = nullptr;
+    std::function<bool()> m_busyQuery;
+    std::function<void()> m_exitHandler;
+    bool m_launched = false;
+    bool m_terminating = false;
+    bool m_terminated = false;
+};

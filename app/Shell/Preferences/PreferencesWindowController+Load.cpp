@@ -1,0 +1,185 @@
+// Loading the controls from the user defaults, storing fallbacks as it goes.
+#include "PreferencesWindowController.h"
+
+#include "MVUtils.h"
+#include "NSUserDefaultsMVPreferences.h"
+#include "NSUserDefaultsNSColorDefault.h"
+#include "PreferencesColorWell.h"
+#include "PreferencesKeys.h"
+#include "UserDefaults.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace PreferencesKeys;
+
+namespace {
+
+cocoa::UserDefaults &defaults()
+{
+    return cocoa::UserDefaults::standardUserDefaults();
+}
+
+bool hasValue(const QString &key)
+{
+    return defaults().objectForKey(key).isValid();
+}
+
+// An integer key whose fallback 0 is stored when it reads as 0 or is missing.
+qint64 integerStoringZero(const QString &key)
+{
+    const qint64 value = defaults().integerForKey(key);
+    if (value == 0)
+        defaults().setIntegerForKey(0, key);
+    return value;
+}
+
+// A box that is on when the key holds 1 or nothing (1 is then stored).
+bool onUnlessOtherwise(const QString &key)
+{
+    if (!hasValue(key) || defaults().integerForKey(key) == 1) {
+        defaults().setIntegerForKey(1, key);
+        return true;
+    }
+    return false;
+}
+
+QColor colourStoringBlack(const QString &key)
+{
+    if (!hasValue(key)) {
+        const QColor black = QColor::fromRgbF(0, 0, 0, 1);
+        NSUserDefaultsNSColorDefault::setColorForKey(defaults(), black, key);
+        return black;
+    }
+    // A broken archive reads as no colour: the well shows its own black.
+    return NSUserDefaultsNSColorDefault::colorForKey(defaults(), key);
+}
+
+void selectId(QButtonGroup *group, qint64 id)
+{
+    if (QAbstractButton *b = group->button(int(id))) {
+        b->setChecked(true);
+        return;
+    }
+    // Out of range: nothing selected, as a matrix shows it.
+    group->setExclusive(false);
+    for (QAbstractButton *b : group->buttons())
+        b->setChecked(false);
+    group->setExclusive(true);
+}
+
+} // namespace
+
+void PreferencesWindowController::synchronize()
+{
+    defaults().synchronize();
+}
+
+void PreferencesWindowController::loadGeneral()
+{
+    gvPageLayoutBtn->setCurrentIndex(int(NSUserDefaultsMVPreferences::ReadPageLayoutType()));
+    gvDefaultViewBtn->setCurrentIndex(int(NSUserDefaultsMVPreferences::ReadDefaultViewType()));
+    gvDefaultViewScaleBtn->setCurrentIndex(int(NSUserDefaultsMVPreferences::ReadDefaultVewScaleType()));
+    gvWelcomeScreenBtn->setChecked(NSUserDefaultsMVPreferences::ReadWelcomeScreenValue());
+    const bool matchFont = !hasValue(autoSystemFont) || defaults().integerForKey(autoSystemFont) == 1;
+    defaults().setIntegerForKey(matchFont ? 1 : 0, autoSystemFont);
+    gvMatchFontBtn->setChecked(matchFont);
+    if (!hasValue(annotationsAuthor))
+        defaults().setStringForKey(MVUtils::homeUserName(), annotationsAuthor);
+}
+
+void PreferencesWindowController::loadExcel()
+{
+    const qint64 pageType = integerStoringZero(ExcelReturnConvertPageType);
+    selectId(cvConvertPageTypeMtr, pageType != 0 ? 1 : 0);
+    const qint64 retain = integerStoringZero(ExcelReturnOrigFormatForForms);
+    selectId(cvRetainFormattingMtr, retain != 0 ? 1 : 0);
+    for (QAbstractButton *b : cvRetainFormattingMtr->buttons())
+        b->setEnabled(pageType == 0);
+    // Shown on load, so the box tells what will be used.
+    excelOnlyRetainFormsBtn->setChecked(integerStoringZero(ExcelOnlyRetainForms) != 0);
+}
+
+void PreferencesWindowController::loadFormat(bool epub)
+{
+    const qint64 mode = integerStoringZero(epub ? EPUBEachPageAsaNiMAGE : HTMLEachPageAsAnImage);
+    selectId(epub ? schekEPUB : schekHTML, mode);
+    selectId(epub ? _schekEPTextColor : _schekHMTextColor,
+             integerStoringZero(epub ? epubTextColIsCustom : HtmlTextColIsCustom));
+    selectId(epub ? _schekEPBgColor : _schekHMBgColor, integerStoringZero(epub ? epubBgColIsCustom : HTMLBgColIsCustom));
+    (epub ? _mchekEPIgnoreImgs : _mchekHMIgnoreImgs)->setChecked(integerStoringZero(epub ? epubIgnoreImg : HTMLIgnoreImg) != 0);
+    (epub ? _mchekEPIgnoreLinks : _mchekHMIgnoreLinks)->setChecked(onUnlessOtherwise(epub ? epubIgnoreLink : HTMLIgnoreLink));
+    (epub ? _colEPTextColor : _colHMTextColor)->setColor(colourStoringBlack(epub ? epoubCustomTextCol : HtmlCustomTextCol));
+    (epub ? _colEPBgColor : _colHMBgColor)->setColor(colourStoringBlack(epub ? epubCustomBgCol : HTMLCustomBgCol));
+    applyFormatEnabling(epub, int(mode));
+    if (epub) {
+        const bool cover = onUnlessOtherwise(epubAddCover);
+        btnCheckCreateCover->setChecked(cover);
+        txtCoverPath->setEnabled(cover);
+        btnEPBUSelect->setEnabled(cover);
+        txtCoverPath->setText(defaults().stringForKey(epubCoverPath));
+    }
+}
+
+void PreferencesWindowController::applyFormatEnabling(bool epub, int modeRow)
+{
+    QButtonGroup *textChoice = epub ? _schekEPTextColor : _schekHMTextColor;
+    QButtonGroup *bgChoice = epub ? _schekEPBgColor : _schekHMBgColor;
+    const bool keepText = modeRow == 0;
+    for (QButtonGroup *g : {textChoice, bgChoice})
+        for (QAbstractButton *b : g->buttons())
+            b->setEnabled(keepText);
+    (epub ? _mchekEPIgnoreImgs : _mchekHMIgnoreImgs)->setEnabled(keepText);
+    (epub ? _mchekEPIgnoreLinks : _mchekHMIgnoreLinks)->setEnabled(keepText);
+    (epub ? _colEPTextColor : _colHMTextColor)->setEnabled(keepText && textChoice->checkedId() == 1);
+    (epub ? _colEPBgColor : _colHMBgColor)->setEnabled(keepText && bgChoice->checkedId() == 1);
+    const QColor ink = modeRow == 1 ? QColor::fromRgbF(0.5, 0.5, 0.5, 1) : QColor::fromRgbF(0, 0, 0, 1);
+    for (QLabel *label : epub ? QList<QLabel *>{txtLabEPUBTextColor, txtLabEPUBBgColor, txtLabEPUBImgAndHyperlink}
+                              : QList<QLabel *>{txtLabHTMLTextColor, txtLabHTMLBgColor, txtLabHTMLImgAndHyperlink}) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, ink);
+        label->setPalette(p);
+    }
+}
+
+void PreferencesWindowController::loadImageMode()
+{
+    selectId(pageToImgMode, integerStoringZero(IMAGEMode));
+}
+
+void PreferencesWindowController::loadDestination()
+{
+    const bool custom = defaults().integerForKey(DestinationIsCustom) == 1;
+    btnSaveAsSource->setChecked(!custom);
+    btnCustomize->setChecked(custom);
+    txtFolderPath->setText(defaults().stringForKey(DestinationFolder));
+    txtFolderPath->setEnabled(custom);
+    btnOpenFolder->setEnabled(custom);
+    btnSetFoder->setEnabled(custom);
+}
+
+void PreferencesWindowController::loadUpdate()
+{
+    if (!hasValue(updateMode))
+        defaults().setStringForKey(QStringLiteral("0"), updateMode);
+    selectId(schekU, defaults().stringForKey(updateMode) == QLatin1String("1") ? 0 : 1);
+    QString every = defaults().stringForKey(updateEvery);
+    if (every != QLatin1String("Daily") && every != QLatin1String("Weekly") && every != QLatin1String("Monthly")) {
+        every = QStringLiteral("Weekly");
+        defaults().setStringForKey(every, updateEvery);
+    }
+    popUCFU->setCurrentIndex(every == QLatin1String("Daily") ? 0 : every == QLatin1String("Monthly") ? 2 : 1);
+}
+
+void PreferencesWindowController::loadOCR()
+{
+    const bool prompt = defaults().stringForKey(promptOCR) != QLatin1String("0");
+    defaults().setIntegerForKey(prompt ? 1 : 0, promptOCR);
+    btnUseOCR->setChecked(prompt);
+}

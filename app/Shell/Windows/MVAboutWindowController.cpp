@@ -1,0 +1,104 @@
+#include "MVAboutWindowController.h"
+
+#include "Bundle.h"
+#include "MVLocalization.h"
+#include "MVProduct.h"
+#include "MVUpdateReserve.h"
+#include "Workspace.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
+
+namespace {
+
+QString infoValue(const QString &key)
+{
+    const auto bundle = cocoa::Bundle::mainBundle();
+    return bundle ? bundle->objectForInfoDictionaryKey(key).toString() : QString();
+}
+
+} // namespace
+
+QWidget *MVAboutWindowController::windowFromNib(const QString &)
+{
+    auto *window = new QWidget(nullptr, Qt::Window);
+    window->setObjectName(QStringLiteral("MVAboutWindowController"));
+    window->setFixedSize(460, 400);
+    iconView = new QLabel(window);
+    iconView->setGeometry(20, 20, 64, 64);
+    productNameTxt = new QLabel(window);
+    productNameTxt->setGeometry(100, 18, 340, 40);
+    lblCompany = new QLabel(window);
+    lblCompany->setGeometry(100, 58, 340, 28);
+    lblVersion = new QLabel(window);
+    lblVersion->setGeometry(100, 90, 340, 20);
+    lblCopyRight = new QLabel(window);
+    lblCopyRight->setGeometry(20, 360, 300, 20);
+    webView = new QTextBrowser(window);
+    webView->setGeometry(20, 122, 420, 224);
+    webView->setOpenLinks(false);
+    webView->setOpenExternalLinks(false);
+    btnMoreInfo = new QPushButton(window);
+    btnMoreInfo->setGeometry(320, 354, 120, 28);
+    connect(btnMoreInfo, &QPushButton::clicked, this, &MVAboutWindowController::clickMoreInfo);
+    connect(webView, &QTextBrowser::anchorClicked, this, &MVAboutWindowController::webViewCreateWebViewWithRequest);
+    return window;
+}
+
+void MVAboutWindowController::windowDidLoad()
+{
+    QWidget *w = window();
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull())
+        iconView->setPixmap(icon.pixmap(64, 64));
+
+    QFont bold = productNameTxt->font();
+    bold.setBold(true);
+    bold.setPixelSize(30);
+    productNameTxt->setFont(bold);
+    productNameTxt->setText(
+        QStringLiteral("%1 %2").arg(MVProduct::displayCompanyName(), infoValue(QStringLiteral("CFBundleName"))));
+    QFont company = lblCompany->font();
+    company.setPixelSize(20);
+    lblCompany->setFont(company);
+    lblCompany->setText(MVProduct::displayCompanyName());
+    lblVersion->setText(QStringLiteral("%1 %2(%3)").arg(getLocalizedString(QStringLiteral("Version:")),
+                                                       infoValue(QStringLiteral("CFBundleShortVersionString")),
+                                                       infoValue(QStringLiteral("MVBundleVersion"))));
+    QString copyright = infoValue(QStringLiteral("NSHumanReadableCopyright"));
+    if (copyright.isEmpty())
+        copyright = QStringLiteral("Copyright \u00a9 %1. All rights reserved.").arg(MVProduct::displayCompanyName());
+    lblCopyRight->setText(getLocalizedString(copyright));
+    QFile credits(QStringLiteral(":/about/Credits.html"));
+    if (credits.open(QIODevice::ReadOnly))
+        webView->setHtml(QString::fromUtf8(credits.readAll()));
+
+    w->setWindowTitle(getLocalizedString(QStringLiteral("About")));
+    btnMoreInfo->setText(getLocalizedString(QStringLiteral("More Info...")));
+    if (MVProduct::defaultProduct()->localLanguage() == QLatin1String("en")) {
+        const QRect r = btnMoreInfo->geometry();
+        btnMoreInfo->setGeometry(r.x() + 30, r.y(), r.width() - 80, r.height());
+    }
+}
+
+bool MVAboutWindowController::windowShouldClose(QWidget *sender)
+{
+    if (sender)
+        sender->hide();
+    return false;
+}
+
+void MVAboutWindowController::clickMoreInfo()
+{
+    const QUrl url = MVUpdateReserve::share()->homePageURL();
+    if (!url.isEmpty())
+        cocoa::Workspace::sharedWorkspace().openURL(url);
+}
+
+void MVAboutWindowController::webViewCreateWebViewWithRequest(const QUrl &request)
+{
+    cocoa::Workspace::sharedWorkspace().openURL(request);
+}

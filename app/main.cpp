@@ -1,0 +1,77 @@
+// The program's entry: the OCR server role for "-ocrserver" in the first
+// place, the user-interface application otherwise.
+
+#include "MVAppDelegate.h"
+#include "MVIncrementUpdateController.h"
+#include "MVInstanceChannel.h"
+#include "MVProduct.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstring>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Loads the OCR engine while the application launches; without the OCR
+// plug-in in the program's folder there is nothing to load.
+void thread_prepare_helper()
+{
+    if (!MVProduct::isIncludeOCRModle())
+        return;
+}
+
+QStringList filesFromArguments(int argc, char **argv)
+{
+    QStringList files;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QFile::decodeName(argv[i]);
+        // Options of Qt itself (-platform, -style ...) are not files.
+        if (argument.startsWith(QLatin1Char('-')) && !QFileInfo::exists(argument))
+            continue;
+        files.append(QFileInfo(argument).absoluteFilePath());
+    }
+    return files;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Only the first argument chooses the role, compared byte for byte.
+    if (argc >= 2 && std::strcmp(argv[1], "-ocrserver") == 0) {
+        // The server runs until its parent has gone; without an OCR engine
+        // it has nothing to serve. No application object, window, settings
+        // or log is made in this role.
+        ::_exit(0);
+    }
+
+    QApplication::setOrganizationName(QStringLiteral("Brightfold"));
+    QApplication::setApplicationName(QStringLiteral("Quireworks"));
+    // One program per user: a later start hands its files over and ends.
+    const QStringList files = filesFromArguments(argc, argv);
+    if (MVInstanceChannel::sendToRunningInstance(files, 2000))
+        return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    MVIncrementUpdateController::shareUpdateController();
+    MVAppDelegate delegate;
+    MVInstanceChannel channel;
+    channel.listen([&delegate](const QStringList &handed) {
+        if (handed.isEmpty())
+            delegate.showMainWindow();
+        else
+            delegate.applicationOpenFiles(handed);
+    });
+    std::thread(thread_prepare_helper).detach();
+
+    delegate.applicationWillFinishLaunching();
+    if (!files.isEmpty())
+        delegate.applicationOpenFiles(files);
+    delegate.applicationDidFinishLaunching();
+    return app.exec();
+}

@@ -1,0 +1,8 @@
+#include "ApplicationNotifications.h"
+
+namespace cocoa {
+
+const QString NSApplicationDidFinishLaunchingNotification =
+    QStringLiteral("NSApplicationDidFinishLaunchingNotification");
+
+} // namespace cocoa

@@ -1,0 +1,145 @@
+#include "FilePanel.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+namespace cocoa {
+
+namespace {
+
+FilePanel::Answerer &answerer()
+{
+    static FilePanel::Answerer instance;
+    return instance;
+}
+
+} // namespace
+
+void FilePanel::setAnswerer(Answerer a)
+{
+    answerer() = std::move(a);
+}
+
+FilePanel::FilePanel(Kind kind)
+    : m_kind(kind)
+{
+}
+
+FilePanel::~FilePanel()
+{
+    dropDialog();
+}
+
+void FilePanel::dropDialog()
+{
+    // Later, not now: the panel may be dropped from its own completion handler.
+    if (!m_dialog)
+        return;
+    QObject::disconnect(m_dialog, nullptr, nullptr, nullptr);
+    m_dialog->hide();
+    m_dialog->deleteLater();
+    m_dialog = nullptr;
+}
+
+QFileDialog *FilePanel::makeDialog(QWidget *parent)
+{
+    dropDialog();
+    auto *dialog = new QFileDialog(parent);
+    m_dialog = dialog;
+    m_paths.clear();
+    if (answerer())
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (!m_title.isEmpty())
+        dialog->setWindowTitle(m_title);
+    if (!m_directory.isEmpty())
+        dialog->setDirectory(m_directory);
+    if (!m_resolvesAliases)
+        dialog->setOption(QFileDialog::DontResolveSymlinks);
+    if (!m_canCreateDirectories)
+        dialog->setOption(QFileDialog::ReadOnly);
+
+    if (m_kind == SavePanel) {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        if (!m_name.isEmpty())
+            dialog->selectFile(m_name);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        if (m_canChooseDirectories) {
+            dialog->setFileMode(QFileDialog::Directory);
+            dialog->setOption(QFileDialog::ShowDirsOnly, !m_canChooseFiles);
+        } else {
+            dialog->setFileMode(m_multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        }
+    }
+    if (!m_allowedFileTypes.isEmpty()) {
+        QStringList patterns;
+        for (const QString &type : m_allowedFileTypes)
+            patterns << QStringLiteral("*.") + type;
+        dialog->setNameFilter(patterns.join(QLatin1Char(' ')));
+    }
+    if (!m_prompt.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, m_prompt);
+    return dialog;
+}
+
+void FilePanel::collect(int result)
+{
+    m_paths.clear();
+    if (result != QDialog::Accepted || !m_dialog)
+        return;
+    QStringList chosen = m_dialog->selectedFiles();
+    if (!m_multiple && chosen.size() > 1)
+        chosen = chosen.mid(0, 1);
+    if (m_kind == OpenPanel && !m_allowedFileTypes.isEmpty()) {
+        // A typed name can slip past the dialog's filter.
+        chosen.removeIf([this](const QString &p) {
+            const QFileInfo info(p);
+            return !info.isDir()
+                   && !m_allowedFileTypes.contains(info.suffix(), Qt::CaseInsensitive);
+        });
+    }
+    m_paths = chosen;
+}
+
+void FilePanel::answerLater()
+{
+    if (!answerer())
+        return;
+    QPointer<QFileDialog> dialog = m_dialog;
+    QTimer::singleShot(0, dialog, [dialog] {
+        if (dialog && answerer())
+            answerer()(*dialog);
+    });
+}
+
+int FilePanel::runModal()
+{
+    QFileDialog *dialog = makeDialog(nullptr);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    answerLater();
+    const int result = dialog->exec();
+    collect(result);
+    return result == QDialog::Accepted && !m_paths.isEmpty() ? OK : Cancel;
+}
+
+void FilePanel::beginSheetModalForWindow(QWidget *window, std::function<void(int)> handler)
+{
+    QFileDialog *dialog = makeDialog(window ? window->window() : nullptr);
+    dialog->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    QObject::connect(dialog, &QDialog::finished, dialog, [this, handler](int result) {
+        collect(result);
+        if (handler)
+            handler(result == QDialog::Accepted && !m_paths.isEmpty() ? OK : Cancel);
+    });
+    dialog->open();
+    answerLater();
+}
+
+void FilePanel::orderOut()
+{
+    if (m_dialog)
+        m_dialog->hide();
+}
+
+} // namespace cocoa

@@ -1,0 +1,17 @@
+#include "MVReleaseNotesView.h"
+
+#include "Workspace.h"
+
+MVReleaseNotesView::MVReleaseNotesView(QWidget *parent)
+    : QTextBrowser(parent)
+{
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this,
+            [](const QUrl &url) { cocoa::Workspace::sharedWorkspace().openURL(url); });
+}
+
+QVariant MVReleaseNotesView::loadResource(int, const QUrl &)
+{
+    return QVariant();
+}
