@@ -120,13 +120,23 @@ void MVPageListView::setContainerSize(const QSizeF &size)
 {
     const QSize s = size.toSize();
     m_container->resize(s);
-    // The viewport changes when a scroller comes or goes: settle twice.
-    for (int pass = 0; pass < 2; ++pass) {
-        horizontalScrollBar()->setRange(0, std::max(0, s.width() - viewport()->width()));
-        verticalScrollBar()->setRange(0, std::max(0, s.height() - viewport()->height()));
-        horizontalScrollBar()->setPageStep(viewport()->width());
-        verticalScrollBar()->setPageStep(viewport()->height());
-    }
+    // Scrollers only where the content does not fit the whole area; one
+    // scroller showing can make the other needed.
+    const int ext = int(scrollerWidth());
+    int w = width() - 2 * frameWidth(), h = height() - 2 * frameWidth();
+    bool needH = s.width() > w, needV = s.height() > h;
+    if (needV && !needH)
+        needH = s.width() > w - ext;
+    if (needH && !needV)
+        needV = s.height() > h - ext;
+    if (needV)
+        w -= ext;
+    if (needH)
+        h -= ext;
+    horizontalScrollBar()->setRange(0, needH ? std::max(0, s.width() - w) : 0);
+    verticalScrollBar()->setRange(0, needV ? std::max(0, s.height() - h) : 0);
+    horizontalScrollBar()->setPageStep(w);
+    verticalScrollBar()->setPageStep(h);
     horizontalScrollBar()->setSingleStep(25);
     verticalScrollBar()->setSingleStep(25);
     m_container->move(-horizontalScrollBar()->value(), -verticalScrollBar()->value());

@@ -5,6 +5,8 @@
 #include "MVPageView.h"
 #include "MVViewControllerDelegate.h"
 
+#include "MVDocument.h"
+
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
 #include "GXPDFPageManager.h"
@@ -34,6 +36,13 @@ MVPageViewController::~MVPageViewController()
         m_pageListView->setDelegate(nullptr);
         delete m_pageListView.data();
     }
+}
+
+std::shared_ptr<GXPDFDocument> MVPageViewController::pdfDocument()
+{
+    if (auto document = m_pdfDocument.lock())
+        return document;
+    return document();
 }
 
 QWidget *MVPageViewController::viewFromNib(const QString &) { return new QWidget; }

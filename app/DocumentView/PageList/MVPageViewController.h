@@ -33,9 +33,10 @@ public:
     explicit MVPageViewController(QObject *parent = nullptr);
     ~MVPageViewController() override;
 
-    // The document whose pages are shown; the owner sets it once opened.
+    // The document whose pages are shown: the one set here, else the
+    // owner's document.
     void setPdfDocument(const std::shared_ptr<GXPDFDocument> &document) { m_pdfDocument = document; }
-    std::shared_ptr<GXPDFDocument> pdfDocument() const { return m_pdfDocument.lock(); }
+    std::shared_ptr<GXPDFDocument> pdfDocument();
 
     void reloadView() override;
     // Withdraws every registration as a model delegate.
