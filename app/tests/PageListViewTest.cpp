@@ -1,6 +1,7 @@
 #include "PageViewFixtures.h"
 
 #include "MVCursors.h"
+#include "MVInsideFinderView.h"
 #include "MVStatusCenter.h"
 #include "MVStatus.h"
 
@@ -149,4 +150,58 @@ TEST(PageListViewTest, HandCursorsInViewMode)
     QApplication::sendEvent(list, &leave);
     EXPECT_EQ(MVCursors::currentCursorName(), MVPDF_CURSOR_SYSTEM_ARROW);
     MVStatusCenter::share()->currentStatus()->setMainMode(mode);
+}
+
+TEST(PageListViewTest, ClickCountsCaretAndFinderFrame)
+{
+    MVPageView view(QRectF(0, 0, 100, 100));
+    const auto press = [&](QEvent::Type type, quint64 ms) {
+        QMouseEvent event(type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        event.setTimestamp(ms);
+        return view.calcClickCount(&event);
+    };
+    const struct {
+        const char *name;
+        QEvent::Type type;
+        quint64 ms;
+        int count;
+    } rows[] = {{"single", QEvent::MouseButtonPress, 1000, 1},
+                {"double within 0.4 s", QEvent::MouseButtonDblClick, 1300, 2},
+                {"third click of a triple", QEvent::MouseButtonDblClick, 1500, 1},
+                {"single again", QEvent::MouseButtonPress, 3000, 1},
+                {"double too late", QEvent::MouseButtonDblClick, 3500, 1}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(press(r.type, r.ms), r.count);
+    }
+
+    // The caret blinks only in edit mode in the active window.
+    const qint64 mode = MVStatusCenter::share()->mainMode();
+    MVStatusCenter::share()->currentStatus()->setMainMode(2);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    view.updateCaretPos(QRectF(10, 10, 1, 12));
+    view.startMouseAnnimation();
+    ASSERT_TRUE(view.caretView());
+    EXPECT_TRUE(view.caretView()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.caretView()->isVisible(); }, 2000));
+    MVStatusCenter::share()->currentStatus()->setMainMode(0);
+    QTest::qWait(600);
+    EXPECT_FALSE(view.caretView()->isVisible());
+    view.stopMouseAnnimation();
+    EXPECT_FALSE(view.caretView());
+    MVStatusCenter::share()->currentStatus()->setMainMode(mode);
+
+    // The finder frame's dashes crawl one step a draw and wrap after 3.
+    MVInsideFinderView finder;
+    finder.resize(40, 20);
+    finder.start();
+    EXPECT_TRUE(finder.isRunning());
+    for (double expected : {1.0, 2.0, 3.0, 0.0}) {
+        finder.grab();
+        EXPECT_EQ(finder.finderPhase(), expected);
+    }
+    finder.end();
+    EXPECT_FALSE(finder.isRunning());
 }

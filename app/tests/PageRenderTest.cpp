@@ -107,6 +107,14 @@ TEST(PageRenderTest, LargePageRendersItsVisibleStripAndSmallPagesRenderOnce)
     }
     ASSERT_TRUE(small.settle());
     EXPECT_EQ(small.queue()->counters().queued, 0);
+    // Past the image budget, a page that would render whole renders only
+    // what shows.
+    small.page(1)->setPageImage(QImage());
+    small.queue()->setBudget(small.queue()->bytesHeld() + 1000);
+    small.page(1)->updateImageToDisplay();
+    ASSERT_TRUE(small.settle());
+    EXPECT_EQ(small.page(1)->pageImageRect(), small.page(1)->visibleRect());
+    EXPECT_LT(small.page(1)->pageImageRect().height(), small.page(1)->height());
 }
 
 TEST(PageRenderTest, HeavyPageKeepsTheMainThreadFreeAndStopsWhenScrolledAway)
@@ -159,6 +167,12 @@ TEST(PageRenderTest, ModelNoticesCoalesce)
         ASSERT_TRUE(shown.settle());
     }
     EXPECT_TRUE(shown.page(4)->pageImage().isNull());
+    // Decoration notices: indexes past the end are skipped.
+    QTest::qWait(30);
+    shown.queue()->resetCounters();
+    c->decorationPageIndexs({10, 1});
+    EXPECT_EQ(shown.queue()->counters().queued, 1);
+    ASSERT_TRUE(shown.settle());
     // A part notice for a page holding an image renders at once, even in a
     // burst.
     QTest::qWait(30);
