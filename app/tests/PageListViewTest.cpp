@@ -60,8 +60,8 @@ TEST(PageListViewTest, WheelTurnsPagesWithAQuietTime)
 
 TEST(PageListViewTest, KeysScrollAndClampAndRejectedIndexesChangeNothing)
 {
-    QList<PageSpec> specs(6, PageSpec{1000, 700});
-    Shown shown(openFixture(specs), 1);
+    QList<FixturePage> fixturePages(6, FixturePage{1000, 700});
+    Shown shown(openFixture(fixturePages), 1);
     MVPageListView *list = shown.list();
     const double maxX = list->documentSize().width() - list->documentVisibleRect().width();
     const double maxY = list->documentSize().height() - list->documentVisibleRect().height();
@@ -105,8 +105,8 @@ TEST(PageListViewTest, KeysScrollAndClampAndRejectedIndexesChangeNothing)
 
 TEST(PageListViewTest, ResizeAndLayoutChangeKeepThePartOfTheFocusPage)
 {
-    QList<PageSpec> specs(8, PageSpec{800, 1000});
-    Shown shown(openFixture(specs), 1);
+    QList<FixturePage> fixturePages(8, FixturePage{800, 1000});
+    Shown shown(openFixture(fixturePages), 1);
     MVPageListView *list = shown.list();
     // A left page: the two-page layouts focus the left page of a pair.
     list->scrollIndexToVisiblePosition(4, QPointF(130, 260));

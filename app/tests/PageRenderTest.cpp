@@ -185,10 +185,10 @@ TEST(PageRenderTest, ModelNoticesCoalesce)
 
 TEST(PageRenderTest, PageManagerChangesKeepTheViewsInTheManagersOrder)
 {
-    QList<PageSpec> specs;
+    QList<FixturePage> fixturePages;
     for (int i = 0; i < 8; ++i)
-        specs << PageSpec{double(100 + 10 * i), 100};
-    auto doc = openFixture(specs);
+        fixturePages << FixturePage{double(100 + 10 * i), 100};
+    auto doc = openFixture(fixturePages);
     Shown shown(doc, 1);
     ASSERT_TRUE(shown.settle());
     auto manager = doc->pageManager();
@@ -243,8 +243,8 @@ TEST(PageRenderTest, RegistrationsAreWithdrawnOnReloadAndTeardown)
 
 TEST(PageRenderTest, ThousandPagesPagedThroughWithKeysAndClosedWithJobsInFlight)
 {
-    QList<PageSpec> specs(1000, PageSpec{300, 200});
-    auto doc = openFixture(specs);
+    QList<FixturePage> fixturePages(1000, FixturePage{300, 200});
+    auto doc = openFixture(fixturePages);
     ASSERT_TRUE(doc);
     auto shown = std::make_unique<Shown>(doc, 1);
     MVPageListView *list = shown->list();

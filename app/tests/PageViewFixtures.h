@@ -20,7 +20,7 @@
 
 namespace pagetest {
 
-struct PageSpec {
+struct FixturePage {
     double width = 200;
     double height = 100;
     int rotate = 0;
@@ -29,11 +29,11 @@ struct PageSpec {
 };
 
 // Each page: red over its top-left quadrant, blue over its bottom-right.
-inline QByteArray fixturePdf(const QList<PageSpec> &pages)
+inline QByteArray fixturePdf(const QList<FixturePage> &pages)
 {
     QList<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>", ""};
     QByteArray kids;
-    for (const PageSpec &p : pages) {
+    for (const FixturePage &p : pages) {
         const qsizetype pageNum = objects.size() + 1;
         kids += QByteArray::number(pageNum) + " 0 R ";
         const QByteArray w = QByteArray::number(p.width), h = QByteArray::number(p.height);
@@ -54,7 +54,7 @@ inline QByteArray fixturePdf(const QList<PageSpec> &pages)
     return qwtest::pdfFromObjects(objects, "%PDF-1.7\n");
 }
 
-inline std::shared_ptr<GXPDFDocument> openFixture(const QList<PageSpec> &pages)
+inline std::shared_ptr<GXPDFDocument> openFixture(const QList<FixturePage> &pages)
 {
     auto doc = GXPDFDocument::newDocument();
     if (doc->openPassword(GXPDFStream::pdfObject(fixturePdf(pages)), QString()) != GXPDFDocument::Opened)
