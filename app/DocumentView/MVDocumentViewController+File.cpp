@@ -1,4 +1,5 @@
 #include "MVDocumentViewController.h"
+#include "MVPageViewController.h"
 
 #include "GXPDFDocSecurity.h"
 #include "GXPDFHeapLog.h"
@@ -37,11 +38,9 @@ void MVDocumentViewController::revertDocument()
 
 void MVDocumentViewController::gotoPageNumber(long number)
 {
-    auto document = m_document.lock();
-    if (!document || number < 1 || number > document->pageCount())
-        return;
-    // The page list scrolls there once it exists; the focus follows now.
-    m_focusPageIndex = number - 1;
+    // The page list clamps the number to its pages.
+    if (m_pageViewController)
+        m_pageViewController->jumpToPointedPageView(number - 1);
 }
 
 void MVDocumentViewController::updateDocumentToolBar()

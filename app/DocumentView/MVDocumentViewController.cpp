@@ -8,6 +8,8 @@
 #include "MVDocumentWindowController.h"
 #include "MVLocalization.h"
 #include "MVMessageBox.h"
+#include "MVPageView.h"
+#include "MVPageViewController.h"
 #include "MVProduct.h"
 #include "MVStatusCenter.h"
 #include "NotificationCenter.h"
@@ -40,6 +42,8 @@ MVDocumentViewController::MVDocumentViewController(const std::shared_ptr<MVDocum
 
 MVDocumentViewController::~MVDocumentViewController()
 {
+    // The pages go first: their renders stop before the document may go.
+    m_pageViewController.reset();
     cocoa::NotificationCenter::defaultCenter().removeObserver(this);
     MVStatusCenter::share()->destroyStatus(this);
     if (auto document = m_document.lock(); document && document->delegate() == this)
@@ -225,8 +229,10 @@ long MVDocumentViewController::doingOpenDocument()
 
 void MVDocumentViewController::showDocument(long status)
 {
-    if (status == 0 || status == 4)
+    if (status == 0 || status == 4) {
         switchMiddleSubview(0);
+        loadDocumentViews();
+    }
     else if (status == 2 || status == 3)
         switchMiddleSubview(1);
     m_lastStatus = status;
@@ -244,6 +250,7 @@ void MVDocumentViewController::clickEncrytionInputBtn()
     if (status == GXPDFDocument::Opened) {
         m_encryptionInputTxt->clear();
         switchMiddleSubview(0);
+        loadDocumentViews();
         MVDocumentController::share()->addDocument(document);
     } else {
         m_encryptionInputTxt->clear();
@@ -284,4 +291,36 @@ void MVDocumentViewController::documentEditedStateChange()
     status->setCanUndo(document->undoManager()->canUndo());
     status->setCanRedo(document->undoManager()->canRedo());
     status->setCanSave(document->hasModify());
+}
+
+void MVDocumentViewController::loadDocumentViews()
+{
+    view();
+    if (!m_pageViewController) {
+        m_pageViewController = std::make_unique<MVPageViewController>();
+        m_pageViewController->setDelegate(this);
+    }
+    if (!m_pagesView->layout()) {
+        auto *layout = new QVBoxLayout(m_pagesView);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    setSubviewSubview(m_pagesView, m_pageViewController->view());
+    m_pageViewController->reloadView();
+}
+
+void MVDocumentViewController::focusPageViewDidChangePageIndex(MVPageViewController *controller, qint64 index)
+{
+    if (index == -1)
+        return;
+    auto document = m_document.lock();
+    MVStatusCenter *center = MVStatusCenter::share();
+    if (auto status = center->currentStatus(); status && document) {
+        status->setPageNumber(index + 1);
+        status->setCanRollUp(index > 0);
+        status->setCanRollDown(index + 1 < document->pageCount());
+        center->forceStatusNotice();
+    }
+    if (MVPageView *page = controller ? controller->pageViewAtIndex(index) : nullptr)
+        page->update();
+    m_focusPageIndex = index;
 }

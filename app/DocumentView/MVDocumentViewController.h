@@ -16,6 +16,7 @@
 #include <memory>
 
 class MVDocument;
+class MVPageViewController;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
@@ -58,6 +59,10 @@ public:
     long doingOpenDocument();
     void showDocument(long status);
     void closeDocument();
+    // Once the document is open: the pages go into the middle pane and are
+    // built anew.
+    void loadDocumentViews();
+    MVPageViewController *pageViewController() const { return m_pageViewController.get(); }
     void clickEncrytionInputBtn();
     long openStatusReported() const { return m_lastStatus; }
 
@@ -87,6 +92,7 @@ public:
     void statusDidChanged(MVStatusCenter *) override {}
     // MVViewControllerDelegate
     std::shared_ptr<MVDocument> document(MVViewController *) override { return document(); }
+    void focusPageViewDidChangePageIndex(MVPageViewController *, qint64 index) override;
     // MVWindowControllerDelegate
     QWidget *sheetWindow(MVWindowController *) override { return window(); }
     // GXPDFDocumentDelegate
@@ -102,6 +108,7 @@ private:
     void hideMessageView();
 
     std::weak_ptr<MVDocument> m_document;
+    std::unique_ptr<MVPageViewController> m_pageViewController;
     MVDocumentViewControllerDelegate *m_delegate = nullptr;
     long m_focusPageIndex = 0;
     long m_paragraphDetectMode = -1;

@@ -206,6 +206,35 @@ QImage GXPDFContentRender::renderOrigionPageScale(const std::shared_ptr<GXPDFPag
     return renderPageContentKind(page, nsVellum::IPDFRender::ContentAll);
 }
 
+long GXPDFContentRender::renderEnginePageContentKindMatrixIntoImageRenderPause(
+    nsVellum::IPDFDocPage *page, long contentKind, const QTransform &matrix, QImage *image,
+    const std::shared_ptr<GXPDFRenderPause> &renderPause)
+{
+    nsVellum::IPDFRender *render = renderObject();
+    if (!render || !page || !image || image->isNull() || image->format() != QImage::Format_ARGB32_Premultiplied)
+        return nsVellum::IPDFRender::StatusFailed;
+    // The engine's 32-bit pixels are blue, green, red and an opaque fourth
+    // byte: in memory, the same as a premultiplied ARGB image.
+    auto engine = Ref<IPDFPixmap>::adopt(render->CreatePixmapOnBuffer(
+        IPDFPixmap::Format32, image->width(), image->height(), image->bits(), int32_t(image->bytesPerLine())));
+    if (!engine) {
+        logEngineFailure("createPixmap:size:");
+        return nsVellum::IPDFRender::StatusFailed;
+    }
+    engine->Clear(-1);
+    auto device = Ref<nsVellum::IPDFRenderDevice>::adopt(render->CreateRenderDevice(engine.get()));
+    if (!device) {
+        logEngineFailure("createRenderDevice:");
+        return nsVellum::IPDFRender::StatusFailed;
+    }
+    const bool ok = render->RenderPage(page, int32_t(contentKind), 0, device.get(),
+                                       GXPDFCommon::convertNSTransformToPDFMatrix(matrix), pauseObject(renderPause));
+    const long answer = long(render->GetStatus());
+    if (!ok && answer != nsVellum::IPDFRender::StatusPaused)
+        logEngineFailure("renderPage:contentKind:usageKind:renderDevice:matrix:renderPause:");
+    return answer;
+}
+
 bool GXPDFContentRender::continueRender(GXPDFRenderPause *pause)
 {
     nsVellum::IPDFRender *render = renderObject();

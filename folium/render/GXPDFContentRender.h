@@ -65,6 +65,14 @@ public:
     QImage renderForm(const std::shared_ptr<GXPDFObject> &) { return {}; }
     QImage renderContents(const std::shared_ptr<GXPDFObject> &) { return {}; }
 
+    // Renders an engine page into a premultiplied 32-bit image (cleared to
+    // white first) through the matrix (page space to image pixels) and the
+    // pause; answers the renderer's status afterwards. Touches no model
+    // object, so a worker thread with a renderer of its own may call it.
+    long renderEnginePageContentKindMatrixIntoImageRenderPause(nsVellum::IPDFDocPage *page, long contentKind,
+                                                              const QTransform &matrix, QImage *image,
+                                                              const std::shared_ptr<GXPDFRenderPause> &renderPause);
+
     // Redoes the render that the pause stopped.
     bool continueRender(GXPDFRenderPause *pause);
     long status() const;

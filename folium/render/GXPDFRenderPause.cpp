@@ -9,9 +9,11 @@
 
 GXPDFRenderPause::GXPDFRenderPause(GXPDFRenderPauseImp *pdfObject) : GXPDFObject(pdfObject)
 {
+    // Only this pause's own polls: renders of other pauses run on other
+    // threads and must never reach this object, which may be going away.
     cocoa::NotificationCenter::defaultCenter().addObserver(
         this, GXPDFRenderNeedToPauseNotification,
-        [this](const cocoa::Notification &n) { renderNeedToPauseNotification(n); });
+        [this](const cocoa::Notification &n) { renderNeedToPauseNotification(n); }, pdfObjectAs<GXPDFRenderPauseImp>());
 }
 
 GXPDFRenderPause::~GXPDFRenderPause() { cocoa::NotificationCenter::defaultCenter().removeObserver(this); }

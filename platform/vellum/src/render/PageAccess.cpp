@@ -56,22 +56,15 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
         setLastError(page ? Result::NotSupported : Result::InvalidPointer);
         return false;
     }
-    std::recursive_mutex &lock = engine->document()->lock();
-    std::unique_lock<std::recursive_mutex> guard(lock, std::try_to_lock);
-    const bool contended = !guard.owns_lock();
-    if (contended)
-        guard.lock();
+    // The lock is held only while the page is recorded: rasterising the
+    // list needs no document, so other threads wait at most for a recording.
+    std::unique_lock<std::recursive_mutex> guard(engine->document()->lock());
     pdf_page *loaded = loadCurrentPage(ctx, engine);
     if (!loaded)
         return false;
     DrawSource source;
     source.doc = engine->document()->pdf();
     source.page = loaded;
-    if (!contended) {
-        *result = drawIntoPixmap(ctx, source, params, target, pause);
-        fz_drop_page(ctx, &loaded->super);
-        return true;
-    }
     bool stopped = false;
     fz_display_list *list = recordDrawing(ctx, source, params, pause, &stopped);
     fz_drop_page(ctx, &loaded->super);

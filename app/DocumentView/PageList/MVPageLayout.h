@@ -1,0 +1,63 @@
+#pragma once
+// The geometry of the four page layouts, as pure functions over frame sizes,
+// in container coordinates (origin top left, y down). The page list view
+// places its page views with these; tests check them without widgets.
+
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+
+#include <optional>
+
+namespace MVPageLayout {
+
+constexpr double kGap = 10;
+
+// What the scrolling area offers: C (the list view's bounds) and the room
+// the scrollers take when they show.
+struct Area {
+    QSizeF content;
+    double verticalScrollerWidth = 0;
+    double horizontalScrollerHeight = 0;
+};
+
+// Frames (rounded to whole points, halves away from zero) and the container
+// size. A layout that shows only some pages gives frames for those alone,
+// at `first` onwards.
+struct Arrangement {
+    qint64 first = 0;
+    QList<QRectF> frames;
+    QSizeF container;
+};
+
+QRectF roundedFrame(const QRectF &frame);
+// The container size for content of the given size in the single-page and
+// two-page layouts: a 10-point margin on every side, at least the area.
+QSizeF documentFrameSize(const QSizeF &content, const Area &area);
+// The widest row plus 20 (20 without pages).
+double maxPageViewWidth(const QList<QSizeF> &sizes, bool singleColumn);
+
+inline qint64 leftOfPair(qint64 index) { return index - index % 2; }
+
+Arrangement singlePage(const QList<QSizeF> &sizes, qint64 index, const Area &area);
+Arrangement doublePage(const QList<QSizeF> &sizes, qint64 index, const Area &area);
+Arrangement singlePageContinue(const QList<QSizeF> &sizes, const Area &area);
+Arrangement doublePageContinue(const QList<QSizeF> &sizes, const Area &area);
+// The arrangement of the layout mode (0 to 3) around the focus (already the
+// left page of its pair in modes 2 and 3).
+Arrangement arrange(int mode, const QList<QSizeF> &sizes, qint64 focus, const Area &area);
+
+// Where the show operations scroll to. V is the visible rectangle before the
+// scroll, DF the container's frame, F the page's frame.
+QPointF singlePageShowOrigin(const QSizeF &container, const QRectF &visible, bool fromBottom);
+QPointF doublePageShowOrigin(const QSizeF &container, const QRectF &visible, qint64 index, bool fromBottom);
+QPointF continueShowOrigin(const QSizeF &container, const QRectF &visible, const QRectF &frame);
+
+// Scrolling point P of page T into view in a layout; `left` is the frame of
+// the left page of T's pair when T is a right page (modes 2 and 3), and
+// `rowHeight` the taller of the pair in mode 3.
+QPointF scrollIntoViewOrigin(int mode, const QRectF &target, const QPointF &point, const QRectF &visible,
+                             const QSizeF &container, std::optional<QRectF> left, double rowHeight);
+
+} // namespace MVPageLayout

@@ -1,0 +1,135 @@
+#pragma once
+// The scrolling list of the page views of one document, in one of four
+// layouts: 0 single page, 1 single page continuous, 2 two pages, 3 two pages
+// continuous. It keeps the focus page, decides which page views are visible,
+// turns pages with the wheel and keys, drags with the hand in view mode and
+// passes the page views' events on to its delegate. It only places frames.
+
+#include "MVPageViewDelegate.h"
+
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QPointF>
+
+#include <limits>
+
+class MVPageContainer;
+class MVPageListViewDelegate;
+class MVPageView;
+class QWheelEvent;
+
+class MVPageListView : public QAbstractScrollArea, public MVPageViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr qint64 kNotFound = std::numeric_limits<qint64>::max();
+
+    explicit MVPageListView(const QRect &frame = QRect(), QWidget *parent = nullptr);
+    ~MVPageListView() override;
+
+    MVPageContainer *documentView() const { return m_container; }
+
+    // Collection: these change the list only; the caller re-arranges.
+    void addPageViews(const QList<MVPageView *> &views);
+    void insertPageViewsPos(const QList<MVPageView *> &views, qint64 pos);
+    void removePageVies(const QList<MVPageView *> &views);
+    void removeAllPageViews();
+    qint64 countOfPageViews() const { return m_pageViews.size(); }
+    MVPageView *pageViewAtIndex(qint64 index) const;
+    qint64 indexOfPageView(const MVPageView *view) const;
+    QList<MVPageView *> visiblePageViews() const { return m_visibleViews; }
+    qint64 indexOfFocusPageView() const { return m_focusIndex; }
+    qint64 layoutMode() const { return m_layoutMode; }
+    void setDelegate(MVPageListViewDelegate *delegate) { m_delegate = delegate; }
+    MVPageListViewDelegate *delegate() const { return m_delegate; }
+
+    // Focus, layout, scrolling.
+    void setFocusPage(qint64 index);
+    void setLayoutMode(qint64 mode);
+    void arrangePageViews();
+    void rearrangePageViews();
+    void scrollIndexToVisible(qint64 index) { scrollIndexToVisiblePosition(index, QPointF()); }
+    void scrollIndexToVisiblePosition(qint64 index, const QPointF &position);
+    void scrollToPoint(const QPointF &point);
+    void setPageViewFrameFrame(MVPageView *view, const QRectF &frame);
+    QRectF calculationDocumentFrame(const QRectF &content) const;
+    QRectF contentBounds() const { return QRectF(rect()); }
+    double maxPageViewWidth(bool singleColumn) const;
+    void updateVisiblePageViewList();
+    void singlePageShowDirection(qint64 index, bool direction);
+    void doublePageShowDirection(qint64 index, bool direction);
+    // The container's visible rectangle (V) and frame size (DF).
+    QRectF documentVisibleRect() const;
+    QSizeF documentSize() const;
+    bool isJumpOperation() const { return m_isJumpOperation; }
+
+    // Events that reach the list view from its page views.
+    void scrollWheel(QWheelEvent *event);
+    void processKeyDown(QKeyEvent *event);
+    void handMouseDown(QMouseEvent *event);
+    void handMouseDragged(QMouseEvent *event);
+    void handMouseUp(QMouseEvent *event);
+    // Called when the visible rectangle moved.
+    void contentViewBoundChangeNotification();
+
+    // MVPageViewDelegate: passed on to the delegate.
+    void mouseDownEvent(MVPageView *view, QMouseEvent *event) override;
+    void rightMouseDownEvent(MVPageView *view, QMouseEvent *event) override;
+    void mouseUpEvent(MVPageView *view, QMouseEvent *event) override;
+    void mouseDraggedEvent(MVPageView *view, QMouseEvent *event) override;
+    void mouseEnteredEvent(MVPageView *view, QMouseEvent *event) override;
+    void mouseExitedEvent(MVPageView *view, QMouseEvent *event) override;
+    void mouseMovedEvent(MVPageView *view, QMouseEvent *event) override;
+    void keyDownEvent(MVPageView *view, QKeyEvent *event) override;
+    void willDrawRectRect(MVPageView *view, const QRectF &rect) override;
+    void didDrawRectRect(MVPageView *view, const QRectF &rect) override;
+    bool validateMenuItemMenuItem(MVPageView *view, QAction *item) override;
+    void cut(MVPageView *view) override;
+    void copy(MVPageView *view) override;
+    void paste(MVPageView *view) override;
+    void delete_(MVPageView *view) override;
+    void selectAll(MVPageView *view) override;
+    void deselectAll(MVPageView *view) override;
+    void undo(MVPageView *view) override;
+    void redo(MVPageView *view) override;
+    MVFinder *finder(MVPageView *view) override;
+    bool isVisibleView(MVPageView *view) override { return m_visibleViews.contains(view); }
+    void pageViewAnnotSelectDidChanaged(MVPageView *view, const QList<std::shared_ptr<GXPDFPageAnnot>> &) override;
+    void pageViewFieldSelectDidChanaged(MVPageView *view, const QList<std::shared_ptr<GXPDFPageField>> &) override;
+
+protected:
+    void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    friend class MVPageListViewTest;
+    void setContainerSize(const QSizeF &size);
+    void placeArrangement(int mode, qint64 focus);
+    void showOnly(const QList<MVPageView *> &views);
+    QPointF focusOffset() const;
+    void resizeSubviewsWithOldSize();
+    double scrollerWidth() const;
+    void dropFromVisible(MVPageView *view);
+    void setCursorNamed(const QString &name);
+
+    MVPageContainer *m_container = nullptr;
+    QList<MVPageView *> m_pageViews;
+    QList<MVPageView *> m_visibleViews;
+    qint64 m_focusIndex = 0;
+    qint64 m_layoutMode = 0;
+    MVPageListViewDelegate *m_delegate = nullptr;
+    bool m_isJumpOperation = false;
+    bool m_isResizeOperation = false;
+    bool m_scrolling = false;
+    QPointF m_mouseDownPosition;
+    QPointF m_visiblePosition;
+    double m_timeRecord = -1;
+    double m_timeInterval = 0;
+};

@@ -1,0 +1,238 @@
+#include "MVPageRenderQueue.h"
+
+#include "MVPageView.h"
+
+#include "GXPDFContentRender.h"
+#include "GXPDFFactory.h"
+#include "GXPDFRenderPause.h"
+
+#include <QDebug>
+#include <QThread>
+
+#include <algorithm>
+#include <chrono>
+
+struct MVPageRenderQueue::Job {
+    quint64 id = 0;
+    MVPageView *requester = nullptr; // compared only, on the main thread
+    Request request;
+    std::shared_ptr<GXPDFRenderPause> pause;
+    std::atomic<bool> cancelled{false};
+};
+
+MVPageRenderQueue::MVPageRenderQueue(int workers, QObject *parent) : QObject(parent)
+{
+    // Two at most: more renders at once contend for the engine's shared
+    // caches and locks, and make each visible page arrive later.
+    if (workers <= 0)
+        workers = std::clamp(QThread::idealThreadCount() - 1, 1, 2);
+    // Renderers are made here, one per worker; the engine gives each thread
+    // a context of its own.
+    for (int i = 0; i < workers; ++i) {
+        std::shared_ptr<GXPDFContentRender> render = GXPDFFactory::shareFactory()->createRender();
+        if (!render)
+            continue;
+        m_workers.emplace_back([this, render] { work(render); });
+    }
+}
+
+MVPageRenderQueue::~MVPageRenderQueue() { shutdown(); }
+
+void MVPageRenderQueue::shutdown()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping && m_workers.empty())
+            return;
+        m_stopping = true;
+        m_counters.cancelled += qint64(m_pending.size());
+        for (const auto &job : m_pending)
+            job->cancelled = true;
+        m_pending.clear();
+        for (const auto &job : m_running) {
+            job->cancelled = true;
+            job->pause->pause();
+        }
+    }
+    m_wake.notify_all();
+    for (std::thread &t : m_workers)
+        t.join();
+    m_workers.clear();
+    m_current.clear();
+}
+
+void MVPageRenderQueue::submit(MVPageView *requester, Request request)
+{
+    cancel(requester);
+    auto job = std::make_shared<Job>();
+    job->requester = requester;
+    job->request = std::move(request);
+    job->pause = GXPDFRenderPause::pdfObject();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping || m_workers.empty())
+            return;
+        job->id = m_nextId++;
+        m_pending.push_back(job);
+        ++m_counters.queued;
+    }
+    m_current[requester] = job;
+    m_wake.notify_one();
+}
+
+void MVPageRenderQueue::cancel(MVPageView *requester)
+{
+    const auto it = m_current.find(requester);
+    if (it == m_current.end())
+        return;
+    const std::shared_ptr<Job> job = it->second;
+    m_current.erase(it);
+    job->cancelled = true;
+    // A running render stops at the engine's next poll.
+    job->pause->pause();
+    std::lock_guard lock(m_mutex);
+    const auto queued = std::find(m_pending.begin(), m_pending.end(), job);
+    if (queued != m_pending.end()) {
+        m_pending.erase(queued);
+        ++m_counters.cancelled;
+    }
+}
+
+void MVPageRenderQueue::cancelAll()
+{
+    while (!m_current.empty())
+        cancel(m_current.begin()->first);
+}
+
+bool MVPageRenderQueue::hasJobFor(MVPageView *requester, const QRectF &rect, const QSize &pixelSize) const
+{
+    const auto it = m_current.find(requester);
+    return it != m_current.end() && it->second->request.rect == rect && it->second->request.pixelSize == pixelSize;
+}
+
+bool MVPageRenderQueue::hasJob(MVPageView *requester) const { return m_current.count(requester) != 0; }
+
+std::shared_ptr<MVPageRenderQueue::Job> MVPageRenderQueue::takeNextLocked()
+{
+    // The focus page first, then in the order asked (visible pages only
+    // ever ask).
+    auto pick = m_pending.begin();
+    const MVPageView *focus = m_focus.load();
+    const auto focused = std::find_if(m_pending.begin(), m_pending.end(),
+                                      [focus](const std::shared_ptr<Job> &j) { return j->requester == focus; });
+    if (focused != m_pending.end())
+        pick = focused;
+    std::shared_ptr<Job> job = *pick;
+    m_pending.erase(pick);
+    return job;
+}
+
+void MVPageRenderQueue::work(std::shared_ptr<GXPDFContentRender> render)
+{
+    for (;;) {
+        std::shared_ptr<Job> job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+            if (m_stopping)
+                break;
+            job = takeNextLocked();
+            if (job->cancelled) {
+                ++m_counters.cancelled;
+                continue;
+            }
+            m_running.push_back(job);
+            ++m_counters.started;
+            m_threads.insert(std::this_thread::get_id());
+        }
+        const Request &r = job->request;
+        const auto started = std::chrono::steady_clock::now();
+        QImage image(r.pixelSize, QImage::Format_ARGB32_Premultiplied);
+        long status = nsVellum::IPDFRender::StatusFailed;
+        if (!image.isNull())
+            status = render->renderEnginePageContentKindMatrixIntoImageRenderPause(r.page.get(), r.contentKind,
+                                                                                   r.matrix, &image, job->pause);
+        const bool done = status == nsVellum::IPDFRender::StatusFinished;
+        {
+            std::lock_guard lock(m_mutex);
+            m_counters.renderSeconds +=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            m_running.erase(std::find(m_running.begin(), m_running.end(), job));
+            if (done)
+                ++m_counters.finished;
+            else if (status == nsVellum::IPDFRender::StatusPaused)
+                ++m_counters.stopped;
+            else
+                ++m_counters.failed;
+        }
+        if (status == nsVellum::IPDFRender::StatusPaused)
+            continue;
+        if (!done) {
+            if (image.isNull())
+                qWarning("page image of %dx%d pixels could not be allocated", r.pixelSize.width(),
+                         r.pixelSize.height());
+            else
+                qWarning("page render failed");
+            image = QImage();
+        }
+        // The job (and its engine page) travels back to the main thread.
+        QMetaObject::invokeMethod(this, [this, job, image] { deliver(job, image); }, Qt::QueuedConnection);
+    }
+}
+
+void MVPageRenderQueue::deliver(const std::shared_ptr<Job> &job, const QImage &image)
+{
+    const auto it = m_current.find(job->requester);
+    if (job->cancelled || it == m_current.end() || it->second != job) {
+        std::lock_guard lock(m_mutex);
+        ++m_counters.dropped;
+        return;
+    }
+    m_current.erase(it);
+    if (image.isNull())
+        return; // the view keeps its old image; the worker logged it
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_counters.delivered;
+    }
+    job->requester->receivePageImage(image, job->request.rect, job->request.frameSize);
+    if (m_deliveredHook)
+        m_deliveredHook(job->requester);
+}
+
+void MVPageRenderQueue::imageBytesChanged(qint64 before, qint64 after)
+{
+    m_bytesHeld += after - before;
+    m_peakBytes = std::max(m_peakBytes, m_bytesHeld);
+}
+
+MVPageRenderQueue::Counters MVPageRenderQueue::counters() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_counters;
+}
+
+void MVPageRenderQueue::resetCounters()
+{
+    std::lock_guard lock(m_mutex);
+    m_counters = {};
+    m_threads.clear();
+}
+
+std::set<std::thread::id> MVPageRenderQueue::renderThreads() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_threads;
+}
+
+int MVPageRenderQueue::pendingCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_pending.size());
+}
+
+int MVPageRenderQueue::runningCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_running.size());
+}

@@ -1,0 +1,108 @@
+#pragma once
+// Renders page images off the main thread for one document view. The main
+// thread computes the rectangle and matrix and queues a job; a few workers,
+// each with a renderer of its own, render it into a premultiplied ARGB image
+// and hand it back by a queued call. A requester has at most one job: a new
+// one supersedes (and stops) the old, and a stale result is dropped.
+
+#include <vellum/DocPage.h>
+#include <vellum/Ref.h>
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSize>
+#include <QTransform>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+class GXPDFContentRender;
+class GXPDFRenderPause;
+class MVPageView;
+
+// Page images of one document view stay within this many bytes.
+constexpr qint64 kMVPageImageBudget = qint64(256) * 1024 * 1024;
+
+class MVPageRenderQueue : public QObject {
+    Q_OBJECT
+public:
+    struct Request {
+        nsVellum::Ref<nsVellum::IPDFDocPage> page;
+        long contentKind = 5;
+        QTransform matrix; // page space to image pixels
+        QSize pixelSize;
+        QRectF rect; // the part of the page view the image covers
+        QSizeF frameSize; // the page view's size the rect belongs to
+    };
+    struct Counters {
+        qint64 queued = 0, started = 0, finished = 0, stopped = 0, cancelled = 0, delivered = 0, dropped = 0,
+               failed = 0;
+        double renderSeconds = 0; // summed over the workers
+    };
+
+    explicit MVPageRenderQueue(int workers = 0, QObject *parent = nullptr);
+    ~MVPageRenderQueue() override;
+
+    // Queues the requester's job, superseding its queued or running one.
+    void submit(MVPageView *requester, Request request);
+    // Stops and forgets the requester's job (it left the visible list or
+    // goes away).
+    void cancel(MVPageView *requester);
+    void cancelAll();
+    // Whether the requester has a job that will cover rect at the pixel size.
+    bool hasJobFor(MVPageView *requester, const QRectF &rect, const QSize &pixelSize) const;
+    bool hasJob(MVPageView *requester) const;
+    // Jobs of this requester start before any other.
+    void setFocusRequester(MVPageView *requester) { m_focus = requester; }
+    // Stops every job and joins the workers; later submissions are refused.
+    void shutdown();
+
+    // Bytes of the page images held by the views of this queue.
+    void imageBytesChanged(qint64 before, qint64 after);
+    qint64 bytesHeld() const { return m_bytesHeld; }
+    qint64 peakBytesHeld() const { return m_peakBytes; }
+    qint64 budget() const { return m_budget; }
+    void setBudget(qint64 bytes) { m_budget = bytes; }
+
+    Counters counters() const;
+    void resetCounters();
+    // The threads the engine rendered on.
+    std::set<std::thread::id> renderThreads() const;
+    int pendingCount() const;
+    int runningCount() const;
+    // A hook for tests and benchmarks: called on the main thread after each
+    // delivery.
+    void setDeliveredHook(std::function<void(MVPageView *)> hook) { m_deliveredHook = std::move(hook); }
+
+private:
+    struct Job;
+    void work(std::shared_ptr<GXPDFContentRender> render);
+    void deliver(const std::shared_ptr<Job> &job, const QImage &image);
+    std::shared_ptr<Job> takeNextLocked();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<Job>> m_pending;
+    std::vector<std::shared_ptr<Job>> m_running;
+    std::vector<std::thread> m_workers;
+    std::atomic<MVPageView *> m_focus{nullptr};
+    bool m_stopping = false;
+    quint64 m_nextId = 1;
+    // Main thread only: the current job of each requester.
+    std::map<MVPageView *, std::shared_ptr<Job>> m_current;
+    Counters m_counters;
+    std::set<std::thread::id> m_threads;
+    qint64 m_bytesHeld = 0;
+    qint64 m_peakBytes = 0;
+    qint64 m_budget = kMVPageImageBudget;
+    std::function<void(MVPageView *)> m_deliveredHook;
+};

@@ -1,0 +1,390 @@
+#include "MVPageView.h"
+
+#include "MVPageListView.h"
+#include "MVPageRenderQueue.h"
+#include "MVPageViewDelegate.h"
+#include "MVStatusCenter.h"
+
+#include "GXPDFDocument.h"
+#include "GXPDFPage.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kBlinkMs = 500;
+constexpr double kDoubleClickSeconds = 0.4;
+
+bool inEditMode() { return MVStatusCenter::share()->mainMode() == 2; }
+
+// The page list view this page view sits in (its events' next stop).
+MVPageListView *listViewOf(QWidget *view)
+{
+    for (QWidget *w = view->parentWidget(); w; w = w->parentWidget())
+        if (auto *list = qobject_cast<MVPageListView *>(w))
+            return list;
+    return nullptr;
+}
+
+} // namespace
+
+MVPageView::MVPageView(const QRectF &frame, QWidget *parent) : QWidget(parent)
+{
+    setGeometry(frame.toRect());
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+MVPageView::~MVPageView()
+{
+    stopMouseAnnimation();
+    if (m_queue) {
+        m_queue->cancel(this);
+        m_queue->imageBytesChanged(m_imageBytes, 0);
+    }
+}
+
+void MVPageView::setRenderQueue(MVPageRenderQueue *queue) { m_queue = queue; }
+
+MVPageRenderQueue *MVPageView::renderQueue() const { return m_queue; }
+
+void MVPageView::setPdfPage(const std::shared_ptr<GXPDFPage> &page) { m_pdfPage = page; }
+
+void MVPageView::setImageBytes(qint64 bytes)
+{
+    if (m_queue)
+        m_queue->imageBytesChanged(m_imageBytes, bytes);
+    m_imageBytes = bytes;
+}
+
+void MVPageView::setPageImage(const QImage &image)
+{
+    if (image.isNull()) {
+        // Leaving the visible list or superseded: a queued render is stale.
+        if (m_queue)
+            m_queue->cancel(this);
+        m_pageImage = QImage();
+        setImageBytes(0);
+        return;
+    }
+    if (image.cacheKey() == m_pageImage.cacheKey())
+        return;
+    m_pageImage = image;
+    setImageBytes(image.sizeInBytes());
+    if (m_pdfPage) {
+        const QSize shown = m_pdfPage->showRect().size().toSize();
+        if (size() != shown)
+            resize(shown);
+    }
+    update();
+}
+
+void MVPageView::receivePageImage(const QImage &image, const QRectF &rect, const QSizeF &frameSize)
+{
+    m_pageImageRect = rect;
+    m_imageFrameSize = frameSize;
+    setPageImage(image);
+}
+
+double MVPageView::renderScale() const
+{
+    const double ratio = window() && window()->windowHandle() ? window()->windowHandle()->devicePixelRatio()
+                                                              : devicePixelRatioF();
+    return std::max(2.0, ratio);
+}
+
+QRectF MVPageView::visibleRect() const
+{
+    const QWidget *container = parentWidget();
+    const QWidget *viewport = container ? container->parentWidget() : nullptr;
+    if (!viewport)
+        return QRectF(rect());
+    const QRectF shown(QPointF(-container->pos()), QSizeF(viewport->size()));
+    const QRectF frame(geometry());
+    return shown.intersected(frame).translated(-frame.topLeft());
+}
+
+void MVPageView::updateImageToDisplay()
+{
+    if (!m_pdfPage || !m_queue)
+        return;
+    const QRectF s = m_pdfPage->showRect();
+    const QWidget *container = parentWidget();
+    const QWidget *viewport = container ? container->parentWidget() : nullptr;
+    const QSizeF u = viewport ? QSizeF(viewport->size()) : s.size();
+    const double k = renderScale();
+    bool whole = s.width() < 2 * u.width() && s.height() < 2 * u.height();
+    // A whole page that would pass the budget renders only its visible part.
+    if (whole && m_queue->bytesHeld() - m_imageBytes + qint64(k * s.width()) * qint64(k * s.height()) * 4 >
+                     m_queue->budget())
+        whole = false;
+    renderPage(whole ? QRectF(rect()) : visibleRect());
+}
+
+void MVPageView::updateImageToDisplayWithStepping()
+{
+    if (!m_pdfPage || !m_queue)
+        return;
+    const QRectF s = m_pdfPage->showRect();
+    const QWidget *container = parentWidget();
+    const QWidget *viewport = container ? container->parentWidget() : nullptr;
+    const QSizeF u = viewport ? QSizeF(viewport->size()) : s.size();
+    const double k = renderScale();
+    const QRectF bounds(rect());
+    const bool whole = s.width() < 2 * u.width() && s.height() < 2 * u.height();
+    const QRectF wanted = whole ? bounds : visibleRect().intersected(bounds);
+    const QSize pixels(int(k * wanted.width()), int(k * wanted.height()));
+    // The current image, or the render on its way, already covers it.
+    if (!m_pageImage.isNull() && m_pageImageRect == (whole ? s : wanted) && m_pageImage.size() == pixels)
+        return;
+    if (m_queue->hasJobFor(this, wanted, pixels))
+        return;
+    updateImageToDisplay();
+}
+
+void MVPageView::renderPage(const QRectF &requested)
+{
+    const QRectF r = requested.intersected(QRectF(rect()));
+    if (r.width() <= 0 || r.height() <= 0 || !m_pdfPage || !m_queue)
+        return;
+    const double k = renderScale();
+    const QRectF s = m_pdfPage->showRect();
+    MVPageRenderQueue::Request request;
+    request.page = nsVellum::Ref<nsVellum::IPDFDocPage>::retain(m_pdfPage->pdfPageObject());
+    request.contentKind = m_pdfPage->pdfDocument() ? m_pdfPage->pdfDocument()->renderContentKind() : 5;
+    // Part r of the page at k times its display size lands at the origin.
+    request.matrix = m_pdfPage->displayMatrixRotate(QRectF(s.x(), s.y(), k * s.width(), k * s.height()), 0) *
+                     QTransform::fromTranslate(-k * r.x(), -k * r.y());
+    request.pixelSize = QSize(int(k * r.width()), int(k * r.height()));
+    request.rect = r;
+    request.frameSize = QSizeF(size());
+    if (request.pixelSize.isEmpty() || !request.page)
+        return;
+    m_queue->submit(this, std::move(request));
+}
+
+void MVPageView::paintEvent(QPaintEvent *event)
+{
+    if (m_delegate && !m_delegate->isVisibleView(this))
+        return;
+    const QRectF dirty(event->rect());
+    if (m_delegate)
+        m_delegate->willDrawRectRect(this, dirty);
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (!m_pageImage.isNull()) {
+        QRectF target = m_pageImageRect;
+        // Until the render at the new size arrives, the last image is drawn
+        // scaled into the frame.
+        if (m_imageFrameSize.isValid() && m_imageFrameSize != QSizeF(size())) {
+            const double sx = width() / m_imageFrameSize.width(), sy = height() / m_imageFrameSize.height();
+            target = QRectF(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
+        }
+        p.drawImage(target, m_pageImage);
+    }
+    if (m_delegate)
+        m_delegate->didDrawRectRect(this, dirty);
+    if (inEditMode()) {
+        drawEditingParagraphShadow(p);
+        drawParagraphShadows(p);
+        drawInputMarkedText(p);
+    }
+    drawTextFind(p);
+    p.setPen(QPen(palette().color(QPalette::Mid), 1));
+    p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+int MVPageView::calcClickCount(QMouseEvent *event)
+{
+    const double now = double(event->timestamp()) / 1000.0;
+    const int own = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
+    int answer = 1;
+    if (own == 1) {
+        m_mouseDownCount = 1;
+    } else if (m_mouseDownCount == 1 && now - m_mouseDownTime <= kDoubleClickSeconds) {
+        answer = 2;
+        m_mouseDownCount = 0;
+    } else {
+        m_mouseDownCount = 1;
+    }
+    m_mouseDownTime = now;
+    return answer;
+}
+
+void MVPageView::makeFirstResponder()
+{
+    if (!hasFocus())
+        setFocus(Qt::MouseFocusReason);
+}
+
+void MVPageView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        if (m_delegate)
+            m_delegate->rightMouseDownEvent(this, event);
+        return;
+    }
+    makeFirstResponder();
+    m_leftButtonDown = true;
+    if (m_delegate)
+        m_delegate->mouseDownEvent(this, event);
+    if (MVPageListView *list = listViewOf(this))
+        list->handMouseDown(event);
+}
+
+void MVPageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_leftButtonDown = false;
+    if (m_delegate)
+        m_delegate->mouseUpEvent(this, event);
+    if (MVPageListView *list = listViewOf(this))
+        list->handMouseUp(event);
+}
+
+void MVPageView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_leftButtonDown && (event->buttons() & Qt::LeftButton)) {
+        if (m_delegate)
+            m_delegate->mouseDraggedEvent(this, event);
+        if (MVPageListView *list = listViewOf(this))
+            list->handMouseDragged(event);
+    } else if (m_delegate) {
+        m_delegate->mouseMovedEvent(this, event);
+    }
+}
+
+void MVPageView::enterEvent(QEnterEvent *event)
+{
+    QMouseEvent moved(QEvent::MouseMove, event->position(), event->globalPosition(), Qt::NoButton,
+                      QApplication::mouseButtons(), QApplication::keyboardModifiers());
+    if (m_delegate)
+        m_delegate->mouseEnteredEvent(this, &moved);
+}
+
+void MVPageView::leaveEvent(QEvent *)
+{
+    const QPointF global = QCursor::pos();
+    QMouseEvent moved(QEvent::MouseMove, mapFromGlobal(global), global, Qt::NoButton, QApplication::mouseButtons(),
+                      QApplication::keyboardModifiers());
+    if (m_delegate)
+        m_delegate->mouseExitedEvent(this, &moved);
+}
+
+void MVPageView::keyPressEvent(QKeyEvent *event)
+{
+    // While an input method composes, keys are its own.
+    if (inEditMode() && m_markedLength != 0)
+        return;
+    if (m_delegate)
+        m_delegate->keyDownEvent(this, event);
+    // On to the page list view, which scrolls.
+    event->ignore();
+}
+
+void MVPageView::keyReleaseEvent(QKeyEvent *event) { event->ignore(); }
+
+void MVPageView::wheelEvent(QWheelEvent *event)
+{
+    if (MVPageListView *list = listViewOf(this))
+        list->scrollWheel(event);
+    // Hover feedback follows the scrolled content.
+    QMouseEvent moved(QEvent::MouseMove, event->position(), event->globalPosition(), Qt::NoButton,
+                      event->buttons(), event->modifiers());
+    if (m_delegate)
+        m_delegate->mouseMovedEvent(this, &moved);
+}
+
+void MVPageView::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Marked text; committing it belongs to text editing.
+    m_markedText = event->preeditString();
+    m_markedLength = m_markedText.size();
+    update();
+    event->accept();
+}
+
+QVariant MVPageView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle && m_caretView)
+        return QRectF(m_caretView->geometry());
+    if (query == Qt::ImEnabled)
+        return inEditMode();
+    return QWidget::inputMethodQuery(query);
+}
+
+void MVPageView::initCaretView()
+{
+    if (m_caretView)
+        return;
+    m_caretView = new QWidget(this);
+    m_caretView->setGeometry(0, 0, 0, 0);
+    m_caretView->setStyleSheet(QStringLiteral("background: black; border: 1px solid black;"));
+    m_caretView->setAttribute(Qt::WA_StyledBackground);
+    m_timerCount = 0;
+}
+
+void MVPageView::updateCaretPos(const QRectF &rect)
+{
+    initCaretView();
+    if (QRectF(m_caretView->geometry()) != rect)
+        m_caretView->setGeometry(rect.toRect());
+}
+
+void MVPageView::startMouseAnnimation()
+{
+    makeFirstResponder();
+    stopMouseAnnimation();
+    m_isCursorAnimation = true;
+    m_timer = new QTimer(this);
+    m_timer->setInterval(kBlinkMs);
+    connect(m_timer, &QTimer::timeout, this, &MVPageView::mouseAnimation);
+    m_timer->start();
+    mouseAnimation();
+}
+
+void MVPageView::mouseAnimation()
+{
+    initCaretView();
+    if (isActiveWindow() && inEditMode()) {
+        m_caretView->setStyleSheet(m_timerCount == 1 ? QStringLiteral("background: black; border: none;")
+                                                     : QStringLiteral("background: black; border: 1px solid black;"));
+        m_caretView->setVisible(m_timerCount == 0);
+        m_timerCount = m_timerCount == 0 ? 1 : 0;
+    } else {
+        m_caretView->hide();
+        m_timerCount = 0;
+    }
+}
+
+void MVPageView::stopMouseAnnimation()
+{
+    if (!m_isCursorAnimation)
+        return;
+    m_isCursorAnimation = false;
+    delete m_timer;
+    m_timer = nullptr;
+    delete m_caretView;
+    m_caretView = nullptr;
+    m_timerCount = 0;
+}
+
+void MVPageView::undo() { if (m_delegate) m_delegate->undo(this); }
+void MVPageView::redo() { if (m_delegate) m_delegate->redo(this); }
+void MVPageView::cut() { if (m_delegate) m_delegate->cut(this); }
+void MVPageView::copy() { if (m_delegate) m_delegate->copy(this); }
+void MVPageView::paste() { if (m_delegate) m_delegate->paste(this); }
+void MVPageView::delete_() { if (m_delegate) m_delegate->delete_(this); }
+void MVPageView::selectAll() { if (m_delegate) m_delegate->selectAll(this); }
+void MVPageView::deselectAll() { if (m_delegate) m_delegate->deselectAll(this); }
+bool MVPageView::validateMenuItem(QAction *item) { return m_delegate && m_delegate->validateMenuItemMenuItem(this, item); }

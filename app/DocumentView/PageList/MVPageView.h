@@ -1,0 +1,125 @@
+#pragma once
+// One page on screen: draws the last image rendered for it (white until
+// one arrives) and the overlays of the current tool mode, and passes its
+// events to its delegate, the page list view.
+
+#include <QImage>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <memory>
+
+class GXPDFPage;
+class MVPageRenderQueue;
+class MVPageViewDelegate;
+class QTimer;
+
+class MVPageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit MVPageView(const QRectF &frame, QWidget *parent = nullptr);
+    ~MVPageView() override;
+
+    std::shared_ptr<GXPDFPage> pdfPage() const { return m_pdfPage; }
+    void setPdfPage(const std::shared_ptr<GXPDFPage> &page);
+    MVPageViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(MVPageViewDelegate *delegate) { m_delegate = delegate; }
+    // Where renders are queued; without one the view never renders.
+    void setRenderQueue(MVPageRenderQueue *queue);
+    MVPageRenderQueue *renderQueue() const;
+
+    const QImage &pageImage() const { return m_pageImage; }
+    // A null image drops the image (and stops a queued render), no redisplay.
+    void setPageImage(const QImage &image);
+    QRectF pageImageRect() const { return m_pageImageRect; }
+    void setPageImageRect(const QRectF &rect) { m_pageImageRect = rect; }
+    // The queue's answer to a render of this view.
+    void receivePageImage(const QImage &image, const QRectF &rect, const QSizeF &frameSize);
+
+    void updateImageToDisplay();
+    void updateImageToDisplayWithStepping();
+    // The part of the view in the list's viewport, in the view's coordinates.
+    QRectF visibleRect() const;
+    // Pixels per point of the images: twice the view size, or the screen's
+    // ratio when higher.
+    double renderScale() const;
+
+    int calcClickCount(QMouseEvent *event);
+    void makeFirstResponder();
+
+    // The caret of text editing.
+    void initCaretView();
+    void updateCaretPos(const QRectF &rect);
+    void startMouseAnnimation();
+    void stopMouseAnnimation();
+    bool isCursorAnimation() const { return m_isCursorAnimation; }
+    QWidget *caretView() const { return m_caretView; }
+    static QRectF extendRectOffset(const QRectF &rect, double offset)
+    {
+        return rect.adjusted(-offset, -offset, offset, offset);
+    }
+
+    // Layers the annotation, form and text-editing tools fill in.
+    virtual void loadPageAnnots() {}
+    virtual void loadPageFields() {}
+    virtual void removeAllAnnotViews() {}
+    virtual void removeAllFieldViews() {}
+    virtual void resetAnnotViews() {}
+    virtual void resetFieldViews() {}
+    virtual void cancelEditing() {}
+    qint64 markedLength() const { return m_markedLength; }
+    QString markedText() const { return m_markedText; }
+
+    // Edit commands, passed to the delegate with this view.
+    void undo();
+    void redo();
+    void cut();
+    void copy();
+    void paste();
+    void delete_();
+    void selectAll();
+    void deselectAll();
+    bool validateMenuItem(QAction *item);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+    // Overlays of text editing and find; drawn by their tools.
+    virtual void drawEditingParagraphShadow(QPainter &) {}
+    virtual void drawParagraphShadows(QPainter &) {}
+    virtual void drawInputMarkedText(QPainter &) {}
+    virtual void drawTextFind(QPainter &) {}
+
+private:
+    void renderPage(const QRectF &rect);
+    void mouseAnimation();
+    void setImageBytes(qint64 bytes);
+
+    std::shared_ptr<GXPDFPage> m_pdfPage;
+    MVPageViewDelegate *m_delegate = nullptr;
+    QPointer<MVPageRenderQueue> m_queue;
+    QImage m_pageImage;
+    QRectF m_pageImageRect;
+    QSizeF m_imageFrameSize;
+    qint64 m_imageBytes = 0;
+    QWidget *m_caretView = nullptr;
+    QTimer *m_timer = nullptr;
+    bool m_isCursorAnimation = false;
+    quint64 m_timerCount = 0;
+    quint64 m_mouseDownCount = 0;
+    double m_mouseDownTime = -1;
+    bool m_leftButtonDown = false;
+    qint64 m_markedLength = 0;
+    QString m_markedText;
+};

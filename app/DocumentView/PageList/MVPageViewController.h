@@ -1,0 +1,128 @@
+#pragma once
+// Builds and drives the page views of one document: one page view per page
+// on reload, kept in step with the model (it is a delegate of every page and
+// of the page manager), redraws of visible pages coalesced, page-view events
+// passed on to its owner with the page index added.
+
+#include "MVPageListViewDelegate.h"
+#include "MVViewController.h"
+
+#include "GXPDFPageDelegate.h"
+#include "GXPDFPageManagerDelegate.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+class GXPDFDocument;
+class GXPDFPage;
+class GXPDFPageManager;
+class MVPageListView;
+class MVPageRenderQueue;
+class MVPageView;
+
+class MVPageViewController : public MVViewController,
+                             public MVPageListViewDelegate,
+                             public GXPDFPageDelegate,
+                             public GXPDFPageViewDelegate,
+                             public GXPDFPageManagerDelegate {
+    Q_OBJECT
+public:
+    explicit MVPageViewController(QObject *parent = nullptr);
+    ~MVPageViewController() override;
+
+    // The document whose pages are shown: the one set here, else the
+    // owner's document.
+    void setPdfDocument(const std::shared_ptr<GXPDFDocument> &document) { m_pdfDocument = document; }
+    std::shared_ptr<GXPDFDocument> pdfDocument();
+
+    void reloadView() override;
+    // Withdraws every registration as a model delegate.
+    void withdrawDelegates();
+
+    void jumpToPointedPageView(qint64 index);
+    void jumpToPointedPageViewPosition(qint64 index, const QPointF &position);
+    void switchPageDisplayLayoutMode(qint64 mode);
+    qint64 indexOfFocusPageView() const;
+    qint64 countOfPageViews() const;
+    MVPageView *pageViewAtIndex(qint64 index) const;
+    MVPageListView *pageListView();
+    MVFinder *finder() const { return nullptr; }
+    MVPageRenderQueue *renderQueue() const { return m_renderQueue.get(); }
+    void refreshPageDisplay(qint64 index);
+    void refreshVisiblePageDisplay();
+    void textFinderHighlightRect(qint64 pageIndex, const QRectF &rect);
+
+    // Redraws.
+    void updatePageViewDisplay(const QList<GXPDFPage *> &pages);
+    void addUpdatePageViewDisplayOperation(MVPageView *view);
+    void executeUpdatePageViewDisplayOperation();
+    void clearUpdatePageViewDisplayCount();
+    quint64 updateCount() const { return m_updateCount; }
+    qsizetype operationQueueCount() const { return m_operationQueue.size(); }
+    // The decoration managers' notices (watermark, header and footer, Bates
+    // number, background): pages by index, those past the end skipped.
+    void decorationPageIndexs(const QList<qint64> &indexes);
+
+    // MVPageListViewDelegate.
+    void pageListViewFocusPageDidChange(MVPageListView *, qint64 index) override;
+    void pageListViewVisiblePageChange(MVPageListView *, const QList<MVPageView *> &views) override;
+    void pageListViewContentViewBoundChange(MVPageListView *, const QRectF &) override;
+
+    // Page-view events, passed on with the page index.
+    void mouseDownEvent(MVPageView *view, QMouseEvent *event) override;
+    void mouseUpEvent(MVPageView *view, QMouseEvent *event) override;
+    void mouseDraggedEvent(MVPageView *view, QMouseEvent *event) override;
+    void mouseEnteredEvent(MVPageView *view, QMouseEvent *event) override;
+    void mouseExitedEvent(MVPageView *view, QMouseEvent *event) override;
+    void mouseMovedEvent(MVPageView *view, QMouseEvent *event) override;
+    void rightMouseDownEvent(MVPageView *view, QMouseEvent *event) override;
+    void keyDownEvent(MVPageView *view, QKeyEvent *event) override;
+    void willDrawRectRect(MVPageView *view, const QRectF &rect) override;
+    void didDrawRectRect(MVPageView *view, const QRectF &rect) override;
+    bool validateMenuItemMenuItem(MVPageView *view, QAction *item) override;
+    void cut(MVPageView *view) override;
+    void copy(MVPageView *view) override;
+    void paste(MVPageView *view) override;
+    void delete_(MVPageView *view) override;
+    void selectAll(MVPageView *view) override;
+    void deselectAll(MVPageView *view) override;
+    void undo(MVPageView *view) override;
+    void redo(MVPageView *view) override;
+    MVFinder *finder(MVPageView *) override { return nullptr; }
+    void pageViewAnnotSelectDidChanaged(MVPageView *view, const QList<std::shared_ptr<GXPDFPageAnnot>> &) override;
+    void pageViewFieldSelectDidChanaged(MVPageView *view, const QList<std::shared_ptr<GXPDFPageField>> &) override;
+
+    // Model notices.
+    void pdfPageUpdateDisplay(GXPDFPage *page, std::nullptr_t) override;
+    void pdfPageUpdatePart(GXPDFPage *page, QRectF rect) override;
+    QWidget *viewOfPage(GXPDFPage *page) override;
+    void pdfPageManagerInsertPagesPositon(GXPDFPageManager *, Pages pages, qint64 position) override;
+    void pdfPageManagerRemovePages(GXPDFPageManager *, QList<qint64> indexes) override;
+    void pdfPageManagerRemovePagesPageIndexes(GXPDFPageManager *, Pages pages, QList<qint64> indexes) override;
+    void pdfPageManagerRotatePagesRotate(GXPDFPageManager *, Pages pages, int) override;
+    void pdfPageManagerCropPagesRect(GXPDFPageManager *, Pages pages, QRectF) override;
+
+protected:
+    QWidget *viewFromNib(const QString &nibName) override;
+    void loadView() override;
+
+private:
+    MVPageView *makePageView(const std::shared_ptr<GXPDFPage> &page);
+    void joinPage(const std::shared_ptr<GXPDFPage> &page);
+    void removeViewsAtIndexes(const QList<qint64> &indexes);
+    void resizeToShowRect(const Pages &pages);
+    QList<GXPDFPage *> rawPages(const Pages &pages) const;
+    qint64 indexOfView(MVPageView *view) const;
+
+    std::weak_ptr<GXPDFDocument> m_pdfDocument;
+    QPointer<MVPageListView> m_pageListView;
+    std::unique_ptr<MVPageRenderQueue> m_renderQueue;
+    QList<QPointer<MVPageView>> m_operationQueue;
+    quint64 m_updateCount = 0;
+    // What this controller is registered with, to withdraw it.
+    std::weak_ptr<GXPDFPageManager> m_registeredManager;
+    std::vector<std::weak_ptr<GXPDFPage>> m_registeredPages;
+};

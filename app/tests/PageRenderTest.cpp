@@ -1,0 +1,263 @@
+#include "PageViewFixtures.h"
+
+#include "GXPDFPage.h"
+#include "GXPDFPageManager.h"
+
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <thread>
+
+using namespace pagetest;
+
+namespace {
+
+// Rough colour classes of a probe.
+char colourAt(const QImage &image, QPointF at)
+{
+    const QColor c = image.pixelColor(int(at.x()), int(at.y()));
+    if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+        return 'r';
+    if (c.blue() > 200 && c.red() < 80 && c.green() < 80)
+        return 'b';
+    if (c.green() > 200 && c.red() < 80 && c.blue() < 80)
+        return 'g';
+    if (c.red() > 240 && c.green() > 240 && c.blue() > 240)
+        return 'w';
+    return '?';
+}
+
+} // namespace
+
+TEST(PageRenderTest, GrabbedPagesShowTheirBoxesAtEveryScaleAndRotation)
+{
+    // Red is the page's top-left quadrant, blue its bottom-right; rotating
+    // turns them clockwise. Probes at quarters of the view.
+    const struct {
+        int rotate;
+        QPointF red, blue;
+    } rows[] = {{0, {0.25, 0.25}, {0.75, 0.75}},
+                {90, {0.75, 0.25}, {0.25, 0.75}},
+                {180, {0.75, 0.75}, {0.25, 0.25}},
+                {270, {0.25, 0.75}, {0.75, 0.25}}};
+    for (double scale : {1.0, 2.0}) {
+        for (const auto &r : rows) {
+            SCOPED_TRACE(QStringLiteral("scale %1 rotation %2").arg(scale).arg(r.rotate).toStdString());
+            auto doc = openFixture({{200, 100, r.rotate}});
+            ASSERT_TRUE(doc);
+            doc->setScale(scale);
+            Shown shown(doc, 1);
+            ASSERT_TRUE(shown.settle());
+            MVPageView *view = shown.page(0);
+            const bool turned = r.rotate % 180 != 0;
+            EXPECT_EQ(view->size(), QSize(int((turned ? 100 : 200) * scale), int((turned ? 200 : 100) * scale)));
+            // Whole page, twice the view size.
+            EXPECT_EQ(view->pageImageRect(), QRectF(view->rect()));
+            EXPECT_EQ(view->pageImage().size(), view->size() * 2);
+            EXPECT_EQ(view->pageImage().format(), QImage::Format_ARGB32_Premultiplied);
+            const QImage grabbed = view->grab().toImage();
+            const QSizeF s(grabbed.size());
+            EXPECT_EQ(colourAt(grabbed, {r.red.x() * s.width(), r.red.y() * s.height()}), 'r');
+            EXPECT_EQ(colourAt(grabbed, {r.blue.x() * s.width(), r.blue.y() * s.height()}), 'b');
+            EXPECT_EQ(colourAt(grabbed, {r.red.x() * s.width(), r.blue.y() * s.height()}), 'w');
+        }
+    }
+}
+
+TEST(PageRenderTest, EngineRendersRunOffTheMainThread)
+{
+    Shown shown(openFixture({{300, 300}, {300, 300}, {300, 300}}), 1);
+    ASSERT_TRUE(shown.settle());
+    const auto threads = shown.queue()->renderThreads();
+    ASSERT_FALSE(threads.empty());
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+    EXPECT_GE(shown.queue()->counters().delivered, 2);
+}
+
+TEST(PageRenderTest, LargePageRendersItsVisibleStripAndSmallPagesRenderOnce)
+{
+    // A page far larger than the viewport: only what shows is rendered.
+    Shown large(openFixture({{1500, 3000, 0, 0, true}}), 1);
+    ASSERT_TRUE(large.settle());
+    MVPageView *page = large.page(0);
+    const QRectF strip = page->visibleRect();
+    EXPECT_EQ(page->pageImageRect(), strip);
+    EXPECT_LT(strip.height(), page->height() / 4);
+    large.list()->verticalScrollBar()->setValue(1200);
+    const QRectF exposed = page->visibleRect();
+    ASSERT_NE(exposed, strip);
+    ASSERT_TRUE(large.settle());
+    EXPECT_EQ(page->pageImageRect(), exposed);
+    // The newly exposed part shows the page, not white: the red quarter
+    // ends at half height, the green fill goes on below it.
+    ASSERT_TRUE(exposed.top() < 1490 && exposed.bottom() > 1510 && exposed.left() < 700);
+    const QImage grabbed = page->grab(exposed.toRect()).toImage();
+    EXPECT_EQ(colourAt(grabbed, QPointF(5, 1490 - exposed.top())), 'r');
+    EXPECT_EQ(colourAt(grabbed, QPointF(5, 1510 - exposed.top())), 'g');
+
+    // Small pages: scrolling without a new page coming into view renders
+    // nothing again.
+    Shown small(openFixture({{300, 300}, {300, 300}, {300, 300}, {300, 300}}), 1);
+    ASSERT_TRUE(small.settle());
+    small.queue()->resetCounters();
+    for (int y = 10; y <= 50; y += 10) {
+        small.list()->verticalScrollBar()->setValue(y);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_TRUE(small.settle());
+    EXPECT_EQ(small.queue()->counters().queued, 0);
+    // Past the image budget, a page that would render whole renders only
+    // what shows.
+    small.page(1)->setPageImage(QImage());
+    small.queue()->setBudget(small.queue()->bytesHeld() + 1000);
+    small.page(1)->updateImageToDisplay();
+    ASSERT_TRUE(small.settle());
+    EXPECT_EQ(small.page(1)->pageImageRect(), small.page(1)->visibleRect());
+    EXPECT_LT(small.page(1)->pageImageRect().height(), small.page(1)->height());
+}
+
+TEST(PageRenderTest, HeavyPageKeepsTheMainThreadFreeAndStopsWhenScrolledAway)
+{
+    auto doc = openFixture({{500, 500, 0, 120000}, {200, 200}});
+    ASSERT_TRUE(doc);
+    Shown shown(doc, 0);
+    MVPageView *heavy = shown.page(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.queue()->runningCount() > 0; }, 10000));
+    // A queued main-thread event runs while the page renders.
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = shown.queue()->runningCount() > 0; });
+    QTest::qWait(20);
+    EXPECT_TRUE(ran);
+    // Turning the page stops that render early; its result never arrives.
+    shown.list()->scrollIndexToVisible(1);
+    ASSERT_TRUE(shown.settle());
+    const auto counters = shown.queue()->counters();
+    EXPECT_GE(counters.stopped + counters.dropped, 1);
+    EXPECT_TRUE(heavy->pageImage().isNull());
+    EXPECT_FALSE(shown.page(1)->pageImage().isNull());
+}
+
+TEST(PageRenderTest, ModelNoticesCoalesce)
+{
+    auto doc = openFixture({{200, 100}, {200, 100}, {200, 100}, {200, 100}, {200, 100}});
+    Shown shown(doc, 1, QSize(600, 250));
+    ASSERT_TRUE(shown.settle());
+    auto page = [&](long i) { return doc->pageManager()->pageAtIndex(i); };
+    MVPageViewController *c = shown.controller.get();
+    ASSERT_TRUE(shown.list()->isVisibleView(shown.page(0)));
+    ASSERT_FALSE(shown.list()->isVisibleView(shown.page(4)));
+
+    const struct {
+        const char *name;
+        QList<long> pages;
+        qint64 immediate, afterFlush;
+    } rows[] = {{"the same page twice: at once, then once more in the flush", {0, 0}, 1, 2},
+                {"three pages: the first at once, the other two in the flush", {0, 1, 2}, 1, 3},
+                {"a page out of view: no render", {4}, 0, 0}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        QTest::qWait(30); // back to idle
+        shown.queue()->resetCounters();
+        for (long i : r.pages)
+            c->pdfPageUpdateDisplay(page(i).get(), nullptr);
+        EXPECT_EQ(shown.queue()->counters().queued, r.immediate);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c->updateCount() == 0 && c->operationQueueCount() == 0; }));
+        EXPECT_EQ(shown.queue()->counters().queued, r.afterFlush);
+        ASSERT_TRUE(shown.settle());
+    }
+    EXPECT_TRUE(shown.page(4)->pageImage().isNull());
+    // Decoration notices: indexes past the end are skipped.
+    QTest::qWait(30);
+    shown.queue()->resetCounters();
+    c->decorationPageIndexs({10, 1});
+    EXPECT_EQ(shown.queue()->counters().queued, 1);
+    ASSERT_TRUE(shown.settle());
+    // A part notice for a page holding an image renders at once, even in a
+    // burst.
+    QTest::qWait(30);
+    shown.queue()->resetCounters();
+    c->pdfPageUpdateDisplay(page(1).get(), nullptr);
+    c->pdfPageUpdatePart(page(0).get(), QRectF(0, 0, 10, 10));
+    EXPECT_EQ(shown.queue()->counters().queued, 2);
+    ASSERT_TRUE(shown.settle());
+}
+
+TEST(PageRenderTest, PageManagerChangesKeepTheViewsInTheManagersOrder)
+{
+    QList<FixturePage> fixturePages;
+    for (int i = 0; i < 8; ++i)
+        fixturePages << FixturePage{double(100 + 10 * i), 100};
+    auto doc = openFixture(fixturePages);
+    Shown shown(doc, 1);
+    ASSERT_TRUE(shown.settle());
+    auto manager = doc->pageManager();
+    const auto inOrder = [&] {
+        if (shown.controller->countOfPageViews() != manager->count())
+            return false;
+        for (long i = 0; i < manager->count(); ++i)
+            if (shown.page(i)->pdfPage() != manager->pageAtIndex(i))
+                return false;
+        return true;
+    };
+    const struct {
+        const char *name;
+        std::function<bool()> change;
+        long count;
+    } rows[] = {
+        {"insert copies at 2", [&] { return manager->insertPagesPosProgress({manager->pageAtIndex(0), manager->pageAtIndex(1)}, 2, nullptr); }, 10},
+        {"append", [&] { return manager->addPage(manager->pageAtIndex(3)) != nullptr; }, 11},
+        {"remove", [&] { return manager->deletePagesProgress({manager->pageAtIndex(4), manager->pageAtIndex(0)}, nullptr); }, 9},
+        {"rotate", [&] { return manager->rotatePagesDegreesProgress({manager->pageAtIndex(1)}, 90, nullptr); }, 9},
+        {"crop", [&] { return manager->cropPagesCropRect({3}, QRectF(0, 0, 50, 50)); }, 9},
+        {"move several pages forwards", [&] { return manager->movePagesPosProgress({manager->pageAtIndex(0), manager->pageAtIndex(5), manager->pageAtIndex(2)}, 7, nullptr); }, 9},
+        {"move several pages backwards", [&] { return manager->movePagesPosProgress({manager->pageAtIndex(8), manager->pageAtIndex(6)}, 1, nullptr); }, 9},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(r.change());
+        EXPECT_EQ(manager->count(), r.count);
+        EXPECT_TRUE(inOrder());
+        for (long i = 0; i < manager->count(); ++i)
+            EXPECT_EQ(QSizeF(shown.page(i)->size()), manager->pageAtIndex(i)->showRect().size()) << i;
+        ASSERT_TRUE(shown.settle());
+    }
+}
+
+TEST(PageRenderTest, RegistrationsAreWithdrawnOnReloadAndTeardown)
+{
+    auto doc = openFixture({{200, 100}, {200, 100}});
+    auto manager = doc->pageManager();
+    {
+        Shown shown(doc, 1);
+        ASSERT_TRUE(shown.settle());
+        shown.controller->reloadView();
+        ASSERT_TRUE(shown.settle());
+        EXPECT_EQ(shown.controller->countOfPageViews(), 2);
+    }
+    // The controller is gone: model notices must reach no one.
+    EXPECT_TRUE(manager->rotatePagesDegreesProgress({manager->pageAtIndex(0)}, 90, nullptr));
+    manager->pageAtIndex(1)->reload();
+    EXPECT_TRUE(manager->deletePagesProgress({manager->pageAtIndex(1)}, nullptr));
+}
+
+TEST(PageRenderTest, ThousandPagesPagedThroughWithKeysAndClosedWithJobsInFlight)
+{
+    QList<FixturePage> fixturePages(1000, FixturePage{300, 200});
+    auto doc = openFixture(fixturePages);
+    ASSERT_TRUE(doc);
+    auto shown = std::make_unique<Shown>(doc, 1);
+    MVPageListView *list = shown->list();
+    for (int i = 0; i < 60; ++i) {
+        QTest::keyClick(list, Qt::Key_PageDown);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(list->indexOfFocusPageView(), 60);
+    EXPECT_EQ(shown->owner.focusChanges.last(), list->indexOfFocusPageView());
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->indexOfFocusPageView(), 999);
+    QTest::keyClick(list, Qt::Key_Home);
+    // Closed with renders queued or running.
+    shown.reset();
+    SUCCEED();
+}
