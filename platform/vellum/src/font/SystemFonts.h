@@ -26,4 +26,9 @@ struct SystemFontFile {
 // font request).
 SystemFontFile findSystemFont(const SystemFontQuery &query);
 
+// The family of a TrueType system font (the engine embeds those) that has the code point, preferring
+// one that looks like `near` (a family name, may be empty); empty when no
+// installed font has it.
+std::string familyForCodePoint(uint32_t codePoint, const std::string &near);
+
 } // namespace nsVellum::engine::fonts
