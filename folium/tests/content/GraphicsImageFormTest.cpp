@@ -2,7 +2,13 @@
 // byte form of resources.
 
 #include "GXPDFColor.h"
+#include "GXPDFContentClip.h"
 #include "GXPDFContentImage.h"
+#include "GXPDFContentPath.h"
+#include "GXPDFContentText.h"
+#include "GXPDFGraphicsState.h"
+#include "GXPDFPath.h"
+#include "GXPDFTextState.h"
 #include "GXPDFContentObjectList.h"
 #include "GXPDFContentRender.h"
 #include "GXPDFContentShade.h"
@@ -349,4 +355,30 @@ TEST(Serializable, FormsCopyFromTheirBytesAndRefuseBadOnes)
     auto image = GXPDFImage::pdfObjectBy(QImage(4, 4, QImage::Format_RGB32), doc.get());
     ASSERT_TRUE(image);
     EXPECT_FALSE(copy->deserialize(image->serialize()));
+}
+
+TEST(ContentStates, TextStateFontAndClipOfObjects)
+{
+    QTemporaryDir dir;
+    PageSpec spec{QRectF(0, 0, 300, 300), QRectF(), 0, QString("Stated"), "q 0 0 50 50 re W n 0 0 10 10 re f Q"};
+    auto doc = openBytes(dir, makePdf({spec}), "states.pdf");
+    ASSERT_TRUE(doc);
+    auto list = doc->pageAtIndex(0)->pdfContentObjectList();
+    ASSERT_EQ(list->contentTexts().size(), 1);
+    auto state = list->contentTexts()[0]->textState();
+    ASSERT_TRUE(state);
+    auto font = state->font();
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->baseFont(), "Helvetica");
+    EXPECT_GT(state->fontSize(), 0);
+    EXPECT_EQ(state->renderingMode(), 0u);
+
+    ASSERT_EQ(list->contentPaths().size(), 1);
+    auto clip = list->contentPaths()[0]->graphicsState()->contentClip();
+    ASSERT_TRUE(clip);
+    ASSERT_EQ(clip->pathCount(), 1);
+    EXPECT_FALSE(clip->isPathEvenOddRuleAtIndex(0));
+    EXPECT_EQ(clip->pathAtIndex(0)->bound(QTransform()), QRectF(0, 0, 50, 50));
+    EXPECT_FALSE(clip->pathAtIndex(1));
+    EXPECT_EQ(clip->textCount(), 0);
 }

@@ -378,4 +378,8 @@ VELLUM_EXPORT IPDFColorSpace *GetPdfImageColorSpace(IPDFImage *image);
 // (255 where the image paints), everything else as 32-bit pixels.
 VELLUM_EXPORT IPDFPixmap *GetPdfImagePixmap(IPDFImage *image);
 
+// The font of a text state, found by its name in the resources of the
+// content (one reference); null when the state names none or it is missing.
+VELLUM_EXPORT IPDFFont *GetPdfTextStateFont(IPDFTextState *state);
+
 } // namespace nsVellum
