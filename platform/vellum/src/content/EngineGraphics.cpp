@@ -311,11 +311,8 @@ bool EngineGraphics::SetAlpha(float fillAlpha, float strokeAlpha)
                 pdf_dict_put(ctx, gs, PDF_NAME(Type), PDF_NAME(ExtGState));
                 pdf_dict_put_real(ctx, gs, PDF_NAME(ca), ca);
                 pdf_dict_put_real(ctx, gs, PDF_NAME(CA), CA);
-                if (!pdf_is_dict(ctx, dict))
-                    dict = pdf_dict_put_dict(ctx, res, PDF_NAME(ExtGState), 2);
-                const std::string fresh = freshName(ctx, res, PDF_NAME(ExtGState), "GS");
-                fz_strlcpy(name, fresh.c_str(), sizeof name);
-                pdf_dict_puts(ctx, dict, name, gs);
+                // A direct dictionary has no object to find again: always a fresh name.
+                resourceName(ctx, res, PDF_NAME(ExtGState), "GS", gs, name, sizeof name);
             }
             fz_always(ctx)
                 pdf_drop_obj(ctx, gs);
