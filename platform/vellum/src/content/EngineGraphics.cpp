@@ -294,31 +294,8 @@ bool EngineGraphics::SetAlpha(float fillAlpha, float strokeAlpha)
     const float ca = std::clamp(fillAlpha, 0.f, 1.f);
     const float CA = std::clamp(strokeAlpha, 0.f, 1.f);
     return emit([&](fz_context *ctx, pdf_document *doc, pdf_obj *res, pdf_processor *p, DrawnContent *) {
-        // An ExtGState of the same alphas is used again.
-        pdf_obj *dict = pdf_dict_get(ctx, res, PDF_NAME(ExtGState));
-        char name[64] = {};
-        for (int i = 0, n = pdf_dict_len(ctx, dict); i < n && !name[0]; ++i) {
-            pdf_obj *gs = pdf_dict_get_val(ctx, dict, i);
-            if (pdf_dict_len(ctx, gs) == 3 && pdf_dict_get_real(ctx, gs, PDF_NAME(ca)) == ca
-                && pdf_dict_get_real(ctx, gs, PDF_NAME(CA)) == CA
-                && pdf_name_eq(ctx, pdf_dict_get(ctx, gs, PDF_NAME(Type)), PDF_NAME(ExtGState)))
-                fz_strlcpy(name, pdf_to_name(ctx, pdf_dict_get_key(ctx, dict, i)), sizeof name);
-        }
-        if (!name[0]) {
-            pdf_obj *gs = pdf_new_dict(ctx, doc, 3);
-            fz_try(ctx)
-            {
-                pdf_dict_put(ctx, gs, PDF_NAME(Type), PDF_NAME(ExtGState));
-                pdf_dict_put_real(ctx, gs, PDF_NAME(ca), ca);
-                pdf_dict_put_real(ctx, gs, PDF_NAME(CA), CA);
-                // A direct dictionary has no object to find again: always a fresh name.
-                resourceName(ctx, res, PDF_NAME(ExtGState), "GS", gs, name, sizeof name);
-            }
-            fz_always(ctx)
-                pdf_drop_obj(ctx, gs);
-            fz_catch(ctx)
-                fz_rethrow(ctx);
-        }
+        char name[64];
+        alphaStateName(ctx, doc, res, ca, CA, name, sizeof name);
         p->op_gs_begin(ctx, p, name, nullptr);
         p->op_gs_end(ctx, p);
         return true;

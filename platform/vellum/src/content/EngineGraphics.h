@@ -85,6 +85,11 @@ inline bool refuseCall(int32_t code)
 void resourceName(fz_context *ctx, pdf_obj *resources, pdf_obj *kind, const char *prefix, pdf_obj *object,
                   char *name, size_t capacity);
 
+// The name of an ExtGState of these fill and stroke alphas in the
+// resources: one already there, or a new one. May throw (MuPDF).
+void alphaStateName(fz_context *ctx, pdf_document *doc, pdf_obj *resources, float fillAlpha, float strokeAlpha,
+                    char *name, size_t capacity);
+
 // The drawn operators with every open sequence closed.
 std::string closedOps(const DrawnContent &drawn);
 

@@ -36,6 +36,33 @@ void resourceName(fz_context *ctx, pdf_obj *resources, pdf_obj *kind, const char
     pdf_dict_puts(ctx, dict, name, object);
 }
 
+void alphaStateName(fz_context *ctx, pdf_document *doc, pdf_obj *res, float ca, float CA, char *name,
+                    size_t capacity)
+{
+    pdf_obj *dict = pdf_dict_get(ctx, res, PDF_NAME(ExtGState));
+    for (int i = 0, n = pdf_dict_len(ctx, dict); i < n; ++i) {
+        pdf_obj *gs = pdf_dict_get_val(ctx, dict, i);
+        if (pdf_dict_len(ctx, gs) == 3 && pdf_dict_get_real(ctx, gs, PDF_NAME(ca)) == ca
+            && pdf_dict_get_real(ctx, gs, PDF_NAME(CA)) == CA
+            && pdf_name_eq(ctx, pdf_dict_get(ctx, gs, PDF_NAME(Type)), PDF_NAME(ExtGState))) {
+            fz_strlcpy(name, pdf_to_name(ctx, pdf_dict_get_key(ctx, dict, i)), capacity);
+            return;
+        }
+    }
+    pdf_obj *gs = pdf_new_dict(ctx, doc, 3);
+    fz_try(ctx)
+    {
+        pdf_dict_put(ctx, gs, PDF_NAME(Type), PDF_NAME(ExtGState));
+        pdf_dict_put_real(ctx, gs, PDF_NAME(ca), ca);
+        pdf_dict_put_real(ctx, gs, PDF_NAME(CA), CA);
+        resourceName(ctx, res, PDF_NAME(ExtGState), "GS", gs, name, capacity);
+    }
+    fz_always(ctx)
+        pdf_drop_obj(ctx, gs);
+    fz_catch(ctx)
+        fz_rethrow(ctx);
+}
+
 std::string closedOps(const DrawnContent &drawn)
 {
     std::string ops = drawn.ops;
@@ -95,23 +122,6 @@ void appendContent(fz_context *ctx, pdf_document *doc, int pageNumber, const std
         fz_rethrow(ctx);
 }
 
-// The ExtGState that paints with the opacity, named in the resources.
-void opacityState(fz_context *ctx, pdf_document *doc, pdf_obj *res, float opacity, char *name, size_t capacity)
-{
-    pdf_obj *gs = pdf_new_dict(ctx, doc, 3);
-    fz_try(ctx)
-    {
-        pdf_dict_put(ctx, gs, PDF_NAME(Type), PDF_NAME(ExtGState));
-        pdf_dict_put_real(ctx, gs, PDF_NAME(ca), opacity);
-        pdf_dict_put_real(ctx, gs, PDF_NAME(CA), opacity);
-        resourceName(ctx, res, PDF_NAME(ExtGState), "GS", gs, name, capacity);
-    }
-    fz_always(ctx)
-        pdf_drop_obj(ctx, gs);
-    fz_catch(ctx)
-        fz_rethrow(ctx);
-}
-
 void replaceFormStream(fz_context *ctx, pdf_document *doc, int number, const std::string &ops)
 {
     fz_buffer *buf = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char *>(ops.data()),
@@ -166,7 +176,7 @@ bool writeDrawnForm(fz_context *ctx, EngineDocument *document, const ContentKey 
     const int number = key.object;
     const float opacity = drawn->opacity;
     char name[64] = {};
-    if (opacity < 1 && (!res || !fzGuard(ctx, [&] { opacityState(ctx, doc, res, opacity, name, sizeof name); })))
+    if (opacity < 1 && (!res || !fzGuard(ctx, [&] { alphaStateName(ctx, doc, res, opacity, opacity, name, sizeof name); })))
         return false;
     if (name[0])
         ops = std::string("/") + name + " gs\n" + ops;
