@@ -49,6 +49,13 @@ std::shared_ptr<GXPDFDocument> openBytes(const QTemporaryDir &dir, const QByteAr
     return doc;
 }
 
+PageSpec sized(double width, double height)
+{
+    PageSpec spec;
+    spec.mediaBox = QRectF(0, 0, width, height);
+    return spec;
+}
+
 // A PDF of the objects (numbered from 1; object 1 the catalog) with a correct cross-reference table.
 QByteArray objectsPdf(const QList<QByteArray> &objects)
 {
@@ -141,7 +148,7 @@ QImage renderForm(const std::shared_ptr<GXPDFForm> &form, int size)
 TEST(Graphics, DrawnFormRendersThroughRenderForm)
 {
     QTemporaryDir dir;
-    auto doc = openBytes(dir, makePdf({PageSpec{QRectF(0, 0, 100, 100)}}), "form.pdf");
+    auto doc = openBytes(dir, makePdf({sized(100, 100)}), "form.pdf");
     ASSERT_TRUE(doc);
     auto form = doc->resourceManager()->addForm(QRectF(0, 0, 40, 40));
     ASSERT_TRUE(form);
@@ -195,7 +202,7 @@ TEST(Graphics, DrawnFormRendersThroughRenderForm)
 TEST(Graphics, PageDrawingWithAFontThatLacksCharactersEmbedsThem)
 {
     QTemporaryDir dir;
-    auto doc = openBytes(dir, makePdf({PageSpec{QRectF(0, 0, 300, 200)}}), "cjk.pdf");
+    auto doc = openBytes(dir, makePdf({sized(300, 200)}), "cjk.pdf");
     ASSERT_TRUE(doc);
     auto page = doc->pageAtIndex(0);
     auto graphics = page->pdfGraphics();
@@ -221,7 +228,7 @@ TEST(Graphics, PageDrawingWithAFontThatLacksCharactersEmbedsThem)
 TEST(Graphics, InsertedTextIsWhatPdftotextExtracts)
 {
     QTemporaryDir dir;
-    auto doc = openBytes(dir, makePdf({PageSpec{QRectF(0, 0, 300, 200)}}), "insert.pdf");
+    auto doc = openBytes(dir, makePdf({sized(300, 200)}), "insert.pdf");
     ASSERT_TRUE(doc);
     auto page = doc->pageAtIndex(0);
     auto font = doc->resourceManager()->fontManager()->addStandardFontEncoding(4, 2);
@@ -333,7 +340,7 @@ TEST(Shades, BackgroundByColourSpace)
 TEST(Serializable, FormsCopyFromTheirBytesAndRefuseBadOnes)
 {
     QTemporaryDir dir;
-    auto doc = openBytes(dir, makePdf({PageSpec{QRectF(0, 0, 100, 100)}}), "serial.pdf");
+    auto doc = openBytes(dir, makePdf({sized(100, 100)}), "serial.pdf");
     ASSERT_TRUE(doc);
     auto drawn = doc->resourceManager()->addForm(QRectF(0, 0, 30, 30));
     auto graphics = drawn->graphics();
@@ -360,7 +367,9 @@ TEST(Serializable, FormsCopyFromTheirBytesAndRefuseBadOnes)
 TEST(ContentStates, TextStateFontAndClipOfObjects)
 {
     QTemporaryDir dir;
-    PageSpec spec{QRectF(0, 0, 300, 300), QRectF(), 0, QString("Stated"), "q 0 0 50 50 re W n 0 0 10 10 re f Q"};
+    PageSpec spec = sized(300, 300);
+    spec.text = "Stated";
+    spec.content = "q 0 0 50 50 re W n 0 0 10 10 re f Q";
     auto doc = openBytes(dir, makePdf({spec}), "states.pdf");
     ASSERT_TRUE(doc);
     auto list = doc->pageAtIndex(0)->pdfContentObjectList();
