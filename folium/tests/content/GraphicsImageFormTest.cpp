@@ -351,13 +351,17 @@ TEST(Serializable, FormsCopyFromTheirBytesAndRefuseBadOnes)
     ASSERT_FALSE(bytes.isEmpty());
 
     auto copy = doc->resourceManager()->addForm(QRectF(0, 0, 5, 5));
+    // Drawn but not generated: forgotten once the form becomes a copy.
+    copy->graphics()->fillRectangle(QRectF(0, 0, 5, 5));
     for (const QByteArray &bad : {QByteArray("garbage"), bytes.left(8), QByteArray()}) {
         EXPECT_FALSE(copy->deserialize(bad));
         EXPECT_EQ(copy->box(), QRectF(0, 0, 5, 5));
     }
     ASSERT_TRUE(copy->deserialize(bytes));
     EXPECT_EQ(copy->box(), QRectF(0, 0, 30, 30));
+    EXPECT_TRUE(copy->generateContent());
     EXPECT_EQ(renderForm(copy, 30).pixel(15, 15), qRgb(0, 255, 0));
+    EXPECT_EQ(copy->contentList()->count(), 1);
     // An image's bytes are not a form's.
     auto image = GXPDFImage::pdfObjectBy(QImage(4, 4, QImage::Format_RGB32), doc.get());
     ASSERT_TRUE(image);

@@ -42,6 +42,12 @@ public:
     bool commit(fz_context *ctx, const ContentKey &key, ContentModel &model);
     // Forgets the model (the stream was changed behind it).
     void invalidate(const ContentKey &key) { m_models.erase(key); }
+    // Forgets the model and what the writer drew (the object was replaced).
+    void forget(const ContentKey &key)
+    {
+        m_models.erase(key);
+        m_drawn.erase(key);
+    }
     void replace(const ContentKey &key, std::shared_ptr<ContentModel> model) { m_models[key] = std::move(model); }
 
     // The resources the content's names refer to (borrowed); may be inherited.

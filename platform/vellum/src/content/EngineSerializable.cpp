@@ -2,6 +2,7 @@
 // within its open document, so that another object of the same kind can
 // be made a copy of it.
 
+#include "ContentStore.h"
 #include "EngineBuffer.h"
 #include "EngineShade.h"
 
@@ -121,6 +122,10 @@ public:
             pdf_drop_obj(ctx, ref);
         }
         pdf_drop_obj(ctx, source);
+        // A form's parsed content and drawn operators belonged to what it was.
+        if (ok && m_kind == 'F')
+            if (EngineDocument *engine = EngineDocument::from(m_doc->owner()))
+                ContentStore::of(engine).forget({pdf_to_num(ctx, m_obj), true});
         return ok;
     }
 
