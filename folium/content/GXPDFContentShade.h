@@ -3,12 +3,16 @@
 
 #include "GXPDFContentObject.h"
 
+class GXPDFShade;
+
 class GXPDFContentShade : public GXPDFContentObject {
 public:
     using GXPDFContentObject::GXPDFContentObject;
     nsVellum::IPDFContentShade *contentShade() const { return pdfObjectAs<nsVellum::IPDFContentShade>(); }
     // The shading's type number (0 when it has none).
     quint32 shadeKind() const;
+    std::shared_ptr<GXPDFShade> shade() const;
+    void setShade(const std::shared_ptr<GXPDFShade> &shade);
     double alpha() const { return m_alpha; }
     void setAlpha(double alpha) { m_alpha = alpha; }
 

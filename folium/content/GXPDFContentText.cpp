@@ -1,6 +1,7 @@
 #include "GXPDFContentText.h"
 
 #include "GXPDFCommon.h"
+#include "GXPDFTextState.h"
 
 #include <vellum/Ref.h>
 
@@ -56,4 +57,16 @@ quint32 GXPDFContentText::renderingMode() const
 {
     auto state = Ref<nsVellum::IPDFTextState>::adopt(contentText() ? contentText()->GetTextState() : nullptr);
     return state ? state->GetRenderingMode() : 0;
+}
+
+std::shared_ptr<GXPDFTextState> GXPDFContentText::textState() const
+{
+    auto state = Ref<nsVellum::IPDFTextState>::adopt(contentText() ? contentText()->GetTextState() : nullptr);
+    return state ? std::make_shared<GXPDFTextState>(state.get()) : nullptr;
+}
+
+void GXPDFContentText::setTextState(const std::shared_ptr<GXPDFTextState> &state)
+{
+    if (contentText() && state && contentText()->SetTextState(state->textState()))
+        markModified();
 }

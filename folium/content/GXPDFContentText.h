@@ -5,6 +5,8 @@
 
 #include <QPointF>
 
+class GXPDFTextState;
+
 class GXPDFContentText : public GXPDFContentObject {
 public:
     using GXPDFContentObject::GXPDFContentObject;
@@ -20,5 +22,7 @@ public:
     std::shared_ptr<GXPDFContentText> split(long index);
     // Font size, character and word spacing, rendering mode of the text state.
     double fontSize() const;
+    std::shared_ptr<GXPDFTextState> textState() const;
+    void setTextState(const std::shared_ptr<GXPDFTextState> &state);
     quint32 renderingMode() const;
 };

@@ -2,6 +2,7 @@
 
 #include "GXPDFColor.h"
 #include "GXPDFCommon.h"
+#include "GXPDFContentClip.h"
 #include "GXPDFStrokeState.h"
 
 #include <vellum/Color.h>
@@ -19,6 +20,18 @@ void GXPDFGraphicsState::setStrokeState(const std::shared_ptr<GXPDFStrokeState> 
 {
     if (state() && strokeState)
         state()->SetStrokeState(strokeState->strokeState());
+}
+
+std::shared_ptr<GXPDFContentClip> GXPDFGraphicsState::contentClip() const
+{
+    auto clip = Ref<nsVellum::IPDFContentClip>::adopt(state() ? state()->GetContentClip() : nullptr);
+    return clip ? std::make_shared<GXPDFContentClip>(clip.get()) : nullptr;
+}
+
+void GXPDFGraphicsState::setContentClip(const std::shared_ptr<GXPDFContentClip> &clip)
+{
+    if (state() && clip)
+        state()->SetContentClip(clip->contentClip());
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <memory>
 
 class GXPDFStrokeState;
+class GXPDFContentClip;
 
 class GXPDFGraphicsState : public GXPDFObject {
 public:
@@ -20,6 +21,8 @@ public:
 
     std::shared_ptr<GXPDFStrokeState> strokeState() const;
     void setStrokeState(const std::shared_ptr<GXPDFStrokeState> &state);
+    std::shared_ptr<GXPDFContentClip> contentClip() const;
+    void setContentClip(const std::shared_ptr<GXPDFContentClip> &clip);
     // The colour with the engine's alpha; an invalid colour when there is none.
     QColor fillColor() const;
     // A invalid colour changes nothing.

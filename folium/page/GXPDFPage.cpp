@@ -1,5 +1,7 @@
 #include "GXPDFPage.h"
 
+#include "GXPDFGraphics.h"
+
 #include "GXPDFContentObjectList.h"
 
 #include <vellum/Content.h>
@@ -402,6 +404,17 @@ void GXPDFPage::releaseMembers()
 {
     m_pageFields.reset();
     m_contentObjectList.reset();
+    m_graphics.reset();
+}
+
+std::shared_ptr<GXPDFGraphics> GXPDFPage::pdfGraphics()
+{
+    if (!m_graphics) {
+        auto graphics = nsVellum::Ref<nsVellum::IPDFGraphics>::adopt(nsVellum::GetPdfPageGraphics(pdfPageObject()));
+        if (graphics)
+            m_graphics = std::make_shared<GXPDFGraphics>(graphics.get());
+    }
+    return m_graphics;
 }
 
 std::shared_ptr<GXPDFContentObjectList> GXPDFPage::pdfContentObjectList()

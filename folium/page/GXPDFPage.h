@@ -18,6 +18,7 @@
 
 class GXPDFContentObjectList;
 class GXPDFPageFields;
+class GXPDFGraphics;
 class QPainter;
 class QWidget;
 
@@ -79,6 +80,9 @@ public:
     // Regenerates the content stream from the content objects; then the list is rebuilt.
     bool generateContent();
     void updateContent();
+    // The page's drawing context, made on first use and kept; what it draws
+    // is appended to the page's content on its flush. Null when the engine gives none.
+    std::shared_ptr<GXPDFGraphics> pdfGraphics();
 
     // Images rendered by a renderer of their own (null when the engine renders nothing).
     // The whole page at 1.5 times the device resolution, annotations included.
@@ -113,4 +117,5 @@ private:
     bool m_needCommitModify = false;
     std::shared_ptr<GXPDFPageFields> m_pageFields;
     std::shared_ptr<GXPDFContentObjectList> m_contentObjectList;
+    std::shared_ptr<GXPDFGraphics> m_graphics;
 };

@@ -2,7 +2,10 @@
 
 #include "GXPDFImageManager.h"
 
+#include <vellum/Content.h>
 #include <vellum/Ref.h>
+
+#include <vector>
 
 using nsVellum::Ref;
 
@@ -46,4 +49,39 @@ void GXPDFImage::setSoftMask(const std::shared_ptr<GXPDFImage> &softMask)
 {
     if (pdfImage())
         pdfImage()->SetSoftMask(softMask ? softMask->pdfImage() : nullptr);
+}
+
+QByteArray GXPDFImage::imageStream()
+{
+    if (!m_imageStream.isNull() || !pdfImage())
+        return m_imageStream;
+    auto stream = Ref<nsVellum::IPDFStream>::adopt(nsVellum::GetPdfImageStream(pdfImage()));
+    if (!stream)
+        return {};
+    const int64_t length = stream->GetLength();
+    if (length < 0 || stream->Seek(0, nsVellum::IPDFStream::SeekBegin) != 0)
+        return {};
+    QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+    size_t got = 0;
+    while (got < size_t(length)) {
+        const size_t n = stream->Read(bytes.data() + got, size_t(length) - got);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got != size_t(length))
+        return {};
+    m_imageStream = bytes.isNull() ? QByteArray("") : bytes;
+    return m_imageStream;
+}
+
+std::optional<GXPDFColorSpace::DeviceColorSpace> GXPDFImage::colorSpace()
+{
+    if (m_colorSpace || !pdfImage())
+        return m_colorSpace;
+    auto space = Ref<nsVellum::IPDFColorSpace>::adopt(nsVellum::GetPdfImageColorSpace(pdfImage()));
+    if (!space)
+        return std::nullopt;
+    m_colorSpace = GXPDFColorSpace(space.get()).colorSpace();
+    return m_colorSpace;
 }

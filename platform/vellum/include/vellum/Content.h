@@ -26,6 +26,8 @@ class IPDFBuffer;
 class IPDFByteString;
 class IPDFWideString;
 class IPDFColorSpace;
+class IPDFStream;
+class IPDFPixmap;
 
 enum PDFContentKind : uint32_t {
     PDFContentPath = 0,
@@ -348,5 +350,36 @@ VELLUM_EXPORT bool ParsePdfFormContent(IPDFForm *form);
 
 // A path kept by the engine made from path items (one reference).
 VELLUM_EXPORT IPDFPath *CreatePdfPath(IPDFPathItems *items);
+
+// Content writers (one reference each). A page's writer appends what was
+// drawn to the page's content, in a stream of its own, on Flush. A form has
+// one writer, answered again on every call; GeneratePdfFormContent makes
+// what was drawn since the last Clear the form's content (when nothing was
+// drawn since it last did, it writes the form's content list instead).
+VELLUM_EXPORT IPDFGraphics *GetPdfPageGraphics(IPDFDocPage *page);
+VELLUM_EXPORT IPDFGraphics *GetPdfFormGraphics(IPDFForm *form);
+// The opacity a form's drawn content is painted with (1 until set); applied
+// by GeneratePdfFormContent through an ExtGState.
+VELLUM_EXPORT float GetPdfFormOpacity(IPDFForm *form);
+VELLUM_EXPORT bool SetPdfFormOpacity(IPDFForm *form, float opacity);
+
+// The byte form of an image, form or shading (one reference; null for other
+// objects). Serialize writes our own format, valid within the object's
+// document; Deserialize makes the object a copy of the serialized one (same
+// kind, same document) and refuses anything else.
+VELLUM_EXPORT IPDFSerializable *GetPdfSerializable(IPDFObject *object);
+
+// An image's stream as stored (filters not undone); null when unreadable.
+VELLUM_EXPORT IPDFStream *GetPdfImageStream(IPDFImage *image);
+// The image's colour space (null for stencil masks and unreadable spaces).
+VELLUM_EXPORT IPDFColorSpace *GetPdfImageColorSpace(IPDFImage *image);
+// The decoded image: one-component images (masks, grey images) as 8-bit
+// grey (IPDFPixmap::Format8) whose samples are coverage for stencil masks
+// (255 where the image paints), everything else as 32-bit pixels.
+VELLUM_EXPORT IPDFPixmap *GetPdfImagePixmap(IPDFImage *image);
+
+// The font of a text state, found by its name in the resources of the
+// content (one reference); null when the state names none or it is missing.
+VELLUM_EXPORT IPDFFont *GetPdfTextStateFont(IPDFTextState *state);
 
 } // namespace nsVellum

@@ -17,7 +17,8 @@ class IPDFDocPage;
 // 24-bit pixmaps hold blue, green, red.
 class IPDFPixmap : public IPDFUnknown {
 public:
-    enum FormatKindEnum : int32_t { Format24 = 24, Format32 = 32 };
+    // Format8 (one grey byte per pixel) comes only from decoded images.
+    enum FormatKindEnum : int32_t { Format8 = 8, Format24 = 24, Format32 = 32 };
 
     // Sets every byte of the pixels to the low byte of value (-1: white).
     virtual bool Clear(int32_t value) = 0;

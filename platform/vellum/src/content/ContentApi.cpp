@@ -1,6 +1,7 @@
 // The exported entry points of page and form content.
 
 #include "EngineContentList.h"
+#include "EngineGraphics.h"
 
 #include "page/EngineDocPage.h"
 #include "resources/EngineImage.h"
@@ -71,6 +72,10 @@ bool generate(EngineDocument *document, const ContentKey &key)
     if (!ctx)
         return false;
     std::lock_guard guard(document->lock());
+    // What a form's writer drew since it last did becomes its content.
+    bool written = false;
+    if (key.form && (!writeDrawnForm(ctx, document, key, &written) || written))
+        return written;
     auto model = ContentStore::of(document).model(ctx, key);
     return model && ContentStore::of(document).commit(ctx, key, *model);
 }

@@ -84,11 +84,16 @@ std::shared_ptr<ContentModel> ContentStore::model(fz_context *ctx, const Content
         return nullptr;
     pdf_obj *res = resources(ctx, key);
     pdf_obj *contents = nullptr;
+    pdf_obj *formRef = nullptr;
     bool ok = true;
+    fz_var(formRef);
     fz_try(ctx)
     {
-        if (key.form)
-            contents = pdf_is_stream(ctx, obj) ? obj : nullptr;
+        // A loaded object is the stream's dictionary: streams are known by reference.
+        if (key.form && pdf_obj_num_is_stream(ctx, doc, key.object))
+            contents = formRef = pdf_new_indirect(ctx, doc, key.object, 0);
+        else if (key.form)
+            contents = nullptr;
         else
             contents = pdf_dict_get(ctx, obj, PDF_NAME(Contents));
         if (key.form && !contents)
@@ -107,7 +112,10 @@ std::shared_ptr<ContentModel> ContentStore::model(fz_context *ctx, const Content
         m_models[key] = made;
     }
     fz_try(ctx)
+    {
+        pdf_drop_obj(ctx, formRef);
         pdf_drop_obj(ctx, obj);
+    }
     fz_catch(ctx) {}
     return made;
 }

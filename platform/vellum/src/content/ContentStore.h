@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 
 namespace nsVellum::engine::content {
 
@@ -17,6 +18,16 @@ struct ContentKey {
     int object = 0;
     bool form = false;
     bool operator<(const ContentKey &o) const { return object != o.object ? object < o.object : form < o.form; }
+};
+
+// What a content writer drew and has not yet written: operators since the
+// last Clear, with the state a writer needs to close them properly.
+struct DrawnContent {
+    std::string ops;
+    bool dirty = false; // drawn (or cleared) since last written
+    int depth = 0;      // open q
+    int marks = 0;      // open marked-content sequences
+    float opacity = 1;  // forms only
 };
 
 class ContentStore {
@@ -31,6 +42,12 @@ public:
     bool commit(fz_context *ctx, const ContentKey &key, ContentModel &model);
     // Forgets the model (the stream was changed behind it).
     void invalidate(const ContentKey &key) { m_models.erase(key); }
+    // Forgets the model and what the writer drew (the object was replaced).
+    void forget(const ContentKey &key)
+    {
+        m_models.erase(key);
+        m_drawn.erase(key);
+    }
     void replace(const ContentKey &key, std::shared_ptr<ContentModel> model) { m_models[key] = std::move(model); }
 
     // The resources the content's names refer to (borrowed); may be inherited.
@@ -40,11 +57,21 @@ public:
 
     EngineDocument *document() const { return m_document; }
 
+    // The drawing state of the page or form's writer (made on first use).
+    std::shared_ptr<DrawnContent> drawn(const ContentKey &key)
+    {
+        auto &slot = m_drawn[key];
+        if (!slot)
+            slot = std::make_shared<DrawnContent>();
+        return slot;
+    }
+
 private:
     explicit ContentStore(EngineDocument *document) : m_document(document) {}
     EngineDocument *m_document;
     uint64_t m_generation = 0;
     std::map<ContentKey, std::shared_ptr<ContentModel>> m_models;
+    std::map<ContentKey, std::shared_ptr<DrawnContent>> m_drawn;
 };
 
 } // namespace nsVellum::engine::content

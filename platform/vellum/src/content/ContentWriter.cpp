@@ -414,6 +414,12 @@ pdf_obj *addCompressedStream(fz_context *ctx, pdf_document *doc, fz_buffer *buff
     return ref;
 }
 
+void writePath(fz_context *ctx, pdf_processor *proc, const PathData &path)
+{
+    Writer w{ctx, nullptr, nullptr, proc, 1};
+    w.path(path);
+}
+
 fz_buffer *writeContent(fz_context *ctx, pdf_document *doc, pdf_obj *resources, std::vector<ItemPtr> &items)
 {
     const float tz = tzFactor(ctx);

@@ -18,4 +18,7 @@ std::string freshName(fz_context *ctx, pdf_obj *resources, pdf_obj *kind, const 
 // A flate-compressed stream object holding the buffer (new indirect reference).
 pdf_obj *addCompressedStream(fz_context *ctx, pdf_document *doc, fz_buffer *buffer, pdf_obj *dict);
 
+// Path operators of the points (rectangles as re); non-finite numbers as 0.
+void writePath(fz_context *ctx, pdf_processor *proc, const PathData &path);
+
 } // namespace nsVellum::engine::content

@@ -1,7 +1,12 @@
 #include "EngineShade.h"
 
 #include "color/ColorCreators.h"
+#include "color/EngineColorSpace.h"
 #include "core/EngineTypes.h"
+
+#include "vellum/ColorSpaces.h"
+
+#include <new>
 
 namespace nsVellum::engine::content {
 
@@ -30,9 +35,14 @@ IPDFColorSpace *EngineShade::GetBackgroundColorSpace()
         kind = 2;
     else if (pdf_name_eq(ctx, cs, PDF_NAME(DeviceCMYK)) || pdf_name_eq(ctx, cs, PDF_NAME(CMYK)))
         kind = 3;
-    else
-        kind = 2; // other spaces are answered through RGB
-    return newColorSpace(kind);
+    if (kind)
+        return newColorSpace(kind);
+    // Components of other spaces mean nothing in a device space: answered
+    // as the space they are (Lab) or not at all.
+    if (pdf_name_eq(ctx, pdf_array_get(ctx, cs, 0), PDF_NAME(Lab)))
+        return new (std::nothrow) EngineColorSpace(ctx, fz_device_lab(ctx), ColorSpaceKind::Lab);
+    setLastError(Result::NotSupported);
+    return nullptr;
 }
 
 uint32_t EngineShade::GetBackground(float *components, uint32_t capacity)

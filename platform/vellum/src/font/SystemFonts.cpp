@@ -157,4 +157,40 @@ SystemFontFile findNamedSystemFont(const std::string &name)
     return byExactName(cfg, query);
 }
 
+std::string familyForCodePoint(uint32_t codePoint, const std::string &near)
+{
+    FcConfig *cfg = config();
+    if (!cfg)
+        return {};
+    FcPattern *pattern = FcPatternCreate();
+    FcCharSet *chars = FcCharSetCreate();
+    FcCharSetAddChar(chars, codePoint);
+    FcPatternAddCharSet(pattern, FC_CHARSET, chars);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(near.empty() ? "sans-serif" : near.c_str()));
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(cfg, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    std::string family;
+    FcResult res = FcResultNoMatch;
+    // The best match may still lack the character: walk the sorted list.
+    if (FcFontSet *sorted = FcFontSort(cfg, pattern, FcFalse, nullptr, &res)) {
+        for (int i = 0; i < sorted->nfont && family.empty(); ++i) {
+            FcCharSet *has = nullptr;
+            FcChar8 *name = nullptr;
+            FcBool outline = FcFalse;
+            // Only TrueType programs can be embedded by the engine.
+            if (isTrueType(sorted->fonts[i])
+                && FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch && has
+                && FcCharSetHasChar(has, codePoint)
+                && FcPatternGetBool(sorted->fonts[i], FC_OUTLINE, 0, &outline) == FcResultMatch && outline
+                && FcPatternGetString(sorted->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch && name)
+                family = reinterpret_cast<const char *>(name);
+        }
+        FcFontSetDestroy(sorted);
+    }
+    FcCharSetDestroy(chars);
+    FcPatternDestroy(pattern);
+    return family;
+}
+
 } // namespace nsVellum::engine::fonts

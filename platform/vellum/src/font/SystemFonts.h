@@ -31,4 +31,9 @@ SystemFontFile findSystemFont(const SystemFontQuery &query);
 // Empty when no installed font has the name (no substitute).
 SystemFontFile findNamedSystemFont(const std::string &name);
 
+// The family of a TrueType system font (the engine embeds those) that has the code point, preferring
+// one that looks like `near` (a family name, may be empty); empty when no
+// installed font has it.
+std::string familyForCodePoint(uint32_t codePoint, const std::string &near);
+
 } // namespace nsVellum::engine::fonts
