@@ -2,6 +2,7 @@
 // content, forms drawn and rendered, text in fonts that lack characters.
 
 #include "ContentTestSupport.h"
+#include "ReachableResource.h"
 
 #include "TestSupport.h"
 
@@ -87,8 +88,14 @@ struct Doc {
         box.bottom = 0;
         box.right = w;
         box.top = h;
-        return Ref<IPDFForm>::adopt(resources->AddForm(box));
+        auto made = Ref<IPDFForm>::adopt(resources->AddForm(box));
+        // Saves write only what a page reaches.
+        const std::string name = "Fm" + std::to_string(++m_forms);
+        if (made)
+            reachable::useOnFirstPage(doc.get(), made.get(), "XObject", name.c_str());
+        return made;
     }
+    int m_forms = 0;
 };
 
 // Operators with single spaces and line breaks made spaces.
