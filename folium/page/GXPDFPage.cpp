@@ -357,4 +357,5 @@ QWidget *GXPDFPage::pageView() const
 void GXPDFPage::releaseMembers()
 {
     m_pageFields.reset();
+    releaseTextMembers();
 }

@@ -15,8 +15,11 @@
 #include <QTransform>
 
 #include <memory>
+#include <mutex>
 
 class GXPDFPageFields;
+class GXPDFTextFinder;
+class GXPDFTextSelector;
 class QPainter;
 class QWidget;
 
@@ -67,6 +70,14 @@ public:
     // Made on first use; null (and asked again next time) when the engine gives none.
     std::shared_ptr<GXPDFPageFields> pdfPageFields();
 
+    // Text finder and selector, made once on first use under a lock (a
+    // search thread asks for them while page views read them) and handed
+    // out shared. releaseTextFinder drops the finder so that the next search
+    // starts afresh; holders of the old one keep it alive.
+    std::shared_ptr<GXPDFTextFinder> textFinder();
+    void releaseTextFinder();
+    std::shared_ptr<GXPDFTextSelector> textSelector();
+
     // Images rendered by a renderer of their own (null when the engine renders nothing).
     // The whole page at 1.5 times the device resolution, annotations included.
     QImage pageImage();
@@ -93,9 +104,13 @@ public:
 
 private:
     QPointF mediaOrigin() const;
+    void releaseTextMembers();
     QImage renderImage(const QSizeF &size, long contentKind);
 
     QRectF m_cropBox; // the zero rectangle: not cached yet
     bool m_needCommitModify = false;
     std::shared_ptr<GXPDFPageFields> m_pageFields;
+    std::mutex m_textMutex;
+    std::shared_ptr<GXPDFTextFinder> m_textFinder;
+    std::shared_ptr<GXPDFTextSelector> m_textSelector;
 };
