@@ -2,7 +2,6 @@
 
 #include "core/EngineContext.h"
 #include "page/EngineDocPage.h"
-#include "render/DrawAccess.h"
 
 #include <mutex>
 
@@ -88,6 +87,38 @@ bool readSource(fz_context *ctx, EngineDocPage *page, TextSource *source)
     return true;
 }
 
+// The page's index found from its Parent chain (a few dictionaries) rather
+// than by walking the whole tree, checked against the tree's own lookup;
+// the document's walk when the counts are wrong. May throw.
+int pageIndex(fz_context *ctx, EngineDocPage *page, pdf_obj *dict)
+{
+    pdf_document *doc = page->document()->pdf();
+    int index = 0;
+    pdf_obj *node = dict;
+    int nodeNumber = page->objectNumber();
+    for (int depth = 0; depth < 64; ++depth) {
+        pdf_obj *parentRef = pdf_dict_get(ctx, node, PDF_NAME(Parent));
+        if (!pdf_is_dict(ctx, parentRef))
+            break;
+        pdf_obj *kids = pdf_dict_get(ctx, parentRef, PDF_NAME(Kids));
+        const int n = pdf_array_len(ctx, kids);
+        for (int i = 0; i < n; ++i) {
+            pdf_obj *kid = pdf_array_get(ctx, kids, i);
+            if (pdf_to_num(ctx, kid) == nodeNumber)
+                break;
+            index += pdf_name_eq(ctx, pdf_dict_get(ctx, kid, PDF_NAME(Type)), PDF_NAME(Pages))
+                         ? pdf_dict_get_int(ctx, kid, PDF_NAME(Count))
+                         : 1;
+        }
+        node = parentRef;
+        nodeNumber = pdf_to_num(ctx, parentRef);
+    }
+    if (index >= 0 && index < pdf_count_pages(ctx, doc)
+        && pdf_to_num(ctx, pdf_lookup_page_obj(ctx, doc, index)) == page->objectNumber())
+        return index;
+    return page->index(ctx);
+}
+
 } // namespace
 
 PDFRectF toPdfRect(const fz_rect &r)
@@ -143,29 +174,40 @@ bool currentTextSource(IPDFDocPage *page, TextSource *source)
 
 std::shared_ptr<const PageText> readPageText(IPDFDocPage *page, TextSource *source)
 {
-    auto text = std::make_shared<PageText>();
-    const bool ok = withPageSource(page, [&](fz_context *ctx, const DrawSource &drawn) {
-        if (!readSource(ctx, EngineDocPage::from(page), source))
-            return false;
-        fz_stext_page *stext = nullptr;
-        fz_matrix toPdf = fz_identity;
-        fz_stext_options options = {};
-        // Ligatures expanded, whitespace made plain spaces: what a reader types.
-        if (!fzGuard(ctx, [&] {
-                fz_rect media;
-                fz_matrix ctm;
-                pdf_page_transform(ctx, drawn.page, &media, &ctm);
-                toPdf = fz_invert_matrix(ctm);
-                stext = fz_new_stext_page_from_page(ctx, &drawn.page->super, &options);
-            }))
-            return false;
-        flatten(stext, toPdf, *text);
-        fz_drop_stext_page(ctx, stext);
-        return true;
-    });
-    if (!ok)
+    EngineDocPage *engine = page ? EngineDocPage::from(page) : nullptr;
+    fz_context *ctx = threadContext();
+    if (!engine || !ctx) {
+        setLastError(page ? Result::NotSupported : Result::InvalidPointer);
         return nullptr;
-    return text;
+    }
+    std::lock_guard<std::recursive_mutex> guard(engine->document()->lock());
+    if (!engine->isCurrent() || !readSource(ctx, engine, source)) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    auto text = std::make_shared<PageText>();
+    pdf_page *loaded = nullptr;
+    fz_stext_page *stext = nullptr;
+    fz_matrix toPdf = fz_identity;
+    fz_stext_options options = {};
+    // Ligatures expanded, whitespace made plain spaces: what a reader types.
+    const bool ok = fzGuard(ctx, [&] {
+        const int index = pageIndex(ctx, engine, engine->pageObject(ctx));
+        if (index < 0)
+            fz_throw(ctx, FZ_ERROR_GENERIC, "page not in the page tree");
+        loaded = engine->document()->loadPage(ctx, index);
+        fz_rect media;
+        fz_matrix ctm;
+        pdf_page_transform(ctx, loaded, &media, &ctm);
+        toPdf = fz_invert_matrix(ctm);
+        stext = fz_new_stext_page_from_page(ctx, &loaded->super, &options);
+    });
+    if (ok)
+        flatten(stext, toPdf, *text);
+    fz_drop_stext_page(ctx, stext);
+    if (loaded)
+        fz_drop_page(ctx, &loaded->super);
+    return ok ? text : nullptr;
 }
 
 PageTextCache::PageTextCache(IPDFDocPage *page) : m_page(page)
