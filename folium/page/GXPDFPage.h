@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 
+class GXPDFContentObjectList;
 class GXPDFPageFields;
 class GXPDFTextFinder;
 class GXPDFTextSelector;
@@ -78,6 +79,14 @@ public:
     void releaseTextFinder();
     std::shared_ptr<GXPDFTextSelector> textSelector();
 
+    // Content objects: the list is made on first use and rebuilt when the
+    // page regenerates its content.
+    std::shared_ptr<GXPDFContentObjectList> pdfContentObjectList();
+    void setPdfContentObjectList(const std::shared_ptr<GXPDFContentObjectList> &list);
+    // Regenerates the content stream from the content objects; then the list is rebuilt.
+    bool generateContent();
+    void updateContent();
+
     // Images rendered by a renderer of their own (null when the engine renders nothing).
     // The whole page at 1.5 times the device resolution, annotations included.
     QImage pageImage();
@@ -113,4 +122,5 @@ private:
     std::mutex m_textMutex;
     std::shared_ptr<GXPDFTextFinder> m_textFinder;
     std::shared_ptr<GXPDFTextSelector> m_textSelector;
+    std::shared_ptr<GXPDFContentObjectList> m_contentObjectList;
 };

@@ -17,6 +17,7 @@
 #include <mupdf/pdf.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -84,6 +85,9 @@ public:
         std::string userPassword;
         int32_t permissions = -1;
     };
+    // Parsed page and form content (owned by content/ContentStore).
+    std::shared_ptr<void> &contentStoreSlot() { return m_contentStore; }
+
     void setPendingSecurity(const PendingSecurity &security) { m_pendingSecurity = security; }
     const PendingSecurity &pendingSecurity() const { return m_pendingSecurity; }
 
@@ -100,6 +104,7 @@ private:
     std::string m_goodPassword;
     bool m_ownerGranted = false;
     PendingSecurity m_pendingSecurity;
+    std::shared_ptr<void> m_contentStore;
 };
 
 // Holds one pdf_obj reference; drops it with the calling thread's context.
