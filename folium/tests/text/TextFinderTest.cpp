@@ -3,6 +3,8 @@
 // search thread against main-thread reads, and the corpus.
 
 #include "GXPDFCommon.h"
+#include "GXPDFContentObjectList.h"
+#include "GXPDFContentText.h"
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
 #include "GXPDFPageManager.h"
@@ -26,7 +28,8 @@ using namespace modeldoc;
 namespace {
 
 // Page 1: one line; page 2: two hits of "cat dog" each over a line end;
-// page 3: no text; page 4: turned 90 degrees, three lines.
+// page 3: no text; page 4: turned 90 degrees, three lines; page 5: letters
+// beyond ASCII.
 QByteArray textFixture()
 {
     QList<PageSpec> pages;
@@ -37,6 +40,9 @@ QByteArray textFixture()
     pages << PageSpec{QRectF(0, 0, 612, 792), QRectF(), 90, QString(),
                       "BT /F1 18 Tf 72 700 Td (alpha beta gamma) Tj 0 -40 Td (delta epsilon zeta) Tj "
                       "0 -40 Td (eta theta iota) Tj ET"};
+    // Standard encoding: \341 is Æ, \361 is æ.
+    pages << PageSpec{QRectF(0, 0, 612, 792), QRectF(), 0, QString(),
+                      "BT /F1 20 Tf 72 700 Td (\341on \361on aeon) Tj ET"};
     return makePdf(pages);
 }
 
@@ -50,7 +56,7 @@ protected:
         doc = GXPDFDocument::newDocument();
         ASSERT_EQ(doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()), 1);
         pages = doc->pageManager()->pages();
-        ASSERT_EQ(pages.size(), 4);
+        ASSERT_EQ(pages.size(), 5);
     }
     void TearDown() override
     {
@@ -113,6 +119,10 @@ TEST_F(TextFinder, MatchCaseAndWholeWordTable)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(countHits(pages[0], QString::fromUtf8(c.text), c.matchCase, c.wholeWord, c.start), c.hits);
     }
+    // Unicode case folding, not ASCII only.
+    EXPECT_EQ(countHits(pages[4], QString::fromUtf8("\xc3\x86ON"), false, false), 2);
+    EXPECT_EQ(countHits(pages[4], QString::fromUtf8("\xc3\xa6on"), true, false), 1);
+    EXPECT_EQ(countHits(pages[4], QStringLiteral("on"), false, true), 0);
 }
 
 TEST_F(TextFinder, HitsOverLineEndsKeepRanges)
@@ -189,6 +199,22 @@ TEST_F(TextFinder, SelectorCountsWhatTheFinderCounts)
     EXPECT_EQ(selector->charIndexAtPosTorelanceXTorelanceY(box.center(), 0, 0), 0);
 }
 
+// The page's text is read again once its content changed: a selector kept
+// across the edit and a finder made before it both see the new text.
+TEST_F(TextFinder, TextIsReadAgainAfterAContentEdit)
+{
+    auto selector = pages[0]->textSelector();
+    auto finder = pages[0]->textFinder();
+    ASSERT_GT(selector->countChars(), 0);
+    auto list = pages[0]->pdfContentObjectList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->contentTexts().size(), 1);
+    ASSERT_TRUE(list->removeObject(list->contentTexts().first()));
+    EXPECT_EQ(selector->countChars(), 0);
+    EXPECT_TRUE(finder->findStartMatchCaseMatchWholeWordStartIndex(QStringLiteral("cat"), false, false, 0));
+    EXPECT_FALSE(finder->findNext());
+}
+
 // boundedText reads a storage-space rectangle: a display region of a turned
 // page, converted, gives what pdftotext finds in that region.
 TEST_F(TextFinder, BoundedTextOfATurnedPageMatchesPdftotext)
@@ -260,7 +286,7 @@ TEST_F(TextFinder, SearchThreadAgainstMainThreadReads)
         }
     }
     worker.join();
-    EXPECT_EQ(searched.load(), 160);
+    EXPECT_EQ(searched.load(), 200);
     EXPECT_EQ(countHits(pages[0], QStringLiteral("cat"), false, false), 4);
     (void)reads;
 }
