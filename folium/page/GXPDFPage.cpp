@@ -214,6 +214,10 @@ void GXPDFPage::setRotate(int degrees)
         return;
     if (!pdfPageObject()->SetRotation(degrees))
         logEngineFailure("setRotate");
+    {
+        std::lock_guard<std::mutex> guard(m_textMutex);
+        m_textLayout.reset();
+    }
     reload();
 }
 
@@ -389,6 +393,7 @@ bool GXPDFPage::generateContent()
 {
     const bool ok = nsVellum::GeneratePdfPageContent(pdfPageObject());
     updateContent();
+    updateParagraph();
     return ok;
 }
 

@@ -19,6 +19,7 @@
 
 class GXPDFContentObjectList;
 class GXPDFPageFields;
+class GXPDFPageLayout;
 class GXPDFTextFinder;
 class GXPDFTextSelector;
 class QPainter;
@@ -78,6 +79,10 @@ public:
     std::shared_ptr<GXPDFTextFinder> textFinder();
     void releaseTextFinder();
     std::shared_ptr<GXPDFTextSelector> textSelector();
+    // The page's text layout, made on first use; dropped when the page turns.
+    std::shared_ptr<GXPDFPageLayout> textLayout();
+    // Drops the layout's paragraphs so the next request analyses again.
+    void updateParagraph();
 
     // Content objects: the list is made on first use and rebuilt when the
     // page regenerates its content.
@@ -122,5 +127,6 @@ private:
     std::mutex m_textMutex;
     std::shared_ptr<GXPDFTextFinder> m_textFinder;
     std::shared_ptr<GXPDFTextSelector> m_textSelector;
+    std::shared_ptr<GXPDFPageLayout> m_textLayout;
     std::shared_ptr<GXPDFContentObjectList> m_contentObjectList;
 };

@@ -2,6 +2,7 @@
 
 #include "GXPDFPage.h"
 
+#include "GXPDFPageLayout.h"
 #include "GXPDFTextFinder.h"
 #include "GXPDFTextSelector.h"
 
@@ -39,13 +40,38 @@ std::shared_ptr<GXPDFTextSelector> GXPDFPage::textSelector()
     return m_textSelector;
 }
 
+std::shared_ptr<GXPDFPageLayout> GXPDFPage::textLayout()
+{
+    std::lock_guard<std::mutex> guard(m_textMutex);
+    if (!m_textLayout && pdfPageObject()) {
+        auto layout = nsVellum::Ref<nsVellum::IPDFPageLayout>::adopt(nsVellum::GetPdfPageLayout(pdfPageObject()));
+        if (layout)
+            m_textLayout = std::make_shared<GXPDFPageLayout>(
+                layout.get(), std::static_pointer_cast<GXPDFPage>(shared_from_this()));
+    }
+    return m_textLayout;
+}
+
+void GXPDFPage::updateParagraph()
+{
+    std::shared_ptr<GXPDFPageLayout> layout;
+    {
+        std::lock_guard<std::mutex> guard(m_textMutex);
+        layout = m_textLayout;
+    }
+    if (layout)
+        layout->updateParagraphs();
+}
+
 void GXPDFPage::releaseTextMembers()
 {
     std::shared_ptr<GXPDFTextFinder> finder;
     std::shared_ptr<GXPDFTextSelector> selector;
+    std::shared_ptr<GXPDFPageLayout> layout;
     {
         std::lock_guard<std::mutex> guard(m_textMutex);
         finder.swap(m_textFinder);
         selector.swap(m_textSelector);
+        layout.swap(m_textLayout);
     }
 }

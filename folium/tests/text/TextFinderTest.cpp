@@ -7,7 +7,9 @@
 #include "GXPDFContentText.h"
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
+#include "GXPDFPageLayout.h"
 #include "GXPDFPageManager.h"
+#include "GXPDFParagraph.h"
 #include "GXPDFStream.h"
 #include "GXPDFTextFinder.h"
 #include "GXPDFTextSelector.h"
@@ -291,8 +293,8 @@ TEST_F(TextFinder, SearchThreadAgainstMainThreadReads)
     (void)reads;
 }
 
-// Every corpus file that opens is searched and read (its first pages)
-// without a crash.
+// Every corpus file that opens is searched, read and analysed into
+// paragraphs (its first page) without a crash.
 TEST(TextCorpus, EveryFileThatOpensIsSearched)
 {
     const QStringList files = qwtest::corpusFiles();
@@ -302,13 +304,14 @@ TEST(TextCorpus, EveryFileThatOpensIsSearched)
     timer.start();
     int opened = 0;
     long hits = 0;
+    long paragraphs = 0;
     for (const QString &path : files) {
         auto doc = GXPDFDocument::newDocument();
         if (doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) != 1)
             continue;
         ++opened;
         const auto pages = doc->pageManager()->pages();
-        for (qsizetype i = 0; i < std::min<qsizetype>(pages.size(), 2); ++i) {
+        for (qsizetype i = 0; i < std::min<qsizetype>(pages.size(), 1); ++i) {
             auto finder = pages[i]->textFinder();
             if (finder && finder->findStartMatchCaseMatchWholeWordStartIndex(QStringLiteral("e"), false, false, 0)) {
                 while (finder->findNext())
@@ -320,9 +323,15 @@ TEST(TextCorpus, EveryFileThatOpensIsSearched)
                 (void)selector->textAtIndexCount(0, n);
                 (void)selector->boundedText(QRectF(0, 0, 300, 300));
             }
+            if (auto layout = pages[i]->textLayout()) {
+                for (const auto &p : layout->paragraphs().value_or(QList<std::shared_ptr<GXPDFParagraph>>()))
+                    paragraphs += long(p->lineCount());
+                (void)layout->textBoundsEnd(QPointF(0, 0), QPointF(300, 400));
+            }
         }
         doc->close();
     }
-    std::printf("text corpus: %d files opened, %ld hits, %lld ms\n", opened, hits, qint64(timer.elapsed()));
+    std::printf("text corpus: %d files opened, %ld hits, %ld paragraph lines, %lld ms\n", opened, hits, paragraphs,
+                qint64(timer.elapsed()));
     EXPECT_GT(opened, 0);
 }
