@@ -3,13 +3,17 @@
 // model's text finder as the find bar does: drop the page's finder, start,
 // step to the last hit. A frequent and an absent word; in the same run
 // pdftotext and mutool extract the same file, and the ratios are printed.
+// Then every page is analysed into paragraphs, against the absent-word
+// search, which is almost all building MuPDF's structured text.
 //
 //   text_bench
 
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
+#include "GXPDFPageLayout.h"
 #include "GXPDFPageManager.h"
 #include "GXPDFStream.h"
+#include "GXPDFParagraph.h"
 #include "GXPDFTextFinder.h"
 
 #include <QCoreApplication>
@@ -35,6 +39,18 @@ double searchAll(GXPDFDocument *doc, const QString &word, long *hits)
             continue;
         while (finder->findNext())
             ++*hits;
+    }
+    return seconds(start);
+}
+
+// Paragraph analysis of every page, as the editor asks for it.
+double analyseAll(GXPDFDocument *doc, long *paragraphs)
+{
+    GXPDFPageLayout::setInitKind(2);
+    const auto start = Clock::now();
+    for (const auto &page : doc->pageManager()->pages()) {
+        if (auto layout = page->textLayout())
+            *paragraphs += long(layout->paragraphs().value_or(QList<std::shared_ptr<GXPDFParagraph>>()).size());
     }
     return seconds(start);
 }
@@ -72,6 +88,8 @@ int main(int argc, char **argv)
     long frequentHits = 0, absentHits = 0;
     const double frequent = searchAll(doc.get(), QStringLiteral("the"), &frequentHits);
     const double absent = searchAll(doc.get(), QStringLiteral("xylophonist"), &absentHits);
+    long paragraphs = 0;
+    const double analysis = analyseAll(doc.get(), &paragraphs);
     const double pdftotext = runTool("pdftotext", {joined, "/dev/null"});
     const double mutool = runTool("mutool", {"draw", "-F", "txt", "-o", "/dev/null", joined});
     std::printf("pages %lld\n", qint64(pages));
@@ -83,6 +101,10 @@ int main(int argc, char **argv)
                     absent / pdftotext);
     if (mutool > 0)
         std::printf("ratio to mutool: frequent %.2f, absent %.2f\n", frequent / mutool, absent / mutool);
+    // The absent-word search is almost all MuPDF's structured text of the pages.
+    std::printf("paragraph analysis: %.3f s, %ld paragraphs; ratio to structured text (absent-word search) %.2f "
+                "(target <= 3)\n",
+                analysis, paragraphs, absent > 0 ? analysis / absent : 0.0);
     doc->close();
     return 0;
 }
