@@ -23,7 +23,7 @@ bool GXPDFTextFinder::findStartMatchCaseMatchWholeWordStartIndex(const QString &
         return false;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        m_currentFindString = string;
+        m_currentFindString = QString(string.constData(), string.size());
         m_currentAllFindRects.clear();
         m_findRects.clear();
         m_findRanges.clear();
@@ -88,8 +88,9 @@ QRectF GXPDFTextFinder::rectAtIndex(long index) const
 
 QString GXPDFTextFinder::currentFindString() const
 {
+    // Deep copies: no implicitly shared data crosses between the threads.
     std::lock_guard<std::mutex> guard(m_mutex);
-    return m_currentFindString;
+    return QString(m_currentFindString.constData(), m_currentFindString.size());
 }
 
 QList<QRectF> GXPDFTextFinder::currentAllFindRects() const
@@ -97,7 +98,7 @@ QList<QRectF> GXPDFTextFinder::currentAllFindRects() const
     QList<QRectF> stored;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        stored = m_currentAllFindRects;
+        stored = QList<QRectF>(m_currentAllFindRects.cbegin(), m_currentAllFindRects.cend());
     }
     QList<QRectF> rects;
     rects.reserve(stored.size());

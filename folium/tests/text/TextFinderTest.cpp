@@ -258,9 +258,12 @@ TEST_F(TextFinder, SearchThreadAgainstMainThreadReads)
 {
     std::atomic<bool> done{false};
     std::atomic<int> searched{0};
+    // Each thread walks a list of its own: the pages are shared, the list is not.
+    const std::vector<std::shared_ptr<GXPDFPage>> workerPages(pages.cbegin(), pages.cend());
+    const std::vector<std::shared_ptr<GXPDFPage>> mainPages(pages.cbegin(), pages.cend());
     std::thread worker([&] {
         for (int round = 0; round < 40; ++round) {
-            for (const auto &page : pages) {
+            for (const auto &page : workerPages) {
                 page->releaseTextFinder();
                 auto finder = page->textFinder();
                 if (finder && finder->findStartMatchCaseMatchWholeWordStartIndex(QStringLiteral("cat"), false,
@@ -275,7 +278,7 @@ TEST_F(TextFinder, SearchThreadAgainstMainThreadReads)
     });
     long reads = 0;
     while (!done) {
-        for (const auto &page : pages) {
+        for (const auto &page : mainPages) {
             auto finder = page->textFinder();
             if (!finder)
                 continue;
