@@ -217,6 +217,10 @@ void GXPDFPage::setRotate(int degrees)
         return;
     if (!pdfPageObject()->SetRotation(degrees))
         logEngineFailure("setRotate");
+    {
+        std::lock_guard<std::mutex> guard(m_textMutex);
+        m_textLayout.reset();
+    }
     reload();
 }
 
@@ -403,6 +407,7 @@ QWidget *GXPDFPage::pageView() const
 void GXPDFPage::releaseMembers()
 {
     m_pageFields.reset();
+    releaseTextMembers();
     m_contentObjectList.reset();
     m_graphics.reset();
 }
@@ -440,6 +445,7 @@ bool GXPDFPage::generateContent()
 {
     const bool ok = nsVellum::GeneratePdfPageContent(pdfPageObject());
     updateContent();
+    updateParagraph();
     return ok;
 }
 

@@ -15,10 +15,14 @@
 #include <QTransform>
 
 #include <memory>
+#include <mutex>
 
 class GXPDFContentObjectList;
 class GXPDFPageFields;
 class GXPDFGraphics;
+class GXPDFPageLayout;
+class GXPDFTextFinder;
+class GXPDFTextSelector;
 class QPainter;
 class QWidget;
 
@@ -73,6 +77,18 @@ public:
     // Made on first use; null (and asked again next time) when the engine gives none.
     std::shared_ptr<GXPDFPageFields> pdfPageFields();
 
+    // Text finder and selector, made once on first use under a lock (a
+    // search thread asks for them while page views read them) and handed
+    // out shared. releaseTextFinder drops the finder so that the next search
+    // starts afresh; holders of the old one keep it alive.
+    std::shared_ptr<GXPDFTextFinder> textFinder();
+    void releaseTextFinder();
+    std::shared_ptr<GXPDFTextSelector> textSelector();
+    // The page's text layout, made on first use; dropped when the page turns.
+    std::shared_ptr<GXPDFPageLayout> textLayout();
+    // Drops the layout's paragraphs so the next request analyses again.
+    void updateParagraph();
+
     // Content objects: the list is made on first use and rebuilt when the
     // page regenerates its content.
     std::shared_ptr<GXPDFContentObjectList> pdfContentObjectList();
@@ -110,12 +126,17 @@ public:
 
 private:
     QPointF mediaOrigin() const;
+    void releaseTextMembers();
     QImage renderImage(const QSizeF &size, long contentKind);
     QImage renderImage(const QSizeF &size, long contentKind, const QTransform &matrix);
 
     QRectF m_cropBox; // the zero rectangle: not cached yet
     bool m_needCommitModify = false;
     std::shared_ptr<GXPDFPageFields> m_pageFields;
+    std::mutex m_textMutex;
+    std::shared_ptr<GXPDFTextFinder> m_textFinder;
+    std::shared_ptr<GXPDFTextSelector> m_textSelector;
+    std::shared_ptr<GXPDFPageLayout> m_textLayout;
     std::shared_ptr<GXPDFContentObjectList> m_contentObjectList;
     std::shared_ptr<GXPDFGraphics> m_graphics;
 };

@@ -1,0 +1,353 @@
+#include "EngineLayout.h"
+
+#include "core/EngineByteString.h"
+#include "core/EngineContext.h"
+#include "core/EngineWideString.h"
+#include "page/EngineDocPage.h"
+
+#include <cmath>
+#include <new>
+
+namespace nsVellum::engine::text {
+namespace {
+
+TPDFQuadrangle<float> toQuad(const fz_quad &q)
+{
+    // Lower-left, lower-right, upper-right, upper-left.
+    TPDFQuadrangle<float> out;
+    out.points[0] = {q.ll.x, q.ll.y};
+    out.points[1] = {q.lr.x, q.lr.y};
+    out.points[2] = {q.ur.x, q.ur.y};
+    out.points[3] = {q.ul.x, q.ul.y};
+    return out;
+}
+
+void setPoint(TPDFPoint<float> *out, fz_point p)
+{
+    if (out)
+        *out = {p.x, p.y};
+}
+
+fz_point scaled(fz_point base, fz_point up, float factor)
+{
+    return fz_make_point(base.x + up.x * factor, base.y + up.y * factor);
+}
+
+class QuadList final : public CPdfUnknown<IPDFQuadrangleList> {
+public:
+    explicit QuadList(std::vector<TPDFQuadrangle<float>> quads) : m_quads(std::move(quads)) {}
+    uint32_t GetCount() override { return uint32_t(m_quads.size()); }
+    TPDFQuadrangle<float> Get(uint32_t index) override { return index < m_quads.size() ? m_quads[index] : TPDFQuadrangle<float>{}; }
+
+private:
+    std::vector<TPDFQuadrangle<float>> m_quads;
+};
+
+class ParagraphList final : public CPdfUnknown<IPDFParagraphList> {
+public:
+    explicit ParagraphList(std::vector<ParagraphPtr> items) : m_items(std::move(items)) {}
+    uint32_t GetCount() override { return uint32_t(m_items.size()); }
+    IPDFParagraph *Get(uint32_t index) override
+    {
+        if (index >= m_items.size()) {
+            setLastError(Result::IndexOutOfRange);
+            return nullptr;
+        }
+        return new EngineParagraph(m_items[index]);
+    }
+
+private:
+    std::vector<ParagraphPtr> m_items;
+};
+
+} // namespace
+
+// ---- characters ----
+
+TPDFQuadrangle<float> EngineChar::GetBound() { return toQuad(m_glyph.box); }
+
+IPDFWideString *EngineChar::GetUnicode() { return EngineWideString::create(std::u32string(1, m_glyph.c)); }
+
+bool EngineChar::GetCaretBefore(TPDFPoint<float> *caret, TPDFPoint<float> *ascent, float factor)
+{
+    setPoint(caret, m_glyph.origin);
+    setPoint(ascent, scaled(m_glyph.origin, m_glyph.up, factor));
+    return true;
+}
+
+bool EngineChar::GetCaretAfter(TPDFPoint<float> *caret, TPDFPoint<float> *ascent, float factor)
+{
+    setPoint(caret, m_glyph.after);
+    setPoint(ascent, scaled(m_glyph.after, m_glyph.up, factor));
+    return true;
+}
+
+IPDFByteString *EngineChar::GetFontName()
+{
+    if (m_glyph.fontName.empty())
+        return nullptr;
+    return EngineByteString::create(m_glyph.fontName.data(), m_glyph.fontName.size());
+}
+
+// ---- cursor positions ----
+
+bool EngineCursorPosition::Next()
+{
+    m_keptAlong = NAN;
+    if (m_position >= m_paragraph->total())
+        return false;
+    ++m_position;
+    return true;
+}
+
+bool EngineCursorPosition::Previous()
+{
+    m_keptAlong = NAN;
+    if (m_position <= 0)
+        return false;
+    --m_position;
+    return true;
+}
+
+bool EngineCursorPosition::Move(int32_t code)
+{
+    const ParagraphData &p = *m_paragraph;
+    if (p.lines.empty())
+        return false;
+    const int line = p.lineOf(m_position);
+    switch (code) {
+    case 0:
+        m_position = p.lineStart(line);
+        break;
+    case 1:
+        m_position = p.lineStart(line) + int(p.lines[size_t(line)].glyphs.size());
+        break;
+    case 2:
+        m_position = 0;
+        break;
+    case 3:
+        m_position = p.total();
+        break;
+    case 4:
+    case 5: {
+        const int target = code == 4 ? line - 1 : line + 1;
+        if (target < 0 || target >= int(p.lines.size()))
+            return false;
+        fz_point base, ascent;
+        p.caret(m_position, &base, &ascent);
+        const Line &from = p.lines[size_t(line)];
+        const Line &first = p.lines.front();
+        if (std::isnan(m_keptAlong))
+            m_keptAlong = (base.x - first.origin.x) * first.dir.x + (base.y - first.origin.y) * first.dir.y;
+        (void)from;
+        // The point on the target line at the kept place along the lines.
+        const Line &to = p.lines[size_t(target)];
+        const float along = m_keptAlong - ((to.origin.x - first.origin.x) * first.dir.x
+                                           + (to.origin.y - first.origin.y) * first.dir.y);
+        const float keep = m_keptAlong;
+        m_position = p.nearestIn(target, fz_make_point(to.origin.x + to.dir.x * along, to.origin.y + to.dir.y * along));
+        m_keptAlong = keep;
+        return true;
+    }
+    default:
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    m_keptAlong = NAN;
+    return true;
+}
+
+bool EngineCursorPosition::ToPosition(const TPDFPoint<float> &point)
+{
+    m_keptAlong = NAN;
+    if (m_paragraph->lines.empty())
+        return false;
+    m_position = m_paragraph->nearest(fz_make_point(point.x, point.y));
+    return true;
+}
+
+uint32_t EngineCursorPosition::NextChars(uint32_t count)
+{
+    m_keptAlong = NAN;
+    const int moved = std::min<int64_t>(count, m_paragraph->total() - m_position);
+    m_position += moved;
+    return uint32_t(moved);
+}
+
+uint32_t EngineCursorPosition::PreviousChars(uint32_t count)
+{
+    m_keptAlong = NAN;
+    const int moved = std::min<int64_t>(count, m_position);
+    m_position -= moved;
+    return uint32_t(moved);
+}
+
+uint32_t EngineCursorPosition::DiffChars(IPDFCursorPosition *other)
+{
+    auto *o = from(other);
+    if (!o || o->m_paragraph != m_paragraph)
+        return 0;
+    return uint32_t(std::abs(o->m_position - m_position));
+}
+
+bool EngineCursorPosition::Equals(IPDFCursorPosition *other)
+{
+    auto *o = from(other);
+    return o && o->m_paragraph == m_paragraph && o->m_position == m_position;
+}
+
+bool EngineCursorPosition::LessThan(IPDFCursorPosition *other)
+{
+    auto *o = from(other);
+    return o && o->m_paragraph == m_paragraph && m_position < o->m_position;
+}
+
+bool EngineCursorPosition::Assign(IPDFCursorPosition *other)
+{
+    auto *o = from(other);
+    if (!o)
+        return false;
+    m_paragraph = o->m_paragraph;
+    m_position = o->m_position;
+    m_keptAlong = o->m_keptAlong;
+    return true;
+}
+
+IPDFCursorPosition *EngineCursorPosition::Clone()
+{
+    auto *copy = new (std::nothrow) EngineCursorPosition(m_paragraph, m_position);
+    if (copy)
+        copy->m_keptAlong = m_keptAlong;
+    return copy;
+}
+
+IPDFChar *EngineCursorPosition::GetCharBefore()
+{
+    const Glyph *g = m_position > 0 ? m_paragraph->glyphAt(m_position - 1) : nullptr;
+    return g ? new EngineChar(m_paragraph, *g) : nullptr;
+}
+
+IPDFChar *EngineCursorPosition::GetCharAfter()
+{
+    const Glyph *g = m_paragraph->glyphAt(m_position);
+    return g ? new EngineChar(m_paragraph, *g) : nullptr;
+}
+
+float EngineCursorPosition::GetLineHeightAndOrigin(TPDFPoint<float> *origin)
+{
+    if (m_paragraph->lines.empty())
+        return 0;
+    const Line &line = m_paragraph->lines[size_t(m_paragraph->lineOf(m_position))];
+    setPoint(origin, line.origin);
+    return line.size;
+}
+
+bool EngineCursorPosition::GetLineCaret(TPDFPoint<float> *caret, TPDFPoint<float> *ascent, float factor)
+{
+    fz_point base, up;
+    m_paragraph->caret(m_position, &base, &up);
+    setPoint(caret, base);
+    setPoint(ascent, scaled(base, fz_make_point(up.x - base.x, up.y - base.y), factor));
+    return !m_paragraph->lines.empty();
+}
+
+// ---- paragraphs ----
+
+IPDFCursorPosition *EngineParagraph::GetCursorPosition(const TPDFPoint<float> &point)
+{
+    if (m_data->lines.empty())
+        return nullptr;
+    return new (std::nothrow) EngineCursorPosition(m_data, m_data->nearest(fz_make_point(point.x, point.y)));
+}
+
+bool EngineParagraph::range(IPDFCursorPosition *from, IPDFCursorPosition *to, int *a, int *b) const
+{
+    auto *f = EngineCursorPosition::from(from);
+    auto *t = EngineCursorPosition::from(to);
+    if (!f || !t || f->paragraph() != m_data || t->paragraph() != m_data) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    *a = std::min(f->position(), t->position());
+    *b = std::max(f->position(), t->position());
+    return true;
+}
+
+IPDFWideString *EngineParagraph::GetString(IPDFCursorPosition *from, IPDFCursorPosition *to)
+{
+    int a = 0, b = 0;
+    if (!range(from, to, &a, &b))
+        return nullptr;
+    return EngineWideString::create(m_data->text(a, b));
+}
+
+IPDFQuadrangleList *EngineParagraph::GetTextBounds(IPDFCursorPosition *from, IPDFCursorPosition *to)
+{
+    int a = 0, b = 0;
+    if (!range(from, to, &a, &b))
+        return nullptr;
+    std::vector<TPDFQuadrangle<float>> quads;
+    for (int line = 0; line < int(m_data->lines.size()); ++line) {
+        const int start = m_data->lineStart(line);
+        const int count = int(m_data->lines[size_t(line)].glyphs.size());
+        const int lo = std::max(a, start), hi = std::min(b, start + count);
+        if (lo < hi)
+            quads.push_back(toQuad(m_data->quadOf(line, lo - start, hi - start)));
+    }
+    return new (std::nothrow) QuadList(std::move(quads));
+}
+
+TPDFQuadrangle<float> EngineParagraph::GetBound() { return toQuad(fz_quad_from_rect(m_data->bound())); }
+
+bool EngineParagraph::Equals(IPDFParagraph *other)
+{
+    auto *o = dynamic_cast<EngineParagraph *>(other);
+    return o && o->m_data == m_data;
+}
+
+// ---- page layout ----
+
+EnginePageLayout *EnginePageLayout::create(IPDFDocPage *page)
+{
+    if (!page || !EngineDocPage::from(page)) {
+        setLastError(page ? Result::NotSupported : Result::InvalidPointer);
+        return nullptr;
+    }
+    return new (std::nothrow) EnginePageLayout(page);
+}
+
+EnginePageLayout::EnginePageLayout(IPDFDocPage *page) : m_page(page) { m_page->AddRef(); }
+
+EnginePageLayout::~EnginePageLayout()
+{
+    for (auto &p : m_paragraphs)
+        p->stale = true;
+    m_page->Release();
+}
+
+bool EnginePageLayout::Initialize(int32_t kind, int32_t, IPDFProgress *)
+{
+    std::vector<ParagraphPtr> paragraphs;
+    if (!analysePage(m_page, kind, &paragraphs))
+        return false;
+    for (auto &p : m_paragraphs)
+        p->stale = true;
+    m_paragraphs = std::move(paragraphs);
+    m_analysed = true;
+    return true;
+}
+
+IPDFParagraphList *EnginePageLayout::GetParagraphs()
+{
+    if (!m_analysed && !Initialize(2, 0, nullptr))
+        return nullptr;
+    return new (std::nothrow) ParagraphList(m_paragraphs);
+}
+
+} // namespace nsVellum::engine::text
+
+namespace nsVellum {
+
+IPDFPageLayout *GetPdfPageLayout(IPDFDocPage *page) { return engine::text::EnginePageLayout::create(page); }
+
+} // namespace nsVellum

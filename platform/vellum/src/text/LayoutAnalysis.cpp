@@ -1,0 +1,347 @@
+#include "LayoutAnalysis.h"
+
+#include "content/ContentStore.h"
+#include "core/EngineContext.h"
+#include "page/EngineDocPage.h"
+
+#include <cmath>
+#include <mutex>
+
+namespace nsVellum::engine::text {
+namespace {
+
+using content::ContentItem;
+using content::ContentKey;
+using content::ContentStore;
+
+fz_point sub(fz_point a, fz_point b) { return fz_make_point(a.x - b.x, a.y - b.y); }
+float dot(fz_point a, fz_point b) { return a.x * b.x + a.y * b.y; }
+float cross(fz_point a, fz_point b) { return a.x * b.y - a.y * b.x; }
+
+struct Raw {
+    Glyph glyph;
+    fz_point dir;
+    bool vertical;
+};
+
+// The glyphs of one text object in showing order. Throws through MuPDF.
+void glyphsOf(fz_context *ctx, const ContentItem &item, std::vector<Raw> *out)
+{
+    pdf_font_desc *font = item.gs->text.font.get();
+    float asc = font ? font->ascent * 0.001f : 0.8f;
+    float desc = font ? font->descent * 0.001f : -0.2f;
+    if (asc == 0 && desc == 0) {
+        asc = 0.8f;
+        desc = -0.2f;
+    }
+    const bool vertical = font && font->wmode;
+    for (const content::TextChar &tc : content::decodeText(ctx, item)) {
+        int ucs[8] = {};
+        int n = 0;
+        if (font && font->to_unicode)
+            n = pdf_lookup_cmap_full(font->to_unicode, int(tc.code), ucs);
+        if (n == 0 && font && tc.cid >= 0 && size_t(tc.cid) < font->cid_to_ucs_len) {
+            ucs[0] = font->cid_to_ucs[tc.cid];
+            n = 1;
+        }
+        if (n <= 0 || (n == 1 && ucs[0] == 0)) {
+            ucs[0] = 0xFFFD;
+            n = 1;
+        }
+        const float w = font ? pdf_lookup_hmtx(ctx, font, tc.cid).w * 0.001f : 0.5f;
+        const fz_matrix &m = tc.trm;
+        fz_point b0, a0, b1, a1;
+        if (vertical) {
+            b0 = fz_transform_point_xy(0, asc, m);
+            a0 = fz_transform_point_xy(w, asc, m);
+            b1 = fz_transform_point_xy(0, desc, m);
+            a1 = fz_transform_point_xy(w, desc, m);
+        } else {
+            b0 = fz_transform_point_xy(0, 0, m);
+            a0 = fz_transform_point_xy(0, asc, m);
+            b1 = fz_transform_point_xy(w, 0, m);
+            a1 = fz_transform_point_xy(w, asc, m);
+        }
+        fz_point d = sub(b1, b0);
+        float len = std::hypot(d.x, d.y);
+        if (len < 1e-4f) {
+            d = vertical ? fz_make_point(-m.c, -m.d) : fz_make_point(m.a, m.b);
+            len = std::hypot(d.x, d.y);
+        }
+        const fz_point dir = len > 1e-6f ? fz_make_point(d.x / len, d.y / len) : fz_make_point(1, 0);
+        const fz_quad box = fz_transform_quad(fz_quad_from_rect(fz_make_rect(0, desc, w, asc)), m);
+        // A ligature gives each of its letters an equal share of the glyph.
+        for (int i = 0; i < n && i < 8; ++i) {
+            const float t0 = float(i) / float(n), t1 = float(i + 1) / float(n);
+            Raw r;
+            r.glyph.c = ucs[i] < 0 || ucs[i] > 0x10FFFF ? 0xFFFD : char32_t(ucs[i]);
+            r.glyph.origin = fz_make_point(b0.x + (b1.x - b0.x) * t0, b0.y + (b1.y - b0.y) * t0);
+            r.glyph.after = fz_make_point(b0.x + (b1.x - b0.x) * t1, b0.y + (b1.y - b0.y) * t1);
+            r.glyph.up = sub(a0, b0);
+            r.glyph.box = box;
+            r.glyph.size = fz_matrix_expansion(m);
+            r.glyph.render = item.gs->text.render;
+            r.glyph.fontName = font && font->font ? fz_font_name(ctx, font->font) : "";
+            r.dir = dir;
+            r.vertical = vertical;
+            out->push_back(r);
+        }
+    }
+}
+
+bool startsNewLine(const Line &line, const Raw &r)
+{
+    if (line.glyphs.empty())
+        return false;
+    if (r.vertical != line.vertical || dot(r.dir, line.dir) < 0.98f)
+        return true;
+    const Glyph &last = line.glyphs.back();
+    const float size = std::max(line.size, r.glyph.size);
+    const fz_point rel = sub(r.glyph.origin, line.origin);
+    if (std::fabs(cross(line.dir, rel)) > 0.3f * size)
+        return true;
+    const float gap = dot(sub(r.glyph.origin, last.after), line.dir);
+    // Backwards, or far enough ahead to be another column.
+    return gap < -0.5f * size || gap > 2.0f * size;
+}
+
+void addToLine(Line &line, const Raw &r)
+{
+    if (line.glyphs.empty()) {
+        line.dir = r.dir;
+        line.vertical = r.vertical;
+        line.origin = r.glyph.origin;
+    } else {
+        const Glyph &last = line.glyphs.back();
+        const float gap = dot(sub(r.glyph.origin, last.after), line.dir);
+        if (gap > 0.15f * std::max(r.glyph.size, 1.f) && last.c != U' ' && r.glyph.c != U' ') {
+            Glyph space = last;
+            space.c = U' ';
+            space.synthetic = true;
+            space.origin = last.after;
+            space.after = r.glyph.origin;
+            space.box = fz_quad_from_rect(fz_empty_rect);
+            line.glyphs.push_back(space);
+        }
+    }
+    line.size = std::max(line.size, r.glyph.size);
+    line.glyphs.push_back(r.glyph);
+}
+
+void measure(Line &line)
+{
+    line.start = 0;
+    line.end = dot(sub(line.glyphs.back().after, line.origin), line.dir);
+    line.base = 0;
+}
+
+// Whether `next` continues the paragraph whose last line is `last`.
+bool continues(const Line &last, const Line &next)
+{
+    if (last.vertical != next.vertical || dot(last.dir, next.dir) < 0.98f)
+        return false;
+    const float size = std::max(last.size, next.size);
+    if (std::fabs(last.size - next.size) > 0.25f * size)
+        return false;
+    const fz_point rel = sub(next.origin, last.origin);
+    const float down = -cross(last.dir, rel);
+    if (down < 0.5f * size || down > 1.9f * size)
+        return false;
+    // Both lines measured from the start of the last one.
+    const float start = dot(rel, last.dir);
+    const float end = start + (next.end - next.start);
+    const float lastEnd = last.end - last.start;
+    const float tolerance = 0.6f * size;
+    return std::fabs(start) <= tolerance || std::fabs(end - lastEnd) <= tolerance
+           || std::fabs((start + end) / 2 - lastEnd / 2) <= tolerance;
+}
+
+} // namespace
+
+int ParagraphData::lineStart(int line) const
+{
+    int p = 0;
+    for (int i = 0; i < line && i < int(lines.size()); ++i)
+        p += int(lines[size_t(i)].glyphs.size()) + 1;
+    return p;
+}
+
+int ParagraphData::total() const
+{
+    return lines.empty() ? 0 : lineStart(int(lines.size()) - 1) + int(lines.back().glyphs.size());
+}
+
+int ParagraphData::lineOf(int position) const
+{
+    int p = 0;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const int n = int(lines[size_t(i)].glyphs.size());
+        if (position <= p + n)
+            return i;
+        p += n + 1;
+    }
+    return std::max(int(lines.size()) - 1, 0);
+}
+
+const Glyph *ParagraphData::glyphAt(int position) const
+{
+    const int line = lineOf(position);
+    if (line >= int(lines.size()))
+        return nullptr;
+    const int at = position - lineStart(line);
+    const auto &glyphs = lines[size_t(line)].glyphs;
+    return at >= 0 && at < int(glyphs.size()) ? &glyphs[size_t(at)] : nullptr;
+}
+
+fz_rect ParagraphData::bound() const
+{
+    fz_rect r = fz_empty_rect;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const fz_quad q = quadOf(i, 0, int(lines[size_t(i)].glyphs.size()));
+        r = fz_union_rect(r, fz_rect_from_quad(q));
+    }
+    return r;
+}
+
+fz_quad ParagraphData::quadOf(int line, int from, int to) const
+{
+    fz_rect r = fz_empty_rect;
+    const auto &glyphs = lines[size_t(line)].glyphs;
+    for (int i = std::max(from, 0); i < to && i < int(glyphs.size()); ++i) {
+        const Glyph &g = glyphs[size_t(i)];
+        fz_rect b = g.synthetic ? fz_empty_rect : fz_rect_from_quad(g.box);
+        if (g.synthetic) {
+            // A left-out space spans from the word before to the word after.
+            const fz_point up = g.up;
+            b = fz_include_point_in_rect(b, g.origin);
+            b = fz_include_point_in_rect(b, g.after);
+            b = fz_include_point_in_rect(b, fz_make_point(g.after.x + up.x, g.after.y + up.y));
+        }
+        r = fz_union_rect(r, b);
+    }
+    return fz_quad_from_rect(r);
+}
+
+void ParagraphData::caret(int position, fz_point *base, fz_point *ascent) const
+{
+    *base = *ascent = fz_make_point(0, 0);
+    if (lines.empty())
+        return;
+    const int line = lineOf(position);
+    const auto &glyphs = lines[size_t(line)].glyphs;
+    const int at = position - lineStart(line);
+    if (glyphs.empty())
+        return;
+    const Glyph &g = at < int(glyphs.size()) ? glyphs[size_t(std::max(at, 0))] : glyphs.back();
+    *base = at < int(glyphs.size()) ? g.origin : g.after;
+    *ascent = fz_make_point(base->x + g.up.x, base->y + g.up.y);
+}
+
+int ParagraphData::nearestIn(int line, fz_point p) const
+{
+    const Line &l = lines[size_t(line)];
+    const int first = lineStart(line);
+    const float along = dot(sub(p, l.origin), l.dir);
+    int best = first;
+    float bestDistance = INFINITY;
+    for (int i = 0; i <= int(l.glyphs.size()); ++i) {
+        fz_point b, a;
+        caret(first + i, &b, &a);
+        const float d = std::fabs(dot(sub(b, l.origin), l.dir) - along);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = first + i;
+        }
+    }
+    return best;
+}
+
+int ParagraphData::nearest(fz_point p) const
+{
+    int bestLine = 0;
+    float bestDistance = INFINITY;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const Line &l = lines[size_t(i)];
+        const fz_point up = l.glyphs.empty() ? fz_make_point(0, 0) : l.glyphs.front().up;
+        const fz_point mid = fz_make_point(l.origin.x + up.x / 2, l.origin.y + up.y / 2);
+        const float d = std::fabs(cross(l.dir, sub(p, mid)));
+        if (d < bestDistance) {
+            bestDistance = d;
+            bestLine = i;
+        }
+    }
+    return lines.empty() ? 0 : nearestIn(bestLine, p);
+}
+
+std::u32string ParagraphData::text(int from, int to) const
+{
+    std::u32string out;
+    for (int p = std::max(from, 0); p < to && p < total(); ++p) {
+        const Glyph *g = glyphAt(p);
+        out.push_back(g ? g->c : U'\n');
+    }
+    return out;
+}
+
+bool analysePage(IPDFDocPage *page, int kind, std::vector<ParagraphPtr> *paragraphs)
+{
+    EngineDocPage *engine = page ? EngineDocPage::from(page) : nullptr;
+    fz_context *ctx = threadContext();
+    if (!engine || !ctx) {
+        setLastError(page ? Result::NotSupported : Result::InvalidPointer);
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> guard(engine->document()->lock());
+    if (!engine->isCurrent()) {
+        setLastError(Result::InvalidOperation);
+        return false;
+    }
+    const auto model = ContentStore::of(engine->document()).model(ctx, ContentKey{engine->objectNumber(), false});
+    if (!model) {
+        setLastError(Result::InvalidOperation);
+        return false;
+    }
+    std::vector<Raw> raws;
+    for (const auto &item : model->items) {
+        if (item->kind != 1)
+            continue;
+        std::vector<Raw> one;
+        if (!fzGuard(ctx, [&] { glyphsOf(ctx, *item, &one); }))
+            continue;
+        raws.insert(raws.end(), one.begin(), one.end());
+    }
+    std::vector<Line> lines;
+    for (const Raw &r : raws) {
+        if (lines.empty() || startsNewLine(lines.back(), r))
+            lines.emplace_back();
+        addToLine(lines.back(), r);
+    }
+    paragraphs->clear();
+    for (Line &line : lines) {
+        measure(line);
+        ParagraphPtr target;
+        if (kind != 1) {
+            for (auto it = paragraphs->rbegin(); it != paragraphs->rend(); ++it) {
+                if (continues((*it)->lines.back(), line)) {
+                    target = *it;
+                    break;
+                }
+            }
+        }
+        if (!target) {
+            target = std::make_shared<ParagraphData>();
+            target->vertical = line.vertical;
+            paragraphs->push_back(target);
+        }
+        // Lines of a paragraph share the frame of its first line.
+        if (!target->lines.empty()) {
+            const Line &first = target->lines.front();
+            line.start = dot(sub(line.origin, first.origin), first.dir);
+            line.end += line.start;
+        }
+        target->lines.push_back(std::move(line));
+    }
+    return true;
+}
+
+} // namespace nsVellum::engine::text
