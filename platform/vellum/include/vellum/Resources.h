@@ -116,6 +116,8 @@ public:
     virtual void SetItalic(bool italic) = 0;
 };
 
+class IPDFReviewFactory;
+
 class IPDFDocResources : public IPDFUnknown {
 public:
     // A new form XObject with that bounding box and no content.
@@ -129,6 +131,8 @@ public:
     virtual IPDFImageResources *GetImageResources() = 0;
     // A new default-style parser, holding no document state.
     virtual IPDFAPDefaultStyleUtility *GetAPDefaultStyleUtility() = 0;
+    // The maker of replies and reviews (vellum/Annot.h).
+    virtual IPDFReviewFactory *GetReviewFactory() = 0;
 };
 
 // The resources of a document (one reference for the caller); null when no

@@ -1,6 +1,7 @@
 #include "EngineResources.h"
 
 #include "EngineDefaultStyle.h"
+#include "annot/EngineReplies.h"
 #include "EngineImage.h"
 #include "ResourceWalk.h"
 #include "font/EngineFTFont.h"
@@ -550,6 +551,11 @@ IPDFImageResources *EngineDocResources::GetImageResources()
 IPDFAPDefaultStyleUtility *EngineDocResources::GetAPDefaultStyleUtility()
 {
     return new (std::nothrow) EngineDefaultStyle;
+}
+
+IPDFReviewFactory *EngineDocResources::GetReviewFactory()
+{
+    return new (std::nothrow) EngineReviewFactory(m_doc);
 }
 
 IPDFDocResources *GetPdfDocResources(IPDFDocument *document)

@@ -61,6 +61,7 @@ public:
     IPDFFontResources *GetFontResources() override;
     IPDFImageResources *GetImageResources() override;
     IPDFAPDefaultStyleUtility *GetAPDefaultStyleUtility() override;
+    IPDFReviewFactory *GetReviewFactory() override;
 
 private:
     ResourceDocPtr m_doc;

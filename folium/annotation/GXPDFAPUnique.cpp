@@ -1,0 +1,9 @@
+#include "GXPDFAPUnique.h"
+
+#include "GXPDFForm.h"
+
+std::shared_ptr<GXPDFForm> GXPDFAPUnique::stream() const
+{
+    auto form = nsVellum::Ref<nsVellum::IPDFForm>::adopt(pdfAPUnique()->GetStream());
+    return form ? std::make_shared<GXPDFForm>(form.get()) : nullptr;
+}

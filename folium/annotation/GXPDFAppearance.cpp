@@ -1,0 +1,36 @@
+#include "GXPDFAppearance.h"
+
+#include "GXPDFForm.h"
+#include "GXPDFString.h"
+
+using nsVellum::Ref;
+
+std::shared_ptr<GXPDFAPUnique> GXPDFAppearance::newAPCommonForm(quint32 state, const std::shared_ptr<GXPDFForm> &form)
+{
+    auto entry = Ref<nsVellum::IPDFAPUnique>::adopt(
+        pdfAppearance()->NewAPCommon(state, form ? form->pdfForm() : nullptr));
+    return entry ? std::make_shared<GXPDFAPUnique>(entry.get()) : nullptr;
+}
+
+std::shared_ptr<GXPDFAPAlternate> GXPDFAppearance::newAPWithOptionsOnKeyOnStreamOffKeyOffStreamStatus(
+    quint32 state, const QString &onKey, const std::shared_ptr<GXPDFForm> &onStream, const QString &offKey,
+    const std::shared_ptr<GXPDFForm> &offStream, bool status)
+{
+    auto on = GXPDFString::string(onKey), off = GXPDFString::string(offKey);
+    auto entry = Ref<nsVellum::IPDFAPAlternate>::adopt(pdfAppearance()->NewAPWithOptions(
+        state, on ? on->pdfByteString() : nullptr, onStream ? onStream->pdfForm() : nullptr,
+        off ? off->pdfByteString() : nullptr, offStream ? offStream->pdfForm() : nullptr, status));
+    return entry ? std::make_shared<GXPDFAPAlternate>(entry.get()) : nullptr;
+}
+
+std::shared_ptr<GXPDFAPObject> GXPDFAppearance::appearance(quint32 state) const
+{
+    auto entry = Ref<nsVellum::IPDFAPObject>::adopt(pdfAppearance()->GetAP(state));
+    if (!entry)
+        return nullptr;
+    if (entry->GetKind() == 0)
+        return std::make_shared<GXPDFAPUnique>(static_cast<nsVellum::IPDFAPUnique *>(entry.get()));
+    return std::make_shared<GXPDFAPAlternate>(static_cast<nsVellum::IPDFAPAlternate *>(entry.get()));
+}
+
+bool GXPDFAppearance::clear() { return pdfAppearance()->Clear(); }

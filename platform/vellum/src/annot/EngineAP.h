@@ -1,0 +1,92 @@
+#pragma once
+// The appearance and property block of an annotation: the entries of its
+// dictionary, by block kind.
+
+#include "EngineAppearance.h"
+
+#include <initializer_list>
+
+namespace nsVellum::engine {
+
+class EngineAP final : public CPdfUnknown<IPDFAP> {
+public:
+    explicit EngineAP(AnnotObjectPtr owner) : m_owner(std::move(owner)) {}
+    uint64_t GetID() override { return m_owner->id(); }
+    uint32_t GetKind() override;
+    PDFRectF GetRect() override;
+    bool SetRect(const PDFRectF &rect) override;
+    int32_t GetRotate() override;
+    bool SetRotate(int32_t degrees) override;
+    float GetOpacity() override;
+    bool SetOpacity(float opacity) override;
+    IPDFAppearance *GetAppearance() override;
+
+    IPDFColor *GetColor() override;
+    bool SetColor(IPDFColor *color) override;
+    IPDFColor *GetFillColor() override;
+    bool SetFillColor(IPDFColor *color) override;
+    IPDFByteString *GetName() override;
+    bool SetName(IPDFByteString *name) override;
+    IPDFBorderDesc *GetBorderDesc() override;
+    IPDFBorderStyleDesc *GetBorderStyleDesc() override;
+    bool SetBorderStyleDesc(IPDFBorderStyleDesc *desc) override;
+    IPDFPointCollection *GetVertices() override;
+    bool SetVertices(IPDFPointCollection *points) override;
+    IPDFPointCollection *GetQuadPoints() override;
+    bool SetQuadPoints(IPDFPointCollection *points) override;
+    uint64_t GetLineEndStyle() override;
+    bool SetLineEndStyle(uint64_t styles) override;
+    IPDFFreeTextDesc *GetFreeTextDesc() override;
+    PDFRectF GetMargin() override;
+    bool SetMargin(const PDFRectF &margin) override;
+    uint32_t GetHighlightMode() override;
+    bool SetHighlightMode(uint32_t mode) override;
+
+    bool GetCallout(TPDFPoint<float> points[3]) override;
+    bool SetCallout(const TPDFPoint<float> points[3]) override;
+    uint32_t GetEndStyle() override;
+    bool SetEndStyle(uint32_t style) override;
+    uint32_t GetSymbol() override;
+    bool SetSymbol(uint32_t symbol) override;
+    bool GetLine(TPDFPoint<float> points[2]) override;
+    bool SetLine(const TPDFPoint<float> points[2]) override;
+    IPDFFixedPrintDesc *GetFixedPrintDesc() override;
+    bool SetFixedPrintDesc(IPDFFixedPrintDesc *desc) override;
+    IPDFPointsCollection *GetInkList() override;
+    bool SetInkList(IPDFPointsCollection *strokes) override;
+
+    IPDFPointCollection *GetOverlayQuadPoints() override;
+    bool SetOverlayQuadPoints(IPDFPointCollection *points) override;
+    IPDFColor *GetNormalFillColor() override;
+    bool SetNormalFillColor(IPDFColor *color) override;
+    IPDFColor *GetNormalStrokeColor() override;
+    bool SetNormalStrokeColor(IPDFColor *color) override;
+    float GetNormalOpacity() override;
+    bool SetNormalOpacity(float opacity) override;
+    IPDFColor *GetOverlayColor() override;
+    bool SetOverlayColor(IPDFColor *color) override;
+    IPDFWideString *GetOverlayText() override;
+    bool SetOverlayText(IPDFWideString *text) override;
+    bool GetTextRepeat() override;
+    bool SetTextRepeat(bool repeat) override;
+    uint32_t GetTextAlign() override;
+    bool SetTextAlign(uint32_t align) override;
+    IPDFDefaultAppearance *GetTextAppearance() override;
+    bool SetTextAppearance(IPDFDefaultAppearance *da) override;
+    IPDFForm *GetOverlayAppearance() override;
+    bool SetOverlayAppearance(IPDFForm *form) override;
+    IPDFForm *GetNormalAppearance() override;
+
+private:
+    // False (InvalidOperation) when the block's kind is not one of `kinds`.
+    bool kindIn(std::initializer_list<uint32_t> kinds);
+    IPDFColor *color(const char *key, std::initializer_list<uint32_t> kinds);
+    bool setColor(const char *key, IPDFColor *color, std::initializer_list<uint32_t> kinds);
+    IPDFPointCollection *points(const char *key, std::initializer_list<uint32_t> kinds);
+    bool setPoints(const char *key, IPDFPointCollection *points, std::initializer_list<uint32_t> kinds, bool quads);
+    bool widgetKind();
+
+    AnnotObjectPtr m_owner;
+};
+
+} // namespace nsVellum::engine

@@ -1,0 +1,150 @@
+#include "EngineAppearance.h"
+
+#include "core/EngineText.h"
+#include "resources/EngineImage.h"
+
+namespace nsVellum::engine {
+
+const char *appearanceStateKey(uint32_t state)
+{
+    switch (state) {
+    case APState::Normal: return "N";
+    case APState::Rollover: return "R";
+    case APState::Down: return "D";
+    default: return nullptr;
+    }
+}
+
+pdf_obj *formObjectOf(IPDFForm *form, const ResourceDocPtr &doc)
+{
+    auto *engine = dynamic_cast<EngineForm *>(form);
+    if (!engine || engine->doc()->pdf() != doc->pdf())
+        return nullptr;
+    return engine->object();
+}
+
+IPDFForm *formHandle(const ResourceDocPtr &doc, fz_context *ctx, pdf_obj *stream)
+{
+    if (!pdf_is_stream(ctx, stream))
+        return nullptr;
+    return new (std::nothrow) EngineForm(doc, stream);
+}
+
+namespace {
+
+// The /AP dictionary, made (replacing a damaged entry) when `make`; null otherwise.
+pdf_obj *apDict(fz_context *ctx, pdf_obj *annot, bool make)
+{
+    pdf_obj *ap = pdf_dict_get(ctx, annot, PDF_NAME(AP));
+    if (pdf_is_dict(ctx, ap) || !make)
+        return pdf_is_dict(ctx, ap) ? ap : nullptr;
+    pdf_document *doc = pdf_get_bound_document(ctx, annot);
+    fz_var(ap);
+    ap = nullptr;
+    fzGuard(ctx, [&] {
+        ap = pdf_new_dict(ctx, doc, 2);
+        pdf_dict_put_drop(ctx, annot, PDF_NAME(AP), ap);
+    });
+    return ap;
+}
+
+} // namespace
+
+IPDFAPUnique *EngineAppearance::NewAPCommon(uint32_t state, IPDFForm *form)
+{
+    const char *key = appearanceStateKey(state);
+    {
+        ANNOT_LOCK_OR(m_owner, nullptr)
+        pdf_obj *stream = formObjectOf(form, m_owner->doc());
+        if (!key || !stream) {
+            setLastError(Result::InvalidArgument);
+            return nullptr;
+        }
+        pdf_obj *ap = apDict(ctx, m_owner->dict(ctx), true);
+        if (!ap || !fzGuard(ctx, [&] { pdf_dict_puts(ctx, ap, key, stream); }))
+            return nullptr;
+    }
+    return new (std::nothrow) EngineAPUnique(m_owner, state);
+}
+
+IPDFAPAlternate *EngineAppearance::NewAPWithOptions(uint32_t state, IPDFByteString *onKey, IPDFForm *onForm,
+                                                    IPDFByteString *offKey, IPDFForm *offForm, bool status)
+{
+    const char *key = appearanceStateKey(state);
+    const auto on = bytesOf(onKey), off = bytesOf(offKey);
+    {
+        ANNOT_LOCK_OR(m_owner, nullptr)
+        pdf_obj *onStream = formObjectOf(onForm, m_owner->doc());
+        pdf_obj *offStream = formObjectOf(offForm, m_owner->doc());
+        if (!key || !on || !off || on->empty() || off->empty() || *on == *off || !onStream || !offStream
+            || on->find('\0') != std::string::npos || off->find('\0') != std::string::npos) {
+            setLastError(Result::InvalidArgument);
+            return nullptr;
+        }
+        pdf_obj *annot = m_owner->dict(ctx);
+        pdf_obj *ap = apDict(ctx, annot, true);
+        pdf_document *doc = pdf_get_bound_document(ctx, annot);
+        const char *onName = on->c_str(), *offName = off->c_str(), *current = status ? onName : offName;
+        pdf_obj *pair = nullptr;
+        fz_var(pair);
+        if (!ap || !fzGuard(ctx, [&] {
+                pair = pdf_new_dict(ctx, doc, 2);
+                pdf_dict_puts(ctx, pair, onName, onStream);
+                pdf_dict_puts(ctx, pair, offName, offStream);
+                pdf_dict_puts(ctx, ap, key, pair);
+                pdf_dict_put_drop(ctx, annot, PDF_NAME(AS), pdf_new_name(ctx, current));
+            })) {
+            pdf_drop_obj(ctx, pair);
+            return nullptr;
+        }
+        pdf_drop_obj(ctx, pair);
+    }
+    return new (std::nothrow) EngineAPAlternate(m_owner, state);
+}
+
+IPDFAPObject *EngineAppearance::GetAP(uint32_t state)
+{
+    const char *key = appearanceStateKey(state);
+    bool unique = false;
+    {
+        ANNOT_LOCK_OR(m_owner, nullptr)
+        pdf_obj *entry = key ? pdf_dict_gets(ctx, apDict(ctx, m_owner->dict(ctx), false), key) : nullptr;
+        if (pdf_is_stream(ctx, entry))
+            unique = true;
+        else if (!pdf_is_dict(ctx, entry))
+            return nullptr;
+    }
+    if (unique)
+        return new (std::nothrow) EngineAPUnique(m_owner, state);
+    return new (std::nothrow) EngineAPAlternate(m_owner, state);
+}
+
+bool EngineAppearance::Clear()
+{
+    ANNOT_LOCK_OR(m_owner, false)
+    pdf_obj *annot = m_owner->dict(ctx);
+    return fzGuard(ctx, [&] {
+        pdf_dict_del(ctx, annot, PDF_NAME(AP));
+        pdf_dict_del(ctx, annot, PDF_NAME(AS));
+    });
+}
+
+IPDFForm *EngineAPUnique::GetStream()
+{
+    ANNOT_LOCK_OR(m_owner, nullptr)
+    pdf_obj *ap = pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(AP));
+    return formHandle(m_owner->doc(), ctx, pdf_dict_gets(ctx, ap, appearanceStateKey(m_state)));
+}
+
+IPDFForm *EngineAPAlternate::formAt(IPDFByteString *key)
+{
+    const auto name = bytesOf(key);
+    if (!name)
+        return nullptr;
+    ANNOT_LOCK_OR(m_owner, nullptr)
+    pdf_obj *ap = pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(AP));
+    pdf_obj *pair = pdf_dict_gets(ctx, ap, appearanceStateKey(m_state));
+    return pdf_is_dict(ctx, pair) ? formHandle(m_owner->doc(), ctx, pdf_dict_gets(ctx, pair, name->c_str())) : nullptr;
+}
+
+} // namespace nsVellum::engine

@@ -1,0 +1,40 @@
+#pragma once
+// The annotation elements of a page and one element.
+
+#include "EngineReplies.h"
+
+namespace nsVellum::engine {
+
+class EnginePageAnnot final : public CPdfUnknown<IPDFPageAnnot> {
+public:
+    EnginePageAnnot(AnnotObjectPtr owner, AnnotObjectPtr page) : m_owner(std::move(owner)), m_page(std::move(page)) {}
+    uint64_t GetID() override { return m_owner->id(); }
+    uint32_t GetKind() override;
+    IPDFAnnot *GetAnnot() override { return new (std::nothrow) EngineAnnot(m_owner); }
+    IPDFAnnot *GetGroupAnnot() override;
+    IPDFAnnot *GetPopup() override;
+    IPDFReplyCollection *GetReplies() override;
+    bool SetReplies(IPDFReplyCollection *replies) override;
+    IPDFReviewCollection *GetReviews() override;
+    bool SetReviews(IPDFReviewCollection *reviews) override;
+
+private:
+    AnnotObjectPtr m_owner;
+    AnnotObjectPtr m_page;
+};
+
+class EnginePageAnnots final : public CPdfUnknown<IPDFPageAnnots> {
+public:
+    explicit EnginePageAnnots(AnnotObjectPtr page) : m_page(std::move(page)) {}
+    int32_t GetCount() override;
+    IPDFPageAnnot *GetAnnot(int32_t index) override;
+    IPDFPageAnnot *CreateAnnot(uint32_t kind) override;
+
+    // The entries of /Annots that are elements (borrowed; locked).
+    static std::vector<pdf_obj *> elements(fz_context *ctx, pdf_obj *annots);
+
+private:
+    AnnotObjectPtr m_page;
+};
+
+} // namespace nsVellum::engine
