@@ -1,0 +1,14 @@
+#pragma once
+// Smooth paths through freehand samples.
+
+#include "BezierPath.h"
+
+#include <QList>
+#include <QPointF>
+
+class GXPDFSmoothBezier {
+public:
+    GXPDFSmoothBezier() = delete;
+    // A move to the first sample, then one curve to each further sample.
+    static cocoa::BezierPath smoothPath(const QList<QPointF> &points);
+};
