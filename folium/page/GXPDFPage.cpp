@@ -1,5 +1,10 @@
 #include "GXPDFPage.h"
 
+#include "GXPDFPageAnnots.h"
+#include "GXPDFPageLink.h"
+
+#include <vellum/Annot.h>
+
 #include "GXPDFCommon.h"
 #include "GXPDFContentRender.h"
 #include "GXPDFDocument.h"
@@ -336,7 +341,9 @@ std::shared_ptr<GXPDFPageFields> GXPDFPage::pdfPageFields()
 
 void GXPDFPage::updatePageDisplay()
 {
-    commitParams(&GXPDFPageDelegate::pdfPageUpdateDisplay, this);
+    commitParams(static_cast<void (GXPDFPageDelegate::*)(GXPDFPage *, std::nullptr_t)>(
+                     &GXPDFPageDelegate::pdfPageUpdateDisplay),
+                 this);
 }
 
 void GXPDFPage::updatePageDisplay(const QRectF &rect)
@@ -357,4 +364,41 @@ QWidget *GXPDFPage::pageView() const
 void GXPDFPage::releaseMembers()
 {
     m_pageFields.reset();
+    m_pageAnnots.reset();
+}
+
+std::shared_ptr<GXPDFPageAnnots> GXPDFPage::pdfPageAnnots()
+{
+    if (m_pageAnnots || !pdfPageObject())
+        return m_pageAnnots;
+    auto annots = Ref<nsVellum::IPDFPageAnnots>::adopt(nsVellum::GetPdfPageAnnots(pdfPageObject()));
+    if (!annots) {
+        logEngineFailure("pdfPageAnnots");
+        return nullptr;
+    }
+    auto self = std::static_pointer_cast<GXPDFPage>(weak_from_this().lock());
+    m_pageAnnots = std::make_shared<GXPDFPageAnnots>(annots.get(), self);
+    return m_pageAnnots;
+}
+
+QList<std::shared_ptr<GXPDFPageAnnot>> GXPDFPage::pageAnnots()
+{
+    auto list = pdfPageAnnots();
+    return list ? list->annots() : QList<std::shared_ptr<GXPDFPageAnnot>>();
+}
+
+std::optional<QList<std::shared_ptr<GXPDFPageLink>>> GXPDFPage::pageLinks()
+{
+    auto links = Ref<nsVellum::IPDFPageLinks>::adopt(pdfPageObject() ? nsVellum::GetPdfPageLinks(pdfPageObject())
+                                                                      : nullptr);
+    if (!links)
+        return std::nullopt;
+    auto self = std::static_pointer_cast<GXPDFPage>(weak_from_this().lock());
+    QList<std::shared_ptr<GXPDFPageLink>> out;
+    out.reserve(qsizetype(links->GetSize()));
+    auto it = Ref<nsVellum::IPDFIterator<nsVellum::IPDFPageLink *>>::adopt(links->GetBegin());
+    while (it && it->Next())
+        if (auto link = Ref<nsVellum::IPDFPageLink>::adopt(it->Get()))
+            out.append(std::make_shared<GXPDFPageLink>(link.get(), self));
+    return out;
 }

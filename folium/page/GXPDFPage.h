@@ -14,9 +14,15 @@
 #include <QString>
 #include <QTransform>
 
-#include <memory>
+#include <QList>
 
+#include <memory>
+#include <optional>
+
+class GXPDFPageAnnot;
+class GXPDFPageAnnots;
 class GXPDFPageFields;
+class GXPDFPageLink;
 class QPainter;
 class QWidget;
 
@@ -66,6 +72,12 @@ public:
 
     // Made on first use; null (and asked again next time) when the engine gives none.
     std::shared_ptr<GXPDFPageFields> pdfPageFields();
+    // The annotation list, made once (null, and asked again, when the engine gives none).
+    std::shared_ptr<GXPDFPageAnnots> pdfPageAnnots();
+    QList<std::shared_ptr<GXPDFPageAnnot>> pageAnnots();
+    // The page's Link annotations in order, new wrappers on every call;
+    // nullopt when the engine gives no list.
+    std::optional<QList<std::shared_ptr<GXPDFPageLink>>> pageLinks();
 
     // Images rendered by a renderer of their own (null when the engine renders nothing).
     // The whole page at 1.5 times the device resolution, annotations included.
@@ -98,4 +110,5 @@ private:
     QRectF m_cropBox; // the zero rectangle: not cached yet
     bool m_needCommitModify = false;
     std::shared_ptr<GXPDFPageFields> m_pageFields;
+    std::shared_ptr<GXPDFPageAnnots> m_pageAnnots;
 };

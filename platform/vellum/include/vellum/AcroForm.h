@@ -23,6 +23,15 @@ public:
 class IPDFPageFields : public IPDFReadOnlyCollection<IPDFField *> {
 };
 
+class IPDFFont;
+
+// A font of the form's resources (/AcroForm /DR /Font) and its resource name.
+class IPDFFormFont : public IPDFUnknown {
+public:
+    virtual IPDFFont *GetFont() = 0;
+    virtual IPDFByteString *GetNameTag() = 0;
+};
+
 class IPDFAcroForm : public IPDFUnknown {
 public:
     // True when the document has an AcroForm dictionary.
@@ -33,6 +42,11 @@ public:
     virtual IPDFField *GetField(int32_t index) = 0;
     // The form's NeedAppearances flag.
     virtual bool GetNeedAppearances() = 0;
+    // Enters a font of this document into /AcroForm /DR /Font (making both
+    // when missing); a font already there keeps its name. New reference.
+    virtual IPDFFormFont *AddFormFont(IPDFFont *font) = 0;
+    // The form font of that resource name; null when none.
+    virtual IPDFFormFont *FormFontByTag(IPDFByteString *tag) = 0;
 };
 
 } // namespace nsVellum

@@ -169,7 +169,7 @@ bool EngineAnnot::SetActions(IPDFActionList *actions)
     ANNOT_LOCK_OR(m_owner, false)
     pdf_obj *dict = m_owner->dict(ctx);
     return fzGuard(ctx, [&] {
-        pdf_obj *chain = linkActionChain(ctx, cores);
+        pdf_obj *chain = linkActionChain(ctx, cores, m_owner->object());
         if (chain)
             pdf_dict_put(ctx, dict, PDF_NAME(A), chain);
         else
