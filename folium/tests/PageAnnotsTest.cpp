@@ -223,6 +223,11 @@ QList<SetterRow> setterRows()
 
 } // namespace
 
+namespace {
+QJsonObject qpdfObjects(const QString &file);
+QJsonObject dictOf(const QJsonObject &objects, const QJsonValue &ref);
+} // namespace
+
 TEST(PageAnnots, SetterRuleOnTurnedCroppedPagesAtScale)
 {
     for (int rotate : {0, 90, 180, 270}) {
@@ -289,6 +294,28 @@ TEST(PageAnnots, SetterRuleOnTurnedCroppedPagesAtScale)
             SCOPED_TRACE(QStringLiteral("%1 kind %2").arg(made[i].row->selector).arg(made[i].annot->kind()).toStdString());
             EXPECT_EQ(annots[i]->kind(), made[i].annot->kind());
             expectSame(made[i].row->value, made[i].row->get(*annots[i]), "reopened");
+        }
+        // The file holds storage space: /Rect, /CA and /F as qpdf reads them.
+        const QJsonObject objects = qpdfObjects(out);
+        QJsonArray entries;
+        for (auto it = objects.begin(); it != objects.end(); ++it)
+            if (it.value().toObject().value("value").toObject().value("/Type").toString() == "/Page")
+                entries = it.value().toObject().value("value").toObject().value("/Annots").toArray();
+        ASSERT_EQ(entries.size(), made.size());
+        const QRectF storage =
+            GXPDFCommon::transformRect_Display_To_Storage(QRectF(40, 50, 200, 100), f.page.get());
+        const QJsonArray r = dictOf(objects, entries[0]).value("/Rect").toArray();
+        expectSame(storage, QRectF(QPointF(r[0].toDouble(), r[1].toDouble()), QPointF(r[2].toDouble(), r[3].toDouble())),
+                   "storage /Rect");
+        for (qsizetype i = 0; i < made.size(); ++i) {
+            const QJsonObject d = dictOf(objects, entries[i]);
+            const QByteArray selector = made[i].row->selector;
+            if (selector == "setOpacity:")
+                EXPECT_NEAR(d.value("/CA").toDouble(), 0.5, 1e-4);
+            if (selector == "setIsHidden:")
+                EXPECT_EQ(d.value("/F").toInt(), 6);
+            if (selector == "setIsPrinted:")
+                EXPECT_EQ(d.value("/F").toInt(), 0);
         }
     }
 }
