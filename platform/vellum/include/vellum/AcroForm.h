@@ -17,6 +17,9 @@ public:
     // The fully qualified name (parts joined with "."); new reference.
     virtual IPDFWideString *GetFullName() = 0;
     virtual int32_t GetFieldType() = 0;
+    // The field's widget annotation dictionaries (IPDFAnnot, subtype Widget):
+    // the field itself when merged with its widget, else its widget kids.
+    virtual IPDFReadOnlyCollection<class IPDFAnnot *> *GetWidgets() = 0;
 };
 
 // Fields with a widget on one page, in the page's annotation order.
