@@ -254,11 +254,12 @@ TEST(PageAnnots, SetterRuleOnTurnedCroppedPagesAtScale)
                 row.set(*a, row.value);
                 f.endStep();
                 expectSame(row.value, row.get(*a), "set");
-                if (row.notifies)
+                if (row.notifies) {
                     EXPECT_EQ(notices.attributes.value(notices.attributes.size() - 1),
                               QString::fromLatin1(row.selector));
-                else
+                } else {
                     EXPECT_TRUE(notices.attributes.isEmpty());
+                }
                 if (row.noOpWhenEqual) {
                     notices.attributes.clear();
                     const bool couldUndo = f.undo()->canUndo();
@@ -310,12 +311,13 @@ TEST(PageAnnots, SetterRuleOnTurnedCroppedPagesAtScale)
         for (qsizetype i = 0; i < made.size(); ++i) {
             const QJsonObject d = dictOf(objects, entries[i]);
             const QByteArray selector = made[i].row->selector;
-            if (selector == "setOpacity:")
+            if (selector == "setOpacity:") {
                 EXPECT_NEAR(d.value("/CA").toDouble(), 0.5, 1e-4);
-            if (selector == "setIsHidden:")
+            } else if (selector == "setIsHidden:") {
                 EXPECT_EQ(d.value("/F").toInt(), 6);
-            if (selector == "setIsPrinted:")
+            } else if (selector == "setIsPrinted:") {
                 EXPECT_EQ(d.value("/F").toInt(), 0);
+            }
         }
     }
 }
