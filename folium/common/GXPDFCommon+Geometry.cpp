@@ -4,6 +4,8 @@
 
 #include "GXPDFCommon.h"
 
+#include "BezierPath.h"
+
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
 #include "GXPDFQuadrangle.h"
@@ -164,6 +166,16 @@ QPainterPath GXPDFCommon::transformPath_Storage_To_Display(const QPainterPath &p
 QPainterPath GXPDFCommon::transformPath_Display_To_Storage(const QPainterPath &path, GXPDFPage *page)
 {
     return page ? storageToDisplay(page).inverted().map(path) : path;
+}
+
+cocoa::BezierPath GXPDFCommon::transformPath_Storage_To_Display(const cocoa::BezierPath &path, GXPDFPage *page)
+{
+    return page ? path.transformed(storageToDisplay(page)) : path;
+}
+
+cocoa::BezierPath GXPDFCommon::transformPath_Display_To_Storage(const cocoa::BezierPath &path, GXPDFPage *page)
+{
+    return page ? path.transformed(storageToDisplay(page).inverted()) : path;
 }
 
 QRectF GXPDFCommon::origionPageRect(GXPDFPage *page)

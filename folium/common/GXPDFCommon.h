@@ -23,6 +23,10 @@
 class GXPDFPage;
 class GXPDFQuadrangle;
 
+namespace cocoa {
+class BezierPath;
+}
+
 class GXPDFCommon {
 public:
     GXPDFCommon() = delete;
@@ -95,6 +99,9 @@ public:
     // A transformed copy; the given path is not changed.
     static QPainterPath transformPath_Storage_To_Display(const QPainterPath &path, GXPDFPage *page);
     static QPainterPath transformPath_Display_To_Storage(const QPainterPath &path, GXPDFPage *page);
+    // The same for paths with close elements and stroke attributes (kept as they are).
+    static cocoa::BezierPath transformPath_Storage_To_Display(const cocoa::BezierPath &path, GXPDFPage *page);
+    static cocoa::BezierPath transformPath_Display_To_Storage(const cocoa::BezierPath &path, GXPDFPage *page);
     // The crop box scaled, width and height swapped for 90 and 270 degrees;
     // the zero rectangle for a null page.
     static QRectF displayPageRect(GXPDFPage *page);

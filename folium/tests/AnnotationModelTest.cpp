@@ -6,6 +6,7 @@
 #include "GXPDFAP.h"
 #include "GXPDFAnnot.h"
 #include "GXPDFAttributedString.h"
+#include "GXPDFCommon.h"
 #include "GXPDFDocResources.h"
 #include "GXPDFDocument.h"
 #include "GXPDFForm.h"
@@ -290,4 +291,20 @@ TEST(AnnotationModel, StampTextRecordsKeepTheirScale)
     EXPECT_EQ(0, GXPDFAttributedString::initWithCoder(*cocoa::KeyedUnarchiver::fromData(empty.archivedData())).scale());
     EXPECT_FALSE(cocoa::KeyedUnarchiver::fromData("not a plist"));
     EXPECT_EQ(QStringLiteral("GXPDFAttributedStrings"), GXPDFAttributedStrings);
+}
+
+TEST(AnnotationModel, PathsWithCloseElementsCrossBetweenSpaces)
+{
+    AnnotatedDocument d;
+    ASSERT_TRUE(d.annots);
+    auto page = d.doc->pageManager()->pageAtIndex(0);
+    cocoa::BezierPath path = lineFrom({10, 20}, {30, 40});
+    path.closePath();
+    path.setLineWidth(3);
+    const auto display = GXPDFCommon::transformPath_Storage_To_Display(path, page.get());
+    EXPECT_EQ(cocoa::BezierPath::ClosePath, display.elementAt(2).type);
+    EXPECT_EQ(3, display.lineWidth());
+    expectNear(GXPDFCommon::transformPoint_Storage_To_Display({30, 40}, page.get()), display.elementAt(1).points[0]);
+    const auto back = GXPDFCommon::transformPath_Display_To_Storage(display, page.get());
+    expectNear({30, 40}, back.elementAt(1).points[0], 1e-9);
 }

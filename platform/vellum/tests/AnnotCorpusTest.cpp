@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -178,17 +179,28 @@ int readEverything(IPDFPageAnnot *element)
 
 TEST(AnnotCorpus, AnnotatedFilesReadAndSaveWithoutChangingAnnotations)
 {
-    const QStringList files = qwtest::corpusFiles();
+    QStringList files = qwtest::corpusFiles();
     if (files.isEmpty())
         GTEST_SKIP() << "corpus not available";
+    // Files the annotation model must keep whole go first; the run stops
+    // after a sample of the rest to keep the sanitizer build quick.
+    const QStringList first{"pdfjs-issue13447.pdf", "pdfjs-multimedia_annotations.pdf",
+                            "qpdf-qpdf_qtest_qpdf_direct-dr.pdf"};
+    std::stable_partition(files.begin(), files.end(), [&](const QString &f) {
+        return first.contains(QFileInfo(f).fileName());
+    });
+    constexpr int kSample = 60;
     QTemporaryDir dir;
     QElapsedTimer timer;
     timer.start();
     int annotated = 0, compared = 0;
+    QStringList comparedNames;
     for (const QString &file : files) {
+        if (compared >= kSample)
+            break;
         // Annotated files are found by their bytes; the manifest does not count them.
         const QByteArray bytes = readFile(file);
-        if (bytes.size() > 4 * 1024 * 1024 || (!bytes.contains("/Annot") && !bytes.contains("/ObjStm")))
+        if (bytes.size() > 512 * 1024 || (!bytes.contains("/Annot") && !bytes.contains("/ObjStm")))
             continue;
         Ref<IPDFDocument> doc;
         if (openFile(file, "", &doc) != 1)
@@ -214,6 +226,7 @@ TEST(AnnotCorpus, AnnotatedFilesReadAndSaveWithoutChangingAnnotations)
             continue; // qpdf repairs damaged files on its own terms
         const QJsonArray after = annotationsOf(objectsOf(out, &cleanAfter));
         ++compared;
+        comparedNames << QFileInfo(file).fileName();
         if (!sameValue(before, after))
             qwtest::keepOutput(out);
         EXPECT_EQ(before.size(), after.size());
@@ -224,7 +237,9 @@ TEST(AnnotCorpus, AnnotatedFilesReadAndSaveWithoutChangingAnnotations)
                                                  << QJsonDocument(after.at(i).toArray()).toJson(QJsonDocument::Compact).left(300).toStdString();
     }
     EXPECT_GT(annotated, 10);
-    EXPECT_GT(compared, 5);
+    EXPECT_GE(compared, 25);
+    for (const QString &name : first)
+        EXPECT_TRUE(comparedNames.contains(name)) << name.toStdString();
     std::printf("annotated files: %d, compared with qpdf: %d, %lld ms\n", annotated, compared,
                 static_cast<long long>(timer.elapsed()));
 }

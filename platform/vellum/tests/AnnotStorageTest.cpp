@@ -489,7 +489,7 @@ TEST(AnnotStorage, NestedRepliesAndReviewsReadBackInOrder)
     ASSERT_TRUE(f.at(0)->SetReplies(only.get()));
     for (auto *r : replies)
         r->Release();
-    EXPECT_EQ(1u, itemsOf(Ref<IPDFReplyCollection>::adopt(f.at(0)->GetReplies()).get()).size());
+    EXPECT_EQ(1u, Ref<IPDFReplyCollection>::adopt(f.at(0)->GetReplies())->GetSize());
 
     const QJsonObject objects = qpdfObjects(f.path("replies.pdf"));
     int states = 0, irts = 0;
@@ -544,6 +544,6 @@ TEST(AnnotStorage, MarkupDescriptionHoldsOneInReplyTo)
     EXPECT_FALSE(desc->ClearIRTNotes(ReplyRelation::Reply));
     EXPECT_TRUE(desc->ClearIRTNotes(ReplyRelation::Group));
     EXPECT_EQ(2, f.annots->GetCount());
-    EXPECT_FALSE(Ref<IPDFAnnot>::adopt(caret->Clone())->GetMarkupDesc() == nullptr);
+    EXPECT_TRUE(Ref<IPDFMarkupDesc>::adopt(Ref<IPDFAnnot>::adopt(caret->Clone())->GetMarkupDesc()));
     EXPECT_FALSE(Ref<IPDFAnnot>::adopt(Ref<IPDFPageAnnot>::adopt(f.annots->CreateAnnot(AnnotKind::Link))->GetAnnot())->GetMarkupDesc());
 }

@@ -38,21 +38,15 @@ void removeFrom(fz_context *ctx, pdf_obj *annots, pdf_obj *obj)
             pdf_array_delete(ctx, annots, i);
 }
 
-// Removes obj's replies and reviews (and theirs) from annots; may throw.
-void removeSubtree(fz_context *ctx, pdf_obj *annots, pdf_obj *obj, int depth)
+// Collects obj's replies and reviews, and theirs, into out (reads only).
+void collectSubtree(fz_context *ctx, pdf_obj *annots, pdf_obj *obj, int depth, std::vector<pdf_obj *> *out)
 {
     if (depth > kMaxDepth)
         return;
     for (int r = 0; r < 2; ++r)
         for (pdf_obj *child : answersOf(ctx, annots, obj, r == 1)) {
-            pdf_obj *kept = pdf_keep_obj(ctx, child);
-            fz_try(ctx)
-            {
-                removeFrom(ctx, annots, kept);
-                removeSubtree(ctx, annots, kept, depth + 1);
-            }
-            fz_always(ctx) pdf_drop_obj(ctx, kept);
-            fz_catch(ctx) fz_rethrow(ctx);
+            out->push_back(child);
+            collectSubtree(ctx, annots, child, depth + 1, out);
         }
 }
 
@@ -160,30 +154,40 @@ bool replaceAnswers(fz_context *ctx, pdf_obj *page, pdf_obj *parent, const std::
                     bool reviews)
 {
     pdf_obj *pageDict = pdf_resolve_indirect(ctx, page);
-    const std::vector<pdf_obj *> *given = &answers;
-    return fzGuard(ctx, [&] {
-        pdf_obj *annots = pdf_dict_get(ctx, pageDict, PDF_NAME(Annots));
-        if (!pdf_is_array(ctx, annots))
-            annots = pdf_dict_put_array(ctx, pageDict, PDF_NAME(Annots), int(given->size()));
-        // Old answers leave /Annots (those not given again with their own
-        // answers); the given ones come back in order at the end.
+    pdf_obj *annots = pdf_dict_get(ctx, pageDict, PDF_NAME(Annots));
+    // Old answers leave /Annots (those not given again with their own
+    // answers); the given ones come back in order at the end. What goes is
+    // gathered first, so the edit itself runs on plain arrays.
+    std::vector<pdf_obj *> leaving;
+    if (pdf_is_array(ctx, annots)) {
         for (pdf_obj *old : answersOf(ctx, annots, parent, reviews)) {
             bool kept = false;
-            for (pdf_obj *a : *given)
+            for (pdf_obj *a : answers)
                 kept = kept || sameObject(ctx, a, old);
-            pdf_obj *held = pdf_keep_obj(ctx, old);
-            fz_try(ctx)
-            {
-                removeFrom(ctx, annots, held);
-                if (!kept)
-                    removeSubtree(ctx, annots, held, 0);
-            }
-            fz_always(ctx) pdf_drop_obj(ctx, held);
-            fz_catch(ctx) fz_rethrow(ctx);
+            leaving.push_back(old);
+            if (!kept)
+                collectSubtree(ctx, annots, old, 0, &leaving);
         }
-        for (pdf_obj *a : *given)
-            place(ctx, page, annots, parent, a, 0);
+    }
+    // Entries are kept while the array drops its own references.
+    for (pdf_obj *&obj : leaving)
+        obj = pdf_keep_obj(ctx, obj);
+    pdf_obj *const *gone = leaving.data();
+    const size_t goneCount = leaving.size();
+    pdf_obj *const *given = answers.data();
+    const size_t givenCount = answers.size();
+    const bool ok = fzGuard(ctx, [&] {
+        pdf_obj *list = pdf_dict_get(ctx, pageDict, PDF_NAME(Annots));
+        if (!pdf_is_array(ctx, list))
+            list = pdf_dict_put_array(ctx, pageDict, PDF_NAME(Annots), int(givenCount));
+        for (size_t i = 0; i < goneCount; ++i)
+            removeFrom(ctx, list, gone[i]);
+        for (size_t i = 0; i < givenCount; ++i)
+            place(ctx, page, list, parent, given[i], 0);
     });
+    for (pdf_obj *obj : leaving)
+        pdf_drop_obj(ctx, obj);
+    return ok;
 }
 
 namespace {
