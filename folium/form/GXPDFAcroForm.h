@@ -5,7 +5,12 @@
 
 #include <vellum/AcroForm.h>
 
+#include <QString>
+
 #include <memory>
+
+class GXPDFFont;
+class GXPDFFormFont;
 
 class GXPDFAcroForm : public GXPDFDocObject {
 public:
@@ -18,4 +23,9 @@ public:
 
     // The document's form object (its docAcroForm).
     static std::shared_ptr<GXPDFAcroForm> pdfObject(GXPDFDocument *document);
+
+    // The form's entry for a font of the document (entered when missing).
+    std::shared_ptr<GXPDFFormFont> addFormFont(const std::shared_ptr<GXPDFFont> &font);
+    // The form font of a resource name; null when none.
+    std::shared_ptr<GXPDFFormFont> formFontByTag(const QString &tag);
 };

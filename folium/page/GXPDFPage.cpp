@@ -6,6 +6,10 @@
 
 #include <vellum/Content.h>
 #include <vellum/Ref.h>
+#include "GXPDFPageAnnots.h"
+#include "GXPDFPageLink.h"
+
+#include <vellum/Annot.h>
 
 #include "GXPDFCommon.h"
 #include "GXPDFContentRender.h"
@@ -386,7 +390,9 @@ std::shared_ptr<GXPDFPageFields> GXPDFPage::pdfPageFields()
 
 void GXPDFPage::updatePageDisplay()
 {
-    commitParams(&GXPDFPageDelegate::pdfPageUpdateDisplay, this);
+    commitParams(static_cast<void (GXPDFPageDelegate::*)(GXPDFPage *, std::nullptr_t)>(
+                     &GXPDFPageDelegate::pdfPageUpdateDisplay),
+                 this);
 }
 
 void GXPDFPage::updatePageDisplay(const QRectF &rect)
@@ -410,6 +416,7 @@ void GXPDFPage::releaseMembers()
     releaseTextMembers();
     m_contentObjectList.reset();
     m_graphics.reset();
+    m_pageAnnots.reset();
 }
 
 std::shared_ptr<GXPDFGraphics> GXPDFPage::pdfGraphics()
@@ -453,4 +460,40 @@ void GXPDFPage::updateContent()
 {
     if (m_contentObjectList)
         m_contentObjectList->updateContentList();
+}
+
+std::shared_ptr<GXPDFPageAnnots> GXPDFPage::pdfPageAnnots()
+{
+    if (m_pageAnnots || !pdfPageObject())
+        return m_pageAnnots;
+    auto annots = Ref<nsVellum::IPDFPageAnnots>::adopt(nsVellum::GetPdfPageAnnots(pdfPageObject()));
+    if (!annots) {
+        logEngineFailure("pdfPageAnnots");
+        return nullptr;
+    }
+    auto self = std::static_pointer_cast<GXPDFPage>(weak_from_this().lock());
+    m_pageAnnots = std::make_shared<GXPDFPageAnnots>(annots.get(), self);
+    return m_pageAnnots;
+}
+
+QList<std::shared_ptr<GXPDFPageAnnot>> GXPDFPage::pageAnnots()
+{
+    auto list = pdfPageAnnots();
+    return list ? list->annots() : QList<std::shared_ptr<GXPDFPageAnnot>>();
+}
+
+std::optional<QList<std::shared_ptr<GXPDFPageLink>>> GXPDFPage::pageLinks()
+{
+    auto links = Ref<nsVellum::IPDFPageLinks>::adopt(pdfPageObject() ? nsVellum::GetPdfPageLinks(pdfPageObject())
+                                                                      : nullptr);
+    if (!links)
+        return std::nullopt;
+    auto self = std::static_pointer_cast<GXPDFPage>(weak_from_this().lock());
+    QList<std::shared_ptr<GXPDFPageLink>> out;
+    out.reserve(qsizetype(links->GetSize()));
+    auto it = Ref<nsVellum::IPDFIterator<nsVellum::IPDFPageLink *>>::adopt(links->GetBegin());
+    while (it && it->Next())
+        if (auto link = Ref<nsVellum::IPDFPageLink>::adopt(it->Get()))
+            out.append(std::make_shared<GXPDFPageLink>(link.get(), self));
+    return out;
 }

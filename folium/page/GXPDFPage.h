@@ -14,13 +14,19 @@
 #include <QString>
 #include <QTransform>
 
+#include <QList>
+
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class GXPDFContentObjectList;
-class GXPDFPageFields;
 class GXPDFGraphics;
+class GXPDFPageAnnot;
+class GXPDFPageAnnots;
+class GXPDFPageFields;
 class GXPDFPageLayout;
+class GXPDFPageLink;
 class GXPDFTextFinder;
 class GXPDFTextSelector;
 class QPainter;
@@ -76,6 +82,12 @@ public:
 
     // Made on first use; null (and asked again next time) when the engine gives none.
     std::shared_ptr<GXPDFPageFields> pdfPageFields();
+    // The annotation list, made once (null, and asked again, when the engine gives none).
+    std::shared_ptr<GXPDFPageAnnots> pdfPageAnnots();
+    QList<std::shared_ptr<GXPDFPageAnnot>> pageAnnots();
+    // The page's Link annotations in order, new wrappers on every call;
+    // nullopt when the engine gives no list.
+    std::optional<QList<std::shared_ptr<GXPDFPageLink>>> pageLinks();
 
     // Text finder and selector, made once on first use under a lock (a
     // search thread asks for them while page views read them) and handed
@@ -139,4 +151,5 @@ private:
     std::shared_ptr<GXPDFPageLayout> m_textLayout;
     std::shared_ptr<GXPDFContentObjectList> m_contentObjectList;
     std::shared_ptr<GXPDFGraphics> m_graphics;
+    std::shared_ptr<GXPDFPageAnnots> m_pageAnnots;
 };

@@ -3,17 +3,26 @@
 
 #include "GXPDFObject.h"
 
+#include <QList>
 #include <QRectF>
 
 #include <cstddef>
+#include <memory>
 
 class GXPDFPage;
+class GXPDFPageAnnot;
 class QWidget;
 
 class GXPDFPageDelegate : public virtual GXPDFDelegate {
 public:
     // The whole page must be redrawn; the second argument is always null.
     virtual void pdfPageUpdateDisplay(GXPDFPage *page, std::nullptr_t) { (void)page; }
+    // Annotations whose appearance was regenerated (possibly none): redraw.
+    virtual void pdfPageUpdateDisplay(GXPDFPage *page, QList<std::shared_ptr<GXPDFPageAnnot>> annots)
+    {
+        (void)page;
+        (void)annots;
+    }
     // A part of the page (display space) must be redrawn.
     virtual void pdfPageUpdatePart(GXPDFPage *page, QRectF rect) { (void)page; (void)rect; }
 };

@@ -1,5 +1,7 @@
 #include "DocTestSupport.h"
 
+#include "vellum/Annot.h"
+
 #include <cmath>
 
 using namespace doctest;
@@ -276,6 +278,31 @@ TEST_F(DocPages, PageFieldsListEachFieldOnce)
     auto second = Ref<IPDFDocPage>::adopt(pages->GetPage(1));
     auto none = Ref<IPDFPageFields>::adopt(second->GetPageFields());
     EXPECT_TRUE(none->IsEmpty());
+}
+
+TEST_F(DocPages, FieldsAnswerTheirWidgetDictionaries)
+{
+    ASSERT_TRUE(writeFile(m_dir.filePath("widgets.pdf"),
+                          buildPdf({"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R] >> >>",
+                                    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R 6 0 R 7 0 R] >>",
+                                    "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [0 0 50 20] /P 3 0 R >>",
+                                    "<< /FT /Btn /Ff 49152 /T (choice) /Kids [6 0 R 7 0 R] >>",
+                                    "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /Rect [0 30 10 40] >>",
+                                    "<< /Type /Annot /Subtype /Widget /Parent 5 0 R /Rect [20 30 30 40] >>"})));
+    Ref<IPDFDocument> doc;
+    ASSERT_EQ(IPDFDocument::Opened, openFile(m_dir.filePath("widgets.pdf"), "", &doc));
+    auto form = Ref<IPDFAcroForm>::adopt(doc->GetAcroForm());
+    ASSERT_EQ(2, form->GetFieldCount());
+    for (int32_t i = 0; i < 2; ++i) {
+        auto field = Ref<IPDFField>::adopt(form->GetField(i));
+        auto widgets = Ref<IPDFReadOnlyCollection<IPDFAnnot *>>::adopt(field->GetWidgets());
+        ASSERT_TRUE(widgets);
+        EXPECT_EQ(size_t(i == 0 ? 1 : 2), widgets->GetSize());
+        auto it = Ref<IPDFIterator<IPDFAnnot *>>::adopt(widgets->GetBegin());
+        while (it->Next())
+            EXPECT_EQ(AnnotSubtype::Widget, Ref<IPDFAnnot>::adopt(it->Get())->GetKind());
+    }
 }
 
 } // namespace

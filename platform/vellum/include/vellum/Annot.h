@@ -394,7 +394,13 @@ public:
     virtual bool SetReplies(IPDFReplyCollection *replies) = 0;
     virtual IPDFReviewCollection *GetReviews() = 0;
     virtual bool SetReviews(IPDFReviewCollection *reviews) = 0;
+    // A copy of the dictionary as an element on no page (new reference).
+    virtual IPDFPageAnnot *Clone() = 0;
 };
+
+// A replace element: the caret is GetAnnot, the strike-out GetGroupAnnot.
+using IPDFPageAnnotReplace = IPDFPageAnnot;
+using IPDFPageAnnotCollection = IPDFReadOnlyCollection<IPDFPageAnnot *>;
 
 // The elements of a page's /Annots: pop-ups, widgets, replies, reviews and
 // the StrikeOut of a replace group are not elements.
@@ -404,7 +410,35 @@ public:
     virtual IPDFPageAnnot *GetAnnot(int32_t index) = 0;
     // Appends a new annotation of a page annotation kind (1..23).
     virtual IPDFPageAnnot *CreateAnnot(uint32_t kind) = 0;
+
+    // Every element in order, read in one walk (new reference).
+    virtual IPDFPageAnnotCollection *GetAnnots() = 0;
+    // The element index of the same dictionary; -1 when it is not an element.
+    virtual int32_t IndexOf(IPDFPageAnnot *annot) = 0;
+    // Puts an element of this document (removed, cloned or from another page)
+    // at the end, or before the element at index (GetCount or more: the end),
+    // together with the pop-up, replies and reviews its removal took out.
+    // Answers the element (new reference); null when it is on this page already.
+    virtual IPDFPageAnnot *AddAnnot(IPDFPageAnnot *annot) = 0;
+    virtual IPDFPageAnnot *InsertAnnot(int32_t index, IPDFPageAnnot *annot) = 0;
+    // Takes the element out of /Annots with its pop-up, replies and reviews
+    // (and a replace's strike-out); the handle remembers them for AddAnnot.
+    virtual bool RemoveAnnot(IPDFPageAnnot *annot) = 0;
+    // Takes every element and what belongs to it out; widgets stay.
+    virtual bool RemoveAll() = 0;
 };
+
+// One Link annotation of a page as a link area.
+class IPDFPageLink : public IPDFObject {
+public:
+    virtual PDFRectF GetRect() = 0; // /Rect, normalised
+    virtual IPDFDestination *GetDest() = 0; // null without /Dest
+    virtual IPDFActionList *GetActions() = 0; // the /A chain; null without /A
+};
+using IPDFPageLinks = IPDFReadOnlyCollection<IPDFPageLink *>;
+
+// The Link annotations of a page in /Annots order (new reference); null for a stale page.
+VELLUM_EXPORT IPDFPageLinks *GetPdfPageLinks(class IPDFDocPage *page);
 
 // The annotations of a page (new reference); null for a stale page.
 VELLUM_EXPORT IPDFPageAnnots *GetPdfPageAnnots(class IPDFDocPage *page);

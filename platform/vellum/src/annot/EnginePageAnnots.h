@@ -17,10 +17,16 @@ public:
     bool SetReplies(IPDFReplyCollection *replies) override;
     IPDFReviewCollection *GetReviews() override;
     bool SetReviews(IPDFReviewCollection *reviews) override;
+    IPDFPageAnnot *Clone() override;
+
+    const AnnotObjectPtr &owner() const { return m_owner; }
+    // What RemoveAnnot took out with the element, in /Annots order.
+    std::vector<AnnotObjectPtr> &detached() { return m_detached; }
 
 private:
     AnnotObjectPtr m_owner;
     AnnotObjectPtr m_page;
+    std::vector<AnnotObjectPtr> m_detached;
 };
 
 class EnginePageAnnots final : public CPdfUnknown<IPDFPageAnnots> {
@@ -29,11 +35,18 @@ public:
     int32_t GetCount() override;
     IPDFPageAnnot *GetAnnot(int32_t index) override;
     IPDFPageAnnot *CreateAnnot(uint32_t kind) override;
+    IPDFPageAnnotCollection *GetAnnots() override;
+    int32_t IndexOf(IPDFPageAnnot *annot) override;
+    IPDFPageAnnot *AddAnnot(IPDFPageAnnot *annot) override;
+    IPDFPageAnnot *InsertAnnot(int32_t index, IPDFPageAnnot *annot) override;
+    bool RemoveAnnot(IPDFPageAnnot *annot) override;
+    bool RemoveAll() override;
 
     // The entries of /Annots that are elements (borrowed; locked).
     static std::vector<pdf_obj *> elements(fz_context *ctx, pdf_obj *annots);
 
 private:
+    IPDFPageAnnot *place(int32_t index, IPDFPageAnnot *annot);
     AnnotObjectPtr m_page;
 };
 

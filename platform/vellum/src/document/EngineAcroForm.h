@@ -16,6 +16,8 @@ public:
     int32_t GetFieldCount() override;
     IPDFField *GetField(int32_t index) override;
     bool GetNeedAppearances() override;
+    IPDFFormFont *AddFormFont(IPDFFont *font) override;
+    IPDFFormFont *FormFontByTag(IPDFByteString *tag) override;
 
     // The terminal field a widget annotation belongs to: the widget itself
     // when it carries a name or field type, else its nearest parent that does.

@@ -15,6 +15,7 @@ public:
     uint64_t GetID() override;
     IPDFWideString *GetFullName() override;
     int32_t GetFieldType() override;
+    IPDFReadOnlyCollection<IPDFAnnot *> *GetWidgets() override; // EngineField+Widgets.cpp
 
     pdf_obj *object() const { return m_field.get(); }
 
