@@ -201,6 +201,7 @@ bool GXPDFDocument::writeSecurityProgress(const std::shared_ptr<GXPDFStream> &ta
     qDebug("saveAs start");
     if (m_delegate)
         m_delegate->pdfDocumentDocumentWillSave(this, nullptr);
+    updatePagesContent();
     bool ok = target && pdfDocumentObject()
               && pdfDocumentObject()->SaveAs(target->pdfObject(), security ? security->pdfSecurityObject() : nullptr,
                                              engineProgress(progress));
@@ -223,6 +224,7 @@ bool GXPDFDocument::saveProgress(const std::shared_ptr<GXPDFStream> &target, con
 {
     if (m_delegate)
         m_delegate->pdfDocumentDocumentWillSave(this, nullptr);
+    updatePagesContent();
     const bool ok = target && pdfDocumentObject()
                     && pdfDocumentObject()->Save(target->pdfObject(), engineProgress(progress));
     if (ok) {
@@ -235,6 +237,19 @@ bool GXPDFDocument::saveProgress(const std::shared_ptr<GXPDFStream> &target, con
     if (m_delegate)
         m_delegate->pdfDocumentDocumentDidSave(this, nullptr);
     return ok;
+}
+
+void GXPDFDocument::updatePagesContent()
+{
+    // Only a page manager already made can hold modified pages.
+    if (!m_pageManager)
+        return;
+    for (const auto &page : m_pageManager->pages()) {
+        if (page->needCommitModify()) {
+            page->generateContent();
+            page->setNeedCommitModify(false);
+        }
+    }
 }
 
 QString GXPDFDocument::freePathBeside(const QString &target)

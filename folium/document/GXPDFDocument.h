@@ -74,6 +74,8 @@ public:
     std::shared_ptr<GXPDFDocSecurity> docSecurity();
     std::shared_ptr<GXPDFAcroForm> docAcroForm();
     std::shared_ptr<GXPDFPageManager> pageManager();
+    // Regenerates the content of every page marked modified; every save runs it first.
+    void updatePagesContent();
     std::shared_ptr<GXPDFBookmarkManager> bookmarkManager();
     std::shared_ptr<GXPDFDocResources> resourceManager();
     std::shared_ptr<GXPDFFileManager> attachmentManager();

@@ -1,5 +1,10 @@
 #include "GXPDFPage.h"
 
+#include "GXPDFContentObjectList.h"
+
+#include <vellum/Content.h>
+#include <vellum/Ref.h>
+
 #include "GXPDFCommon.h"
 #include "GXPDFContentRender.h"
 #include "GXPDFDocument.h"
@@ -357,4 +362,37 @@ QWidget *GXPDFPage::pageView() const
 void GXPDFPage::releaseMembers()
 {
     m_pageFields.reset();
+    m_contentObjectList.reset();
+}
+
+std::shared_ptr<GXPDFContentObjectList> GXPDFPage::pdfContentObjectList()
+{
+    if (!m_contentObjectList) {
+        auto list = nsVellum::Ref<nsVellum::IPDFContentObjectList>::adopt(
+            nsVellum::GetPdfPageContentList(pdfPageObject()));
+        if (list)
+            m_contentObjectList = std::make_shared<GXPDFContentObjectList>(
+                list.get(), std::static_pointer_cast<GXPDFPage>(shared_from_this()));
+    }
+    return m_contentObjectList;
+}
+
+void GXPDFPage::setPdfContentObjectList(const std::shared_ptr<GXPDFContentObjectList> &list)
+{
+    if (list)
+        nsVellum::SetPdfPageContentList(pdfPageObject(), list->list());
+    m_contentObjectList.reset();
+}
+
+bool GXPDFPage::generateContent()
+{
+    const bool ok = nsVellum::GeneratePdfPageContent(pdfPageObject());
+    updateContent();
+    return ok;
+}
+
+void GXPDFPage::updateContent()
+{
+    if (m_contentObjectList)
+        m_contentObjectList->updateContentList();
 }

@@ -16,6 +16,7 @@
 
 #include <memory>
 
+class GXPDFContentObjectList;
 class GXPDFPageFields;
 class QPainter;
 class QWidget;
@@ -67,6 +68,14 @@ public:
     // Made on first use; null (and asked again next time) when the engine gives none.
     std::shared_ptr<GXPDFPageFields> pdfPageFields();
 
+    // Content objects: the list is made on first use and rebuilt when the
+    // page regenerates its content.
+    std::shared_ptr<GXPDFContentObjectList> pdfContentObjectList();
+    void setPdfContentObjectList(const std::shared_ptr<GXPDFContentObjectList> &list);
+    // Regenerates the content stream from the content objects; then the list is rebuilt.
+    bool generateContent();
+    void updateContent();
+
     // Images rendered by a renderer of their own (null when the engine renders nothing).
     // The whole page at 1.5 times the device resolution, annotations included.
     QImage pageImage();
@@ -98,4 +107,5 @@ private:
     QRectF m_cropBox; // the zero rectangle: not cached yet
     bool m_needCommitModify = false;
     std::shared_ptr<GXPDFPageFields> m_pageFields;
+    std::shared_ptr<GXPDFContentObjectList> m_contentObjectList;
 };

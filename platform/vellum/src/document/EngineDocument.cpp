@@ -246,6 +246,8 @@ EngineDocument::~EngineDocument() { dropContent(); }
 
 void EngineDocument::dropContent()
 {
+    // Parsed content holds objects of the document: drop it first.
+    m_contentStore.reset();
     if (m_pdf) {
         fz_context *ctx = threadContext();
         pdf_drop_document(ctx, m_pdf);

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -87,6 +88,9 @@ public:
         std::string userPassword;
         int32_t permissions = -1;
     };
+    // Parsed page and form content (owned by content/ContentStore).
+    std::shared_ptr<void> &contentStoreSlot() { return m_contentStore; }
+
     void setPendingSecurity(const PendingSecurity &security) { m_pendingSecurity = security; }
     const PendingSecurity &pendingSecurity() const { return m_pendingSecurity; }
 
@@ -105,6 +109,7 @@ private:
     std::map<std::string, int> m_authenticated;
     bool m_ownerGranted = false;
     PendingSecurity m_pendingSecurity;
+    std::shared_ptr<void> m_contentStore;
 };
 
 // Holds one pdf_obj reference; drops it with the calling thread's context.

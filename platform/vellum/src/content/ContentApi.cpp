@@ -1,0 +1,140 @@
+// The exported entry points of page and form content.
+
+#include "EngineContentList.h"
+
+#include "page/EngineDocPage.h"
+#include "resources/EngineImage.h"
+
+namespace nsVellum::engine::content {
+namespace {
+
+bool pageKey(IPDFDocPage *page, EngineDocument **document, ContentKey *key)
+{
+    EngineDocPage *engine = page ? EngineDocPage::from(page) : nullptr;
+    if (!engine || !engine->isCurrent()) {
+        setLastError(page ? Result::InvalidArgument : Result::InvalidPointer);
+        return false;
+    }
+    *document = engine->document();
+    *key = {engine->objectNumber(), false};
+    return true;
+}
+
+bool formKey(IPDFForm *form, EngineDocument **document, ContentKey *key)
+{
+    auto *engine = dynamic_cast<EngineForm *>(form);
+    fz_context *ctx = threadContext();
+    if (!engine || !ctx || !engine->doc()->alive()) {
+        setLastError(form ? Result::InvalidArgument : Result::InvalidPointer);
+        return false;
+    }
+    *document = EngineDocument::from(engine->doc()->owner());
+    *key = {pdf_to_num(ctx, engine->object()), true};
+    return *document != nullptr && key->object > 0;
+}
+
+IPDFContentObjectList *listOf(EngineDocument *document, const ContentKey &key)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return nullptr;
+    std::lock_guard guard(document->lock());
+    OwnerPtr owner = ownerOf(ctx, document, key);
+    if (!owner) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    return new EngineContentList(owner);
+}
+
+bool setList(EngineDocument *document, const ContentKey &key, IPDFContentObjectList *list)
+{
+    auto *engine = dynamic_cast<EngineContentList *>(list);
+    fz_context *ctx = threadContext();
+    if (!engine || !ctx || engine->owner()->document != document) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    std::lock_guard guard(document->lock());
+    // The page takes a copy of the list's objects as its content.
+    auto model = std::make_shared<ContentModel>();
+    model->items = engine->owner()->model->items;
+    model->changed = true;
+    ContentStore &store = ContentStore::of(document);
+    store.replace(key, model);
+    return store.commit(ctx, key, *model);
+}
+
+bool generate(EngineDocument *document, const ContentKey &key)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return false;
+    std::lock_guard guard(document->lock());
+    auto model = ContentStore::of(document).model(ctx, key);
+    return model && ContentStore::of(document).commit(ctx, key, *model);
+}
+
+} // namespace
+} // namespace nsVellum::engine::content
+
+namespace nsVellum {
+
+using namespace engine;
+using namespace engine::content;
+
+IPDFContentObjectList *GetPdfPageContentList(IPDFDocPage *page)
+{
+    EngineDocument *document = nullptr;
+    ContentKey key;
+    return pageKey(page, &document, &key) ? listOf(document, key) : nullptr;
+}
+
+bool SetPdfPageContentList(IPDFDocPage *page, IPDFContentObjectList *list)
+{
+    EngineDocument *document = nullptr;
+    ContentKey key;
+    return pageKey(page, &document, &key) && setList(document, key, list);
+}
+
+bool GeneratePdfPageContent(IPDFDocPage *page)
+{
+    EngineDocument *document = nullptr;
+    ContentKey key;
+    return pageKey(page, &document, &key) && generate(document, key);
+}
+
+IPDFContentObjectList *GetPdfFormContentList(IPDFForm *form)
+{
+    EngineDocument *document = nullptr;
+    ContentKey key;
+    return formKey(form, &document, &key) ? listOf(document, key) : nullptr;
+}
+
+bool SetPdfFormContentList(IPDFForm *form, IPDFContentObjectList *list)
+{
+    EngineDocument *document = nullptr;
+    ContentKey key;
+    return formKey(form, &document, &key) && setList(document, key, list);
+}
+
+bool GeneratePdfFormContent(IPDFForm *form)
+{
+    EngineDocument *document = nullptr;
+    ContentKey key;
+    return formKey(form, &document, &key) && generate(document, key);
+}
+
+bool ParsePdfFormContent(IPDFForm *form)
+{
+    EngineDocument *document = nullptr;
+    ContentKey key;
+    if (!formKey(form, &document, &key))
+        return false;
+    fz_context *ctx = threadContext();
+    std::lock_guard guard(document->lock());
+    ContentStore::of(document).invalidate(key);
+    return ContentStore::of(document).model(ctx, key) != nullptr;
+}
+
+} // namespace nsVellum
