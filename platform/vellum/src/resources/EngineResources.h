@@ -62,6 +62,9 @@ public:
     IPDFImageResources *GetImageResources() override;
     IPDFAPDefaultStyleUtility *GetAPDefaultStyleUtility() override;
 
+    // The document these resources belong to.
+    const ResourceDocPtr &resourceDoc() const { return m_doc; }
+
 private:
     ResourceDocPtr m_doc;
 };
