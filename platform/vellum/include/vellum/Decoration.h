@@ -24,7 +24,7 @@ namespace nsVellum {
 class IPDFColor;
 class IPDFFont;
 class IPDFImage;
-class IPDFPath;
+class IPDFPathItems;
 class IPDFStream;
 class IPDFFactory;
 class IPDFDocPage;
@@ -117,8 +117,9 @@ public:
 };
 class IPDFTaggedElementPath : public IPDFTaggedElementImage {
 public:
-    virtual IPDFPath *GetPath() = 0;
-    virtual bool SetPath(IPDFPath *path) = 0;
+    // The points of the filled shape; none: the whole crop box.
+    virtual IPDFPathItems *GetPath() = 0;
+    virtual bool SetPath(IPDFPathItems *path) = 0;
     virtual IPDFColor *GetFillColor() = 0;
     virtual bool SetFillColor(IPDFColor *color) = 0;
 };

@@ -213,14 +213,14 @@ public:
     }
     bool SetImage(IPDFImage *image) override;
 
-    IPDFPath *GetPath() override
+    IPDFPathItems *GetPath() override
     {
         if (m->kind != 3 || !m_path)
             return nullptr;
         m_path->AddRef();
         return m_path;
     }
-    bool SetPath(IPDFPath *path) override
+    bool SetPath(IPDFPathItems *path) override
     {
         if (m->kind != 3)
             return refuse();
@@ -261,7 +261,7 @@ private:
     IPDFFont *m_font = nullptr;
     IPDFStream *m_stream = nullptr;
     IPDFImage *m_image = nullptr;
-    IPDFPath *m_path = nullptr;
+    IPDFPathItems *m_path = nullptr;
 };
 
 // The imported page as a form of a private holding document.
