@@ -175,7 +175,8 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
         scratch = pdf_create_document(ctx);
         if (d) {
             PageContext pc{fz_empty_rect, index, m_doc->pageCount(ctx)};
-            pdf_page_transform(ctx, p, &pc.box, nullptr);
+            fz_matrix unused;
+            pdf_page_transform(ctx, p, &pc.box, &unused);
             pdf_obj *none = pdf_new_dict(ctx, scratch, 1);
             Decoration copy = *d;
             if (copy.origin < 0)

@@ -375,15 +375,18 @@ bool applyDecoration(fz_context *ctx, pdf_document *doc, Decoration &d, IPDFProg
 
 bool removeDecoration(fz_context *ctx, pdf_document *doc, int n, IPDFProgress *progress)
 {
-    return fzGuard(ctx, [&] {
-        const int count = pdf_count_pages(ctx, doc);
+    int count = 0;
+    if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
+        return false;
+    if (progress)
+        progress->SetRange(0, float(count));
+    for (int i = 0; i < count; ++i) {
+        // A page that cannot be read holds nothing of ours.
+        fzGuard(ctx, [&] { unplaceFromPage(ctx, pdf_lookup_page_obj(ctx, doc, i), n); });
         if (progress)
-            progress->SetRange(0, float(count));
-        for (int i = 0; i < count; ++i) {
-            unplaceFromPage(ctx, pdf_lookup_page_obj(ctx, doc, i), n);
-            if (progress)
-                progress->SetPos(float(i + 1));
-        }
+            progress->SetPos(float(i + 1));
+    }
+    return fzGuard(ctx, [&] {
         pdf_obj *settings = pdf_new_indirect(ctx, doc, n, 0);
         pdf_obj *ocg = pdf_dict_gets(ctx, settings, "OC");
         const bool made = pdf_to_bool(ctx, pdf_dict_gets(ctx, settings, "MadeOCP"));
