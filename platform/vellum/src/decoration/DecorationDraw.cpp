@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <mutex>
 
 namespace nsVellum::engine::decoration {
 namespace {
@@ -60,6 +62,24 @@ pdf_obj *subDict(fz_context *ctx, pdf_obj *res, const char *key)
     return d;
 }
 
+// The standard faces, loaded once: measuring text on every page of a long
+// document would otherwise load the face again for each page.
+fz_font *standardFont(fz_context *ctx, const std::string &name)
+{
+    static std::mutex mutex;
+    static std::map<std::string, fz_font *> faces;
+    std::lock_guard lock(mutex);
+    fz_font *&face = faces[name];
+    if (!face)
+        face = fz_new_base14_font(ctx, name.c_str());
+    return fz_keep_font(ctx, face);
+}
+
+// Font dictionaries made during one pass over a document, shared by its
+// pages (the pass clears it).
+thread_local std::map<std::string, int> t_sharedFonts;
+std::map<std::string, int> &sharedFonts() { return t_sharedFonts; }
+
 // A laid-out text element: its lines in WinAnsi codes and their widths.
 struct TextBlock {
     std::string font;
@@ -76,7 +96,7 @@ TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, con
     b.font = baseFont(e.fontName, e.fontStyle);
     b.size = e.fontSize > 0 ? e.fontSize : 12;
     std::u32string text = e.text ? resolveText(*e.text, d, page) : std::u32string();
-    fz_font *font = fz_new_base14_font(ctx, b.font.c_str());
+    fz_font *font = standardFont(ctx, b.font);
     fz_try(ctx)
     {
         std::string line;
@@ -114,13 +134,21 @@ void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, c
 {
     pdf_document *doc = pdf_get_bound_document(ctx, res);
     pdf_obj *fonts = subDict(ctx, res, "Font");
-    if (!pdf_dict_gets(ctx, fonts, "F0")) {
+    int &shared = sharedFonts()[b.font];
+    // One resource per face, named after it, so positions in other faces
+    // keep theirs.
+    const char *name = b.font.c_str();
+    if (!pdf_dict_gets(ctx, fonts, name) && shared > 0) {
+        pdf_dict_puts_drop(ctx, fonts, name, pdf_new_indirect(ctx, doc, shared, 0));
+    } else if (!pdf_dict_gets(ctx, fonts, name)) {
         pdf_obj *f = pdf_new_dict(ctx, doc, 4);
         pdf_dict_put(ctx, f, PDF_NAME(Type), PDF_NAME(Font));
         pdf_dict_put(ctx, f, PDF_NAME(Subtype), PDF_NAME(Type1));
         pdf_dict_put_name(ctx, f, PDF_NAME(BaseFont), b.font.c_str());
         pdf_dict_put(ctx, f, PDF_NAME(Encoding), PDF_NAME(WinAnsiEncoding));
-        pdf_dict_puts_drop(ctx, fonts, "F0", pdf_add_object_drop(ctx, doc, f));
+        pdf_obj *ref = pdf_add_object_drop(ctx, doc, f);
+        pdf_dict_puts_drop(ctx, fonts, name, ref);
+        shared = pdf_to_num(ctx, ref);
     }
     const float lineHeight = b.size * 1.2f, h = b.height();
     if (e.borderWidth > 0 || !e.borderFill.components.empty()) {
@@ -143,7 +171,7 @@ void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, c
         else if (e.textStyle == 2)
             lx += b.width - b.widths[i];
         const float ly = y + h - lineHeight * float(i + 1) + b.size * 0.25f;
-        fz_append_printf(ctx, buf, "BT /F0 %g Tf %g %g Td (", b.size, lx, ly);
+        fz_append_printf(ctx, buf, "BT /%s %g Tf %g %g Td (", name, b.size, lx, ly);
         for (char c : b.lines[i]) {
             if (c == '(' || c == ')' || c == '\\')
                 fz_append_byte(ctx, buf, '\\');
@@ -324,6 +352,8 @@ std::u32string resolveText(const TextNode &text, const Decoration &decoration, c
 {
     return resolve(text, decoration, page, 0);
 }
+
+void beginPass() { t_sharedFonts.clear(); }
 
 float marginPoints(int unit, float value, float pageExtent)
 {

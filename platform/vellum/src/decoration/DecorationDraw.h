@@ -21,6 +21,10 @@ std::u32string resolveText(const TextNode &text, const Decoration &decoration, c
 pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &decoration, pdf_obj *settings,
                        const PageContext &page);
 
+// Starts a pass over one document: resources made for earlier passes are
+// not shared with it.
+void beginPass();
+
 // Points per unit of header/footer margins (a fraction of the page for 2).
 float marginPoints(int unit, float value, float pageExtent);
 

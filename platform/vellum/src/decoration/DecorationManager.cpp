@@ -173,6 +173,7 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
         // The new decoration is drawn from a scratch document, so the
         // previewed one gains nothing.
         scratch = pdf_create_document(ctx);
+        beginPass();
         if (d) {
             PageContext pc{fz_empty_rect, index, m_doc->pageCount(ctx)};
             fz_matrix unused;
@@ -280,6 +281,7 @@ IPDFForm *makeForm(IPDFDocResources *resources, IPDFDocument *document, int kind
         return setLastError(Result::Format), nullptr;
     }
     d->origin = 0;
+    beginPass();
     pdf_obj *formObj = pdf_new_indirect(ctx, doc, int(out->GetID()), 0);
     ok = fzGuard(ctx, [&] {
         PageContext pc{fz_make_rect(box.left, box.bottom, box.right, box.top), 0, 1};

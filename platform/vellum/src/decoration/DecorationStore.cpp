@@ -322,6 +322,40 @@ bool confirmed(fz_context *ctx, pdf_document *doc, pdf_obj *page, int n, const s
     return seen;
 }
 
+// Page lookups by index walk the tree each time; a loaded page tree makes
+// them direct while a whole-document pass runs.
+class PageTree {
+public:
+    PageTree(fz_context *ctx, pdf_document *doc) : m_ctx(ctx), m_doc(doc)
+    {
+        m_loaded = fzGuard(ctx, [&] { pdf_load_page_tree(ctx, doc); });
+    }
+    ~PageTree()
+    {
+        if (m_loaded)
+            pdf_drop_page_tree(m_ctx, m_doc);
+    }
+    PageTree(const PageTree &) = delete;
+    PageTree &operator=(const PageTree &) = delete;
+
+private:
+    fz_context *m_ctx;
+    pdf_document *m_doc;
+    bool m_loaded = false;
+};
+
+// The next order number, kept in the catalog so adding needs no scan.
+int nextOrder(fz_context *ctx, pdf_document *doc)
+{
+    int order = 0;
+    fzGuard(ctx, [&] {
+        pdf_obj *root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+        order = pdf_to_int(ctx, pdf_dict_gets(ctx, root, "QWDecorationOrder"));
+        pdf_dict_puts_drop(ctx, root, "QWDecorationOrder", pdf_new_int(ctx, order + 1));
+    });
+    return order;
+}
+
 } // namespace
 
 bool applyDecoration(fz_context *ctx, pdf_document *doc, Decoration &d, IPDFProgress *progress)
@@ -336,10 +370,9 @@ bool applyDecoration(fz_context *ctx, pdf_document *doc, Decoration &d, IPDFProg
     std::sort(pages.begin(), pages.end());
     if (d.origin < 0)
         d.origin = pages.empty() ? 0 : int(pages.front());
-    int order = 0;
-    for (const auto &existing : loadDecorations(ctx, doc))
-        order = std::max(order, existing->order + 1);
-    d.order = order;
+    PageTree tree(ctx, doc);
+    beginPass();
+    d.order = nextOrder(ctx, doc);
     if (progress)
         progress->SetRange(0, float(pages.size()));
     pdf_obj *ocg = nullptr, *settings = nullptr;
@@ -380,6 +413,7 @@ bool removeDecoration(fz_context *ctx, pdf_document *doc, int n, IPDFProgress *p
         return false;
     if (progress)
         progress->SetRange(0, float(count));
+    PageTree tree(ctx, doc);
     for (int i = 0; i < count; ++i) {
         // A page that cannot be read holds nothing of ours.
         fzGuard(ctx, [&] { unplaceFromPage(ctx, pdf_lookup_page_obj(ctx, doc, i), n); });
@@ -403,6 +437,7 @@ std::vector<std::shared_ptr<Decoration>> loadDecorations(fz_context *ctx, pdf_do
     int count = 0;
     if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
         return {};
+    PageTree tree(ctx, doc);
     for (int i = 0; i < count; ++i) {
         fzGuard(ctx, [&] {
             pdf_obj *page = pdf_lookup_page_obj(ctx, doc, i);
