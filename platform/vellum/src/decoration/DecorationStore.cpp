@@ -155,9 +155,8 @@ pdf_obj *newContentStream(fz_context *ctx, pdf_document *doc, const std::string 
 }
 
 void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings, pdf_obj *ocg,
-                 int index, int count)
+                 pdf_obj *page, int index, int count)
 {
-    pdf_obj *page = pdf_lookup_page_obj(ctx, doc, index);
     PageContext pc{cropBox(ctx, page), index, count};
     const int n = pdf_to_num(ctx, settings);
     int made = 0;
@@ -322,26 +321,45 @@ bool confirmed(fz_context *ctx, pdf_document *doc, pdf_obj *page, int n, const s
     return seen;
 }
 
-// Page lookups by index walk the tree each time; a loaded page tree makes
-// them direct while a whole-document pass runs.
+// Page lookups by index walk the tree each time; a pass over the whole
+// document takes the pages from one walk of the tree instead. (MuPDF's own
+// page map keeps references it does not give back.) Pages it cannot place
+// fall back to MuPDF's lookup.
 class PageTree {
 public:
     PageTree(fz_context *ctx, pdf_document *doc) : m_ctx(ctx), m_doc(doc)
     {
-        m_loaded = fzGuard(ctx, [&] { pdf_load_page_tree(ctx, doc); });
+        fzGuard(ctx, [&] {
+            pdf_obj *root = pdf_dict_get(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages));
+            walk(root, 0);
+        });
     }
-    ~PageTree()
+    pdf_obj *page(int index) const
     {
-        if (m_loaded)
-            pdf_drop_page_tree(m_ctx, m_doc);
+        if (index >= 0 && size_t(index) < m_pages.size())
+            return m_pages[size_t(index)];
+        return pdf_lookup_page_obj(m_ctx, m_doc, index);
     }
-    PageTree(const PageTree &) = delete;
-    PageTree &operator=(const PageTree &) = delete;
 
 private:
+    void walk(pdf_obj *node, int depth)
+    {
+        if (depth > 64 || !pdf_is_dict(m_ctx, node) || m_pages.size() > 10000000)
+            return;
+        pdf_obj *kids = pdf_dict_get(m_ctx, node, PDF_NAME(Kids));
+        if (!pdf_is_array(m_ctx, kids)) {
+            m_pages.push_back(node);
+            return;
+        }
+        if (pdf_mark_obj(m_ctx, node))
+            return;
+        for (int i = 0; i < pdf_array_len(m_ctx, kids); ++i)
+            walk(pdf_array_get(m_ctx, kids, i), depth + 1);
+        pdf_unmark_obj(m_ctx, node);
+    }
     fz_context *m_ctx;
     pdf_document *m_doc;
-    bool m_loaded = false;
+    std::vector<pdf_obj *> m_pages;
 };
 
 // The next order number, kept in the catalog so adding needs no scan.
@@ -391,7 +409,7 @@ bool applyDecoration(fz_context *ctx, pdf_document *doc, Decoration &d, IPDFProg
         for (long p : pages) {
             if (d.kind == 3 && !d.everyPage && p != pages.front())
                 continue;
-            placeOnPage(ctx, doc, d, settings, ocg, int(p), count);
+            placeOnPage(ctx, doc, d, settings, ocg, tree.page(int(p)), int(p), count);
             if (progress)
                 progress->SetPos(float(++done));
         }
@@ -416,7 +434,7 @@ bool removeDecoration(fz_context *ctx, pdf_document *doc, int n, IPDFProgress *p
     PageTree tree(ctx, doc);
     for (int i = 0; i < count; ++i) {
         // A page that cannot be read holds nothing of ours.
-        fzGuard(ctx, [&] { unplaceFromPage(ctx, pdf_lookup_page_obj(ctx, doc, i), n); });
+        fzGuard(ctx, [&] { unplaceFromPage(ctx, tree.page(i), n); });
         if (progress)
             progress->SetPos(float(i + 1));
     }
@@ -440,7 +458,7 @@ std::vector<std::shared_ptr<Decoration>> loadDecorations(fz_context *ctx, pdf_do
     PageTree tree(ctx, doc);
     for (int i = 0; i < count; ++i) {
         fzGuard(ctx, [&] {
-            pdf_obj *page = pdf_lookup_page_obj(ctx, doc, i);
+            pdf_obj *page = tree.page(i);
             pdf_obj *res = pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources));
             pdf_obj *xobjects = pdf_dict_get(ctx, res, PDF_NAME(XObject));
             for (int k = 0; k < pdf_dict_len(ctx, xobjects); ++k) {
