@@ -376,7 +376,7 @@ TEST(Decoration, DamagedSettingsSkipOnlyThatDecoration)
             if (std::string(row.value) == "<< /K 0 /Text SELF >>") {
                 pdf_obj *text = pdf_dict_gets(ctx, pdf_dict_gets(ctx, s, "Element"), "Text");
                 pdf_obj *ind = pdf_add_object(ctx, pd, text);
-                pdf_dict_puts(ctx, pdf_resolve_indirect(ctx, ind), "T", pdf_new_array(ctx, pd, 1));
+                pdf_dict_puts_drop(ctx, pdf_resolve_indirect(ctx, ind), "T", pdf_new_array(ctx, pd, 1));
                 pdf_array_push(ctx, pdf_dict_gets(ctx, pdf_resolve_indirect(ctx, ind), "T"), ind);
                 pdf_dict_puts(ctx, pdf_dict_gets(ctx, s, "Element"), "Text", ind);
                 pdf_dict_puts_drop(ctx, pdf_resolve_indirect(ctx, ind), "K", pdf_new_int(ctx, 5));
