@@ -15,6 +15,7 @@ class GXPDFContentRender;
 class GXPDFDocMerge;
 class GXPDFDocument;
 class GXPDFFDocument;
+class GXPDFTaggedFactory;
 class GXPDFRedaction;
 
 class GXPDFFactory : public GXPDFObject {
@@ -55,6 +56,7 @@ public:
     std::shared_ptr<GXPDFDocMerge> createDocMerge() const;
     std::shared_ptr<GXPDFContentRender> createRender() const;
     std::shared_ptr<GXPDFFDocument> createFdfDocument() const;
+    std::shared_ptr<GXPDFTaggedFactory> createTaggedFactory() const;
     // Not through the engine factory: a plug-in factory is made, asked for one
     // redaction object and released.
     std::shared_ptr<GXPDFRedaction> createRedaction() const;

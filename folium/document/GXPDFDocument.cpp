@@ -108,6 +108,10 @@ void GXPDFDocument::dropManagers()
     m_bookmarkManager.reset();
     m_resourceManager.reset();
     m_attachmentManager.reset();
+    m_watermarkManager.reset();
+    m_backgroundManager.reset();
+    m_headerFooterManager.reset();
+    m_batesNumberManager.reset();
 }
 
 void GXPDFDocument::removeTempFile()

@@ -32,6 +32,10 @@ class GXPDFStream;
 // Posted (object: the document) when the edited state may have changed.
 extern const QString GXPDFDocumentEditedStateChangeNotification;
 
+class GXPDFWatermarkManager;
+class GXPDFBackgroundManager;
+class GXPDFHeaderFooterManager;
+class GXPDFBatesNumberManager;
 class GXPDFDocument : public cocoa::Document, public GXPDFObject, public GXPDFDocSecurityDelegate {
 public:
     // Open status.
@@ -79,6 +83,16 @@ public:
     std::shared_ptr<GXPDFBookmarkManager> bookmarkManager();
     std::shared_ptr<GXPDFDocResources> resourceManager();
     std::shared_ptr<GXPDFFileManager> attachmentManager();
+    // The decoration managers; the plain getters reload the decorations
+    // first, the NotInit ones do not.
+    std::shared_ptr<GXPDFWatermarkManager> watermarkManager();
+    std::shared_ptr<GXPDFBackgroundManager> backgroundManager();
+    std::shared_ptr<GXPDFHeaderFooterManager> headerFooterManager();
+    std::shared_ptr<GXPDFBatesNumberManager> batesNumberManager();
+    std::shared_ptr<GXPDFWatermarkManager> watermarkManagerNotInit();
+    std::shared_ptr<GXPDFBackgroundManager> backgroundManagerNotInit();
+    std::shared_ptr<GXPDFHeaderFooterManager> headerFooterManagerNotInit();
+    std::shared_ptr<GXPDFBatesNumberManager> batesNumberManagerNotInit();
 
     long pageCount() const;
     std::shared_ptr<GXPDFPage> pageAtIndex(long index);
@@ -164,7 +178,9 @@ private:
     std::shared_ptr<GXPDFBookmarkManager> m_bookmarkManager;
     std::shared_ptr<GXPDFDocResources> m_resourceManager;
     std::shared_ptr<GXPDFFileManager> m_attachmentManager;
-    // The watermark, background, header-footer and Bates number managers
-    // join these when page decorations are built.
+    std::shared_ptr<GXPDFWatermarkManager> m_watermarkManager;
+    std::shared_ptr<GXPDFBackgroundManager> m_backgroundManager;
+    std::shared_ptr<GXPDFHeaderFooterManager> m_headerFooterManager;
+    std::shared_ptr<GXPDFBatesNumberManager> m_batesNumberManager;
     std::shared_ptr<GXPDFContentRender> m_render;
 };

@@ -40,6 +40,11 @@ public:
     // A new form XObject whose box is the rectangle as it is (no page transform).
     std::shared_ptr<GXPDFForm> addForm(const QRectF &rect);
     std::shared_ptr<GXPDFFileSpecification> createFileAttachment();
+    // Forms drawn from serialised decoration settings.
+    std::shared_ptr<GXPDFForm> createWatermarkData(const QRectF &rect, const QByteArray &data);
+    std::shared_ptr<GXPDFForm> createBackgroundData(const QRectF &rect, const QByteArray &data);
+    std::shared_ptr<GXPDFForm> createHeaderFooterData(const QRectF &rect, const QByteArray &data);
+    std::shared_ptr<GXPDFForm> createBatesData(const QRectF &rect, const QByteArray &data);
     // kind: one of the action kinds of GXPDFAction.
     std::shared_ptr<GXPDFAction> createAction(long kind);
 

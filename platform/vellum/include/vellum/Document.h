@@ -14,6 +14,10 @@ class IPDFDocSecurity;
 class IPDFDocInformation;
 class IPDFDocPages;
 class IPDFAcroForm;
+class IPDFWatermarkManager;
+class IPDFBackgroundManager;
+class IPDFHeaderFooterManager;
+class IPDFBatesNumberManager;
 
 class IPDFDocument : public IPDFUnknown {
 public:
@@ -53,6 +57,13 @@ public:
     virtual IPDFDocInformation *GetDocInformation() = 0;
     virtual IPDFDocPages *GetDocPages() = 0;
     virtual IPDFAcroForm *GetAcroForm() = 0;
+
+    // The decoration managers (new reference; every handle of one document
+    // shares one state); null when no document is open.
+    virtual IPDFWatermarkManager *GetWatermarkManager();
+    virtual IPDFBackgroundManager *GetBackgroundManager();
+    virtual IPDFHeaderFooterManager *GetHeaderFooterManager();
+    virtual IPDFBatesNumberManager *GetBatesNumberManager();
 };
 
 } // namespace nsVellum

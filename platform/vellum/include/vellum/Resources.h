@@ -133,6 +133,13 @@ public:
     virtual IPDFAPDefaultStyleUtility *GetAPDefaultStyleUtility() = 0;
     // The maker of replies and reviews (vellum/Annot.h).
     virtual IPDFReviewFactory *GetReviewFactory() = 0;
+    // A new form of that box drawn from serialised decoration settings (a
+    // watermark, background, header/footer or Bates number) as page 1 of 1;
+    // null for data that is not such settings.
+    virtual IPDFForm *CreateWatermark(const PDFRectF &box, IPDFStream *data);
+    virtual IPDFForm *CreateBackground(const PDFRectF &box, IPDFStream *data);
+    virtual IPDFForm *CreateHeaderFooter(const PDFRectF &box, IPDFStream *data);
+    virtual IPDFForm *CreateBates(const PDFRectF &box, IPDFStream *data);
 };
 
 // The resources of a document (one reference for the caller); null when no

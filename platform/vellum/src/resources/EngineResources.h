@@ -63,6 +63,9 @@ public:
     IPDFAPDefaultStyleUtility *GetAPDefaultStyleUtility() override;
     IPDFReviewFactory *GetReviewFactory() override;
 
+    // The document these resources belong to.
+    const ResourceDocPtr &resourceDoc() const { return m_doc; }
+
 private:
     ResourceDocPtr m_doc;
 };

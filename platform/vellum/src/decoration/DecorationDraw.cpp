@@ -1,0 +1,417 @@
+#include "DecorationDraw.h"
+
+#include "DecorationSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <mutex>
+
+namespace nsVellum::engine::decoration {
+namespace {
+
+std::string padded(long long value, int width)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%0*lld", std::clamp(width, 0, 20), value);
+    return buf;
+}
+
+std::u32string widen(const std::string &s) { return std::u32string(s.begin(), s.end()); }
+
+// The standard face for a family name and style bits (2 bold, 1 italic).
+std::string baseFont(const std::string &family, int style)
+{
+    const bool bold = style & 2, italic = style & 1;
+    std::string lower = family;
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    if (lower.find("times") != std::string::npos)
+        return bold && italic ? "Times-BoldItalic" : bold ? "Times-Bold" : italic ? "Times-Italic" : "Times-Roman";
+    if (lower.find("courier") != std::string::npos)
+        return bold && italic ? "Courier-BoldOblique" : bold ? "Courier-Bold" : italic ? "Courier-Oblique" : "Courier";
+    return bold && italic ? "Helvetica-BoldOblique" : bold ? "Helvetica-Bold" : italic ? "Helvetica-Oblique" : "Helvetica";
+}
+
+void colourOp(fz_context *ctx, fz_buffer *buf, const Colour &c, bool stroke)
+{
+    const auto &v = c.components;
+    if (v.size() == 1)
+        fz_append_printf(ctx, buf, "%g %s\n", v[0], stroke ? "G" : "g");
+    else if (v.size() == 3)
+        fz_append_printf(ctx, buf, "%g %g %g %s\n", v[0], v[1], v[2], stroke ? "RG" : "rg");
+    else if (v.size() == 4)
+        fz_append_printf(ctx, buf, "%g %g %g %g %s\n", v[0], v[1], v[2], v[3], stroke ? "K" : "k");
+}
+
+void dashOp(fz_context *ctx, fz_buffer *buf, const std::vector<int> &dash)
+{
+    fz_append_string(ctx, buf, "[");
+    for (int d : dash)
+        fz_append_printf(ctx, buf, "%d ", d);
+    fz_append_string(ctx, buf, "] 0 d\n");
+}
+
+pdf_obj *subDict(fz_context *ctx, pdf_obj *res, const char *key)
+{
+    pdf_obj *d = pdf_dict_gets(ctx, res, key);
+    if (!d) {
+        d = pdf_new_dict(ctx, pdf_get_bound_document(ctx, res), 4);
+        pdf_dict_puts_drop(ctx, res, key, d);
+    }
+    return d;
+}
+
+// The standard faces, loaded once: measuring text on every page of a long
+// document would otherwise load the face again for each page.
+fz_font *standardFont(fz_context *ctx, const std::string &name)
+{
+    static std::mutex mutex;
+    static std::map<std::string, fz_font *> faces;
+    std::lock_guard lock(mutex);
+    fz_font *&face = faces[name];
+    if (!face)
+        face = fz_new_base14_font(ctx, name.c_str());
+    return fz_keep_font(ctx, face);
+}
+
+// Font dictionaries made during one pass over a document, shared by its
+// pages (the pass clears it).
+thread_local std::map<std::string, int> t_sharedFonts;
+std::map<std::string, int> &sharedFonts() { return t_sharedFonts; }
+
+// A laid-out text element: its lines in WinAnsi codes and their widths.
+struct TextBlock {
+    std::string font;
+    float size = 12;
+    std::vector<std::string> lines;
+    std::vector<float> widths;
+    float width = 0;
+    float height() const { return size * 1.2f * float(lines.size()); }
+};
+
+TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, const PageContext &page)
+{
+    TextBlock b;
+    b.font = baseFont(e.fontName, e.fontStyle);
+    b.size = e.fontSize > 0 ? e.fontSize : 12;
+    std::u32string text = e.text ? resolveText(*e.text, d, page) : std::u32string();
+    fz_font *font = standardFont(ctx, b.font);
+    fz_try(ctx)
+    {
+        std::string line;
+        float w = 0;
+        auto flush = [&] {
+            b.lines.push_back(line);
+            b.widths.push_back(w * b.size);
+            b.width = std::max(b.width, w * b.size);
+            line.clear();
+            w = 0;
+        };
+        for (char32_t c : text) {
+            if (c == U'\n') {
+                flush();
+                continue;
+            }
+            if (c == U'\r')
+                continue;
+            int code = fz_windows_1252_from_unicode(int(c));
+            if (code <= 0)
+                code = '?';
+            line.push_back(char(code));
+            int gid = fz_encode_character(ctx, font, int(fz_unicode_from_windows_1252[code & 0xFF]));
+            w += fz_advance_glyph(ctx, font, gid, 0);
+        }
+        flush();
+    }
+    fz_always(ctx) fz_drop_font(ctx, font);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return b;
+}
+
+// Draws a text block with its lower-left corner at (x, y).
+void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, const TextBlock &b, float x, float y)
+{
+    pdf_document *doc = pdf_get_bound_document(ctx, res);
+    pdf_obj *fonts = subDict(ctx, res, "Font");
+    int &shared = sharedFonts()[b.font];
+    // One resource per face, named after it, so positions in other faces
+    // keep theirs.
+    const char *name = b.font.c_str();
+    if (!pdf_dict_gets(ctx, fonts, name) && shared > 0) {
+        pdf_dict_puts_drop(ctx, fonts, name, pdf_new_indirect(ctx, doc, shared, 0));
+    } else if (!pdf_dict_gets(ctx, fonts, name)) {
+        pdf_obj *f = pdf_new_dict(ctx, doc, 4);
+        pdf_dict_put(ctx, f, PDF_NAME(Type), PDF_NAME(Font));
+        pdf_dict_put(ctx, f, PDF_NAME(Subtype), PDF_NAME(Type1));
+        pdf_dict_put_name(ctx, f, PDF_NAME(BaseFont), b.font.c_str());
+        pdf_dict_put(ctx, f, PDF_NAME(Encoding), PDF_NAME(WinAnsiEncoding));
+        pdf_obj *ref = pdf_add_object_drop(ctx, doc, f);
+        pdf_dict_puts_drop(ctx, fonts, name, ref);
+        shared = pdf_to_num(ctx, ref);
+    }
+    const float lineHeight = b.size * 1.2f, h = b.height();
+    if (e.borderWidth > 0 || !e.borderFill.components.empty()) {
+        const float pad = b.size * 0.2f;
+        fz_append_string(ctx, buf, "q\n");
+        colourOp(ctx, buf, e.borderFill, false);
+        colourOp(ctx, buf, e.borderStroke, true);
+        fz_append_printf(ctx, buf, "%d w\n", e.borderWidth);
+        dashOp(ctx, buf, e.borderDash);
+        const char *op = e.borderFill.components.empty() ? "S" : e.borderWidth > 0 ? "B" : "f";
+        fz_append_printf(ctx, buf, "%g %g %g %g re %s\nQ\n", x - pad, y - pad, b.width + 2 * pad, h + 2 * pad, op);
+    }
+    fz_append_string(ctx, buf, "q\n");
+    colourOp(ctx, buf, e.color, false);
+    colourOp(ctx, buf, e.color, true);
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        float lx = x;
+        if (e.textStyle == 1)
+            lx += (b.width - b.widths[i]) / 2;
+        else if (e.textStyle == 2)
+            lx += b.width - b.widths[i];
+        const float ly = y + h - lineHeight * float(i + 1) + b.size * 0.25f;
+        fz_append_printf(ctx, buf, "BT /%s %g Tf %g %g Td (", name, b.size, lx, ly);
+        for (char c : b.lines[i]) {
+            if (c == '(' || c == ')' || c == '\\')
+                fz_append_byte(ctx, buf, '\\');
+            fz_append_byte(ctx, buf, c);
+        }
+        fz_append_string(ctx, buf, ") Tj ET\n");
+        if (e.underlineWidth > 0 && b.widths[i] > 0) {
+            dashOp(ctx, buf, e.underlineDash);
+            fz_append_printf(ctx, buf, "%d w %g %g m %g %g l S\n", e.underlineWidth, lx, ly - b.size * 0.12f,
+                             lx + b.widths[i], ly - b.size * 0.12f);
+        }
+    }
+    fz_append_string(ctx, buf, "Q\n");
+}
+
+// Natural size of a background/watermark element.
+fz_rect naturalBounds(fz_context *ctx, const Element &e, const TextBlock *text, const PageContext &page)
+{
+    switch (e.kind) {
+    case 0:
+        return {0, 0, text->width, text->height()};
+    case 1: {
+        fz_rect r = pdf_to_rect(ctx, pdf_dict_get(ctx, e.form->obj(), PDF_NAME(BBox)));
+        return r;
+    }
+    case 2: {
+        float w = pdf_to_real(ctx, pdf_dict_get(ctx, e.image->obj(), PDF_NAME(Width)));
+        float h = pdf_to_real(ctx, pdf_dict_get(ctx, e.image->obj(), PDF_NAME(Height)));
+        return {0, 0, w, h};
+    }
+    default:
+        if (e.points.empty())
+            return page.box;
+        fz_rect r = fz_empty_rect;
+        for (auto &p : e.points)
+            r = fz_include_point_in_rect(r, fz_make_point(p.first, p.second));
+        return r;
+    }
+}
+
+void drawElementAtOrigin(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, const TextBlock *text,
+                         fz_rect natural)
+{
+    pdf_document *doc = pdf_get_bound_document(ctx, res);
+    switch (e.kind) {
+    case 0:
+        drawText(ctx, buf, res, e, *text, 0, 0);
+        break;
+    case 1: {
+        pdf_dict_puts_drop(ctx, subDict(ctx, res, "XObject"), "Fm0", pdf_graft_object(ctx, doc, e.form->obj()));
+        fz_append_printf(ctx, buf, "q 1 0 0 1 %g %g cm /Fm0 Do Q\n", -natural.x0, -natural.y0);
+        break;
+    }
+    case 2:
+        pdf_dict_puts_drop(ctx, subDict(ctx, res, "XObject"), "Im0", pdf_graft_object(ctx, doc, e.image->obj()));
+        fz_append_printf(ctx, buf, "q %g 0 0 %g 0 0 cm /Im0 Do Q\n", natural.x1, natural.y1);
+        break;
+    default: {
+        fz_append_string(ctx, buf, "q\n");
+        colourOp(ctx, buf, e.fill, false);
+        fz_append_printf(ctx, buf, "1 0 0 1 %g %g cm\n", -natural.x0, -natural.y0);
+        if (e.points.empty()) {
+            fz_append_printf(ctx, buf, "%g %g %g %g re f\nQ\n", natural.x0, natural.y0, natural.x1 - natural.x0,
+                             natural.y1 - natural.y0);
+            break;
+        }
+        for (size_t i = 0; i < e.points.size(); ++i) {
+            const auto &p = e.points[i];
+            const int t = e.pointTypes[i];
+            if (t == 6)
+                fz_append_printf(ctx, buf, "%g %g m\n", p.first, p.second);
+            else if (t == 4 && i + 2 < e.points.size()) {
+                fz_append_printf(ctx, buf, "%g %g %g %g %g %g c\n", p.first, p.second, e.points[i + 1].first,
+                                 e.points[i + 1].second, e.points[i + 2].first, e.points[i + 2].second);
+                i += 2;
+            } else
+                fz_append_printf(ctx, buf, "%g %g l%s\n", p.first, p.second, t == 3 ? " h" : "");
+        }
+        fz_append_string(ctx, buf, "f\nQ\n");
+    }
+    }
+}
+
+void drawBackground(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Decoration &d, const PageContext &page)
+{
+    const Element &e = *d.element;
+    TextBlock text;
+    if (e.kind == 0)
+        text = layoutText(ctx, e, d, page);
+    if ((e.kind == 1 && !e.form) || (e.kind == 2 && !e.image))
+        return;
+    const fz_rect natural = naturalBounds(ctx, e, e.kind == 0 ? &text : nullptr, page);
+    float w = natural.x1 - natural.x0, h = natural.y1 - natural.y0;
+    if (w <= 0 || h <= 0)
+        return;
+    const float bw = page.box.x1 - page.box.x0, bh = page.box.y1 - page.box.y0;
+    const float s = d.scale > 0 ? d.scale * std::min(bw / w, bh / h) : 1.f;
+    // Scale, then turn counter-clockwise about the centre.
+    fz_matrix m = fz_concat(fz_translate(-w / 2, -h / 2), fz_scale(s, s));
+    m = fz_concat(m, fz_rotate(float(d.rotation)));
+    const fz_rect turned = fz_transform_rect(fz_make_rect(0, 0, w, h), fz_concat(fz_translate(-w / 2, -h / 2),
+                                                                                    fz_concat(fz_scale(s, s), fz_rotate(float(d.rotation)))));
+    const float tw = turned.x1 - turned.x0, th = turned.y1 - turned.y0;
+    float cx, cy;
+    switch (d.horizontal) {
+    case 0: cx = page.box.x0 + d.horizontalDistance + tw / 2; break;
+    case 2: cx = page.box.x1 - d.horizontalDistance - tw / 2; break;
+    default: cx = (page.box.x0 + page.box.x1) / 2 + d.horizontalDistance; break;
+    }
+    switch (d.vertical) {
+    case 3: cy = page.box.y1 - d.verticalDistance - th / 2; break;
+    case 4: cy = page.box.y0 + d.verticalDistance + th / 2; break;
+    default: cy = (page.box.y0 + page.box.y1) / 2 + d.verticalDistance; break;
+    }
+    m = fz_concat(m, fz_translate(cx, cy));
+    fz_append_printf(ctx, buf, "q %g %g %g %g %g %g cm\n", m.a, m.b, m.c, m.d, m.e, m.f);
+    drawElementAtOrigin(ctx, buf, res, e, e.kind == 0 ? &text : nullptr, natural);
+    fz_append_string(ctx, buf, "Q\n");
+}
+
+void drawHeaderFooter(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Decoration &d, const PageContext &page)
+{
+    const float bw = page.box.x1 - page.box.x0, bh = page.box.y1 - page.box.y0;
+    const float left = page.box.x0 + marginPoints(d.margin.unit, d.margin.left, bw);
+    const float right = page.box.x1 - marginPoints(d.margin.unit, d.margin.right, bw);
+    const float top = page.box.y1 - marginPoints(d.margin.unit, d.margin.top, bh);
+    const float bottom = page.box.y0 + marginPoints(d.margin.unit, d.margin.bottom, bh);
+    static const char *bandNames[] = {"Header", "Waister", "Footer"};
+    for (int pos = 0; pos < 9; ++pos) {
+        const auto &e = d.positions[size_t(pos)];
+        if (!e || e->kind != 0 || !e->text)
+            continue;
+        TextBlock b = layoutText(ctx, *e, d, page);
+        if (b.width <= 0)
+            continue;
+        const int column = pos / 3, band = pos % 3;
+        const float x = column == 0 ? left : column == 1 ? (left + right - b.width) / 2 : right - b.width;
+        const float y = band == 0 ? top - b.height() : band == 1 ? (top + bottom - b.height()) / 2 : bottom;
+        fz_append_printf(ctx, buf, "/Artifact <</Type /Pagination /Subtype /%s>> BDC\n", bandNames[band]);
+        drawText(ctx, buf, res, *e, b, x, y);
+        fz_append_string(ctx, buf, "EMC\n");
+    }
+}
+
+std::u32string resolve(const TextNode &t, const Decoration &d, const PageContext &page, int depth)
+{
+    if (depth > 16)
+        return {};
+    switch (t.kind) {
+    case 1:
+        return t.string;
+    case 0: {
+        const long long offset = page.index - d.origin;
+        switch (t.numberType) {
+        case 0:
+            return widen(padded(t.number + (d.kind != 3 || d.increment ? offset : 0), t.width));
+        case 4:
+            return widen(padded(t.number + offset, t.width));
+        case 5:
+            return widen(padded(page.count, t.width));
+        default:
+            return widen(padded(t.number, t.width));
+        }
+    }
+    default: {
+        std::u32string out;
+        for (const auto &c : t.children)
+            if (c)
+                out += resolve(*c, d, page, depth + 1);
+        return out;
+    }
+    }
+}
+
+} // namespace
+
+std::u32string resolveText(const TextNode &text, const Decoration &decoration, const PageContext &page)
+{
+    return resolve(text, decoration, page, 0);
+}
+
+void beginPass() { t_sharedFonts.clear(); }
+
+float marginPoints(int unit, float value, float pageExtent)
+{
+    switch (unit) {
+    case 2: return value * pageExtent;
+    case 3: return value * 72.f / 2.54f;
+    case 4: return value * 72.f / 25.4f;
+    case 5: return value * 12.f;
+    case 6: return value;
+    default: return value * 72.f;
+    }
+}
+
+pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings,
+                       const PageContext &page)
+{
+    fz_buffer *buf = fz_new_buffer(ctx, 512);
+    pdf_obj *res = nullptr, *form = nullptr;
+    fz_var(res);
+    fz_var(form);
+    fz_try(ctx)
+    {
+        res = pdf_new_dict(ctx, doc, 4);
+        const float opacity = d.opacity;
+        if (opacity < 1.f) {
+            pdf_obj *gs = pdf_new_dict(ctx, doc, 3);
+            pdf_dict_put(ctx, gs, PDF_NAME(Type), PDF_NAME(ExtGState));
+            pdf_dict_put_real(ctx, gs, PDF_NAME(ca), opacity);
+            pdf_dict_put_real(ctx, gs, PDF_NAME(CA), opacity);
+            pdf_dict_puts_drop(ctx, subDict(ctx, res, "ExtGState"), "GS0", gs);
+            fz_append_string(ctx, buf, "/GS0 gs\n");
+        }
+        if (d.isHeaderFooter())
+            drawHeaderFooter(ctx, buf, res, d, page);
+        else if (d.element)
+            drawBackground(ctx, buf, res, d, page);
+        form = pdf_new_xobject(ctx, doc, page.box, fz_identity, res, buf);
+        pdf_obj *info = pdf_new_dict(ctx, doc, 1);
+        pdf_dict_puts_drop(ctx, form, "PieceInfo", info);
+        pdf_obj *ours = pdf_new_dict(ctx, doc, 2);
+        pdf_dict_puts_drop(ctx, info, kPieceKey, ours);
+        pdf_dict_puts(ctx, ours, "Private", settings);
+        pdf_obj *modified = pdf_new_name(ctx, "LastModified");
+        fz_try(ctx) pdf_dict_put_date(ctx, ours, modified, time(nullptr));
+        fz_always(ctx) pdf_drop_obj(ctx, modified);
+        fz_catch(ctx) fz_rethrow(ctx);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, res);
+        fz_drop_buffer(ctx, buf);
+    }
+    fz_catch(ctx)
+    {
+        pdf_drop_obj(ctx, form);
+        fz_rethrow(ctx);
+    }
+    return form;
+}
+
+} // namespace nsVellum::engine::decoration

@@ -1,0 +1,31 @@
+#pragma once
+// Drawing one decoration for one page into a form XObject of the page's size.
+
+#include "DecorationModel.h"
+
+#include <string>
+
+namespace nsVellum::engine::decoration {
+
+struct PageContext {
+    fz_rect box;     // crop box, page space
+    int index = 0;   // 0-based page index
+    int count = 1;   // pages of the document
+};
+
+// The text a text node shows on that page of the decoration.
+std::u32string resolveText(const TextNode &text, const Decoration &decoration, const PageContext &page);
+
+// A new form XObject (indirect, one reference for the caller) drawing the
+// decoration on that page, with our /PieceInfo pointing at settings. May throw.
+pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &decoration, pdf_obj *settings,
+                       const PageContext &page);
+
+// Starts a pass over one document: resources made for earlier passes are
+// not shared with it.
+void beginPass();
+
+// Points per unit of header/footer margins (a fraction of the page for 2).
+float marginPoints(int unit, float value, float pageExtent);
+
+} // namespace nsVellum::engine::decoration

@@ -1,0 +1,492 @@
+#include "DecorationStore.h"
+
+#include "DecorationDraw.h"
+#include "DecorationSettings.h"
+
+#include "core/EngineContext.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace nsVellum::engine::decoration {
+namespace {
+
+// Flags kept on our prepended stream: what the page lacked before.
+enum Made { MadeResources = 1, MadeXObject = 2, MadeProperties = 4, ContentsWasStream = 8, ContentsWasMissing = 16 };
+
+std::string xobjectName(int n) { return "QWD" + std::to_string(n); }
+std::string propertyName(int n) { return "QWOC" + std::to_string(n); }
+
+const char *artifactMark(const Decoration &d)
+{
+    switch (d.kind) {
+    case 0: return "/Artifact <</Type /Background>> BDC\n";
+    case 1: return "/Artifact <</Type /Pagination /Subtype /Watermark>> BDC\n";
+    case 3: return "/Artifact <</Type /Pagination /Subtype /Bates>> BDC\n";
+    default: {
+        bool footerOnly = true;
+        for (int p = 0; p < 9; ++p)
+            if (d.positions[size_t(p)] && p % 3 != 2)
+                footerOnly = false;
+        return footerOnly ? "/Artifact <</Type /Pagination /Subtype /Footer>> BDC\n"
+                          : "/Artifact <</Type /Pagination /Subtype /Header>> BDC\n";
+    }
+    }
+}
+
+fz_rect cropBox(fz_context *ctx, pdf_obj *page)
+{
+    fz_rect media = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox)));
+    if (fz_is_empty_rect(media))
+        media = fz_make_rect(0, 0, 612, 792);
+    pdf_obj *c = pdf_dict_get_inheritable(ctx, page, PDF_NAME(CropBox));
+    fz_rect crop = c ? fz_intersect_rect(pdf_to_rect(ctx, c), media) : media;
+    return fz_is_empty_rect(crop) ? media : crop;
+}
+
+void resetOptionalContent(fz_context *ctx, pdf_document *doc)
+{
+    // MuPDF reads the optional content configuration once; make it read again.
+    pdf_drop_ocg(ctx, doc);
+    doc->ocg = nullptr;
+}
+
+pdf_obj *arrayIn(fz_context *ctx, pdf_document *doc, pdf_obj *dict, pdf_obj *key)
+{
+    pdf_obj *a = pdf_dict_get(ctx, dict, key);
+    if (!pdf_is_array(ctx, a)) {
+        a = pdf_new_array(ctx, doc, 4);
+        pdf_dict_put_drop(ctx, dict, key, a);
+    }
+    return a;
+}
+
+pdf_obj *usageApp(fz_context *ctx, pdf_document *doc, pdf_obj *as, pdf_obj *event)
+{
+    for (int i = 0; i < pdf_array_len(ctx, as); ++i) {
+        pdf_obj *app = pdf_array_get(ctx, as, i);
+        if (pdf_name_eq(ctx, pdf_dict_gets(ctx, app, "Event"), event))
+            return app;
+    }
+    pdf_obj *app = pdf_new_dict(ctx, doc, 3);
+    pdf_array_push_drop(ctx, as, app);
+    pdf_dict_puts(ctx, app, "Event", event);
+    pdf_obj *cat = pdf_new_array(ctx, doc, 1);
+    pdf_dict_puts_drop(ctx, app, "Category", cat);
+    pdf_array_push(ctx, cat, event);
+    return app;
+}
+
+// A new optional content group of the decoration, listed in /OCProperties.
+pdf_obj *addGroup(fz_context *ctx, pdf_document *doc, const Decoration &d, bool *madeProperties)
+{
+    static const char *names[] = {"Background", "Watermark", "Header/Footer", "Bates Number"};
+    pdf_obj *g = pdf_new_dict(ctx, doc, 4);
+    pdf_dict_put(ctx, g, PDF_NAME(Type), PDF_NAME(OCG));
+    pdf_dict_put_text_string(ctx, g, PDF_NAME(Name), names[d.kind & 3]);
+    pdf_obj *usage = pdf_dict_put_dict(ctx, g, PDF_NAME(Usage), 2);
+    pdf_dict_puts_drop(ctx, pdf_dict_put_dict(ctx, usage, PDF_NAME(View), 1), "ViewState",
+                       pdf_new_name(ctx, d.isHeaderFooter() || d.showOnScreen ? "ON" : "OFF"));
+    pdf_dict_puts_drop(ctx, pdf_dict_put_dict(ctx, usage, PDF_NAME(Print), 1), "PrintState",
+                       pdf_new_name(ctx, d.isHeaderFooter() || d.showOnPrint ? "ON" : "OFF"));
+    pdf_obj *ref = pdf_add_object_drop(ctx, doc, g);
+    pdf_obj *root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+    pdf_obj *ocp = pdf_dict_get(ctx, root, PDF_NAME(OCProperties));
+    *madeProperties = !ocp;
+    if (!ocp)
+        ocp = pdf_dict_put_dict(ctx, root, PDF_NAME(OCProperties), 2);
+    pdf_array_push(ctx, arrayIn(ctx, doc, ocp, PDF_NAME(OCGs)), ref);
+    pdf_obj *config = pdf_dict_get(ctx, ocp, PDF_NAME(D));
+    if (!config)
+        config = pdf_dict_put_dict(ctx, ocp, PDF_NAME(D), 2);
+    pdf_obj *as = arrayIn(ctx, doc, config, PDF_NAME(AS));
+    pdf_array_push(ctx, arrayIn(ctx, doc, usageApp(ctx, doc, as, PDF_NAME(View)), PDF_NAME(OCGs)), ref);
+    pdf_array_push(ctx, arrayIn(ctx, doc, usageApp(ctx, doc, as, PDF_NAME(Print)), PDF_NAME(OCGs)), ref);
+    resetOptionalContent(ctx, doc);
+    return ref;
+}
+
+void dropFromArray(fz_context *ctx, pdf_obj *array, int number)
+{
+    for (int i = pdf_array_len(ctx, array) - 1; i >= 0; --i)
+        if (pdf_to_num(ctx, pdf_array_get(ctx, array, i)) == number)
+            pdf_array_delete(ctx, array, i);
+}
+
+void removeGroup(fz_context *ctx, pdf_document *doc, pdf_obj *ocg, bool madeProperties)
+{
+    const int n = pdf_to_num(ctx, ocg);
+    pdf_obj *root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+    pdf_obj *ocp = pdf_dict_get(ctx, root, PDF_NAME(OCProperties));
+    if (!ocp || !n)
+        return;
+    dropFromArray(ctx, pdf_dict_get(ctx, ocp, PDF_NAME(OCGs)), n);
+    pdf_obj *config = pdf_dict_get(ctx, ocp, PDF_NAME(D));
+    for (pdf_obj *key : {PDF_NAME(ON), PDF_NAME(OFF), PDF_NAME(Order)})
+        dropFromArray(ctx, pdf_dict_get(ctx, config, key), n);
+    pdf_obj *as = pdf_dict_get(ctx, config, PDF_NAME(AS));
+    for (int i = pdf_array_len(ctx, as) - 1; i >= 0; --i) {
+        pdf_obj *groups = pdf_dict_get(ctx, pdf_array_get(ctx, as, i), PDF_NAME(OCGs));
+        dropFromArray(ctx, groups, n);
+    }
+    if (madeProperties && pdf_array_len(ctx, pdf_dict_get(ctx, ocp, PDF_NAME(OCGs))) == 0)
+        pdf_dict_del(ctx, root, PDF_NAME(OCProperties));
+    resetOptionalContent(ctx, doc);
+}
+
+pdf_obj *newContentStream(fz_context *ctx, pdf_document *doc, const std::string &text, int settings, int made)
+{
+    fz_buffer *buf = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char *>(text.data()),
+                                                    text.size());
+    pdf_obj *ref = nullptr;
+    fz_try(ctx)
+    {
+        ref = pdf_add_stream(ctx, doc, buf, nullptr, 0);
+        pdf_obj *dict = pdf_resolve_indirect(ctx, ref);
+        pdf_dict_puts_drop(ctx, dict, kPieceKey, pdf_new_int(ctx, settings));
+        if (made >= 0)
+            pdf_dict_puts_drop(ctx, dict, "QWMade", pdf_new_int(ctx, made));
+    }
+    fz_always(ctx) fz_drop_buffer(ctx, buf);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return ref;
+}
+
+void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings, pdf_obj *ocg,
+                 pdf_obj *page, int index, int count)
+{
+    PageContext pc{cropBox(ctx, page), index, count};
+    const int n = pdf_to_num(ctx, settings);
+    int made = 0;
+    pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
+    if (!res) {
+        made |= MadeResources;
+        pdf_obj *inherited = pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources));
+        res = inherited ? pdf_copy_dict(ctx, inherited) : pdf_new_dict(ctx, doc, 2);
+        pdf_dict_put_drop(ctx, page, PDF_NAME(Resources), res);
+    }
+    pdf_obj *xobjects = pdf_dict_get(ctx, res, PDF_NAME(XObject));
+    if (!xobjects) {
+        made |= MadeXObject;
+        xobjects = pdf_dict_put_dict(ctx, res, PDF_NAME(XObject), 1);
+    }
+    pdf_obj *props = pdf_dict_get(ctx, res, PDF_NAME(Properties));
+    if (!props) {
+        made |= MadeProperties;
+        props = pdf_dict_put_dict(ctx, res, PDF_NAME(Properties), 1);
+    }
+    pdf_obj *form = drawPlacement(ctx, doc, d, settings, pc);
+    pdf_dict_puts_drop(ctx, xobjects, xobjectName(n).c_str(), form);
+    pdf_dict_puts(ctx, props, propertyName(n).c_str(), ocg);
+
+    const std::string draw = std::string(artifactMark(d)) + "/OC /" + propertyName(n) + " BDC\nq /" + xobjectName(n) +
+                             " Do Q\nEMC\nEMC\n";
+    std::string open = "q\n";
+    if (d.isHeaderFooter() && d.shrink) {
+        // Room for the header and footer: the page's own content is shrunk
+        // into the margins, centred.
+        const float w = pc.box.x1 - pc.box.x0, h = pc.box.y1 - pc.box.y0;
+        const float l = marginPoints(d.margin.unit, d.margin.left, w), r = marginPoints(d.margin.unit, d.margin.right, w);
+        const float t = marginPoints(d.margin.unit, d.margin.top, h), b = marginPoints(d.margin.unit, d.margin.bottom, h);
+        const float s = std::clamp(std::min((w - l - r) / w, (h - t - b) / h), 0.05f, 1.f);
+        char cm[128];
+        std::snprintf(cm, sizeof cm, "%g 0 0 %g %g %g cm\n", s, s, pc.box.x0 + l + (w - l - r - s * w) / 2 - s * pc.box.x0,
+                      pc.box.y0 + b + (h - t - b - s * h) / 2 - s * pc.box.y0);
+        open += cm;
+    }
+    const bool behind = d.behind();
+    pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+    if (!contents)
+        made |= ContentsWasMissing;
+    else if (!pdf_is_array(ctx, contents))
+        made |= ContentsWasStream;
+    pdf_obj *pre = newContentStream(ctx, doc, behind ? draw + open : open, n, made);
+    pdf_obj *post = nullptr;
+    fz_var(post);
+    fz_try(ctx)
+    {
+        post = newContentStream(ctx, doc, behind ? std::string("Q\n") : "Q\n" + draw, n, -1);
+        pdf_obj *array = contents;
+        if (!pdf_is_array(ctx, contents)) {
+            array = pdf_new_array(ctx, doc, 3);
+            if (contents)
+                pdf_array_push(ctx, array, contents);
+            pdf_dict_put_drop(ctx, page, PDF_NAME(Contents), array);
+        }
+        pdf_array_insert(ctx, array, pre, 0);
+        pdf_array_push(ctx, array, post);
+    }
+    fz_always(ctx)
+    {
+        pdf_drop_obj(ctx, pre);
+        pdf_drop_obj(ctx, post);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
+// Takes our placement off one page; true when it was there.
+bool unplaceFromPage(fz_context *ctx, pdf_obj *page, int n)
+{
+    pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+    bool found = false;
+    int made = 0;
+    if (pdf_is_array(ctx, contents)) {
+        for (int i = pdf_array_len(ctx, contents) - 1; i >= 0; --i) {
+            pdf_obj *s = pdf_array_get(ctx, contents, i);
+            if (pdf_dict_gets(ctx, s, kPieceKey) && pdf_to_int(ctx, pdf_dict_gets(ctx, s, kPieceKey)) == n) {
+                if (pdf_obj *m = pdf_dict_gets(ctx, s, "QWMade"))
+                    made = pdf_to_int(ctx, m);
+                pdf_array_delete(ctx, contents, i);
+                found = true;
+            }
+        }
+        // While another decoration stays on the page, it inherits what this
+        // one made, to be undone when the last one leaves.
+        for (int i = 0; found && made && i < pdf_array_len(ctx, contents); ++i) {
+            pdf_obj *s = pdf_array_get(ctx, contents, i);
+            if (pdf_obj *m = pdf_dict_gets(ctx, s, "QWMade")) {
+                pdf_dict_puts_drop(ctx, s, "QWMade", pdf_new_int(ctx, pdf_to_int(ctx, m) | made));
+                made = 0;
+            }
+        }
+        if (found && (made & ContentsWasStream) && pdf_array_len(ctx, contents) == 1)
+            pdf_dict_put(ctx, page, PDF_NAME(Contents), pdf_array_get(ctx, contents, 0));
+        else if (found && (made & ContentsWasMissing) && pdf_array_len(ctx, contents) == 0)
+            pdf_dict_del(ctx, page, PDF_NAME(Contents));
+    }
+    pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
+    pdf_obj *xobjects = pdf_dict_get(ctx, res, PDF_NAME(XObject));
+    pdf_obj *props = pdf_dict_get(ctx, res, PDF_NAME(Properties));
+    if (!found && !pdf_dict_gets(ctx, xobjects, xobjectName(n).c_str()))
+        return false;
+    pdf_dict_dels(ctx, xobjects, xobjectName(n).c_str());
+    pdf_dict_dels(ctx, props, propertyName(n).c_str());
+    if ((made & MadeXObject) && pdf_dict_len(ctx, xobjects) == 0)
+        pdf_dict_del(ctx, res, PDF_NAME(XObject));
+    if ((made & MadeProperties) && pdf_dict_len(ctx, props) == 0)
+        pdf_dict_del(ctx, res, PDF_NAME(Properties));
+    if (made & MadeResources) {
+        pdf_obj *parent = pdf_dict_get(ctx, page, PDF_NAME(Parent));
+        pdf_obj *inherited = pdf_dict_get_inheritable(ctx, parent, PDF_NAME(Resources));
+        if (!inherited ? pdf_dict_len(ctx, res) == 0 : !pdf_objcmp(ctx, res, inherited))
+            pdf_dict_del(ctx, page, PDF_NAME(Resources));
+    }
+    return true;
+}
+
+// The settings object of a placement form, when it is ours.
+pdf_obj *settingsOf(fz_context *ctx, pdf_obj *form)
+{
+    pdf_obj *ours = pdf_dict_gets(ctx, pdf_dict_gets(ctx, form, "PieceInfo"), kPieceKey);
+    pdf_obj *s = pdf_dict_gets(ctx, ours, "Private");
+    return pdf_is_indirect(ctx, s) && pdf_is_dict(ctx, s) ? s : nullptr;
+}
+
+// Whether the page's content draws the placement: our own stream is there,
+// or (after the page's content was rewritten) the content names it.
+bool confirmed(fz_context *ctx, pdf_document *doc, pdf_obj *page, int n, const std::string &name)
+{
+    pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+    for (int i = 0; i < pdf_array_len(ctx, contents); ++i) {
+        pdf_obj *s = pdf_dict_gets(ctx, pdf_array_get(ctx, contents, i), kPieceKey);
+        if (s && pdf_to_int(ctx, s) == n)
+            return true;
+    }
+    const std::string needle = "/" + name;
+    bool seen = false;
+    auto scan = [&](pdf_obj *stream) {
+        fz_buffer *buf = pdf_load_stream(ctx, stream);
+        unsigned char *data = nullptr;
+        size_t len = fz_buffer_storage(ctx, buf, &data);
+        std::string_view text(reinterpret_cast<const char *>(data), len);
+        size_t at = 0;
+        while (!seen && (at = text.find(needle, at)) != std::string_view::npos) {
+            at += needle.size();
+            size_t k = at;
+            while (k < len && std::strchr(" \t\r\n", text[k]))
+                ++k;
+            const bool nameEnds = at < len && std::strchr(" \t\r\n", text[at]);
+            seen = nameEnds && text.substr(k, 2) == "Do";
+        }
+        fz_drop_buffer(ctx, buf);
+    };
+    (void)doc;
+    if (pdf_is_array(ctx, contents))
+        for (int i = 0; i < pdf_array_len(ctx, contents) && !seen; ++i)
+            scan(pdf_array_get(ctx, contents, i));
+    else if (pdf_is_stream(ctx, contents))
+        scan(contents);
+    return seen;
+}
+
+// Page lookups by index walk the tree each time; a pass over the whole
+// document takes the pages from one walk of the tree instead. (MuPDF's own
+// page map keeps references it does not give back.) Pages it cannot place
+// fall back to MuPDF's lookup.
+class PageTree {
+public:
+    PageTree(fz_context *ctx, pdf_document *doc) : m_ctx(ctx), m_doc(doc)
+    {
+        fzGuard(ctx, [&] {
+            pdf_obj *root = pdf_dict_get(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages));
+            walk(root, 0);
+        });
+    }
+    pdf_obj *page(int index) const
+    {
+        if (index >= 0 && size_t(index) < m_pages.size())
+            return m_pages[size_t(index)];
+        return pdf_lookup_page_obj(m_ctx, m_doc, index);
+    }
+
+private:
+    void walk(pdf_obj *node, int depth)
+    {
+        if (depth > 64 || !pdf_is_dict(m_ctx, node) || m_pages.size() > 10000000)
+            return;
+        pdf_obj *kids = pdf_dict_get(m_ctx, node, PDF_NAME(Kids));
+        if (!pdf_is_array(m_ctx, kids)) {
+            m_pages.push_back(node);
+            return;
+        }
+        if (pdf_mark_obj(m_ctx, node))
+            return;
+        for (int i = 0; i < pdf_array_len(m_ctx, kids); ++i)
+            walk(pdf_array_get(m_ctx, kids, i), depth + 1);
+        pdf_unmark_obj(m_ctx, node);
+    }
+    fz_context *m_ctx;
+    pdf_document *m_doc;
+    std::vector<pdf_obj *> m_pages;
+};
+
+// The next order number, kept in the catalog so adding needs no scan.
+int nextOrder(fz_context *ctx, pdf_document *doc)
+{
+    int order = 0;
+    fzGuard(ctx, [&] {
+        pdf_obj *root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+        order = pdf_to_int(ctx, pdf_dict_gets(ctx, root, "QWDecorationOrder"));
+        pdf_dict_puts_drop(ctx, root, "QWDecorationOrder", pdf_new_int(ctx, order + 1));
+    });
+    return order;
+}
+
+} // namespace
+
+bool applyDecoration(fz_context *ctx, pdf_document *doc, Decoration &d, IPDFProgress *progress)
+{
+    int count = 0;
+    if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
+        return false;
+    std::vector<long> pages;
+    for (long p : d.pages)
+        if (p >= 0 && p < count && std::find(pages.begin(), pages.end(), p) == pages.end())
+            pages.push_back(p);
+    std::sort(pages.begin(), pages.end());
+    if (d.origin < 0)
+        d.origin = pages.empty() ? 0 : int(pages.front());
+    PageTree tree(ctx, doc);
+    beginPass();
+    d.order = nextOrder(ctx, doc);
+    if (progress)
+        progress->SetRange(0, float(pages.size()));
+    pdf_obj *ocg = nullptr, *settings = nullptr;
+    bool madeProperties = false;
+    bool ok = fzGuard(ctx, [&] {
+        ocg = addGroup(ctx, doc, d, &madeProperties);
+        settings = writeSettings(ctx, doc, d, ocg);
+        if (madeProperties)
+            pdf_dict_puts_drop(ctx, pdf_resolve_indirect(ctx, settings), "MadeOCP", ((1) ? PDF_TRUE : PDF_FALSE));
+    });
+    if (!ok)
+        return false;
+    const int n = pdf_to_num(ctx, settings);
+    size_t done = 0;
+    ok = fzGuard(ctx, [&] {
+        for (long p : pages) {
+            if (d.kind == 3 && !d.everyPage && p != pages.front())
+                continue;
+            placeOnPage(ctx, doc, d, settings, ocg, tree.page(int(p)), int(p), count);
+            if (progress)
+                progress->SetPos(float(++done));
+        }
+    });
+    pdf_drop_obj(ctx, ocg);
+    pdf_drop_obj(ctx, settings);
+    if (!ok) {
+        removeDecoration(ctx, doc, n, nullptr); // every page or none
+        return false;
+    }
+    d.settingsNumber = n;
+    return true;
+}
+
+bool removeDecoration(fz_context *ctx, pdf_document *doc, int n, IPDFProgress *progress)
+{
+    int count = 0;
+    if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
+        return false;
+    if (progress)
+        progress->SetRange(0, float(count));
+    PageTree tree(ctx, doc);
+    for (int i = 0; i < count; ++i) {
+        // A page that cannot be read holds nothing of ours.
+        fzGuard(ctx, [&] { unplaceFromPage(ctx, tree.page(i), n); });
+        if (progress)
+            progress->SetPos(float(i + 1));
+    }
+    return fzGuard(ctx, [&] {
+        pdf_obj *settings = pdf_new_indirect(ctx, doc, n, 0);
+        pdf_obj *ocg = pdf_dict_gets(ctx, settings, "OC");
+        const bool made = pdf_to_bool(ctx, pdf_dict_gets(ctx, settings, "MadeOCP"));
+        if (ocg)
+            removeGroup(ctx, doc, ocg, made);
+        pdf_drop_obj(ctx, settings);
+    });
+}
+
+std::vector<std::shared_ptr<Decoration>> loadDecorations(fz_context *ctx, pdf_document *doc)
+{
+    std::map<int, std::shared_ptr<Decoration>> found;
+    std::map<int, bool> bad;
+    int count = 0;
+    if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
+        return {};
+    PageTree tree(ctx, doc);
+    for (int i = 0; i < count; ++i) {
+        fzGuard(ctx, [&] {
+            pdf_obj *page = tree.page(i);
+            pdf_obj *res = pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources));
+            pdf_obj *xobjects = pdf_dict_get(ctx, res, PDF_NAME(XObject));
+            for (int k = 0; k < pdf_dict_len(ctx, xobjects); ++k) {
+                pdf_obj *settings = settingsOf(ctx, pdf_dict_get_val(ctx, xobjects, k));
+                if (!settings)
+                    continue;
+                const int n = pdf_to_num(ctx, settings);
+                if (bad[n] || !confirmed(ctx, doc, page, n, pdf_to_name(ctx, pdf_dict_get_key(ctx, xobjects, k))))
+                    continue;
+                auto &d = found[n];
+                if (!d) {
+                    d = readSettings(ctx, doc, settings);
+                    if (!d) {
+                        bad[n] = true;
+                        found.erase(n);
+                        continue;
+                    }
+                    d->pages.clear();
+                }
+                d->pages.push_back(i);
+            }
+        });
+    }
+    std::vector<std::shared_ptr<Decoration>> out;
+    for (auto &[n, d] : found)
+        out.push_back(d);
+    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a->order < b->order; });
+    return out;
+}
+
+} // namespace nsVellum::engine::decoration

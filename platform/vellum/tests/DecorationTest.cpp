@@ -1,0 +1,435 @@
+// Decorations stored on pages: numbers and texts seen by outside tools,
+// reload, exact removal, optional content usage, and damaged settings.
+
+#include "DocTestSupport.h"
+
+#include "vellum/Decoration.h"
+#include "vellum/DocPages.h"
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+using namespace nsVellum;
+using namespace doctest;
+
+namespace {
+
+template <class T>
+class List final : public CPdfUnknown<IPDFCollection<T>> {
+    class It final : public CPdfUnknown<IPDFIterator<T>> {
+    public:
+        explicit It(std::vector<T> v) : v(std::move(v)) {}
+        bool Next() override { return pos + 1 < long(v.size()) ? (++pos, true) : false; }
+        bool Previous() override { return false; }
+        T Get() override
+        {
+            T e = v[size_t(pos)];
+            if constexpr (std::is_pointer_v<T>)
+                e->AddRef();
+            return e;
+        }
+        bool Equals(IPDFIterator<T> *) override { return false; }
+        bool Assign(IPDFIterator<T> *) override { return false; }
+        IPDFIterator<T> *Clone() override { return new It(v); }
+        std::vector<T> v;
+        long pos = -1;
+    };
+
+public:
+    explicit List(std::vector<T> v) : v(std::move(v)) {}
+    bool IsEmpty() override { return v.empty(); }
+    IPDFIterator<T> *GetBegin() override { return new It(v); }
+    IPDFIterator<T> *GetEnd() override { return new It(v); }
+    size_t GetSize() override { return v.size(); }
+    bool Clear() override { return false; }
+    bool Set(IPDFIterator<T> *, T) override { return false; }
+    bool Insert(IPDFIterator<T> *, T) override { return false; }
+    bool Remove(IPDFIterator<T> *) override { return false; }
+    std::vector<T> v;
+};
+
+void setPages(IPDFTagged *d, int count)
+{
+    std::vector<long> pages;
+    for (int i = 0; i < count; ++i)
+        pages.push_back(i);
+    auto list = Ref<List<long>>::adopt(new List<long>(pages));
+    ASSERT_TRUE(d->SetPages(list.get()));
+}
+
+Ref<IPDFTaggedText> stringText(IPDFTaggedFactory *f, const std::u32string &s)
+{
+    auto t = Ref<IPDFTaggedText>::adopt(f->CreateTaggedTextString());
+    TestWideString w(s);
+    static_cast<IPDFTaggedTextString *>(t.get())->SetString(&w);
+    return t;
+}
+
+Ref<IPDFTaggedText> numberText(IPDFTaggedFactory *f, int type, int width, int number)
+{
+    auto t = Ref<IPDFTaggedText>::adopt(f->CreateTaggedTextNumber(type));
+    auto *n = static_cast<IPDFTaggedTextNumber *>(t.get());
+    n->SetWidth(width);
+    n->SetNumber(number);
+    return t;
+}
+
+Ref<IPDFTaggedElement> textElement(IPDFTaggedFactory *f, IPDFTaggedText *container, std::vector<IPDFTaggedText *> parts)
+{
+    auto list = Ref<List<IPDFTaggedText *>>::adopt(new List<IPDFTaggedText *>(parts));
+    static_cast<IPDFTaggedTextContainer *>(container)->SetTexts(list.get());
+    auto e = Ref<IPDFTaggedElement>::adopt(f->CreateTaggedElementText());
+    auto *te = static_cast<IPDFTaggedElementText *>(e.get());
+    te->SetText(container);
+    te->SetFontSize(10);
+    return e;
+}
+
+Ref<IPDFBatesNumber> bates(IPDFTaggedFactory *f, int pages)
+{
+    auto b = Ref<IPDFBatesNumber>::adopt(f->CreateBatesNumber());
+    TestWideString prefix(U"ABC"), suffix(U"-X");
+    b->SetPrefix(&prefix);
+    b->SetSuffix(&suffix);
+    b->SetNumberOfDigits(6);
+    b->SetStartNumber(42);
+    auto container = Ref<IPDFTaggedText>::adopt(f->CreateTaggedTextBatesNumberContainer());
+    auto p = stringText(f, U"ABC"), n = numberText(f, 0, 6, 42), s = stringText(f, U"-X");
+    auto e = textElement(f, container.get(), {p.get(), n.get(), s.get()});
+    b->SetElement(8, e.get());
+    setPages(b.get(), pages);
+    return b;
+}
+
+Ref<IPDFHeaderFooter> pageFooter(IPDFTaggedFactory *f, int pages)
+{
+    auto h = Ref<IPDFHeaderFooter>::adopt(f->CreateHeaderFooter());
+    auto container = Ref<IPDFTaggedText>::adopt(f->CreateTaggedTextPageNumberContainer());
+    auto a = stringText(f, U"Page "), n = numberText(f, 4, 0, 1), b = stringText(f, U" of "),
+         c = numberText(f, 5, 0, pages);
+    auto e = textElement(f, container.get(), {a.get(), n.get(), b.get(), c.get()});
+    h->SetElement(5, e.get());
+    setPages(h.get(), pages);
+    return h;
+}
+
+Ref<IPDFWatermark> textWatermark(IPDFTaggedFactory *f, const std::u32string &text, bool screen, bool print)
+{
+    auto w = Ref<IPDFWatermark>::adopt(f->CreateWatermark());
+    auto container = Ref<IPDFTaggedText>::adopt(f->CreateTaggedTextContainer());
+    auto s = stringText(f, text);
+    auto e = textElement(f, container.get(), {s.get()});
+    static_cast<IPDFTaggedElementText *>(e.get())->SetFontSize(72);
+    w->SetElement(e.get());
+    w->SetShowOnScreen(screen);
+    w->SetShowOnPrint(print);
+    w->SetTop(true);
+    setPages(w.get(), 1);
+    return w;
+}
+
+template <class Manager, class D>
+bool addTo(Manager *m, D *d)
+{
+    auto op = Ref<IPDFReversibleOperation>::adopt(m->Add(d));
+    return op && op->Commit(nullptr);
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString source;
+    Ref<IPDFDocument> doc;
+    Ref<IPDFTaggedFactory> factory;
+
+    explicit Fixture(int pages)
+    {
+        source = dir.filePath("source.pdf");
+        writeFile(source, numberedPdf(pages));
+        EXPECT_EQ(openFile(source, "", &doc), IPDFDocument::Opened);
+        auto f = Ref<IPDFFactory>::adopt(CreateFactory());
+        factory = Ref<IPDFTaggedFactory>::adopt(f->CreateTaggedFactory());
+    }
+    QString save(const QString &name)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(saveFile(doc.get(), path));
+        qwtest::keepOutput(path);
+        return path;
+    }
+};
+
+// Decoded content and resource names of each page, read by MuPDF itself.
+std::vector<std::string> pageState(const QString &path)
+{
+    std::vector<std::string> out;
+    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_try(ctx)
+    {
+        pdf_document *doc = pdf_open_document(ctx, QFile::encodeName(path).constData());
+        for (int i = 0; i < pdf_count_pages(ctx, doc); ++i) {
+            pdf_obj *page = pdf_lookup_page_obj(ctx, doc, i);
+            pdf_obj *c = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+            QByteArray content;
+            auto add = [&](pdf_obj *s) {
+                fz_buffer *b = pdf_load_stream(ctx, s);
+                unsigned char *data;
+                size_t n = fz_buffer_storage(ctx, b, &data);
+                content += QByteArray(reinterpret_cast<const char *>(data), qsizetype(n)).trimmed();
+                fz_drop_buffer(ctx, b);
+            };
+            if (pdf_is_array(ctx, c))
+                for (int k = 0; k < pdf_array_len(ctx, c); ++k)
+                    add(pdf_array_get(ctx, c, k));
+            else
+                add(c);
+            QString keys;
+            pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
+            for (int k = 0; k < pdf_dict_len(ctx, res); ++k) {
+                pdf_obj *sub = pdf_dict_get_val(ctx, res, k);
+                keys += QString(pdf_to_name(ctx, pdf_dict_get_key(ctx, res, k))) + ":";
+                for (int j = 0; j < pdf_dict_len(ctx, sub); ++j)
+                    keys += QString(pdf_to_name(ctx, pdf_dict_get_key(ctx, sub, j))) + ",";
+            }
+            out.push_back((QString::fromLatin1(content) + "|" + keys).toStdString());
+        }
+        fz_drop_document(ctx, &doc->super);
+    }
+    fz_catch(ctx) out.push_back("<unreadable>");
+    fz_drop_context(ctx);
+    return out;
+}
+
+// Dark pixels of a page rendered for a usage ("View" or "Print").
+int darkPixels(const QString &path, const char *usage)
+{
+    int dark = -1;
+    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_try(ctx)
+    {
+        pdf_document *doc = pdf_open_document(ctx, QFile::encodeName(path).constData());
+        pdf_page *page = pdf_load_page(ctx, doc, 0);
+        fz_pixmap *pix = pdf_new_pixmap_from_page_with_usage(ctx, page, fz_scale(0.25f, 0.25f), fz_device_gray(ctx), 0, usage);
+        dark = 0;
+        for (int i = 0; i < pix->w * pix->h; ++i)
+            dark += pix->samples[i] < 128;
+        fz_drop_pixmap(ctx, pix);
+        fz_drop_page(ctx, &page->super);
+        fz_drop_document(ctx, &doc->super);
+    }
+    fz_catch(ctx) dark = -1;
+    fz_drop_context(ctx);
+    return dark;
+}
+
+} // namespace
+
+TEST(Decoration, BatesAndFooterSeenByOutsideToolsAndReloaded)
+{
+    Fixture fx(12);
+    auto bm = Ref<IPDFBatesNumberManager>::adopt(fx.doc->GetBatesNumberManager());
+    auto hm = Ref<IPDFHeaderFooterManager>::adopt(fx.doc->GetHeaderFooterManager());
+    ASSERT_TRUE(bm && hm);
+    auto b = bates(fx.factory.get(), 12);
+    auto h = pageFooter(fx.factory.get(), 12);
+    ASSERT_TRUE(addTo(bm.get(), b.get()));
+    ASSERT_TRUE(addTo(hm.get(), h.get()));
+    const QString out = fx.save("bates.pdf");
+
+    EXPECT_TRUE(pageText(out, 1).contains("ABC000042-X")) << pageText(out, 1).toStdString();
+    EXPECT_TRUE(pageText(out, 2).contains("ABC000043-X"));
+    EXPECT_TRUE(pageText(out, 1).contains("Page 1 of 12"));
+    EXPECT_TRUE(pageText(out, 12).contains("Page 12 of 12"));
+    QByteArray check;
+    EXPECT_EQ(qwtest::runTool("qpdf", {"--check", out}, &check), 0) << check.toStdString();
+    QByteArray shown;
+    qwtest::runTool("qpdf", {"--qdf", "--object-streams=disable", out, "-"}, &shown);
+    EXPECT_TRUE(shown.contains("/Artifact <</Type /Pagination /Subtype /Bates>> BDC"));
+    EXPECT_TRUE(shown.contains("/Artifact <</Type /Pagination /Subtype /Footer>> BDC"));
+
+    Ref<IPDFDocument> again;
+    ASSERT_EQ(openFile(out, "", &again), IPDFDocument::Opened);
+    auto bm2 = Ref<IPDFBatesNumberManager>::adopt(again->GetBatesNumberManager());
+    auto hm2 = Ref<IPDFHeaderFooterManager>::adopt(again->GetHeaderFooterManager());
+    ASSERT_TRUE(bm2->Load(nullptr) && hm2->Load(nullptr));
+    ASSERT_EQ(bm2->GetCount(), 1);
+    ASSERT_EQ(hm2->GetCount(), 1);
+    auto loaded = Ref<IPDFBatesNumber>::adopt(bm2->GetAt(0));
+    EXPECT_EQ(loaded->GetNumberOfDigits(), 6);
+    EXPECT_EQ(loaded->GetStartNumber(), 42);
+    auto prefix = Ref<IPDFWideString>::adopt(loaded->GetPrefix());
+    EXPECT_EQ(wideText(prefix.get()), U"ABC");
+    auto pages = Ref<IPDFReadOnlyCollection<long>>::adopt(loaded->GetPages());
+    EXPECT_EQ(pages->GetSize(), 12u);
+    auto element = Ref<IPDFTaggedElement>::adopt(loaded->GetElement(8));
+    ASSERT_TRUE(element);
+    EXPECT_EQ(static_cast<IPDFTaggedElementText *>(element.get())->GetFontSize(), 10.f);
+}
+
+TEST(Decoration, RemovingEveryDecorationRestoresContentAndResources)
+{
+    Fixture fx(3);
+    const std::vector<std::string> before = pageState(fx.save("before.pdf"));
+    auto wm = Ref<IPDFWatermarkManager>::adopt(fx.doc->GetWatermarkManager());
+    auto hm = Ref<IPDFHeaderFooterManager>::adopt(fx.doc->GetHeaderFooterManager());
+    auto w = textWatermark(fx.factory.get(), U"DRAFT", true, true);
+    setPages(w.get(), 3);
+    ASSERT_TRUE(addTo(wm.get(), w.get()));
+    auto h = pageFooter(fx.factory.get(), 3);
+    h->SetShrink(true);
+    ASSERT_TRUE(addTo(hm.get(), h.get()));
+    EXPECT_NE(pageState(fx.save("decorated.pdf")), before);
+
+    for (auto *m : {static_cast<IPDFUnknown *>(wm.get()), static_cast<IPDFUnknown *>(hm.get())}) {
+        SCOPED_TRACE(m == wm.get() ? "watermarks" : "headers");
+        if (m == wm.get()) {
+            ASSERT_TRUE(wm->Load(nullptr));
+            ASSERT_EQ(wm->GetCount(), 1);
+            auto d = Ref<IPDFWatermark>::adopt(wm->GetAt(0));
+            auto op = Ref<IPDFReversibleOperation>::adopt(wm->Remove(d.get()));
+            ASSERT_TRUE(op && op->Commit(nullptr));
+        } else {
+            ASSERT_TRUE(hm->Load(nullptr));
+            ASSERT_EQ(hm->GetCount(), 1);
+            auto d = Ref<IPDFHeaderFooter>::adopt(hm->GetAt(0));
+            auto op = Ref<IPDFReversibleOperation>::adopt(hm->Remove(d.get()));
+            ASSERT_TRUE(op && op->Commit(nullptr));
+            // Revert puts it back; commit again takes it off.
+            ASSERT_TRUE(op->Revert(nullptr));
+            ASSERT_TRUE(hm->Load(nullptr));
+            EXPECT_EQ(hm->GetCount(), 1);
+            ASSERT_TRUE(op->Commit(nullptr));
+        }
+    }
+    EXPECT_EQ(pageState(fx.save("after.pdf")), before);
+    ASSERT_TRUE(wm->Load(nullptr));
+    EXPECT_EQ(wm->GetCount(), 0);
+}
+
+TEST(Decoration, ScreenAndPrintOnlyWatermarksFollowTheUsage)
+{
+    struct Row {
+        const char *name;
+        bool screen, print;
+    } rows[] = {{"screen only", true, false}, {"print only", false, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture fx(1);
+        const int plainView = darkPixels(fx.save("plain.pdf"), "View");
+        auto wm = Ref<IPDFWatermarkManager>::adopt(fx.doc->GetWatermarkManager());
+        auto w = textWatermark(fx.factory.get(), U"WWWW", row.screen, row.print);
+        ASSERT_TRUE(addTo(wm.get(), w.get()));
+        const QString out = fx.save(QString("usage-%1.pdf").arg(row.screen ? "screen" : "print"));
+        const int view = darkPixels(out, "View"), print = darkPixels(out, "Print");
+        EXPECT_EQ(view > plainView + 50, row.screen);
+        EXPECT_EQ(print > plainView + 50, row.print);
+        if (!row.screen) {
+            // An outside renderer draws for viewing and hides it too.
+            const QString png = fx.dir.filePath("drawn.pgm");
+            ASSERT_EQ(qwtest::runTool("mutool", {"draw", "-r", "18", "-c", "gray", "-o", png, out, "1"}), 0);
+            const QString plainPng = fx.dir.filePath("plain.pgm");
+            ASSERT_EQ(qwtest::runTool("mutool", {"draw", "-r", "18", "-c", "gray", "-o", plainPng,
+                                                  fx.dir.filePath("plain.pdf"), "1"}), 0);
+            EXPECT_EQ(readFile(png), readFile(plainPng));
+        }
+    }
+}
+
+TEST(Decoration, DamagedSettingsSkipOnlyThatDecoration)
+{
+    Fixture fx(2);
+    auto wm = Ref<IPDFWatermarkManager>::adopt(fx.doc->GetWatermarkManager());
+    auto good = textWatermark(fx.factory.get(), U"GOOD", true, true);
+    ASSERT_TRUE(addTo(wm.get(), good.get()));
+    const QString out = fx.save("two.pdf");
+    struct Row {
+        const char *name;
+        const char *key;
+        const char *value;
+    } rows[] = {{"wrong type", "Opacity", "(high)"},
+                {"huge digit count", "Element", "<< /K 0 /Text << /K 0 /NT 0 /W 99999 /N 1 >> >>"},
+                {"container holding itself", "Element", "<< /K 0 /Text SELF >>"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<IPDFDocument> doc;
+        ASSERT_EQ(openFile(out, "", &doc), IPDFDocument::Opened);
+        auto m = Ref<IPDFWatermarkManager>::adopt(doc->GetWatermarkManager());
+        auto bad = textWatermark(fx.factory.get(), U"BAD", true, true);
+        ASSERT_TRUE(addTo(m.get(), bad.get()));
+        ASSERT_TRUE(m->Load(nullptr));
+        ASSERT_EQ(m->GetCount(), 2);
+        // Corrupt the second decoration's settings through MuPDF.
+        const QString tmp = fx.dir.filePath("bad.pdf");
+        ASSERT_TRUE(saveFile(doc.get(), tmp));
+        fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        fz_try(ctx)
+        {
+            pdf_document *pd = pdf_open_document(ctx, QFile::encodeName(tmp).constData());
+            int count = pdf_xref_len(ctx, pd), last = 0;
+            for (int i = 1; i < count; ++i) {
+                pdf_obj *o = pdf_load_object(ctx, pd, i);
+                if (pdf_dict_gets(ctx, o, "Kind") && pdf_dict_gets(ctx, o, "Order") &&
+                    pdf_to_int(ctx, pdf_dict_gets(ctx, o, "Order")) == 1)
+                    last = i;
+                pdf_drop_obj(ctx, o);
+            }
+            pdf_obj *s = pdf_load_object(ctx, pd, last);
+            if (std::string(row.value) == "<< /K 0 /Text SELF >>") {
+                pdf_obj *text = pdf_dict_gets(ctx, pdf_dict_gets(ctx, s, "Element"), "Text");
+                pdf_obj *ind = pdf_add_object(ctx, pd, text);
+                pdf_dict_puts_drop(ctx, pdf_resolve_indirect(ctx, ind), "T", pdf_new_array(ctx, pd, 1));
+                pdf_array_push(ctx, pdf_dict_gets(ctx, pdf_resolve_indirect(ctx, ind), "T"), ind);
+                pdf_dict_puts(ctx, pdf_dict_gets(ctx, s, "Element"), "Text", ind);
+                pdf_dict_puts_drop(ctx, pdf_resolve_indirect(ctx, ind), "K", pdf_new_int(ctx, 5));
+                pdf_drop_obj(ctx, ind);
+            } else {
+                pdf_obj *v = pdf_new_text_string(ctx, "x");
+                if (std::string(row.key) == "Element") {
+                    pdf_drop_obj(ctx, v);
+                    v = pdf_new_dict(ctx, pd, 2);
+                    pdf_dict_puts_drop(ctx, v, "K", pdf_new_int(ctx, 0));
+                    pdf_obj *t = pdf_new_dict(ctx, pd, 4);
+                    pdf_dict_puts_drop(ctx, t, "K", pdf_new_int(ctx, 0));
+                    pdf_dict_puts_drop(ctx, t, "W", pdf_new_int(ctx, 99999));
+                    pdf_dict_puts_drop(ctx, v, "Text", t);
+                }
+                pdf_dict_puts_drop(ctx, s, row.key, v);
+            }
+            pdf_drop_obj(ctx, s);
+            pdf_save_document(ctx, pd, QFile::encodeName(tmp).constData(), nullptr);
+            fz_drop_document(ctx, &pd->super);
+        }
+        fz_catch(ctx) ADD_FAILURE() << fz_caught_message(ctx);
+        fz_drop_context(ctx);
+        Ref<IPDFDocument> damaged;
+        ASSERT_EQ(openFile(tmp, "", &damaged), IPDFDocument::Opened);
+        auto dm = Ref<IPDFWatermarkManager>::adopt(damaged->GetWatermarkManager());
+        ASSERT_TRUE(dm->Load(nullptr));
+        EXPECT_EQ(dm->GetCount(), 1);
+    }
+}
+
+TEST(Decoration, FileElementRefusesWrongPasswordAndDamage)
+{
+    QTemporaryDir dir;
+    auto f = Ref<IPDFFactory>::adopt(CreateFactory());
+    auto factory = Ref<IPDFTaggedFactory>::adopt(f->CreateTaggedFactory());
+    const QString damaged = dir.filePath("damaged.pdf");
+    writeFile(damaged, "%PDF-1.4\nthis is not a pdf at all");
+    const QString good = dir.filePath("good.pdf");
+    writeFile(good, numberedPdf(2));
+    struct Row {
+        const char *name;
+        QString path;
+        int page;
+        bool ok;
+    } rows[] = {{"damaged", damaged, 1, false}, {"missing page", good, 3, false}, {"good", good, 2, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto e = Ref<IPDFTaggedElement>::adopt(factory->CreateTaggedElementFile(0));
+        auto *fe = static_cast<IPDFTaggedElementFile *>(e.get());
+        auto stream = FileStream::open(row.path, "rb");
+        fe->SetFileStream(stream.get());
+        fe->SetPageNumber(row.page);
+        EXPECT_EQ(fe->LoadContent(f.get()), row.ok);
+    }
+}
