@@ -166,31 +166,30 @@ IPDFIterator<IPDFContentObject *> *EngineContentList::InsertForm(IPDFIterator<IP
                                                                const TPDFMatrix<float> &matrix, IPDFForm *form)
 {
     auto *engine = dynamic_cast<EngineForm *>(form);
-    fz_context *ctx = threadContext();
-    if (!engine || !ctx || !finite(toFzMatrix(matrix))) {
-        setLastError(Result::InvalidArgument);
-        return nullptr;
-    }
-    auto guard = m_owner->lock();
-    ItemPtr item = placement(4, toFzMatrix(matrix));
-    item->name = nameResource(ctx, *m_owner, PDF_NAME(XObject), "Fm", engine->object());
-    item->resource = KeptObj(ctx, engine->object());
-    return item->name.empty() ? nullptr : insert(ctx, at, item);
+    return insertXObject(at, matrix, 4, "Fm", engine ? engine->object() : nullptr);
 }
 
 IPDFIterator<IPDFContentObject *> *EngineContentList::InsertImage(IPDFIterator<IPDFContentObject *> *at,
                                                                 const TPDFMatrix<float> &matrix, IPDFImage *image)
 {
     EngineImage *engine = image ? EngineImage::from(image) : nullptr;
+    return insertXObject(at, matrix, 2, "Im", engine ? engine->object() : nullptr);
+}
+
+// A placement of an image or form XObject, named in the page's resources.
+IPDFIterator<IPDFContentObject *> *EngineContentList::insertXObject(IPDFIterator<IPDFContentObject *> *at,
+                                                                  const TPDFMatrix<float> &matrix, int kind,
+                                                                  const char *prefix, pdf_obj *object)
+{
     fz_context *ctx = threadContext();
-    if (!engine || !ctx || !finite(toFzMatrix(matrix))) {
+    if (!object || !ctx || !finite(toFzMatrix(matrix))) {
         setLastError(Result::InvalidArgument);
         return nullptr;
     }
     auto guard = m_owner->lock();
-    ItemPtr item = placement(2, toFzMatrix(matrix));
-    item->name = nameResource(ctx, *m_owner, PDF_NAME(XObject), "Im", engine->object());
-    item->resource = KeptObj(ctx, engine->object());
+    ItemPtr item = placement(kind, toFzMatrix(matrix));
+    item->name = nameResource(ctx, *m_owner, PDF_NAME(XObject), prefix, object);
+    item->resource = KeptObj(ctx, object);
     return item->name.empty() ? nullptr : insert(ctx, at, item);
 }
 

@@ -48,6 +48,9 @@ private:
     ~EngineContentList() override = default;
     // Inserts at the iterator's position (lock held) and writes back.
     IPDFIterator<IPDFContentObject *> *insert(fz_context *ctx, IPDFIterator<IPDFContentObject *> *at, ItemPtr item);
+    IPDFIterator<IPDFContentObject *> *insertXObject(IPDFIterator<IPDFContentObject *> *at,
+                                                     const TPDFMatrix<float> &matrix, int kind, const char *prefix,
+                                                     pdf_obj *object);
     OwnerPtr m_owner;
 };
 
