@@ -165,4 +165,59 @@ TEST_F(PageOperationSafety, UndoOfADeletionBringsBackThePageWithItsAnnotations)
     }
 }
 
+// A save clears the undo actions; the removed page itself stays usable.
+TEST_F(PageOperationSafety, ARemovedPageGoesBackWholeAfterASave)
+{
+    const QString annotated = dir.filePath(QStringLiteral("annotated.pdf"));
+    ASSERT_TRUE(writeFile(annotated, qwtest::pdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>",
+         "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [5 0 R 6 0 R] >>",
+         "<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /Contents (remember me) /P 4 0 R /Popup 6 0 R >>",
+         "<< /Type /Annot /Subtype /Popup /Rect [40 40 90 90] /Parent 5 0 R /P 4 0 R >>"},
+        "%PDF-1.7\n")));
+    auto doc = openAs(annotated, QString(), annotated);
+    ASSERT_TRUE(doc);
+    auto pages = doc->pageManager();
+    const auto second = pages->pageAtIndex(1);
+    const uint32_t id = second->pdfPageObject()->GetID();
+    ASSERT_TRUE(pages->removePage(second));
+
+    const QString first = dir.filePath(QStringLiteral("without.pdf"));
+    ASSERT_TRUE(doc->saveToPathSecurityProgress(first, nullptr, nullptr));
+    qwtest::keepOutput(first);
+    QFile written(first);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_FALSE(bytes.contains("remember me")) << "the removed page's note stays out of the file";
+    EXPECT_FALSE(bytes.contains("/Popup")) << "so does its pop-up";
+
+    EXPECT_FALSE(doc->undoManager()->canUndo());
+    ASSERT_TRUE(pages->insertPagesPosProgress({second}, 1, nullptr));
+    ASSERT_EQ(2, pages->count());
+    EXPECT_EQ(second, pages->pageAtIndex(1));
+    EXPECT_EQ(id, pages->pageAtIndex(1)->pdfPageObject()->GetID());
+
+    const QString out = dir.filePath(QStringLiteral("undone.pdf"));
+    ASSERT_TRUE(doc->saveToPathSecurityProgress(out, nullptr, nullptr));
+    qwtest::keepOutput(out);
+    QByteArray json;
+    ASSERT_EQ(0, qpdf({QStringLiteral("--json=2"), QStringLiteral("--json-key=pages"),
+                       QStringLiteral("--json-key=qpdf"), out}, &json));
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    const QString pageRef = root["pages"].toArray().at(1).toObject()["object"].toString();
+    EXPECT_EQ(QStringLiteral("%1 0 R").arg(id), pageRef);
+    const QJsonObject objects = root["qpdf"].toArray().at(1).toObject();
+    const QJsonArray annots = objects["obj:" + pageRef].toObject()["value"].toObject()["/Annots"].toArray();
+    ASSERT_EQ(2, annots.size());
+    const QJsonObject note = objects["obj:" + annots.at(0).toString()].toObject()["value"].toObject();
+    EXPECT_EQ(QStringLiteral("u:remember me"), note["/Contents"].toString());
+    EXPECT_EQ(pageRef, note["/P"].toString());
+    const QJsonObject popup = objects["obj:" + annots.at(1).toString()].toObject()["value"].toObject();
+    EXPECT_EQ(QStringLiteral("/Popup"), popup["/Subtype"].toString());
+    EXPECT_EQ(annots.at(0).toString(), popup["/Parent"].toString());
+    EXPECT_EQ(annots.at(1).toString(), note["/Popup"].toString());
+}
+
 } // namespace

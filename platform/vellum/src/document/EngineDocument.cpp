@@ -231,7 +231,8 @@ int pageIsScanned(fz_context *ctx, pdf_document *doc, int index)
 // Objects nothing reaches any more (removed attachments, bookmarks, fonts,
 // pages) stay out of the written file. Level 1 only marks what is written:
 // the open document keeps every object, so live handles and undo steps that
-// still use one keep working.
+// still use one keep working. Levels 2 and up compact and renumber the open
+// document's own objects and must not be used here.
 void dropUnreachableObjects(pdf_write_options *opts) { opts->do_garbage = 1; }
 
 pdf_page *loadPdfPage(fz_context *ctx, pdf_document *doc, int index) { return pdf_load_page(ctx, doc, index); }
