@@ -12,6 +12,7 @@
 #include "vellum/Content.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace nsVellum::engine::content {
@@ -150,6 +151,30 @@ IPDFColorSpace *colorSpaceOf(fz_context *ctx, pdf_obj *csobj)
     return result;
 }
 
+// An image handle of this engine with its document locked and open for the
+// whole operation; false (error set) otherwise.
+struct LockedImage {
+    explicit LockedImage(IPDFImage *image)
+        : engine(image ? EngineImage::from(image) : nullptr), ctx(threadContext())
+    {
+        if (!engine || !ctx) {
+            setLastError(image ? Result::InvalidArgument : Result::InvalidPointer);
+            engine = nullptr;
+            return;
+        }
+        guard = engine->doc()->lock();
+        if (!engine->doc()->alive()) {
+            setLastError(Result::InvalidOperation);
+            engine = nullptr;
+        }
+    }
+    explicit operator bool() const { return engine != nullptr; }
+
+    EngineImage *engine;
+    fz_context *ctx;
+    std::unique_lock<std::recursive_mutex> guard;
+};
+
 } // namespace
 } // namespace nsVellum::engine::content
 
@@ -160,17 +185,11 @@ using namespace engine::content;
 
 IPDFStream *GetPdfImageStream(IPDFImage *image)
 {
-    EngineImage *engine = image ? EngineImage::from(image) : nullptr;
-    fz_context *ctx = threadContext();
-    if (!engine || !ctx) {
-        setLastError(image ? Result::InvalidArgument : Result::InvalidPointer);
+    LockedImage locked(image);
+    if (!locked)
         return nullptr;
-    }
-    auto guard = engine->doc()->lock();
-    if (!engine->doc()->alive()) {
-        setLastError(Result::InvalidOperation);
-        return nullptr;
-    }
+    EngineImage *engine = locked.engine;
+    fz_context *ctx = locked.ctx;
     fz_buffer *buf = nullptr;
     fz_var(buf);
     pdf_obj *object = engine->object();
@@ -185,17 +204,11 @@ IPDFStream *GetPdfImageStream(IPDFImage *image)
 
 IPDFColorSpace *GetPdfImageColorSpace(IPDFImage *image)
 {
-    EngineImage *engine = image ? EngineImage::from(image) : nullptr;
-    fz_context *ctx = threadContext();
-    if (!engine || !ctx) {
-        setLastError(image ? Result::InvalidArgument : Result::InvalidPointer);
+    LockedImage locked(image);
+    if (!locked)
         return nullptr;
-    }
-    auto guard = engine->doc()->lock();
-    if (!engine->doc()->alive()) {
-        setLastError(Result::InvalidOperation);
-        return nullptr;
-    }
+    EngineImage *engine = locked.engine;
+    fz_context *ctx = locked.ctx;
     pdf_obj *object = engine->object();
     pdf_obj *cs = pdf_dict_get(ctx, object, PDF_NAME(ColorSpace));
     if (!cs || pdf_dict_get_bool(ctx, object, PDF_NAME(ImageMask))) {
@@ -207,17 +220,11 @@ IPDFColorSpace *GetPdfImageColorSpace(IPDFImage *image)
 
 IPDFPixmap *GetPdfImagePixmap(IPDFImage *image)
 {
-    EngineImage *engine = image ? EngineImage::from(image) : nullptr;
-    fz_context *ctx = threadContext();
-    if (!engine || !ctx) {
-        setLastError(image ? Result::InvalidArgument : Result::InvalidPointer);
+    LockedImage locked(image);
+    if (!locked)
         return nullptr;
-    }
-    auto guard = engine->doc()->lock();
-    if (!engine->doc()->alive()) {
-        setLastError(Result::InvalidOperation);
-        return nullptr;
-    }
+    EngineImage *engine = locked.engine;
+    fz_context *ctx = locked.ctx;
     pdf_document *doc = engine->doc()->pdf();
     pdf_obj *object = engine->object();
     fz_pixmap *pix = nullptr;
