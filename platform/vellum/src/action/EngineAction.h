@@ -1,7 +1,7 @@
 #pragma once
 // Actions of a document: each object stands for one action dictionary.
 
-#include "action/DocHandle.h"
+#include "core/DocHandle.h"
 
 #include "vellum/Action.h"
 

@@ -2,7 +2,7 @@
 // The trigger table of an annotation: its own /AA (annotation triggers), its
 // field's /AA (form field triggers), its page's /AA and the catalog's /AA.
 
-#include "action/DocHandle.h"
+#include "core/DocHandle.h"
 
 #include "vellum/Action.h"
 

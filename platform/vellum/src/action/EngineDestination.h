@@ -1,7 +1,7 @@
 #pragma once
 // Destinations read from and written into PDF objects.
 
-#include "action/DocHandle.h"
+#include "core/DocHandle.h"
 
 #include "vellum/Destination.h"
 

@@ -11,7 +11,7 @@
 
 namespace nsVellum::engine {
 
-AnnotObject::AnnotObject(ResourceDocPtr doc, pdf_obj *obj) : m_doc(std::move(doc))
+AnnotObject::AnnotObject(DocHandlePtr doc, pdf_obj *obj) : m_doc(std::move(doc))
 {
     m_obj = pdf_keep_obj(threadContext(), obj);
 }
@@ -29,7 +29,7 @@ uint64_t AnnotObject::id() const
     return ctx ? idOf(ctx, m_obj) : 0;
 }
 
-AnnotLock lockAnnot(const ResourceDoc &doc)
+AnnotLock lockAnnot(const DocHandle &doc)
 {
     AnnotLock locked;
     fz_context *ctx = threadContext();

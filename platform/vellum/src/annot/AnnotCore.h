@@ -3,7 +3,8 @@
 // alive, locked for each call) and one kept reference to a dictionary, plus
 // the readers and writers of annotation entries.
 
-#include "resources/ResourceDoc.h"
+#include "core/DocHandle.h"
+#include "document/EngineDocument.h"
 
 #include "vellum/Annot.h"
 
@@ -19,12 +20,12 @@ namespace nsVellum::engine {
 // One kept pdf_obj of a document; dropped with the document locked.
 class AnnotObject {
 public:
-    AnnotObject(ResourceDocPtr doc, pdf_obj *obj);
+    AnnotObject(DocHandlePtr doc, pdf_obj *obj);
     ~AnnotObject();
     AnnotObject(const AnnotObject &) = delete;
     AnnotObject &operator=(const AnnotObject &) = delete;
 
-    const ResourceDocPtr &doc() const { return m_doc; }
+    const DocHandlePtr &doc() const { return m_doc; }
     // The dictionary (resolved); valid while the lock is held.
     pdf_obj *dict(fz_context *ctx) const { return pdf_resolve_indirect(ctx, m_obj); }
     pdf_obj *object() const { return m_obj; }
@@ -33,7 +34,7 @@ public:
     uint64_t id() const;
 
 private:
-    ResourceDocPtr m_doc;
+    DocHandlePtr m_doc;
     pdf_obj *m_obj = nullptr;
 };
 
@@ -42,7 +43,7 @@ struct AnnotLock {
     fz_context *ctx = nullptr;
     std::unique_lock<std::recursive_mutex> guard;
 };
-AnnotLock lockAnnot(const ResourceDoc &doc);
+AnnotLock lockAnnot(const DocHandle &doc);
 
 // Identity of dictionaries as /Annots and /IRT name them.
 bool sameObject(fz_context *ctx, pdf_obj *a, pdf_obj *b);

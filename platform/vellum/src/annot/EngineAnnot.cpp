@@ -46,7 +46,7 @@ uint32_t relationOf(fz_context *ctx, pdf_obj *annot)
                                                                                     : ReplyRelation::Reply;
 }
 
-EngineAnnot *EngineAnnot::create(const ResourceDocPtr &doc, pdf_obj *obj)
+EngineAnnot *EngineAnnot::create(const DocHandlePtr &doc, pdf_obj *obj)
 {
     AnnotObjectPtr owner = keepAnnotObject(doc, obj);
     return owner ? new (std::nothrow) EngineAnnot(std::move(owner)) : nullptr;

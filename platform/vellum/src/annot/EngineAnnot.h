@@ -9,7 +9,7 @@ class EngineAnnot final : public CPdfUnknown<IPDFAnnot> {
 public:
     explicit EngineAnnot(AnnotObjectPtr owner) : m_owner(std::move(owner)) {}
     // A new handle on a dictionary (one reference); null when out of memory.
-    static EngineAnnot *create(const ResourceDocPtr &doc, pdf_obj *obj);
+    static EngineAnnot *create(const DocHandlePtr &doc, pdf_obj *obj);
     // The kept dictionary behind a handle of this engine; null for others.
     static AnnotObject *objectOf(IPDFAnnot *annot);
 

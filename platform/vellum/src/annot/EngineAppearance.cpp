@@ -15,7 +15,7 @@ const char *appearanceStateKey(uint32_t state)
     }
 }
 
-pdf_obj *formObjectOf(IPDFForm *form, const ResourceDocPtr &doc)
+pdf_obj *formObjectOf(IPDFForm *form, const DocHandlePtr &doc)
 {
     auto *engine = dynamic_cast<EngineForm *>(form);
     if (!engine || engine->doc()->pdf() != doc->pdf())
@@ -23,7 +23,7 @@ pdf_obj *formObjectOf(IPDFForm *form, const ResourceDocPtr &doc)
     return engine->object();
 }
 
-IPDFForm *formHandle(const ResourceDocPtr &doc, fz_context *ctx, pdf_obj *stream)
+IPDFForm *formHandle(const DocHandlePtr &doc, fz_context *ctx, pdf_obj *stream)
 {
     if (!pdf_is_stream(ctx, stream))
         return nullptr;

@@ -9,9 +9,9 @@ namespace nsVellum::engine {
 // /N, /R, /D by state 0, 1, 2; null for another state.
 const char *appearanceStateKey(uint32_t state);
 // The form object behind a form handle of this document; null otherwise.
-pdf_obj *formObjectOf(IPDFForm *form, const ResourceDocPtr &doc);
+pdf_obj *formObjectOf(IPDFForm *form, const DocHandlePtr &doc);
 // A new form handle on a stream (null for anything else).
-IPDFForm *formHandle(const ResourceDocPtr &doc, fz_context *ctx, pdf_obj *stream);
+IPDFForm *formHandle(const DocHandlePtr &doc, fz_context *ctx, pdf_obj *stream);
 
 class EngineAppearance final : public CPdfUnknown<IPDFAppearance> {
 public:

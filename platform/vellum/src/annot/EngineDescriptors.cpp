@@ -11,7 +11,7 @@
 
 namespace nsVellum::engine {
 
-AnnotObjectPtr keepAnnotObject(const ResourceDocPtr &doc, pdf_obj *obj)
+AnnotObjectPtr keepAnnotObject(const DocHandlePtr &doc, pdf_obj *obj)
 {
     AnnotObject *o = new (std::nothrow) AnnotObject(doc, obj);
     return AnnotObjectPtr(o);

@@ -12,7 +12,7 @@ namespace nsVellum::engine {
 using AnnotObjectPtr = std::shared_ptr<AnnotObject>;
 
 // A new kept object, or null when out of memory.
-AnnotObjectPtr keepAnnotObject(const ResourceDocPtr &doc, pdf_obj *obj);
+AnnotObjectPtr keepAnnotObject(const DocHandlePtr &doc, pdf_obj *obj);
 
 // Locks the handle's document; answers `value` when it is not usable.
 #define ANNOT_LOCK_OR(owner, value)                 \

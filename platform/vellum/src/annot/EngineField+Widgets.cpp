@@ -9,7 +9,7 @@ namespace nsVellum::engine {
 
 IPDFReadOnlyCollection<IPDFAnnot *> *EngineField::GetWidgets()
 {
-    ResourceDocPtr doc = ResourceDoc::of(m_document);
+    DocHandlePtr doc = DocHandle::of(m_document);
     if (!doc)
         return nullptr;
     std::vector<Ref<IPDFAnnot>> items;

@@ -105,14 +105,14 @@ pdf_obj *newTextAnnot(fz_context *ctx, pdf_document *doc, const char *state)
 }
 
 template <class Interface, class Handle>
-Interface *handleOn(const ResourceDocPtr &doc, pdf_obj *obj)
+Interface *handleOn(const DocHandlePtr &doc, pdf_obj *obj)
 {
     AnnotObjectPtr owner = keepAnnotObject(doc, obj);
     return owner ? new (std::nothrow) Handle(std::move(owner)) : nullptr;
 }
 
 template <class Interface, class Handle>
-IPDFReadOnlyCollection<Interface *> *collectionOf(const ResourceDocPtr &doc, const std::vector<pdf_obj *> &dicts)
+IPDFReadOnlyCollection<Interface *> *collectionOf(const DocHandlePtr &doc, const std::vector<pdf_obj *> &dicts)
 {
     std::vector<Ref<Interface>> items;
     for (pdf_obj *d : dicts) {
@@ -140,12 +140,12 @@ std::vector<pdf_obj *> answersOf(fz_context *ctx, pdf_obj *annots, pdf_obj *pare
     return out;
 }
 
-IPDFReplyCollection *replyCollection(const ResourceDocPtr &doc, const std::vector<pdf_obj *> &dicts)
+IPDFReplyCollection *replyCollection(const DocHandlePtr &doc, const std::vector<pdf_obj *> &dicts)
 {
     return collectionOf<IPDFReply, EngineReply>(doc, dicts);
 }
 
-IPDFReviewCollection *reviewCollection(const ResourceDocPtr &doc, const std::vector<pdf_obj *> &dicts)
+IPDFReviewCollection *reviewCollection(const DocHandlePtr &doc, const std::vector<pdf_obj *> &dicts)
 {
     return collectionOf<IPDFReview, EngineReview>(doc, dicts);
 }
@@ -192,7 +192,7 @@ bool replaceAnswers(fz_context *ctx, pdf_obj *page, pdf_obj *parent, const std::
 
 namespace {
 template <class Interface, class Objects>
-bool objectsOf(fz_context *ctx, const ResourceDocPtr &doc, IPDFReadOnlyCollection<Interface *> *list,
+bool objectsOf(fz_context *ctx, const DocHandlePtr &doc, IPDFReadOnlyCollection<Interface *> *list,
                std::vector<pdf_obj *> *out, Objects objectOf)
 {
     out->clear();
@@ -208,12 +208,12 @@ bool objectsOf(fz_context *ctx, const ResourceDocPtr &doc, IPDFReadOnlyCollectio
 }
 } // namespace
 
-bool replyObjects(fz_context *ctx, const ResourceDocPtr &doc, IPDFReplyCollection *list, std::vector<pdf_obj *> *out)
+bool replyObjects(fz_context *ctx, const DocHandlePtr &doc, IPDFReplyCollection *list, std::vector<pdf_obj *> *out)
 {
     return objectsOf(ctx, doc, list, out, &EngineReply::objectOf);
 }
 
-bool reviewObjects(fz_context *ctx, const ResourceDocPtr &doc, IPDFReviewCollection *list, std::vector<pdf_obj *> *out)
+bool reviewObjects(fz_context *ctx, const DocHandlePtr &doc, IPDFReviewCollection *list, std::vector<pdf_obj *> *out)
 {
     return objectsOf(ctx, doc, list, out, &EngineReview::objectOf);
 }

@@ -58,27 +58,27 @@ private:
 
 class EngineReviewFactory final : public CPdfUnknown<IPDFReviewFactory> {
 public:
-    explicit EngineReviewFactory(ResourceDocPtr doc) : m_doc(std::move(doc)) {}
+    explicit EngineReviewFactory(DocHandlePtr doc) : m_doc(std::move(doc)) {}
     IPDFReply *NewReply() override;
     IPDFReview *NewReview(uint32_t state) override;
 
 private:
-    ResourceDocPtr m_doc;
+    DocHandlePtr m_doc;
 };
 
 // ---- the reply tree in a page's /Annots (locked; ctx of the lock) ----
 
 // The replies (or reviews) answering parent, in /Annots order.
 std::vector<pdf_obj *> answersOf(fz_context *ctx, pdf_obj *annots, pdf_obj *parent, bool reviews);
-IPDFReplyCollection *replyCollection(const ResourceDocPtr &doc, const std::vector<pdf_obj *> &dicts);
-IPDFReviewCollection *reviewCollection(const ResourceDocPtr &doc, const std::vector<pdf_obj *> &dicts);
+IPDFReplyCollection *replyCollection(const DocHandlePtr &doc, const std::vector<pdf_obj *> &dicts);
+IPDFReviewCollection *reviewCollection(const DocHandlePtr &doc, const std::vector<pdf_obj *> &dicts);
 // Replaces the replies (or reviews) of parent, which is on page. Each given
 // dictionary must be an indirect object of the document.
 bool replaceAnswers(fz_context *ctx, pdf_obj *page, pdf_obj *parent, const std::vector<pdf_obj *> &answers,
                     bool reviews);
 // The dictionaries behind a reply or review list of this document; false
 // when one is foreign or direct.
-bool replyObjects(fz_context *ctx, const ResourceDocPtr &doc, IPDFReplyCollection *list, std::vector<pdf_obj *> *out);
-bool reviewObjects(fz_context *ctx, const ResourceDocPtr &doc, IPDFReviewCollection *list, std::vector<pdf_obj *> *out);
+bool replyObjects(fz_context *ctx, const DocHandlePtr &doc, IPDFReplyCollection *list, std::vector<pdf_obj *> *out);
+bool reviewObjects(fz_context *ctx, const DocHandlePtr &doc, IPDFReviewCollection *list, std::vector<pdf_obj *> *out);
 
 } // namespace nsVellum::engine

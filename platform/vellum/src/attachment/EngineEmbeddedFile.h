@@ -1,7 +1,7 @@
 #pragma once
 // An embedded file stream with its parameters.
 
-#include "action/DocHandle.h"
+#include "core/DocHandle.h"
 
 #include "vellum/FileSpec.h"
 

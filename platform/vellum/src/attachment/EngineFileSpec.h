@@ -1,7 +1,7 @@
 #pragma once
 // A file specification dictionary of a document, and its embedded file stream.
 
-#include "action/DocHandle.h"
+#include "core/DocHandle.h"
 
 #include "vellum/FileSpec.h"
 #include "vellum/Ref.h"

@@ -4,7 +4,7 @@
 // as UTF-8 and are stored as PDF text strings; they are compared decoded, so
 // a key written as UTF-16 and one written in PDFDocEncoding name one file.
 
-#include "action/DocHandle.h"
+#include "core/DocHandle.h"
 
 #include "vellum/FileSpec.h"
 #include "vellum/Ref.h"

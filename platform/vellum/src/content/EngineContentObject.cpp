@@ -238,7 +238,7 @@ IPDFImage *EngineContentImage::GetImage()
             changed(ctx);
         if (!m_item->resource)
             return nullptr;
-        auto doc = ResourceDoc::of(m_owner->document);
+        auto doc = DocHandle::of(m_owner->document);
         return doc ? new EngineImage(doc, m_item->resource.get()) : nullptr;
     });
 }
@@ -264,7 +264,7 @@ bool EngineContentImage::SetImage(IPDFImage *image)
 IPDFShade *EngineContentShade::GetShade()
 {
     return locked<IPDFShade *>(nullptr, [&](fz_context *) -> IPDFShade * {
-        auto doc = ResourceDoc::of(m_owner->document);
+        auto doc = DocHandle::of(m_owner->document);
         return doc && m_item->resource ? new EngineShade(doc, m_item->resource.get()) : nullptr;
     });
 }
@@ -297,7 +297,7 @@ bool EngineContentShade::SetShade(IPDFShade *shade)
 IPDFForm *EngineContentForm::GetForm()
 {
     return locked<IPDFForm *>(nullptr, [&](fz_context *) -> IPDFForm * {
-        auto doc = ResourceDoc::of(m_owner->document);
+        auto doc = DocHandle::of(m_owner->document);
         return doc && m_item->resource ? new EngineForm(doc, m_item->resource.get()) : nullptr;
     });
 }

@@ -58,7 +58,7 @@ void copyObject(fz_context *ctx, pdf_document *doc, pdf_obj *target, pdf_obj *so
 
 class EngineSerializable final : public CPdfUnknown<IPDFSerializable> {
 public:
-    EngineSerializable(ResourceDocPtr doc, pdf_obj *object, char kind) : m_doc(std::move(doc)), m_kind(kind)
+    EngineSerializable(DocHandlePtr doc, pdf_obj *object, char kind) : m_doc(std::move(doc)), m_kind(kind)
     {
         if (fz_context *ctx = threadContext())
             m_obj = pdf_keep_obj(ctx, object);
@@ -143,7 +143,7 @@ private:
             pdf_drop_obj(ctx, m_obj);
     }
 
-    ResourceDocPtr m_doc;
+    DocHandlePtr m_doc;
     pdf_obj *m_obj = nullptr;
     char m_kind;
 };

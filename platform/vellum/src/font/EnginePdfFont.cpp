@@ -37,7 +37,7 @@ std::string baseFontOf(fz_context *ctx, pdf_obj *dict)
 
 } // namespace
 
-EnginePdfFont::EnginePdfFont(ResourceDocPtr doc, pdf_obj *fontDict) : m_doc(std::move(doc))
+EnginePdfFont::EnginePdfFont(DocHandlePtr doc, pdf_obj *fontDict) : m_doc(std::move(doc))
 {
     if (fz_context *ctx = threadContext())
         m_dict = pdf_keep_obj(ctx, fontDict);

@@ -1,7 +1,8 @@
 #pragma once
 // IPDFFont over a font dictionary of a document.
 
-#include "resources/ResourceDoc.h"
+#include "core/DocHandle.h"
+#include "document/EngineDocument.h"
 
 #include "vellum/Font.h"
 
@@ -15,7 +16,7 @@ namespace nsVellum::engine {
 class EnginePdfFont final : public CPdfUnknown<IPDFFont> {
 public:
     // Keeps its own reference to the font dictionary.
-    EnginePdfFont(ResourceDocPtr doc, pdf_obj *fontDict);
+    EnginePdfFont(DocHandlePtr doc, pdf_obj *fontDict);
 
     pdf_obj *dict() const { return m_dict; }
 
@@ -52,7 +53,7 @@ private:
     // Locked, with a loaded desc.
     uint32_t codeOf(fz_context *ctx, pdf_font_desc *d, uint32_t unicode, bool *found);
 
-    ResourceDocPtr m_doc;
+    DocHandlePtr m_doc;
     pdf_obj *m_dict = nullptr;
     pdf_font_desc *m_desc = nullptr;
     bool m_loadFailed = false;

@@ -2,7 +2,7 @@
 // Outline items of a document and the outline tree. Every edit of the tree
 // keeps First/Last/Next/Prev/Parent and the Count of every item consistent.
 
-#include "action/DocHandle.h"
+#include "core/DocHandle.h"
 
 #include "vellum/Bookmark.h"
 

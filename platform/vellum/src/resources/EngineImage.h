@@ -10,7 +10,7 @@ namespace nsVellum::engine {
 class EngineImage final : public CPdfUnknown<IPDFImage>, public ResourceObject {
 public:
     // Keeps its own reference to the image stream object.
-    EngineImage(ResourceDocPtr doc, pdf_obj *image) : ResourceObject(std::move(doc), image) {}
+    EngineImage(DocHandlePtr doc, pdf_obj *image) : ResourceObject(std::move(doc), image) {}
     static EngineImage *from(IPDFImage *image);
 
     uint64_t GetID() override;
@@ -31,7 +31,7 @@ private:
 
 class EngineForm final : public CPdfUnknown<IPDFForm>, public ResourceObject {
 public:
-    EngineForm(ResourceDocPtr doc, pdf_obj *form) : ResourceObject(std::move(doc), form) {}
+    EngineForm(DocHandlePtr doc, pdf_obj *form) : ResourceObject(std::move(doc), form) {}
 
     uint64_t GetID() override;
     PDFRectF GetBox() override;

@@ -80,7 +80,7 @@ struct LockedDoc {
     std::unique_lock<std::recursive_mutex> guard;
 };
 
-LockedDoc lockAlive(const ResourceDoc &doc)
+LockedDoc lockAlive(const DocHandle &doc)
 {
     LockedDoc locked;
     fz_context *ctx = threadContext();
@@ -104,7 +104,7 @@ int objectAt(const std::vector<int> &objects, int32_t index)
 
 // A new handle on object num (one reference for the caller); null on failure.
 template <class Handle>
-Handle *handleOn(fz_context *ctx, const ResourceDocPtr &doc, int num)
+Handle *handleOn(fz_context *ctx, const DocHandlePtr &doc, int num)
 {
     pdf_obj *ref = nullptr;
     pdf_document *pdf = doc->pdf();
@@ -131,7 +131,7 @@ bool deleteUnused(fz_context *ctx, pdf_document *pdf, int num, std::set<int> Use
 
 // The length of a resource list; 0 when the document is not open.
 template <class List>
-int32_t countOf(const ResourceDoc &doc, List list)
+int32_t countOf(const DocHandle &doc, List list)
 {
     LockedDoc locked = lockAlive(doc);
     return locked.ctx ? int32_t(list(locked.ctx).size()) : 0;
@@ -139,7 +139,7 @@ int32_t countOf(const ResourceDoc &doc, List list)
 
 // A new handle on the entry at index of a resource list; null when there is none.
 template <class Handle, class List>
-Handle *handleAt(const ResourceDocPtr &doc, int32_t index, List list)
+Handle *handleAt(const DocHandlePtr &doc, int32_t index, List list)
 {
     LockedDoc locked = lockAlive(*doc);
     if (!locked.ctx)
@@ -151,7 +151,7 @@ Handle *handleAt(const ResourceDocPtr &doc, int32_t index, List list)
 // Deletes the entry at index of a resource list unless a page uses it;
 // removed(num) then runs with the document still locked.
 template <class List, class Removed>
-bool removeAt(const ResourceDocPtr &doc, int32_t index, List list, std::set<int> UsedResources::*kind,
+bool removeAt(const DocHandlePtr &doc, int32_t index, List list, std::set<int> UsedResources::*kind,
               Removed removed)
 {
     LockedDoc locked = lockAlive(*doc);
@@ -253,7 +253,7 @@ IPDFFont *EngineFontResources::addProgram(fz_context *ctx, fz_font *font, bool v
     for (const auto &p : programs)
         known = known || p.fontDict == num;
     if (!known) {
-        ResourceDoc::EmbeddedProgram program;
+        DocHandle::EmbeddedProgram program;
         program.fontDict = num;
         program.fontFile = programObject(ctx, dict);
         fz_buffer *buf = nullptr;
@@ -361,7 +361,7 @@ bool EngineFontResources::RemoveAt(int32_t index)
                     [this](int num) {
                         auto &programs = m_doc->embeddedPrograms();
                         std::erase_if(programs,
-                                      [num](const ResourceDoc::EmbeddedProgram &p) { return p.fontDict == num; });
+                                      [num](const DocHandle::EmbeddedProgram &p) { return p.fontDict == num; });
                         std::erase_if(m_doc->verticalFonts(),
                                       [num](const auto &entry) { return entry.second == num; });
                     });
@@ -560,7 +560,7 @@ IPDFReviewFactory *EngineDocResources::GetReviewFactory()
 
 IPDFDocResources *GetPdfDocResources(IPDFDocument *document)
 {
-    ResourceDocPtr doc = ResourceDoc::of(document);
+    DocHandlePtr doc = DocHandle::of(document);
     if (!doc)
         return nullptr;
     return new (std::nothrow) EngineDocResources(std::move(doc));

@@ -2,7 +2,7 @@
 
 namespace nsVellum::engine {
 
-ResourceObject::ResourceObject(ResourceDocPtr doc, pdf_obj *obj) : m_doc(std::move(doc))
+ResourceObject::ResourceObject(DocHandlePtr doc, pdf_obj *obj) : m_doc(std::move(doc))
 {
     if (fz_context *ctx = threadContext())
         m_obj = pdf_keep_obj(ctx, obj);
