@@ -236,7 +236,7 @@ IPDFFileSpecification *fileSpecOf(ActionCore &core, bool create)
 bool setFileSpec(ActionCore &core, IPDFFileSpecification *fileSpec)
 {
     EngineFileSpec *engineSpec = fileSpec ? EngineFileSpec::from(fileSpec) : nullptr;
-    if (engineSpec && engineSpec->doc()->pdf() != core.doc()->pdf()) {
+    if (fileSpec && (!engineSpec || engineSpec->doc()->pdf() != core.doc()->pdf())) {
         setLastError(Result::InvalidArgument);
         return false;
     }

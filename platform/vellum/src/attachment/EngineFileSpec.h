@@ -45,7 +45,7 @@ public:
     pdf_obj *object() const { return m_obj; }
 
     // The engine file specification behind a handle of this engine, or null.
-    static EngineFileSpec *from(IPDFFileSpecification *fileSpec) { return static_cast<EngineFileSpec *>(fileSpec); }
+    static EngineFileSpec *from(IPDFFileSpecification *fileSpec) { return dynamic_cast<EngineFileSpec *>(fileSpec); }
 
 private:
     ~EngineFileSpec() override;

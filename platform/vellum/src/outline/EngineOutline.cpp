@@ -362,7 +362,10 @@ bool EngineBookmark::IsEqual(IPDFBookmark *other)
 
 bool EngineBookmarkTree::mine(IPDFBookmark *item) const
 {
-    return !item || EngineBookmark::from(item)->doc()->pdf() == m_doc->pdf();
+    if (!item)
+        return true;
+    EngineBookmark *engine = EngineBookmark::from(item);
+    return engine && engine->doc()->pdf() == m_doc->pdf();
 }
 
 IPDFBookmark *EngineBookmarkTree::wrap(fz_context *ctx, pdf_obj *item)

@@ -30,7 +30,7 @@ public:
 
     const DocHandlePtr &doc() const { return m_doc; }
     pdf_obj *ref() const { return m_item; }
-    static EngineBookmark *from(IPDFBookmark *item) { return static_cast<EngineBookmark *>(item); }
+    static EngineBookmark *from(IPDFBookmark *item) { return dynamic_cast<EngineBookmark *>(item); }
 
 private:
     ~EngineBookmark() override;
