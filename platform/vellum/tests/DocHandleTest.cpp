@@ -181,6 +181,7 @@ TEST(ForeignObjects, AreRefusedNotTakenForTheEngines)
     EXPECT_FALSE(tree->GetNextSibling(&foreign));
     EXPECT_FALSE(tree->CreateBookmark(&foreign, nullptr));
     tree->RemoveBookmark(&foreign);
+    EXPECT_FALSE(own->IsEqual(&foreign));
     auto first = Ref<IPDFBookmark>::adopt(tree->GetFirstChild(nullptr));
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->IsEqual(own.get())) << "the outline is untouched";

@@ -135,13 +135,6 @@ bool actionIsShared(fz_context *ctx, pdf_document *doc, int num, int ownerNum, c
 
 } // namespace
 
-void ActionCore::rebind(fz_context *ctx, pdf_obj *ref)
-{
-    pdf_obj *old = m_obj;
-    m_obj = pdf_keep_obj(ctx, ref);
-    pdf_drop_obj(ctx, old);
-}
-
 pdf_obj *linkActionChain(fz_context *ctx, const ActionCores &cores, pdf_obj *owner)
 {
     const size_t n = cores.cores.size();
