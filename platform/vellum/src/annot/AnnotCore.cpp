@@ -11,22 +11,11 @@
 
 namespace nsVellum::engine {
 
-AnnotObject::AnnotObject(DocHandlePtr doc, pdf_obj *obj) : m_doc(std::move(doc))
-{
-    m_obj = pdf_keep_obj(threadContext(), obj);
-}
-
-AnnotObject::~AnnotObject()
-{
-    auto guard = m_doc->lock();
-    pdf_drop_obj(threadContext(), m_obj);
-}
-
 uint64_t AnnotObject::id() const
 {
     fz_context *ctx = threadContext();
-    auto guard = m_doc->lock();
-    return ctx ? idOf(ctx, m_obj) : 0;
+    auto guard = doc()->lock();
+    return ctx ? idOf(ctx, get()) : 0;
 }
 
 AnnotLock lockAnnot(const DocHandle &doc)

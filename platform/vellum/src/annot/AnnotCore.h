@@ -3,7 +3,7 @@
 // alive, locked for each call) and one kept reference to a dictionary, plus
 // the readers and writers of annotation entries.
 
-#include "core/DocHandle.h"
+#include "core/DocObject.h"
 #include "document/EngineDocument.h"
 
 #include "vellum/Annot.h"
@@ -17,25 +17,14 @@
 
 namespace nsVellum::engine {
 
-// One kept pdf_obj of a document; dropped with the document locked.
-class AnnotObject {
+// The dictionary an annotation handle stands for.
+class AnnotObject : public DocObject {
 public:
-    AnnotObject(DocHandlePtr doc, pdf_obj *obj);
-    ~AnnotObject();
-    AnnotObject(const AnnotObject &) = delete;
-    AnnotObject &operator=(const AnnotObject &) = delete;
-
-    const DocHandlePtr &doc() const { return m_doc; }
-    // The dictionary (resolved); valid while the lock is held.
-    pdf_obj *dict(fz_context *ctx) const { return pdf_resolve_indirect(ctx, m_obj); }
-    pdf_obj *object() const { return m_obj; }
+    using DocObject::DocObject;
+    pdf_obj *object() const { return get(); }
     // The object number for an indirect dictionary; a number of the kept
     // direct dictionary otherwise (equal for handles on the same one).
     uint64_t id() const;
-
-private:
-    DocHandlePtr m_doc;
-    pdf_obj *m_obj = nullptr;
 };
 
 // The lock of a handle's document; ctx null when it is not usable.

@@ -614,10 +614,4 @@ int EngineDocument::pageIndexOfObject(fz_context *ctx, int objectNumber)
 
 pdf_page *EngineDocument::loadPage(fz_context *ctx, int index) { return loadPdfPage(ctx, m_pdf, index); }
 
-KeptObject::~KeptObject()
-{
-    if (m_obj)
-        pdf_drop_obj(threadContext(), m_obj);
-}
-
 } // namespace nsVellum::engine

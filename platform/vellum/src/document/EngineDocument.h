@@ -9,7 +9,9 @@
 // - pdf() is null while nothing is open. Every Open, Create and Close makes a
 //   new generation(); an object that remembers a page or a pdf_obj must
 //   remember the generation too and treat itself as gone when it changed.
-// - Engine objects handed out hold a reference to the document (retain()).
+// - Engine objects made from a document hold its DocHandle (core/DocHandle.h)
+//   and each pdf_obj they keep in a DocObject (core/DocObject.h); page and
+//   document-part handles that only remember object numbers retain() it.
 
 #include "vellum/Document.h"
 
@@ -112,20 +114,6 @@ private:
     bool m_ownerGranted = false;
     PendingSecurity m_pendingSecurity;
     std::shared_ptr<void> m_contentStore;
-};
-
-// Holds one pdf_obj reference; drops it with the calling thread's context.
-class KeptObject {
-public:
-    KeptObject() = default;
-    KeptObject(fz_context *ctx, pdf_obj *obj) : m_obj(pdf_keep_obj(ctx, obj)) {}
-    KeptObject(const KeptObject &) = delete;
-    KeptObject &operator=(const KeptObject &) = delete;
-    ~KeptObject();
-    pdf_obj *get() const { return m_obj; }
-
-private:
-    pdf_obj *m_obj = nullptr;
 };
 
 } // namespace nsVellum::engine

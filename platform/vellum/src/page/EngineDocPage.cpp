@@ -462,7 +462,7 @@ IPDFPageFields *EngineDocPage::GetPageFields()
         return nullptr;
     std::vector<IPDFField *> fields;
     for (pdf_obj *obj : objects) {
-        EngineField *field = EngineField::create(m_document, ctx, obj);
+        EngineField *field = EngineField::create(m_document, obj);
         if (!field) {
             for (IPDFField *f : fields)
                 f->Release();
