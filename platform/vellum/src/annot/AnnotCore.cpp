@@ -317,18 +317,6 @@ bool removeKey(fz_context *ctx, pdf_obj *dict, const char *key)
     return fzGuard(ctx, [&] { pdf_dict_dels(ctx, dict, key); });
 }
 
-double readReal(fz_context *ctx, pdf_obj *dict, const char *key, double fallback)
-{
-    pdf_obj *v = pdf_dict_gets(ctx, dict, key);
-    return pdf_is_number(ctx, v) ? pdf_to_real(ctx, v) : fallback;
-}
-
-int64_t readInt(fz_context *ctx, pdf_obj *dict, const char *key, int64_t fallback)
-{
-    pdf_obj *v = pdf_dict_gets(ctx, dict, key);
-    return pdf_is_number(ctx, v) ? pdf_to_int64(ctx, v) : fallback;
-}
-
 IPDFColor *colorFromArray(fz_context *ctx, pdf_obj *array)
 {
     const int n = pdf_is_array(ctx, array) ? pdf_array_len(ctx, array) : 0;

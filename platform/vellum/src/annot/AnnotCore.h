@@ -3,6 +3,7 @@
 // alive, locked for each call) and one kept reference to a dictionary, plus
 // the readers and writers of annotation entries.
 
+#include "core/DictRead.h"
 #include "core/DocObject.h"
 #include "document/EngineDocument.h"
 
@@ -67,8 +68,6 @@ bool writeReal(fz_context *ctx, pdf_obj *dict, const char *key, double value);
 bool writeInt(fz_context *ctx, pdf_obj *dict, const char *key, int64_t value);
 bool writeBool(fz_context *ctx, pdf_obj *dict, const char *key, bool value);
 bool removeKey(fz_context *ctx, pdf_obj *dict, const char *key);
-double readReal(fz_context *ctx, pdf_obj *dict, const char *key, double fallback);
-int64_t readInt(fz_context *ctx, pdf_obj *dict, const char *key, int64_t fallback);
 pdf_obj *entry(fz_context *ctx, pdf_obj *dict, const char *key);
 
 // A colour array (0..4 numbers) as an engine colour; null for none or empty.
