@@ -12,7 +12,7 @@
 
 namespace nsVellum::engine {
 
-IPDFActionList *actionListFor(const DocHandlePtr &doc, pdf_obj *first)
+IPDFActionList *newActionList(const DocHandlePtr &doc, pdf_obj *first)
 {
     // The containers grow outside the MuPDF guards: an allocation failure
     // must not throw through fz_try.

@@ -37,7 +37,7 @@ const char *kindName(uint32_t kind)
     return nullptr;
 }
 
-IPDFByteString *getBytes(ActionCore &core, pdf_obj *key)
+IPDFByteString *newBytesEntry(ActionCore &core, pdf_obj *key)
 {
     std::optional<std::string> value = core.name(key);
     if (!value)
@@ -52,7 +52,7 @@ bool setBytes(ActionCore &core, pdf_obj *key, IPDFByteString *bytes, bool asName
 }
 
 // A text entry that may also be a stream (scripts).
-IPDFWideString *getText(ActionCore &core, pdf_obj *key)
+IPDFWideString *newTextEntry(ActionCore &core, pdf_obj *key)
 {
     char *utf8 = nullptr;
     bool present = false;
@@ -74,7 +74,7 @@ bool setText(ActionCore &core, pdf_obj *key, IPDFWideString *text) { return core
 
 // Field names of a /Fields or /T entry: text strings, or field dictionaries
 // named by their full name.
-IPDFWideStringCollection *getFieldNames(ActionCore &core, pdf_obj *key)
+IPDFWideStringCollection *newFieldNames(ActionCore &core, pdf_obj *key)
 {
     // Names are collected outside the MuPDF guards: an allocation failure
     // must not throw through fz_try.
@@ -133,7 +133,7 @@ bool setFieldNames(ActionCore &core, pdf_obj *key, IPDFWideStringCollection *lis
     });
 }
 
-IPDFFileSpecification *fileSpecOf(ActionCore &core, bool create)
+IPDFFileSpecification *newFileSpecOf(ActionCore &core, bool create)
 {
     pdf_obj *fileSpec = nullptr;
     core.withDict([&](fz_context *ctx, pdf_obj *d) {
@@ -201,7 +201,7 @@ public:
         fz_context *ctx = threadContext();
         pdf_obj *d = nullptr;
         fzGuard(ctx, [&] { d = pdf_dict_get(ctx, m_core.dict(ctx), PDF_NAME(D)); });
-        return d ? destinationFromPdf(ctx, m_core.doc()->pdf(), d) : nullptr;
+        return d ? newDestinationFromPdf(ctx, m_core.doc()->pdf(), d) : nullptr;
     }
     bool SetDest(IPDFDestination *dest) override
     {
@@ -261,15 +261,15 @@ public:
             }
         });
     }
-    IPDFFileSpecification *GetFileSpec() override { return fileSpecOf(m_core, false); }
+    IPDFFileSpecification *GetFileSpec() override { return newFileSpecOf(m_core, false); }
     bool SetFileSpec(IPDFFileSpecification *fileSpec) override { return setFileSpec(m_core, fileSpec); }
-    IPDFFileSpecification *NewFileSpec() override { return fileSpecOf(m_core, true); }
+    IPDFFileSpecification *NewFileSpec() override { return newFileSpecOf(m_core, true); }
 };
 
 class URIAction final : public ActionBase<IPDFActionURI, IPDFAction::KindURI> {
 public:
     using ActionBase::ActionBase;
-    IPDFByteString *GetURI() override { return getBytes(m_core, PDF_NAME(URI)); }
+    IPDFByteString *GetURI() override { return newBytesEntry(m_core, PDF_NAME(URI)); }
     bool SetURI(IPDFByteString *uri) override { return setBytes(m_core, PDF_NAME(URI), uri, false); }
     bool GetIsMap() override { return m_core.boolean(PDF_NAME(IsMap)).value_or(false); }
     bool SetIsMap(bool v) override { return m_core.setBoolean(PDF_NAME(IsMap), v); }
@@ -281,7 +281,7 @@ public:
     // /H defaults to true: a hide action without it hides.
     bool GetHide() override { return m_core.boolean(PDF_NAME(H)).value_or(true); }
     bool SetHide(bool v) override { return m_core.setBoolean(PDF_NAME(H), v); }
-    IPDFWideStringCollection *GetFieldNames() override { return getFieldNames(m_core, PDF_NAME(T)); }
+    IPDFWideStringCollection *GetFieldNames() override { return newFieldNames(m_core, PDF_NAME(T)); }
     bool SetFieldNames(IPDFWideStringCollection *names) override
     {
         return setFieldNames(m_core, PDF_NAME(T), names);
@@ -291,7 +291,7 @@ public:
 class NamedAction final : public ActionBase<IPDFActionNamed, IPDFAction::KindNamed> {
 public:
     using ActionBase::ActionBase;
-    IPDFByteString *GetName() override { return getBytes(m_core, PDF_NAME(N)); }
+    IPDFByteString *GetName() override { return newBytesEntry(m_core, PDF_NAME(N)); }
     bool SetName(IPDFByteString *name) override { return setBytes(m_core, PDF_NAME(N), name, true); }
 };
 
@@ -331,7 +331,7 @@ public:
     }
     uint32_t GetFlags() override { return getFlags(m_core); }
     bool SetFlags(uint32_t flags) override { return setFlags(m_core, flags); }
-    IPDFWideStringCollection *GetFieldNames() override { return getFieldNames(m_core, PDF_NAME(Fields)); }
+    IPDFWideStringCollection *GetFieldNames() override { return newFieldNames(m_core, PDF_NAME(Fields)); }
     bool SetFieldNames(IPDFWideStringCollection *names) override
     {
         return setFieldNames(m_core, PDF_NAME(Fields), names);
@@ -347,7 +347,7 @@ public:
         const uint32_t flags = getFlags(m_core);
         return setFlags(m_core, include ? (flags & ~1u) : (flags | 1u));
     }
-    IPDFWideStringCollection *GetFieldNames() override { return getFieldNames(m_core, PDF_NAME(Fields)); }
+    IPDFWideStringCollection *GetFieldNames() override { return newFieldNames(m_core, PDF_NAME(Fields)); }
     bool SetFieldNames(IPDFWideStringCollection *names) override
     {
         return setFieldNames(m_core, PDF_NAME(Fields), names);
@@ -357,14 +357,14 @@ public:
 class ImportDataAction final : public ActionBase<IPDFActionImportData, IPDFAction::KindImportData> {
 public:
     using ActionBase::ActionBase;
-    IPDFFileSpecification *GetFileSpec() override { return fileSpecOf(m_core, false); }
+    IPDFFileSpecification *GetFileSpec() override { return newFileSpecOf(m_core, false); }
     bool SetFileSpec(IPDFFileSpecification *fileSpec) override { return setFileSpec(m_core, fileSpec); }
 };
 
 class JavaScriptAction final : public ActionBase<IPDFActionJavaScript, IPDFAction::KindJavaScript> {
 public:
     using ActionBase::ActionBase;
-    IPDFWideString *GetJavaScript() override { return getText(m_core, PDF_NAME(JS)); }
+    IPDFWideString *GetJavaScript() override { return newTextEntry(m_core, PDF_NAME(JS)); }
     bool SetJavaScript(IPDFWideString *script) override { return setText(m_core, PDF_NAME(JS), script); }
 };
 

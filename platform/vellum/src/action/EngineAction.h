@@ -31,7 +31,7 @@ ActionCore *actionCoreOf(IPDFAction *action);
 
 // The chain that starts at first (its /Next entries walked depth-first, each
 // dictionary once) as a new list (one reference); null when first is no action.
-IPDFActionList *actionListFor(const DocHandlePtr &doc, pdf_obj *first);
+IPDFActionList *newActionList(const DocHandlePtr &doc, pdf_obj *first);
 
 // Links the actions of list into one chain through /Next and answers an
 // indirect reference to its first action (borrowed), or null for an empty

@@ -81,7 +81,7 @@ IPDFActionList *EngineAdditionalActions::GetActions(uint32_t kind)
         if (holder(ctx, kind, &dict, &key))
             first = pdf_dict_gets(ctx, pdf_dict_get(ctx, dict, PDF_NAME(AA)), key);
     });
-    return first ? actionListFor(m_annot.doc(), first) : nullptr;
+    return first ? newActionList(m_annot.doc(), first) : nullptr;
 }
 
 bool EngineAdditionalActions::SetActions(uint32_t kind, IPDFActionList *actions)
@@ -179,7 +179,7 @@ IPDFActionList *nsVellum::GetPdfAnnotActions(IPDFDocPage *page, uint32_t annotIn
             fz_context *ctx = engine::threadContext();
             pdf_obj *first = nullptr;
             engine::fzGuard(ctx, [&] { first = pdf_dict_get(ctx, annot, PDF_NAME(A)); });
-            return first ? engine::actionListFor(doc, first) : nullptr;
+            return first ? engine::newActionList(doc, first) : nullptr;
         });
 }
 

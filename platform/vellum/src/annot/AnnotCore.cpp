@@ -317,7 +317,7 @@ bool removeKey(fz_context *ctx, pdf_obj *dict, const char *key)
     return fzGuard(ctx, [&] { pdf_dict_dels(ctx, dict, key); });
 }
 
-IPDFColor *colorFromArray(fz_context *ctx, pdf_obj *array)
+IPDFColor *newColorFromArray(fz_context *ctx, pdf_obj *array)
 {
     const int n = pdf_is_array(ctx, array) ? pdf_array_len(ctx, array) : 0;
     if (n != 1 && n != 3 && n != 4)
@@ -334,9 +334,9 @@ IPDFColor *colorFromArray(fz_context *ctx, pdf_obj *array)
     return space ? newColor(space.get(), c, n) : nullptr;
 }
 
-IPDFColor *readColor(fz_context *ctx, pdf_obj *dict, const char *key)
+IPDFColor *newColorEntry(fz_context *ctx, pdf_obj *dict, const char *key)
 {
-    return colorFromArray(ctx, pdf_dict_gets(ctx, dict, key));
+    return newColorFromArray(ctx, pdf_dict_gets(ctx, dict, key));
 }
 
 bool colorComponents(IPDFColor *color, std::vector<float> *out)

@@ -71,8 +71,8 @@ bool removeKey(fz_context *ctx, pdf_obj *dict, const char *key);
 pdf_obj *entry(fz_context *ctx, pdf_obj *dict, const char *key);
 
 // A colour array (0..4 numbers) as an engine colour; null for none or empty.
-IPDFColor *colorFromArray(fz_context *ctx, pdf_obj *array);
-IPDFColor *readColor(fz_context *ctx, pdf_obj *dict, const char *key);
+IPDFColor *newColorFromArray(fz_context *ctx, pdf_obj *array);
+IPDFColor *newColorEntry(fz_context *ctx, pdf_obj *dict, const char *key);
 // Gray, RGB and CMYK keep their components, others become RGB.
 bool colorComponents(IPDFColor *color, std::vector<float> *out);
 bool writeColor(fz_context *ctx, pdf_obj *dict, const char *key, IPDFColor *color);

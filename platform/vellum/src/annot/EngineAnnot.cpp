@@ -11,7 +11,7 @@
 
 namespace nsVellum::engine {
 
-IPDFWideString *readWide(const AnnotObjectPtr &owner, const char *key)
+IPDFWideString *newWideEntry(const AnnotObjectPtr &owner, const char *key)
 {
     ANNOT_LOCK_OR(owner, nullptr)
     auto text = readText(ctx, owner->dict(ctx), key);
@@ -24,7 +24,7 @@ bool writeWide(const AnnotObjectPtr &owner, const char *key, IPDFWideString *tex
     return writeText(ctx, owner->dict(ctx), key, text);
 }
 
-IPDFByteString *readByte(const AnnotObjectPtr &owner, const char *key)
+IPDFByteString *newByteEntry(const AnnotObjectPtr &owner, const char *key)
 {
     ANNOT_LOCK_OR(owner, nullptr)
     pdf_obj *v = pdf_dict_gets(ctx, owner->dict(ctx), key);
@@ -80,9 +80,9 @@ bool EngineAnnot::SetFlags(uint32_t flags)
     return writeInt(ctx, m_owner->dict(ctx), "F", int64_t(flags));
 }
 
-IPDFByteString *EngineAnnot::GetModifyDate() { return readByte(m_owner, "M"); }
+IPDFByteString *EngineAnnot::GetModifyDate() { return newByteEntry(m_owner, "M"); }
 bool EngineAnnot::SetModifyDate(IPDFByteString *date) { return writeByte(m_owner, "M", date); }
-IPDFWideString *EngineAnnot::GetContents() { return readWide(m_owner, "Contents"); }
+IPDFWideString *EngineAnnot::GetContents() { return newWideEntry(m_owner, "Contents"); }
 bool EngineAnnot::SetContents(IPDFWideString *contents) { return writeWide(m_owner, "Contents", contents); }
 
 IPDFMarkupDesc *EngineAnnot::GetMarkupDesc()
@@ -151,7 +151,7 @@ IPDFActionList *EngineAnnot::GetActions()
         if (!first)
             return nullptr;
     }
-    return actionListFor(handle, first);
+    return newActionList(handle, first);
 }
 
 bool EngineAnnot::SetActions(IPDFActionList *actions)
@@ -183,7 +183,7 @@ IPDFDestination *EngineAnnot::GetDest()
         return nullptr;
     ANNOT_LOCK_OR(m_owner, nullptr)
     pdf_obj *dest = pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(Dest));
-    return dest ? destinationFromPdf(ctx, m_owner->doc()->pdf(), dest) : nullptr;
+    return dest ? newDestinationFromPdf(ctx, m_owner->doc()->pdf(), dest) : nullptr;
 }
 
 bool EngineAnnot::SetDest(IPDFDestination *dest)
@@ -369,11 +369,11 @@ bool EngineAnnot::SetState(uint32_t state)
 
 // ---- markup part ----
 
-IPDFByteString *EngineMarkupDesc::GetCreateDate() { return readByte(m_owner, "CreationDate"); }
+IPDFByteString *EngineMarkupDesc::GetCreateDate() { return newByteEntry(m_owner, "CreationDate"); }
 bool EngineMarkupDesc::SetCreateDate(IPDFByteString *date) { return writeByte(m_owner, "CreationDate", date); }
-IPDFWideString *EngineMarkupDesc::GetAuthor() { return readWide(m_owner, "T"); }
+IPDFWideString *EngineMarkupDesc::GetAuthor() { return newWideEntry(m_owner, "T"); }
 bool EngineMarkupDesc::SetAuthor(IPDFWideString *author) { return writeWide(m_owner, "T", author); }
-IPDFWideString *EngineMarkupDesc::GetSubject() { return readWide(m_owner, "Subj"); }
+IPDFWideString *EngineMarkupDesc::GetSubject() { return newWideEntry(m_owner, "Subj"); }
 bool EngineMarkupDesc::SetSubject(IPDFWideString *subject) { return writeWide(m_owner, "Subj", subject); }
 
 IPDFAnnot *EngineMarkupDesc::GetPopupAnnot()

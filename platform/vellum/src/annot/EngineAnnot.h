@@ -71,9 +71,9 @@ private:
 };
 
 // Shared by annotations, replies and reviews: text and byte entries.
-IPDFWideString *readWide(const AnnotObjectPtr &owner, const char *key);
+IPDFWideString *newWideEntry(const AnnotObjectPtr &owner, const char *key);
 bool writeWide(const AnnotObjectPtr &owner, const char *key, IPDFWideString *text);
-IPDFByteString *readByte(const AnnotObjectPtr &owner, const char *key);
+IPDFByteString *newByteEntry(const AnnotObjectPtr &owner, const char *key);
 bool writeByte(const AnnotObjectPtr &owner, const char *key, IPDFByteString *bytes);
 // The relation of /RT: Reply without it.
 uint32_t relationOf(fz_context *ctx, pdf_obj *annot);

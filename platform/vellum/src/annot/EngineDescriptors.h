@@ -134,7 +134,7 @@ public:
     bool SetFillColor(IPDFColor *color) override;
 
 private:
-    IPDFWideString *text(const char *key);
+    IPDFWideString *newTextAt(const char *key);
     bool setText(const char *key, IPDFWideString *text);
     AnnotObjectPtr m_owner;
 };

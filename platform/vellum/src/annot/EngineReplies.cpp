@@ -140,12 +140,12 @@ std::vector<pdf_obj *> answersOf(fz_context *ctx, pdf_obj *annots, pdf_obj *pare
     return out;
 }
 
-IPDFReplyCollection *replyCollection(const DocHandlePtr &doc, const std::vector<pdf_obj *> &dicts)
+IPDFReplyCollection *newReplyCollection(const DocHandlePtr &doc, const std::vector<pdf_obj *> &dicts)
 {
     return collectionOf<IPDFReply, EngineReply>(doc, dicts);
 }
 
-IPDFReviewCollection *reviewCollection(const DocHandlePtr &doc, const std::vector<pdf_obj *> &dicts)
+IPDFReviewCollection *newReviewCollection(const DocHandlePtr &doc, const std::vector<pdf_obj *> &dicts)
 {
     return collectionOf<IPDFReview, EngineReview>(doc, dicts);
 }
@@ -244,7 +244,7 @@ IPDFReplyCollection *EngineReply::GetReplies()
             if (!closesCycle(ctx, m_owner->object(), pdf_array_get(ctx, pending, i)))
                 dicts.push_back(pdf_array_get(ctx, pending, i));
     }
-    return replyCollection(m_owner->doc(), dicts);
+    return newReplyCollection(m_owner->doc(), dicts);
 }
 
 bool EngineReply::SetReplies(IPDFReplyCollection *replies)

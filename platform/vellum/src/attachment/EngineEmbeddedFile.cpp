@@ -51,7 +51,7 @@ pdf_obj *dictAt(fz_context *ctx, pdf_obj *d, const char *path, bool make)
 
 } // namespace
 
-IPDFStream *EngineEmbeddedFile::loadStream(const char *path)
+IPDFStream *EngineEmbeddedFile::newStreamAt(const char *path)
 {
     fz_buffer *buffer = nullptr;
     m_stream.withDict([&](fz_context *ctx, pdf_obj *s) {
@@ -68,7 +68,7 @@ IPDFStream *EngineEmbeddedFile::loadStream(const char *path)
     return new (std::nothrow) MemoryStream(std::move(bytes));
 }
 
-IPDFStream *EngineEmbeddedFile::GetStream() { return loadStream(nullptr); }
+IPDFStream *EngineEmbeddedFile::GetStream() { return newStreamAt(nullptr); }
 
 bool EngineEmbeddedFile::SetStream(IPDFStream *stream)
 {
@@ -138,7 +138,7 @@ bool EngineEmbeddedFile::SetSubtype(IPDFByteString *subtype)
     });
 }
 
-IPDFWideString *EngineEmbeddedFile::textAt(const char *path)
+IPDFWideString *EngineEmbeddedFile::newTextAt(const char *path)
 {
     auto lock = m_stream.doc()->lock();
     const char *bytes = nullptr;
@@ -165,9 +165,9 @@ bool EngineEmbeddedFile::setParamText(pdf_obj *key, IPDFWideString *text)
     });
 }
 
-IPDFWideString *EngineEmbeddedFile::GetCreationDate() { return textAt("Params/CreationDate"); }
+IPDFWideString *EngineEmbeddedFile::GetCreationDate() { return newTextAt("Params/CreationDate"); }
 bool EngineEmbeddedFile::SetCreationDate(IPDFWideString *date) { return setParamText(PDF_NAME(CreationDate), date); }
-IPDFWideString *EngineEmbeddedFile::GetModDate() { return textAt("Params/ModDate"); }
+IPDFWideString *EngineEmbeddedFile::GetModDate() { return newTextAt("Params/ModDate"); }
 bool EngineEmbeddedFile::SetModDate(IPDFWideString *date) { return setParamText(PDF_NAME(ModDate), date); }
 
 IPDFByteString *EngineEmbeddedFile::GetCheckSum()
@@ -195,7 +195,7 @@ bool EngineEmbeddedFile::SetCheckSum(IPDFByteString *checkSum)
     });
 }
 
-IPDFStream *EngineEmbeddedFile::GetMacResFork() { return loadStream("Params/Mac/ResFork"); }
+IPDFStream *EngineEmbeddedFile::GetMacResFork() { return newStreamAt("Params/Mac/ResFork"); }
 
 bool EngineEmbeddedFile::SetMacResFork(IPDFStream *fork)
 {

@@ -39,10 +39,10 @@ private:
     int64_t intAt(const char *path);
     bool setIntAt(const char *path, int64_t value);
     // A text string at the path; null when there is none.
-    IPDFWideString *textAt(const char *path);
+    IPDFWideString *newTextAt(const char *path);
     // Puts the text under key in /Params (made when missing); null removes it.
     bool setParamText(pdf_obj *key, IPDFWideString *text);
-    IPDFStream *loadStream(const char *path);
+    IPDFStream *newStreamAt(const char *path);
 
     DocObject m_stream;
 };

@@ -42,29 +42,29 @@ uint64_t EngineFileSpec::GetID()
     return uint64_t(reinterpret_cast<uintptr_t>(m_object.get()));
 }
 
-IPDFWideString *EngineFileSpec::textValue(pdf_obj *key)
+IPDFWideString *EngineFileSpec::newTextValue(pdf_obj *key)
 {
     const auto bytes = m_object.string(key);
     return bytes ? newWideStringFromPdfText(bytes->data(), bytes->size()) : nullptr;
 }
 
-IPDFByteString *EngineFileSpec::byteValue(pdf_obj *key)
+IPDFByteString *EngineFileSpec::newByteValue(pdf_obj *key)
 {
     const auto bytes = m_object.string(key);
     return bytes ? newByteString(*bytes) : nullptr;
 }
 
-IPDFWideString *EngineFileSpec::GetLocalFileName() { return textValue(PDF_NAME(F)); }
+IPDFWideString *EngineFileSpec::GetLocalFileName() { return newTextValue(PDF_NAME(F)); }
 bool EngineFileSpec::SetLocalFileName(IPDFWideString *name) { return m_object.setString(PDF_NAME(F), pdfTextOf(name)); }
-IPDFWideString *EngineFileSpec::GetUnicodeFileName() { return textValue(PDF_NAME(UF)); }
+IPDFWideString *EngineFileSpec::GetUnicodeFileName() { return newTextValue(PDF_NAME(UF)); }
 bool EngineFileSpec::SetUnicodeFileName(IPDFWideString *name) { return m_object.setString(PDF_NAME(UF), pdfTextOf(name)); }
-IPDFByteString *EngineFileSpec::GetDosFileName() { return byteValue(PDF_NAME(DOS)); }
+IPDFByteString *EngineFileSpec::GetDosFileName() { return newByteValue(PDF_NAME(DOS)); }
 bool EngineFileSpec::SetDosFileName(IPDFByteString *name) { return m_object.setString(PDF_NAME(DOS), bytesOf(name)); }
-IPDFByteString *EngineFileSpec::GetMacFileName() { return byteValue(PDF_NAME(Mac)); }
+IPDFByteString *EngineFileSpec::GetMacFileName() { return newByteValue(PDF_NAME(Mac)); }
 bool EngineFileSpec::SetMacFileName(IPDFByteString *name) { return m_object.setString(PDF_NAME(Mac), bytesOf(name)); }
-IPDFByteString *EngineFileSpec::GetUnixFileName() { return byteValue(PDF_NAME(Unix)); }
+IPDFByteString *EngineFileSpec::GetUnixFileName() { return newByteValue(PDF_NAME(Unix)); }
 bool EngineFileSpec::SetUnixFileName(IPDFByteString *name) { return m_object.setString(PDF_NAME(Unix), bytesOf(name)); }
-IPDFWideString *EngineFileSpec::GetDescription() { return textValue(PDF_NAME(Desc)); }
+IPDFWideString *EngineFileSpec::GetDescription() { return newTextValue(PDF_NAME(Desc)); }
 bool EngineFileSpec::SetDescription(IPDFWideString *text) { return m_object.setString(PDF_NAME(Desc), pdfTextOf(text)); }
 
 bool EngineFileSpec::GetVolatile() { return m_object.boolean(PDF_NAME(V)).value_or(false); }

@@ -50,8 +50,9 @@ public:
 private:
     ~EngineFileSpec() override;
     pdf_obj *dict(fz_context *ctx) const { return m_object.dict(ctx); }
-    IPDFWideString *textValue(pdf_obj *key);
-    IPDFByteString *byteValue(pdf_obj *key);
+    IPDFWideString *newTextValue(pdf_obj *key);
+    IPDFByteString *newByteValue(pdf_obj *key);
+    // Lent: the handle kept for the stream, made on first need.
     IPDFEmbeddedFile *embeddedFor(fz_context *ctx, pdf_obj *stream);
 
     DocObject m_object;

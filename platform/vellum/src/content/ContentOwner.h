@@ -36,7 +36,7 @@ using OwnerPtr = std::shared_ptr<ContentOwner>;
 OwnerPtr ownerOf(fz_context *ctx, EngineDocument *document, const ContentKey &key);
 
 // Handles over items.
-IPDFContentObject *wrapItem(const OwnerPtr &owner, const ItemPtr &item);
+IPDFContentObject *newItemHandle(const OwnerPtr &owner, const ItemPtr &item);
 // The item behind a handle of ours; null for a foreign one.
 ItemPtr itemOf(IPDFContentObject *object, OwnerPtr *owner = nullptr);
 

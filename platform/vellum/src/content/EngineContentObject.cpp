@@ -114,14 +114,14 @@ IPDFContentObject *ContentObjectBase<I>::Clone()
     return locked<IPDFContentObject *>(nullptr, [&](fz_context *) {
         auto copy = std::make_shared<ContentItem>(*m_item);
         auto detached = std::make_shared<ContentOwner>(m_owner->document, m_owner->key, nullptr);
-        return wrapItem(detached, copy);
+        return newItemHandle(detached, copy);
     });
 }
 
 template <class I>
 IPDFBuffer *ContentObjectBase<I>::Serialize()
 {
-    return locked<IPDFBuffer *>(nullptr, [&](fz_context *ctx) { return serializeItem(ctx, *m_owner, *m_item); });
+    return locked<IPDFBuffer *>(nullptr, [&](fz_context *ctx) { return newSerializedItem(ctx, *m_owner, *m_item); });
 }
 
 template class ContentObjectBase<IPDFContentPath>;
@@ -130,7 +130,7 @@ template class ContentObjectBase<IPDFContentImage>;
 template class ContentObjectBase<IPDFContentShade>;
 template class ContentObjectBase<IPDFContentForm>;
 
-IPDFContentObject *wrapItem(const OwnerPtr &owner, const ItemPtr &item)
+IPDFContentObject *newItemHandle(const OwnerPtr &owner, const ItemPtr &item)
 {
     switch (item->kind) {
     case 0:

@@ -555,7 +555,7 @@ IPDFAcroForm *EngineDocument::GetAcroForm()
     return EngineAcroForm::create(this);
 }
 
-IPDFDocPage *EngineDocument::wrapPage(int objectNumber) { return EngineDocPage::create(this, objectNumber); }
+IPDFDocPage *EngineDocument::newPageHandle(int objectNumber) { return EngineDocPage::create(this, objectNumber); }
 
 namespace {
 

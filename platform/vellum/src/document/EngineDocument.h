@@ -58,7 +58,7 @@ public:
 
     // A handle on the page whose page dictionary is object `objectNumber`
     // (new reference); the page's identity is that number.
-    IPDFDocPage *wrapPage(int objectNumber);
+    IPDFDocPage *newPageHandle(int objectNumber);
     // The number of pages. A page tree whose Count claims more pages than
     // the file has objects is counted by walking its leaves. May throw.
     int pageCount(fz_context *ctx);

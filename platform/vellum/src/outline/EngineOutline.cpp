@@ -256,7 +256,7 @@ IPDFActionList *EngineBookmark::GetActions()
     fz_context *ctx = threadContext();
     pdf_obj *a = nullptr;
     fzGuard(ctx, [&] { a = pdf_dict_get(ctx, m_item.dict(ctx), PDF_NAME(A)); });
-    return a ? actionListFor(doc(), a) : nullptr;
+    return a ? newActionList(doc(), a) : nullptr;
 }
 
 bool EngineBookmark::SetActions(IPDFActionList *actions)
@@ -285,7 +285,7 @@ IPDFDestination *EngineBookmark::GetDestination()
     fz_context *ctx = threadContext();
     pdf_obj *dest = nullptr;
     fzGuard(ctx, [&] { dest = pdf_dict_get(ctx, m_item.dict(ctx), PDF_NAME(Dest)); });
-    return dest ? destinationFromPdf(ctx, doc()->pdf(), dest) : nullptr;
+    return dest ? newDestinationFromPdf(ctx, doc()->pdf(), dest) : nullptr;
 }
 
 bool EngineBookmark::SetDestination(IPDFDestination *dest)
@@ -325,7 +325,7 @@ bool EngineBookmarkTree::mine(IPDFBookmark *item) const
     return engine && engine->doc()->pdf() == m_doc->pdf();
 }
 
-IPDFBookmark *EngineBookmarkTree::wrap(pdf_obj *item)
+IPDFBookmark *EngineBookmarkTree::newBookmark(pdf_obj *item)
 {
     if (!item)
         return nullptr;
@@ -354,7 +354,7 @@ IPDFBookmark *EngineBookmarkTree::GetFirstChild(IPDFBookmark *parent)
         }
         child = pdf_keep_obj(ctx, c);
     });
-    return wrap(child);
+    return newBookmark(child);
 }
 
 IPDFBookmark *EngineBookmarkTree::GetNextSibling(IPDFBookmark *item)
@@ -383,7 +383,7 @@ IPDFBookmark *EngineBookmarkTree::GetNextSibling(IPDFBookmark *item)
         }
         next = pdf_keep_obj(ctx, n);
     });
-    return wrap(next);
+    return newBookmark(next);
 }
 
 bool EngineBookmarkTree::InsertChild(IPDFBookmark *item, IPDFBookmark *parent, IPDFBookmark *after)
@@ -466,7 +466,7 @@ IPDFBookmark *EngineBookmarkTree::CreateBookmark(IPDFBookmark *parent, IPDFBookm
         pdf_drop_obj(ctx, obj);
         return nullptr;
     }
-    auto item = Ref<IPDFBookmark>::adopt(wrap(obj));
+    auto item = Ref<IPDFBookmark>::adopt(newBookmark(obj));
     if (!item || !InsertChild(item.get(), parent, after))
         return nullptr;
     return item.detach();

@@ -52,7 +52,7 @@ private:
     ~EngineBookmarkTree() override = default;
     bool mine(IPDFBookmark *item) const;
     // A new handle taking over a kept reference to the item; null for null.
-    IPDFBookmark *wrap(pdf_obj *item);
+    IPDFBookmark *newBookmark(pdf_obj *item);
 
     DocHandlePtr m_doc;
 };

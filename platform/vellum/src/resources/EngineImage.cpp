@@ -81,7 +81,7 @@ uint32_t EngineImage::GetComponentCount()
     return uint32_t(n);
 }
 
-IPDFImage *EngineImage::imageAt(pdf_obj *key)
+IPDFImage *EngineImage::newImageAt(pdf_obj *key)
 {
     fz_context *ctx = threadContext();
     if (!ctx)
@@ -122,9 +122,9 @@ bool EngineImage::setImageAt(pdf_obj *key, IPDFImage *image, bool oneComponent)
     return fzGuard(ctx, [&] { pdf_dict_put(ctx, object(), key, value); });
 }
 
-IPDFImage *EngineImage::GetMask() { return imageAt(PDF_NAME(Mask)); }
+IPDFImage *EngineImage::GetMask() { return newImageAt(PDF_NAME(Mask)); }
 bool EngineImage::SetMask(IPDFImage *mask) { return setImageAt(PDF_NAME(Mask), mask, false); }
-IPDFImage *EngineImage::GetSoftMask() { return imageAt(PDF_NAME(SMask)); }
+IPDFImage *EngineImage::GetSoftMask() { return newImageAt(PDF_NAME(SMask)); }
 bool EngineImage::SetSoftMask(IPDFImage *softMask) { return setImageAt(PDF_NAME(SMask), softMask, true); }
 
 uint64_t EngineForm::GetID()

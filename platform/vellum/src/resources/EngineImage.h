@@ -25,7 +25,7 @@ public:
 
 private:
     ~EngineImage() override = default;
-    IPDFImage *imageAt(pdf_obj *key);
+    IPDFImage *newImageAt(pdf_obj *key);
     bool setImageAt(pdf_obj *key, IPDFImage *image, bool oneComponent);
 };
 

@@ -230,7 +230,7 @@ int EngineFontResources::existingStandardFont(fz_context *ctx, const char *name)
     return 0;
 }
 
-IPDFFont *EngineFontResources::addProgram(fz_context *ctx, fz_font *font, bool vertical)
+IPDFFont *EngineFontResources::newProgramFont(fz_context *ctx, fz_font *font, bool vertical)
 {
     if (!m_doc->alive()) {
         setLastError(Result::InvalidOperation);
@@ -322,7 +322,7 @@ IPDFFont *EngineFontResources::AddLocalFont(const char *familyName, int32_t weig
     if (!program)
         return nullptr;
     auto guard = m_doc->lock();
-    return addProgram(ctx, program->font(), vertical != 0);
+    return newProgramFont(ctx, program->font(), vertical != 0);
 }
 
 IPDFFont *EngineFontResources::AddFont(IFTFont *font, int32_t charset, int32_t vertical)
@@ -335,7 +335,7 @@ IPDFFont *EngineFontResources::AddFont(IFTFont *font, int32_t charset, int32_t v
         return nullptr;
     }
     auto guard = m_doc->lock();
-    return addProgram(ctx, program->font(), vertical != 0);
+    return newProgramFont(ctx, program->font(), vertical != 0);
 }
 
 std::vector<int> EngineFontResources::fontObjects(fz_context *ctx)

@@ -28,7 +28,7 @@ public:
 
 private:
     // Embeds the program as a Type0 font; locked.
-    IPDFFont *addProgram(fz_context *ctx, fz_font *font, bool vertical);
+    IPDFFont *newProgramFont(fz_context *ctx, fz_font *font, bool vertical);
     std::vector<int> fontObjects(fz_context *ctx);
     // An unembedded simple font of that name in WinAnsi that the document
     // has already; 0 when none. Locked.
