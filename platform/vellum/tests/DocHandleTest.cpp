@@ -4,6 +4,7 @@
 #include "DocTestSupport.h"
 
 #include "core/DocHandle.h"
+#include "core/DocObject.h"
 #include "document/EngineDocument.h"
 
 #include "vellum/Bookmark.h"
@@ -151,6 +152,133 @@ TEST(DocHandle, LookupsAndReleasesOnSeveralThreads)
     stop = true;
     for (std::thread &t : readers)
         t.join();
+}
+
+namespace {
+
+// A new indirect dictionary of the open document with one entry of each
+// kind: << /B true /I 7 /R 2.5 /N /Name /S (a\0b\xff) /Box [0 1 20 30]
+// /Short [1 2 3] /Mixed [1 /x 3] >>.
+DocObject newDictionary(const DocHandlePtr &doc)
+{
+    auto lock = doc->lock();
+    fz_context *ctx = threadContext();
+    pdf_obj *ref = nullptr;
+    fzGuard(ctx, [&] {
+        ref = pdf_add_new_dict(ctx, doc->pdf(), 8);
+        pdf_dict_puts(ctx, ref, "B", PDF_TRUE);
+        pdf_dict_puts_drop(ctx, ref, "I", pdf_new_int(ctx, 7));
+        pdf_dict_puts_drop(ctx, ref, "R", pdf_new_real(ctx, 2.5f));
+        pdf_dict_puts_drop(ctx, ref, "N", pdf_new_name(ctx, "Name"));
+        pdf_dict_puts_drop(ctx, ref, "S", pdf_new_string(ctx, "a\0b\xff", 4));
+        pdf_dict_puts_drop(ctx, ref, "Box", pdf_new_rect(ctx, doc->pdf(), fz_make_rect(0, 1, 20, 30)));
+        pdf_dict_puts_drop(ctx, ref, "Short", pdf_new_array(ctx, doc->pdf(), 3));
+        pdf_obj *a = pdf_dict_gets(ctx, ref, "Short");
+        for (int i = 1; i <= 3; ++i)
+            pdf_array_push_int(ctx, a, i);
+        pdf_dict_puts_drop(ctx, ref, "Mixed", pdf_new_array(ctx, doc->pdf(), 3));
+        a = pdf_dict_gets(ctx, ref, "Mixed");
+        pdf_array_push_int(ctx, a, 1);
+        pdf_array_push_name(ctx, a, "x");
+        pdf_array_push_int(ctx, a, 3);
+    });
+    return DocObject::adopt(doc, ref);
+}
+
+} // namespace
+
+TEST(DocObject, TypedEntriesAnswerOnlyTheirOwnType)
+{
+    auto doc = openedDocument(1);
+    ASSERT_TRUE(doc);
+    DocHandlePtr handle = DocHandle::of(doc.get());
+    ASSERT_TRUE(handle);
+    DocObject dict = newDictionary(handle);
+    ASSERT_TRUE(dict);
+    EXPECT_GT(dict.number(), 0);
+
+    struct Case {
+        const char *key;
+        std::optional<bool> boolean;
+        std::optional<int64_t> integer;
+        std::optional<double> real;
+        std::optional<std::string> name, string;
+        bool rect;
+        std::optional<std::vector<double>> numbers;
+    };
+    using std::nullopt;
+    const Case cases[] = {
+        {"B", true, nullopt, nullopt, nullopt, nullopt, false, nullopt},
+        {"I", nullopt, 7, 7.0, nullopt, nullopt, false, nullopt},
+        {"R", nullopt, 3, 2.5, nullopt, nullopt, false, nullopt}, // rounded, as MuPDF reads it
+        {"N", nullopt, nullopt, nullopt, "Name", nullopt, false, nullopt},
+        {"S", nullopt, nullopt, nullopt, nullopt, std::string("a\0b\xff", 4), false, nullopt},
+        {"Box", nullopt, nullopt, nullopt, nullopt, nullopt, true, std::vector<double>{0, 1, 20, 30}},
+        {"Short", nullopt, nullopt, nullopt, nullopt, nullopt, false, std::vector<double>{1, 2, 3}},
+        {"Mixed", nullopt, nullopt, nullopt, nullopt, nullopt, false, nullopt},
+        {"Missing", nullopt, nullopt, nullopt, nullopt, nullopt, false, nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        pdf_obj *key = pdf_new_name(threadContext(), c.key);
+        EXPECT_EQ(c.boolean, dict.boolean(key));
+        EXPECT_EQ(c.integer, dict.integer(key));
+        EXPECT_EQ(c.real, dict.real(key));
+        EXPECT_EQ(c.name, dict.name(key));
+        EXPECT_EQ(c.string, dict.string(key));
+        EXPECT_EQ(c.rect, dict.rect(key).has_value());
+        EXPECT_EQ(c.numbers, dict.numbers(key));
+        pdf_drop_obj(threadContext(), key);
+    }
+    const fz_rect box = dict.rect(PDF_NAME(Box)).value_or(fz_empty_rect);
+    EXPECT_EQ(20.f, box.x1);
+    EXPECT_EQ(30.f, box.y1);
+}
+
+TEST(DocObject, SettersWriteAndNullRemoves)
+{
+    auto doc = openedDocument(1);
+    ASSERT_TRUE(doc);
+    DocHandlePtr handle = DocHandle::of(doc.get());
+    ASSERT_TRUE(handle);
+    DocObject dict = newDictionary(handle);
+    ASSERT_TRUE(dict);
+
+    const std::string bytes("\0\x80 z", 4);
+    EXPECT_TRUE(dict.setBoolean(PDF_NAME(V), false));
+    EXPECT_TRUE(dict.setInteger(PDF_NAME(Count), -3));
+    EXPECT_TRUE(dict.setReal(PDF_NAME(W), 0.25));
+    EXPECT_TRUE(dict.setName(PDF_NAME(S), std::string("URI")));
+    EXPECT_TRUE(dict.setString(PDF_NAME(T), bytes));
+    EXPECT_TRUE(dict.setRect(PDF_NAME(Rect), fz_make_rect(1, 2, 3, 4)));
+    EXPECT_TRUE(dict.setNumbers(PDF_NAME(C), std::vector<double>{0.5, 0, 1}));
+    EXPECT_EQ(false, dict.boolean(PDF_NAME(V)));
+    EXPECT_EQ(-3, dict.integer(PDF_NAME(Count)));
+    EXPECT_EQ(0.25, dict.real(PDF_NAME(W)));
+    EXPECT_EQ("URI", dict.name(PDF_NAME(S)));
+    EXPECT_EQ(bytes, dict.string(PDF_NAME(T)));
+    EXPECT_EQ(4.f, dict.rect(PDF_NAME(Rect)).value_or(fz_empty_rect).y1);
+    EXPECT_EQ((std::vector<double>{0.5, 0, 1}), dict.numbers(PDF_NAME(C)));
+
+    EXPECT_TRUE(dict.setString(PDF_NAME(T), std::nullopt));
+    EXPECT_TRUE(dict.setNumbers(PDF_NAME(C), std::nullopt));
+    EXPECT_TRUE(dict.setBoolean(PDF_NAME(V), std::nullopt));
+    EXPECT_TRUE(dict.remove(PDF_NAME(Count)));
+    EXPECT_FALSE(dict.string(PDF_NAME(T)));
+    EXPECT_FALSE(dict.numbers(PDF_NAME(C)));
+    EXPECT_FALSE(dict.boolean(PDF_NAME(V)));
+    EXPECT_FALSE(dict.integer(PDF_NAME(Count)));
+    pdf_obj *other = pdf_new_name(threadContext(), "I");
+    EXPECT_EQ(7, dict.integer(other)) << "other entries stay";
+    pdf_drop_obj(threadContext(), other);
+
+    // A holder moved away from holds nothing; the one moved into keeps the
+    // object, and the document's handle, after the document opened another file.
+    DocObject moved = std::move(dict);
+    EXPECT_FALSE(dict);
+    ASSERT_TRUE(doc->Create());
+    EXPECT_FALSE(moved.doc()->alive());
+    EXPECT_EQ(0.25, moved.real(PDF_NAME(W)));
 }
 
 TEST(ForeignObjects, AreRefusedNotTakenForTheEngines)

@@ -152,10 +152,8 @@ IPDFFileSpecification *newFileSpecOf(ActionCore &core, bool create)
     });
     if (!fileSpec)
         return nullptr;
-    auto *result = new (std::nothrow) EngineFileSpec(core.doc(), fileSpec);
-    auto lock = core.doc()->lock();
-    pdf_drop_obj(threadContext(), fileSpec);
-    return result;
+    DocObject held = DocObject::adopt(core.doc(), fileSpec);
+    return new (std::nothrow) EngineFileSpec(std::move(held));
 }
 
 bool setFileSpec(ActionCore &core, IPDFFileSpecification *fileSpec)

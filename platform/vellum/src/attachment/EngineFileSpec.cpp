@@ -183,14 +183,10 @@ nsVellum::IPDFFileSpecification *nsVellum::CreatePdfFileSpecification(IPDFDocume
     auto lock = doc->lock();
     fz_context *ctx = threadContext();
     pdf_obj *obj = nullptr;
-    if (!fzGuard(ctx, [&] {
-            obj = pdf_add_new_dict(ctx, doc->pdf(), 4);
-            pdf_dict_put(ctx, obj, PDF_NAME(Type), PDF_NAME(Filespec));
-        })) {
-        pdf_drop_obj(ctx, obj);
-        return nullptr;
-    }
-    auto *fileSpec = new (std::nothrow) EngineFileSpec(doc, obj);
-    pdf_drop_obj(ctx, obj);
-    return fileSpec;
+    const bool ok = fzGuard(ctx, [&] {
+        obj = pdf_add_new_dict(ctx, doc->pdf(), 4);
+        pdf_dict_put(ctx, obj, PDF_NAME(Type), PDF_NAME(Filespec));
+    });
+    DocObject held = DocObject::adopt(doc, obj);
+    return ok ? new (std::nothrow) EngineFileSpec(std::move(held)) : nullptr;
 }

@@ -16,6 +16,7 @@ class EngineFileSpec final : public CPdfUnknown<IPDFFileSpecification> {
 public:
     // Keeps its own reference to obj (an indirect reference or a dictionary).
     EngineFileSpec(DocHandlePtr doc, pdf_obj *obj);
+    explicit EngineFileSpec(DocObject obj) : m_object(std::move(obj)) {}
 
     uint64_t GetID() override;
     IPDFWideString *GetLocalFileName() override;
