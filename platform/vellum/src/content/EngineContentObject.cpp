@@ -113,7 +113,7 @@ IPDFContentObject *ContentObjectBase<I>::Clone()
 {
     return locked<IPDFContentObject *>(nullptr, [&](fz_context *) {
         auto copy = std::make_shared<ContentItem>(*m_item);
-        auto detached = std::make_shared<ContentOwner>(m_owner->document, m_owner->key, nullptr);
+        auto detached = std::make_shared<ContentOwner>(m_owner->doc, m_owner->key, nullptr);
         return newItemHandle(detached, copy);
     });
 }

@@ -226,7 +226,7 @@ IPDFContentText *EngineContentClip::GetText(uint32_t index)
     if (index >= m_texts.size())
         return nullptr;
     auto copy = std::make_shared<ContentItem>(*m_texts[index]);
-    auto detached = std::make_shared<ContentOwner>(m_owner->document, m_owner->key, nullptr);
+    auto detached = std::make_shared<ContentOwner>(m_owner->doc, m_owner->key, nullptr);
     return static_cast<IPDFContentText *>(newItemHandle(detached, copy));
 }
 

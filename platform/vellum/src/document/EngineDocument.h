@@ -7,11 +7,11 @@
 //   are not thread-safe, and the model renders and searches from workers.
 // - Use threadContext() of the calling thread, never a context stored elsewhere.
 // - pdf() is null while nothing is open. Every Open, Create and Close makes a
-//   new generation(); an object that remembers a page or a pdf_obj must
-//   remember the generation too and treat itself as gone when it changed.
-// - Engine objects made from a document hold its DocHandle (core/DocHandle.h)
-//   and each pdf_obj they keep in a DocObject (core/DocObject.h); page and
-//   document-part handles that only remember object numbers retain() it.
+//   new generation(). Engine objects made from a document hold its DocHandle
+//   (core/DocHandle.h), whose alive() tells whether that generation is still
+//   the open one, and keep each pdf_obj in a DocObject (core/DocObject.h).
+// - The decoration managers act on whatever is open and retain() the
+//   document itself.
 
 #include "vellum/Document.h"
 

@@ -244,19 +244,19 @@ bool collectFields(fz_context *ctx, pdf_obj *page, std::vector<pdf_obj *> *field
 
 EngineDocPage *EngineDocPage::create(EngineDocument *document, int objectNumber)
 {
-    auto *page = new (std::nothrow) EngineDocPage(document, objectNumber);
+    DocHandlePtr doc = DocHandle::of(document);
+    if (!doc)
+        return nullptr;
+    auto *page = new (std::nothrow) EngineDocPage(std::move(doc), objectNumber);
     if (!page)
         setLastError(Result::OutOfMemory);
     return page;
 }
 
-EngineDocPage::EngineDocPage(EngineDocument *document, int objectNumber)
-    : m_document(document), m_objectNumber(objectNumber), m_generation(document->generation())
+EngineDocPage::EngineDocPage(DocHandlePtr doc, int objectNumber)
+    : m_doc(std::move(doc)), m_document(m_doc->engine()), m_objectNumber(objectNumber)
 {
-    m_document->retain();
 }
-
-EngineDocPage::~EngineDocPage() { m_document->Release(); }
 
 pdf_obj *EngineDocPage::pageObject(fz_context *ctx) const
 {

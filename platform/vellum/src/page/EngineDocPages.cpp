@@ -197,7 +197,7 @@ IPDFDocPage *EngineDocPages::InsertPage(int32_t index, IPDFDocPage *source)
     DocumentsLock locks(m_document, src->document());
     fz_context *ctx = threadContext();
     pdf_document *doc = m_document->pdf();
-    if (!ctx || !doc || m_document->generation() != m_generation || !src->isCurrent()) {
+    if (!ctx || !doc || !m_doc->alive() || !src->isCurrent()) {
         setLastError(Result::InvalidOperation);
         return nullptr;
     }
@@ -227,8 +227,7 @@ bool EngineDocPages::InsertPages(int32_t index, IPDFDocPages *source, const int3
     fz_context *ctx = threadContext();
     pdf_document *doc = m_document->pdf();
     pdf_document *srcDoc = src->document()->pdf();
-    if (!ctx || !doc || !srcDoc || m_document->generation() != m_generation ||
-        src->document()->generation() != src->m_generation) {
+    if (!ctx || !doc || !srcDoc || !m_doc->alive() || !src->m_doc->alive()) {
         setLastError(Result::InvalidOperation);
         return false;
     }
