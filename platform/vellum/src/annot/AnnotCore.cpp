@@ -18,20 +18,6 @@ uint64_t AnnotObject::id() const
     return ctx ? idOf(ctx, get()) : 0;
 }
 
-AnnotLock lockAnnot(const DocHandle &doc)
-{
-    AnnotLock locked;
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return locked;
-    locked.guard = doc.lock();
-    if (doc.alive())
-        locked.ctx = ctx;
-    else
-        setLastError(Result::InvalidOperation);
-    return locked;
-}
-
 uint64_t idOf(fz_context *ctx, pdf_obj *obj)
 {
     if (pdf_is_indirect(ctx, obj))
@@ -39,15 +25,6 @@ uint64_t idOf(fz_context *ctx, pdf_obj *obj)
     // Direct dictionaries (inside /Annots) are known by their address, which
     // stays while the array holds them; the top bit keeps them apart from numbers.
     return (uint64_t(1) << 63) | uint64_t(reinterpret_cast<uintptr_t>(obj));
-}
-
-bool sameObject(fz_context *ctx, pdf_obj *a, pdf_obj *b)
-{
-    if (!a || !b)
-        return false;
-    if (pdf_is_indirect(ctx, a) && pdf_is_indirect(ctx, b))
-        return pdf_to_num(ctx, a) == pdf_to_num(ctx, b);
-    return pdf_resolve_indirect(ctx, a) == pdf_resolve_indirect(ctx, b);
 }
 
 namespace {

@@ -29,14 +29,9 @@ public:
 };
 
 // The lock of a handle's document; ctx null when it is not usable.
-struct AnnotLock {
-    fz_context *ctx = nullptr;
-    std::unique_lock<std::recursive_mutex> guard;
-};
-AnnotLock lockAnnot(const DocHandle &doc);
+using AnnotLock = DocHandle::Locked;
 
-// Identity of dictionaries as /Annots and /IRT name them.
-bool sameObject(fz_context *ctx, pdf_obj *a, pdf_obj *b);
+// Identity of dictionaries as /Annots and /IRT name them (and sameObject).
 uint64_t idOf(fz_context *ctx, pdf_obj *obj);
 
 // ---- subtype and kind tables ----

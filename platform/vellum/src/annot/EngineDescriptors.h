@@ -16,7 +16,7 @@ AnnotObjectPtr keepAnnotObject(const DocHandlePtr &doc, pdf_obj *obj);
 
 // Locks the handle's document; answers `value` when it is not usable.
 #define ANNOT_LOCK_OR(owner, value)                 \
-    AnnotLock annotLock_ = lockAnnot(*(owner)->doc()); \
+    AnnotLock annotLock_ = (owner)->doc()->lockAlive(); \
     fz_context *ctx = annotLock_.ctx;               \
     if (!ctx)                                       \
         return value;

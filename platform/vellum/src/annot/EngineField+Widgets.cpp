@@ -12,7 +12,7 @@ IPDFReadOnlyCollection<IPDFAnnot *> *EngineField::GetWidgets()
     const DocHandlePtr &doc = m_field.doc();
     std::vector<Ref<IPDFAnnot>> items;
     {
-        Locked locked = lockAlive();
+        DocHandle::Locked locked = doc->lockAlive();
         fz_context *ctx = locked.ctx;
         if (!ctx)
             return nullptr;

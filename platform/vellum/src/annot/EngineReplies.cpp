@@ -305,7 +305,7 @@ IPDFReview *EngineReview::Clone()
 
 IPDFReply *EngineReviewFactory::NewReply()
 {
-    AnnotLock locked = lockAnnot(*m_doc);
+    AnnotLock locked = m_doc->lockAlive();
     fz_context *ctx = locked.ctx;
     if (!ctx)
         return nullptr;
@@ -326,7 +326,7 @@ IPDFReview *EngineReviewFactory::NewReview(uint32_t state)
         setLastError(Result::InvalidArgument);
         return nullptr;
     }
-    AnnotLock locked = lockAnnot(*m_doc);
+    AnnotLock locked = m_doc->lockAlive();
     fz_context *ctx = locked.ctx;
     if (!ctx)
         return nullptr;

@@ -46,6 +46,20 @@ bool DocHandle::alive() const
     return m_engine->pdf() == m_pdf && m_engine->generation() == m_generation;
 }
 
+DocHandle::Locked DocHandle::lockAlive() const
+{
+    Locked locked;
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return locked;
+    locked.guard = lock();
+    if (alive())
+        locked.ctx = ctx;
+    else
+        setLastError(Result::InvalidOperation);
+    return locked;
+}
+
 std::shared_ptr<DocHandle> DocHandle::of(IPDFDocument *document)
 {
     if (!document) {

@@ -46,6 +46,13 @@ public:
     // False once the engine document was closed or opened again: objects of
     // this generation are no longer part of what it shows and saves.
     bool alive() const;
+    // The document locked; ctx is null when the thread has no context, or
+    // (InvalidOperation set) when this generation is no longer open.
+    struct Locked {
+        std::unique_lock<std::recursive_mutex> guard;
+        fz_context *ctx = nullptr;
+    };
+    Locked lockAlive() const;
 
     // Fonts embedded from system font files: the FontFile2 stream's object
     // number and the full program, kept so that subsetting can be undone.

@@ -42,6 +42,15 @@ std::optional<std::string> readBytes(const DocObject &object, pdf_obj *key, bool
 
 } // namespace
 
+bool sameObject(fz_context *ctx, pdf_obj *a, pdf_obj *b)
+{
+    if (!a || !b)
+        return false;
+    if (pdf_is_indirect(ctx, a) && pdf_is_indirect(ctx, b))
+        return pdf_to_num(ctx, a) == pdf_to_num(ctx, b);
+    return pdf_resolve_indirect(ctx, a) == pdf_resolve_indirect(ctx, b);
+}
+
 DocObject::DocObject(DocHandlePtr doc, pdf_obj *obj) : m_doc(std::move(doc))
 {
     if (obj)

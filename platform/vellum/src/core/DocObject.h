@@ -81,4 +81,8 @@ private:
     pdf_obj *m_obj = nullptr;
 };
 
+// Whether a and b stand for one object: the same number for two indirect
+// references, else the same resolved object (as /Annots and /IRT name them).
+bool sameObject(fz_context *ctx, pdf_obj *a, pdf_obj *b);
+
 } // namespace nsVellum::engine

@@ -195,16 +195,6 @@ EngineField *EngineField::create(EngineDocument *document, pdf_obj *field)
     return result;
 }
 
-EngineField::Locked EngineField::lockAlive() const
-{
-    Locked locked{m_field.doc()->lock(), threadContext()};
-    if (!locked.ctx || !m_field.doc()->alive()) {
-        setLastError(Result::InvalidOperation);
-        locked.ctx = nullptr;
-    }
-    return locked;
-}
-
 uint64_t EngineField::GetID()
 {
     auto guard = m_field.doc()->lock();
@@ -217,7 +207,7 @@ uint64_t EngineField::GetID()
 
 IPDFWideString *EngineField::GetFullName()
 {
-    Locked locked = lockAlive();
+    DocHandle::Locked locked = m_field.doc()->lockAlive();
     fz_context *ctx = locked.ctx;
     if (!ctx)
         return nullptr;
@@ -231,7 +221,7 @@ IPDFWideString *EngineField::GetFullName()
 
 int32_t EngineField::GetFieldType()
 {
-    Locked locked = lockAlive();
+    DocHandle::Locked locked = m_field.doc()->lockAlive();
     return locked.ctx ? fieldType(locked.ctx, m_field.get()) : Unknown;
 }
 

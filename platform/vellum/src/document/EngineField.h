@@ -24,13 +24,6 @@ public:
 private:
     explicit EngineField(DocObject field) : m_field(std::move(field)) {}
     ~EngineField() override = default;
-    // The document lock and the context; ctx null (last error set) when the
-    // field's document was closed or opened again.
-    struct Locked {
-        std::unique_lock<std::recursive_mutex> guard;
-        fz_context *ctx = nullptr;
-    };
-    Locked lockAlive() const;
 
     DocObject m_field;
 };

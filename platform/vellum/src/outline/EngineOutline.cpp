@@ -21,15 +21,6 @@ namespace {
 constexpr int kMaxDepth = 256;
 constexpr int kMaxSiblings = 100000;
 
-bool sameObject(fz_context *ctx, pdf_obj *a, pdf_obj *b)
-{
-    if (!a || !b)
-        return false;
-    if (pdf_is_indirect(ctx, a) && pdf_is_indirect(ctx, b))
-        return pdf_to_num(ctx, a) == pdf_to_num(ctx, b);
-    return pdf_resolve_indirect(ctx, a) == pdf_resolve_indirect(ctx, b);
-}
-
 pdf_obj *outlineRoot(fz_context *ctx, pdf_document *doc, bool make)
 {
     pdf_obj *catalog = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));

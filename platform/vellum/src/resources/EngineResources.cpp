@@ -73,25 +73,6 @@ int programObject(fz_context *ctx, pdf_obj *type0)
 }
 
 
-// The document locked for a use of one of its resource lists; ctx stays null
-// when there is no context or the document is no longer open.
-struct LockedDoc {
-    fz_context *ctx = nullptr;
-    std::unique_lock<std::recursive_mutex> guard;
-};
-
-LockedDoc lockAlive(const DocHandle &doc)
-{
-    LockedDoc locked;
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return locked;
-    locked.guard = doc.lock();
-    if (doc.alive())
-        locked.ctx = ctx;
-    return locked;
-}
-
 // The object number at index of a resource list; 0 (IndexOutOfRange) outside it.
 int objectAt(const std::vector<int> &objects, int32_t index)
 {
@@ -133,7 +114,7 @@ bool deleteUnused(fz_context *ctx, pdf_document *pdf, int num, std::set<int> Use
 template <class List>
 int32_t countOf(const DocHandle &doc, List list)
 {
-    LockedDoc locked = lockAlive(doc);
+    DocHandle::Locked locked = doc.lockAlive();
     return locked.ctx ? int32_t(list(locked.ctx).size()) : 0;
 }
 
@@ -141,7 +122,7 @@ int32_t countOf(const DocHandle &doc, List list)
 template <class Handle, class List>
 Handle *handleAt(const DocHandlePtr &doc, int32_t index, List list)
 {
-    LockedDoc locked = lockAlive(*doc);
+    DocHandle::Locked locked = doc->lockAlive();
     if (!locked.ctx)
         return nullptr;
     const int num = objectAt(list(locked.ctx), index);
@@ -154,7 +135,7 @@ template <class List, class Removed>
 bool removeAt(const DocHandlePtr &doc, int32_t index, List list, std::set<int> UsedResources::*kind,
               Removed removed)
 {
-    LockedDoc locked = lockAlive(*doc);
+    DocHandle::Locked locked = doc->lockAlive();
     if (!locked.ctx)
         return false;
     const int num = objectAt(list(locked.ctx), index);
