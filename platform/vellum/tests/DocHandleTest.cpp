@@ -185,15 +185,26 @@ DocObject newDictionary(const DocHandlePtr &doc)
     return DocObject::adopt(doc, ref);
 }
 
+// A document with the dictionary above.
+class DocObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        doc = openedDocument(1);
+        ASSERT_TRUE(doc);
+        DocHandlePtr handle = DocHandle::of(doc.get());
+        ASSERT_TRUE(handle);
+        dict = newDictionary(handle);
+    }
+
+    Ref<IPDFDocument> doc;
+    DocObject dict;
+};
+
 } // namespace
 
-TEST(DocObject, TypedEntriesAnswerOnlyTheirOwnType)
+TEST_F(DocObjectTest, TypedEntriesAnswerOnlyTheirOwnType)
 {
-    auto doc = openedDocument(1);
-    ASSERT_TRUE(doc);
-    DocHandlePtr handle = DocHandle::of(doc.get());
-    ASSERT_TRUE(handle);
-    DocObject dict = newDictionary(handle);
     ASSERT_TRUE(dict);
     EXPECT_GT(dict.number(), 0);
 
@@ -235,13 +246,8 @@ TEST(DocObject, TypedEntriesAnswerOnlyTheirOwnType)
     EXPECT_EQ(30.f, box.y1);
 }
 
-TEST(DocObject, SettersWriteAndNullRemoves)
+TEST_F(DocObjectTest, SettersWriteAndNullRemoves)
 {
-    auto doc = openedDocument(1);
-    ASSERT_TRUE(doc);
-    DocHandlePtr handle = DocHandle::of(doc.get());
-    ASSERT_TRUE(handle);
-    DocObject dict = newDictionary(handle);
     ASSERT_TRUE(dict);
 
     const std::string bytes("\0\x80 z", 4);

@@ -97,14 +97,10 @@ IPDFImage *EngineImage::newImageAt(pdf_obj *key)
 
 bool EngineImage::setImageAt(pdf_obj *key, IPDFImage *image, bool oneComponent)
 {
-    fz_context *ctx = threadContext();
+    DocHandle::Locked locked = doc()->lockAlive();
+    fz_context *ctx = locked.ctx;
     if (!ctx)
         return false;
-    auto guard = doc()->lock();
-    if (!doc()->alive()) {
-        setLastError(Result::InvalidOperation);
-        return false;
-    }
     if (!image)
         return fzGuard(ctx, [&] { pdf_dict_del(ctx, object(), key); });
     EngineImage *other = from(image);
@@ -147,16 +143,8 @@ PDFRectF EngineForm::GetBox()
 
 bool EngineForm::SetBox(const PDFRectF &box)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return false;
-    auto guard = doc()->lock();
-    if (!doc()->alive()) {
-        setLastError(Result::InvalidOperation);
-        return false;
-    }
-    const fz_rect r = toFzRect(box);
-    return fzGuard(ctx, [&] { pdf_dict_put_rect(ctx, object(), PDF_NAME(BBox), r); });
+    DocHandle::Locked locked = doc()->lockAlive();
+    return locked.ctx && m_object.setRect(PDF_NAME(BBox), toFzRect(box));
 }
 
 TPDFMatrix<float> EngineForm::GetMatrix()
@@ -174,16 +162,10 @@ TPDFMatrix<float> EngineForm::GetMatrix()
 
 bool EngineForm::SetMatrix(const TPDFMatrix<float> &m)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return false;
-    auto guard = doc()->lock();
-    if (!doc()->alive()) {
-        setLastError(Result::InvalidOperation);
-        return false;
-    }
+    DocHandle::Locked locked = doc()->lockAlive();
+    fz_context *ctx = locked.ctx;
     const fz_matrix f = toFzMatrix(m);
-    return fzGuard(ctx, [&] { pdf_dict_put_matrix(ctx, object(), PDF_NAME(Matrix), f); });
+    return ctx && fzGuard(ctx, [&] { pdf_dict_put_matrix(ctx, object(), PDF_NAME(Matrix), f); });
 }
 
 } // namespace nsVellum::engine
