@@ -141,9 +141,7 @@ IPDFActionList *EngineAnnot::GetActions()
 {
     if (!subtypeIn({AnnotSubtype::Link, AnnotSubtype::Widget}))
         return nullptr;
-    DocHandlePtr handle = DocHandle::of(m_owner->doc()->owner());
-    if (!handle)
-        return nullptr;
+    const DocHandlePtr &handle = m_owner->doc();
     pdf_obj *first = nullptr;
     {
         ANNOT_LOCK_OR(m_owner, nullptr)
@@ -158,9 +156,7 @@ bool EngineAnnot::SetActions(IPDFActionList *actions)
 {
     if (!subtypeIn({AnnotSubtype::Link, AnnotSubtype::Widget}))
         return false;
-    DocHandlePtr handle = DocHandle::of(m_owner->doc()->owner());
-    if (!handle)
-        return false;
+    const DocHandlePtr &handle = m_owner->doc();
     ActionCores cores = actionCores(handle, actions);
     if (!cores.valid) {
         setLastError(Result::InvalidArgument);
@@ -206,9 +202,7 @@ IPDFAction *EngineAnnot::GetURI()
 {
     if (!subtypeIn({AnnotSubtype::Link}))
         return nullptr;
-    DocHandlePtr handle = DocHandle::of(m_owner->doc()->owner());
-    if (!handle)
-        return nullptr;
+    const DocHandlePtr &handle = m_owner->doc();
     ANNOT_LOCK_OR(m_owner, nullptr)
     pdf_obj *a = pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(A));
     if (!a || actionKindOf(ctx, a) != IPDFAction::KindURI)
@@ -237,9 +231,7 @@ IPDFAdditionalActions *EngineAnnot::GetAdditionalActions()
 {
     if (!subtypeIn({AnnotSubtype::Widget}))
         return nullptr;
-    DocHandlePtr handle = DocHandle::of(m_owner->doc()->owner());
-    if (!handle)
-        return nullptr;
+    const DocHandlePtr &handle = m_owner->doc();
     ANNOT_LOCK_OR(m_owner, nullptr)
     pdf_obj *dict = m_owner->dict(ctx);
     return new (std::nothrow) EngineAdditionalActions(handle, dict, pdf_dict_get(ctx, dict, PDF_NAME(P)));
@@ -249,9 +241,7 @@ IPDFFileSpecification *EngineAnnot::GetFileSpec()
 {
     if (!subtypeIn({AnnotSubtype::FileAttachment}))
         return nullptr;
-    DocHandlePtr handle = DocHandle::of(m_owner->doc()->owner());
-    if (!handle)
-        return nullptr;
+    const DocHandlePtr &handle = m_owner->doc();
     ANNOT_LOCK_OR(m_owner, nullptr)
     pdf_obj *fs = pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(FS));
     return fs ? new (std::nothrow) EngineFileSpec(handle, fs) : nullptr;
