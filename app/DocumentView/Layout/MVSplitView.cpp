@@ -15,10 +15,12 @@ public:
     }
 
 protected:
+    // The divider moves by as much as the pointer since the press.
     void mousePressEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton) {
-            m_offset = event->position().toPoint().x();
+            m_pressX = event->globalPosition().x();
+            m_pressDivider = m_view->dividerPosition(m_view->indexOf(this) - 1);
             m_pressed = true;
         }
     }
@@ -26,7 +28,7 @@ protected:
     {
         if (!m_pressed || !(event->buttons() & Qt::LeftButton))
             return;
-        const int x = m_view->mapFromGlobal(event->globalPosition().toPoint()).x() - m_offset;
+        const int x = m_pressDivider + qRound(event->globalPosition().x() - m_pressX);
         m_view->dragDividerTo(m_view->indexOf(this) - 1, x);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -38,7 +40,8 @@ protected:
 
 private:
     MVSplitView *m_view;
-    int m_offset = 0;
+    double m_pressX = 0;
+    int m_pressDivider = 0;
     bool m_pressed = false;
 };
 
@@ -96,8 +99,12 @@ void MVSplitView::dragDividerTo(int divider, int position)
 
 int MVSplitView::dividerPosition(int divider) const
 {
-    QSplitterHandle *h = handle(divider + 1);
-    return h ? h->geometry().x() : 0;
+    // From the panes: a thin handle's own geometry is widened to be grabbed.
+    const QList<int> widths = sizes();
+    int x = 0;
+    for (int i = 0; i <= divider && i < widths.size(); ++i)
+        x += widths[i] + (i > 0 ? handleWidth() : 0);
+    return x;
 }
 
 void MVSplitView::setPaneWidth(int pane, int width)
