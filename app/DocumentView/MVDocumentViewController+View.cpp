@@ -12,6 +12,9 @@
 #include "MVPageListView.h"
 #include "MVPageView.h"
 #include "MVPageViewController.h"
+#include "MVProgressWindowController.h"
+#include "GXPDFProgress.h"
+#include "NotificationCenter.h"
 #include "MVStatus.h"
 #include "MVStatusCenter.h"
 #include "NSUserDefaultsMVPreferences.h"
@@ -25,6 +28,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -231,5 +235,61 @@ void MVDocumentViewController::setFormToolBarButtonStatus()
     if (auto security = document->docSecurity(); security && security->isNeedOwnerPassword()) {
         m_formCanSecurity = true;
         m_formShowType = 0;
+    }
+}
+
+MVProgressWindowController *MVDocumentViewController::progressWnd()
+{
+    if (!m_progressWnd) {
+        m_progressWnd = std::make_unique<MVProgressWindowController>();
+        m_progressWnd->setWindowController(delegateWindowController());
+    }
+    return m_progressWnd.get();
+}
+
+void MVDocumentViewController::followProgress(const std::shared_ptr<GXPDFProgress> &progress)
+{
+    if (!progress)
+        return;
+    auto &center = cocoa::NotificationCenter::defaultCenter();
+    // The notices carry the progress as an identity only: it is reached here.
+    std::weak_ptr<GXPDFProgress> weak = progress;
+    center.addObserver(
+        this, GXPDFProgressRangeNotification,
+        [this, weak](const cocoa::Notification &) {
+            if (auto p = weak.lock())
+                progressRange(p.get());
+        },
+        progress.get());
+    center.addObserver(
+        this, GXPDFProgressValueNotification,
+        [this, weak](const cocoa::Notification &) {
+            if (auto p = weak.lock())
+                progressValue(p.get());
+        },
+        progress.get());
+}
+
+void MVDocumentViewController::progressRange(GXPDFProgress *progress)
+{
+    const GXPDFRange range = progress->progressRange();
+    progressWnd()->setMaxValue(double(range.location + range.length));
+    progressWnd()->setMinValue(double(range.location));
+}
+
+void MVDocumentViewController::progressValue(GXPDFProgress *progress)
+{
+    MVProgressWindowController *sheet = progressWnd();
+    const double value = std::round(progress->progressValue());
+    if (value <= sheet->progressValue())
+        return;
+    sheet->setProgressValue(value);
+    const GXPDFRange range = progress->progressRange();
+    if (value >= double(range.location + range.length)) {
+        sheet->setProgressValue(sheet->maxValue());
+        sheet->endSheetInSafelyWay();
+        auto &center = cocoa::NotificationCenter::defaultCenter();
+        center.removeObserver(this, GXPDFProgressValueNotification, progress);
+        center.removeObserver(this, GXPDFProgressRangeNotification, progress);
     }
 }

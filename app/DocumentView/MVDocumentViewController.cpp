@@ -17,6 +17,7 @@
 #include "MVCommentViewController.h"
 #include "MVFullScreenWindow.h"
 #include "MVGoToPageWindowController.h"
+#include "MVProgressWindowController.h"
 #include "MVInspectorViewController.h"
 #include "MVLeftSideBarController.h"
 #include "MVRedactionViewController.h"
@@ -370,4 +371,49 @@ void MVDocumentViewController::focusPageViewDidChangePageIndex(MVPageViewControl
     if (MVPageView *page = controller ? controller->pageViewAtIndex(index) : nullptr)
         page->update();
     m_focusPageIndex = index;
+}
+
+void MVDocumentViewController::exitFocusDocument()
+{
+    if (!m_pageViewController)
+        return;
+    if (MVPageView *focus = m_pageViewController->pageViewAtIndex(m_focusPageIndex))
+        focus->stopMouseAnnimation();
+}
+
+void MVDocumentViewController::reSetClipViewSize(double height)
+{
+    if (height > 0)
+        showMessageView();
+    else
+        hideMessageView();
+}
+
+bool MVDocumentViewController::isMessageViewShown() const
+{
+    return m_messaegView && !m_messaegView->isHidden() && m_messaegView->maximumHeight() > 0;
+}
+
+void MVDocumentViewController::setShowOrHideAnnotation(bool show)
+{
+    auto document = m_document.lock();
+    if (!document)
+        return;
+    document->setRenderContentKind(show ? 5 : 1);
+    // Hiding ends what the annotation tools have under way once they exist.
+}
+
+bool MVDocumentViewController::showOrHideAnnotation() const
+{
+    auto document = m_document.lock();
+    return document && (document->renderContentKind() & 4) != 0;
+}
+
+void MVDocumentViewController::statusDidChanged(MVStatusCenter *center)
+{
+    const qint64 mode = center->mainMode();
+    const qint64 handle = center->handleType();
+    // Comment mode with a tool, and the redaction marks, draw on annotations.
+    if ((mode == 1 && (handle == 1 || handle == 3)) || (mode == 4 && handle == 1))
+        setShowOrHideAnnotation(true);
 }
