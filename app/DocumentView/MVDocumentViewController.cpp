@@ -1,6 +1,7 @@
 #include "MVDocumentViewController.h"
 
 #include "GXPDFHeapLog.h"
+#include "GXPDFPageLayout.h"
 #include "GXPDFStream.h"
 #include "MVDecryptController.h"
 #include "MVDocument.h"
@@ -296,6 +297,9 @@ void MVDocumentViewController::closeDocument()
         GXPDFHeapLog::info(0, QStringLiteral("Close Document"), document->filePath());
     if (QWidget *w = window(); w && w->focusWidget())
         w->focusWidget()->clearFocus();
+    exitFullScreen();
+    if (m_bookmarkViewController)
+        m_bookmarkViewController->setDelegate(nullptr);
     pdfDocumentDocumentWillSave(document.get(), nullptr);
     if (document && document->delegate() == this)
         document->setDelegate(nullptr);
@@ -371,6 +375,7 @@ void MVDocumentViewController::focusPageViewDidChangePageIndex(MVPageViewControl
     if (MVPageView *page = controller ? controller->pageViewAtIndex(index) : nullptr)
         page->update();
     m_focusPageIndex = index;
+    GXPDFPageLayout::setInitKind(m_paragraphDetectMode);
 }
 
 void MVDocumentViewController::exitFocusDocument()
