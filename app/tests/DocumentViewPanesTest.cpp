@@ -255,3 +255,17 @@ TEST(DocumentViewPanesTest, FullScreenShowsThePageListAndEveryWayOutBringsItBack
         emit qApp->applicationStateChanged(Qt::ApplicationActive);
     }
 }
+
+TEST(DocumentViewPanesTest, PaneChangesAnimateToTheirEnd)
+{
+    OpenView v({{200, 100}});
+    ASSERT_TRUE(v.opened());
+    MVDocumentViewController::setAnimationDuration(200);
+    v.controller->leftSideBarController()->selectType(2);
+    EXPECT_EQ(leftWidth(v), 284) << "not at once";
+    // The right pane animates alongside the left one.
+    v.controller->showOrHideToolView();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leftWidth(v) == 350 && v.controller->splitView()->sizes()[2] == 0; },
+                                2000));
+    MVDocumentViewController::setAnimationDuration(0);
+}
