@@ -77,8 +77,9 @@ void MVDocumentViewController::zoom(qint64 type)
     double factor = document->scale();
     if (type == 0 || type > 3 || type < 0) {
         factor = 1.0;
-    } else if (w > 0 && h > 0) {
-        // Without pages there is nothing to fit: the factor stays.
+    } else if (w > 0 && h > 0 && width > 0 && height > 0) {
+        // Without pages, or without room to show them, there is nothing to
+        // fit: the factor stays.
         if (type == 3) {
             factor = std::min(width / w, height / h);
         } else if (type == 2) {
@@ -90,6 +91,8 @@ void MVDocumentViewController::zoom(qint64 type)
             if (h * factor > height)
                 factor = (width - scroller) / w;
         }
+        if (factor <= 0)
+            factor = document->scale();
     }
     document->setScale(factor);
     MVStatusCenter *center = MVStatusCenter::share();
