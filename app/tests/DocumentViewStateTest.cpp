@@ -3,6 +3,12 @@
 #include "GXPDFProgress.h"
 #include "MVProgressWindowController.h"
 
+#include "PdfBuilder.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace docviewtest;
@@ -81,5 +87,68 @@ TEST(DocumentViewStateTest, MessageBarAndAnnotationDisplayFollowTheirCalls)
         center->endStatusGroup();
         EXPECT_EQ(v.controller->showOrHideAnnotation(), r.shown);
         EXPECT_EQ(v.document->renderContentKind(), r.shown ? 5 : 1);
+    }
+}
+
+namespace {
+
+// One page; with a text field when asked.
+QByteArray formPdf(bool withField)
+{
+    QList<QByteArray> objects = {
+        withField ? "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] >> >>"
+                  : "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        withField ? "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Annots [5 0 R] >>"
+                  : "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+        "<< /Length 0 >>\nstream\n\nendstream",
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [20 20 120 40] /P 3 0 R >>",
+    };
+    return qwtest::pdfFromObjects(objects, "%PDF-1.7\n");
+}
+
+// The same made to need the owner password for changes (no user password).
+QByteArray ownerLocked(const QByteArray &pdf, const QString &dir)
+{
+    const QString in = dir + QStringLiteral("/plain.pdf"), out = dir + QStringLiteral("/locked.pdf");
+    QFile file(in);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(pdf);
+    file.close();
+    if (qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"),
+                                                 QStringLiteral("256"), QStringLiteral("--modify=none"),
+                                                 QStringLiteral("--"), in, out}) != 0)
+        return {};
+    qwtest::keepOutput(out, QStringLiteral("owner-locked.pdf"));
+    QFile result(out);
+    return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(DocumentViewStateTest, NoticeBarFlagsFollowFieldsAndTheOwnerPassword)
+{
+    QTemporaryDir work;
+    const struct {
+        const char *name;
+        QByteArray pdf;
+        bool form, security;
+        int type;
+    } rows[] = {
+        {"plain page", formPdf(false), false, false, -1},
+        {"a form field", formPdf(true), true, false, 1},
+        {"owner password needed", ownerLocked(formPdf(false), work.path()), false, true, 0},
+        {"both: the password notice wins, both flags stay", ownerLocked(formPdf(true), work.path()), true, true, 0},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_FALSE(r.pdf.isEmpty());
+        OpenView v(FromBytes{}, r.pdf);
+        ASSERT_TRUE(v.opened());
+        EXPECT_EQ(v.controller->formToolBarCanForm(), r.form);
+        EXPECT_EQ(v.controller->formToolBarCanSecurity(), r.security);
+        EXPECT_FALSE(v.controller->formToolBarCanOCR());
+        EXPECT_EQ(v.controller->formToolBarShowType(), r.type);
     }
 }
