@@ -219,11 +219,12 @@ int MVDocumentViewController::splitViewConstrainMaxCoordinateOfSubviewAt(int div
 void MVDocumentViewController::splitViewDidResizeSubviews()
 {
     const qint64 type = m_leftSideBarController ? m_leftSideBarController->type() : -1;
-    if (type >= 0 && type < kRememberedTypes && type < m_leftContainerSizeBox.size())
-        // Laid out, the pane's own width (a drag tells the split view after
-        // the pane has resized); before that, the width it will get.
-        m_leftContainerSizeBox[type] =
-            m_splitView->isVisible() ? m_leftContainerView->width() : m_splitViewControl->paneWidth(0);
+    if (type < 0 || type >= kRememberedTypes || type >= m_leftContainerSizeBox.size())
+        return;
+    // Laid out, the pane's own width (a drag tells the split view after the
+    // pane has resized); before that, the width it will get.
+    m_leftContainerSizeBox[type] =
+        m_splitView->isVisible() ? m_leftContainerView->width() : m_splitViewControl->paneWidth(0);
 }
 
 void MVDocumentViewController::selectLeftSideBarTypeIsExpand(qint64 type, bool isExpand)
