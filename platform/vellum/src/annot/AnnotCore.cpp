@@ -256,6 +256,24 @@ uint32_t pageKindOf(fz_context *ctx, pdf_obj *annots, pdf_obj *annot)
 
 pdf_obj *entry(fz_context *ctx, pdf_obj *dict, const char *key) { return pdf_dict_gets(ctx, dict, key); }
 
+pdf_obj *fieldEntry(fz_context *ctx, pdf_obj *dict, const char *key, bool form)
+{
+    // A bounded walk: /Parent loops in damaged files end here.
+    pdf_obj *node = dict;
+    for (int depth = 0; depth < 32 && pdf_is_dict(ctx, node); ++depth) {
+        if (pdf_obj *v = pdf_dict_gets(ctx, node, key))
+            return v;
+        node = pdf_dict_get(ctx, node, PDF_NAME(Parent));
+    }
+    if (!form)
+        return nullptr;
+    pdf_document *doc = pdf_get_bound_document(ctx, dict);
+    if (!doc)
+        return nullptr;
+    pdf_obj *acroForm = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/AcroForm");
+    return pdf_dict_gets(ctx, acroForm, key);
+}
+
 std::optional<std::string> readText(fz_context *ctx, pdf_obj *dict, const char *key)
 {
     const char *text = nullptr;

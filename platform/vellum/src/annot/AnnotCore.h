@@ -80,6 +80,9 @@ bool removeKey(fz_context *ctx, pdf_obj *dict, const char *key);
 double readReal(fz_context *ctx, pdf_obj *dict, const char *key, double fallback);
 int64_t readInt(fz_context *ctx, pdf_obj *dict, const char *key, int64_t fallback);
 pdf_obj *entry(fz_context *ctx, pdf_obj *dict, const char *key);
+// An inheritable field entry: the dictionary's own, else its nearest /Parent
+// field's, else (form) the document's /AcroForm one; null when none.
+pdf_obj *fieldEntry(fz_context *ctx, pdf_obj *dict, const char *key, bool form);
 
 // A colour array (0..4 numbers) as an engine colour; null for none or empty.
 IPDFColor *colorFromArray(fz_context *ctx, pdf_obj *array);
