@@ -17,6 +17,7 @@
 #include <vellum/Annot.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -60,6 +62,27 @@ QByteArray widgetPdf()
     return qwtest::pdfFromObjects(o, "%PDF-1.7\n");
 }
 
+// The first widget of every field of the form, each block with its page.
+QList<std::shared_ptr<GXPDFAP>> widgetBlocks(GXPDFDocument &doc)
+{
+    QList<std::shared_ptr<GXPDFAP>> blocks;
+    auto form = doc.docAcroForm();
+    nsVellum::IPDFAcroForm *engine = form ? form->pdfAcroFormObject() : nullptr;
+    for (int i = 0; engine && i < engine->GetFieldCount(); ++i) {
+        auto field = Ref<nsVellum::IPDFField>::adopt(engine->GetField(i));
+        auto widgets =
+            Ref<nsVellum::IPDFReadOnlyCollection<nsVellum::IPDFAnnot *>>::adopt(field ? field->GetWidgets() : nullptr);
+        auto it = Ref<nsVellum::IPDFIterator<nsVellum::IPDFAnnot *>>::adopt(widgets ? widgets->GetBegin() : nullptr);
+        if (!it || !it->Next())
+            continue;
+        auto annot = Ref<nsVellum::IPDFAnnot>::adopt(it->Get());
+        auto page = doc.pageManager()->pageAtIndex(std::max(0, int(annot->GetPageNumber())));
+        if (auto block = std::make_shared<GXPDFAnnot>(annot.get(), page)->appearance())
+            blocks << block;
+    }
+    return blocks;
+}
+
 struct Widgets {
     QTemporaryDir dir;
     std::shared_ptr<GXPDFDocument> doc;
@@ -83,18 +106,7 @@ struct Widgets {
         if (doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) != GXPDFDocument::Opened)
             return false;
         page = doc->pageManager()->pageAtIndex(0);
-        auto form = doc->docAcroForm();
-        nsVellum::IPDFAcroForm *engine = form ? form->pdfAcroFormObject() : nullptr;
-        for (int i = 0; engine && i < engine->GetFieldCount(); ++i) {
-            auto field = Ref<nsVellum::IPDFField>::adopt(engine->GetField(i));
-            auto widgets = Ref<nsVellum::IPDFReadOnlyCollection<nsVellum::IPDFAnnot *>>::adopt(
-                field ? field->GetWidgets() : nullptr);
-            auto it = Ref<nsVellum::IPDFIterator<nsVellum::IPDFAnnot *>>::adopt(widgets ? widgets->GetBegin() : nullptr);
-            if (!it || !it->Next())
-                return false;
-            auto annot = Ref<nsVellum::IPDFAnnot>::adopt(it->Get());
-            blocks << std::make_shared<GXPDFAnnot>(annot.get(), page)->appearance();
-        }
+        blocks = widgetBlocks(*doc);
         return blocks.size() == WidgetCount;
     }
     GXPDFAP &at(Widget w) { return *blocks[w]; }
@@ -430,4 +442,53 @@ TEST(WidgetAppearance, DamagedEntriesReadAsDefaultsAndKindsAreChecked)
     EXPECT_FALSE(mk.contains("/I"));
     EXPECT_EQ(QList<double>({1, 0, 0}), numbers(mk.value("/BC")));
     EXPECT_EQ("/N", file.mk("broken").value("/RC").toString()) << "damaged entries nobody wrote stay";
+}
+
+// Form files nobody here wrote: every widget reads every property of its kind.
+TEST(WidgetAppearance, CorpusWidgetsReadEveryProperty)
+{
+    QStringList files;
+    QFile manifest(qwtest::sharedDir() + QStringLiteral("/corpus/manifest.json"));
+    if (manifest.open(QIODevice::ReadOnly))
+        for (const QJsonValue &v : QJsonDocument::fromJson(manifest.readAll()).array()) {
+            const QJsonObject o = v.toObject();
+            if (o.value("fields").toInt() > 0 && !o.value("enc").toBool() && o.value("rc").toInt() == 0)
+                files << qwtest::corpusPath(QStringLiteral("pdf/") + o.value("name").toString());
+        }
+    if (files.isEmpty())
+        GTEST_SKIP() << "the corpus is absent";
+    int read = 0;
+    for (const QString &path : files) {
+        SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
+        auto doc = GXPDFDocument::newDocument();
+        if (doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) != GXPDFDocument::Opened)
+            continue;
+        for (const auto &block : widgetBlocks(*doc)) {
+            GXPDFAP &ap = *block;
+            ap.defaultStyle(), ap.defaultFont(), ap.defaultAppearance(), ap.rotate(), ap.opacity();
+            const quint32 kind = ap.kind();
+            if (kind < GXPDFAPKindTextField || kind > GXPDFAPKindSignature)
+                continue;
+            const QColor stroke = ap.strokeColor();
+            if (stroke.isValid())
+                EXPECT_NEAR(ap.opacity(), stroke.alphaF(), 1e-4);
+            ap.fillColor(), ap.borderStyleDesc();
+            if (kind == GXPDFAPKindCheckBox || kind == GXPDFAPKindRadioButton)
+                EXPECT_LE(ap.boxStyle(), nsVellum::BoxStyle::Star);
+            if (kind == GXPDFAPKindTextField)
+                EXPECT_LE(ap.textAlignKind(), 2u);
+            if (kind == GXPDFAPKindPushButton) {
+                ap.normCaption(), ap.rolloverCaption(), ap.alternateCaption();
+                for (const QImage &icon : {ap.normIcon(), ap.rolloverIcon(), ap.alternateIcon()})
+                    EXPECT_TRUE(icon.isNull() || !icon.size().isEmpty());
+                EXPECT_LE(ap.captionStyle(), 6u);
+                EXPECT_LE(ap.iconScaleStyle(), nsVellum::IconScale::Never);
+                ap.proportionalScaleStatus(), ap.fitFullyStatue();
+                for (double fraction : {ap.iconScaleX(), ap.iconScaleY()})
+                    EXPECT_TRUE(std::isfinite(fraction));
+            }
+            ++read;
+        }
+    }
+    EXPECT_GT(read, 0) << "the form files have widgets";
 }

@@ -150,8 +150,9 @@ uint32_t apKindOf(fz_context *ctx, pdf_obj *annot)
     case AnnotSubtype::Watermark: return APKind::Watermark;
     case Redact: return APKind::Redact;
     case Widget: {
-        pdf_obj *ft = pdf_dict_get_inheritable(ctx, annot, PDF_NAME(FT));
-        const int64_t ff = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, annot, PDF_NAME(Ff)));
+        // MuPDF's inheritable read throws on a /Parent loop; ours stops.
+        pdf_obj *ft = fieldEntry(ctx, annot, "FT", false);
+        const int64_t ff = pdf_to_int(ctx, fieldEntry(ctx, annot, "Ff", false));
         if (nameIs(ctx, ft, "Tx"))
             return APKind::TextField;
         if (nameIs(ctx, ft, "Btn"))
