@@ -5,7 +5,7 @@
 #include "core/EngineText.h"
 #include "resources/EngineImage.h"
 
-#include <cmath>
+#include <cstring>
 
 namespace nsVellum::engine {
 
@@ -164,7 +164,7 @@ uint32_t EngineAP::GetIconScaleStyle()
     ANNOT_LOCK_OR(m_owner, IconScale::Always)
     pdf_obj *sw = pdf_dict_gets(ctx, iconFitDict(ctx, false), "SW");
     for (uint32_t code = 0; code < 4; ++code)
-        if (pdf_is_name(ctx, sw) && std::string(pdf_to_name(ctx, sw)) == kScaleNames[code])
+        if (pdf_is_name(ctx, sw) && std::strcmp(pdf_to_name(ctx, sw), kScaleNames[code]) == 0)
             return code;
     return IconScale::Always;
 }
@@ -188,7 +188,7 @@ bool EngineAP::GetProportionalScaleStatus()
         return false;
     ANNOT_LOCK_OR(m_owner, true)
     pdf_obj *s = pdf_dict_gets(ctx, iconFitDict(ctx, false), "S");
-    return !pdf_is_name(ctx, s) || std::string(pdf_to_name(ctx, s)) != "A";
+    return !pdf_is_name(ctx, s) || std::strcmp(pdf_to_name(ctx, s), "A") != 0;
 }
 
 bool EngineAP::SetProportionalScaleStatus(bool proportional)
