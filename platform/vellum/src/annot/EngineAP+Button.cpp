@@ -35,7 +35,7 @@ pdf_obj *imageOfIcon(fz_context *ctx, pdf_obj *icon, int depth)
 
 } // namespace
 
-IPDFWideString *EngineAP::caption(const char *key)
+IPDFWideString *EngineAP::newCaptionAt(const char *key)
 {
     if (!kindIn({PushButton}))
         return nullptr;
@@ -57,7 +57,7 @@ bool EngineAP::setCaption(const char *key, IPDFWideString *text)
     return dict && writeText(ctx, dict, key, text);
 }
 
-IPDFImage *EngineAP::icon(const char *key)
+IPDFImage *EngineAP::newIconAt(const char *key)
 {
     if (!kindIn({PushButton}))
         return nullptr;

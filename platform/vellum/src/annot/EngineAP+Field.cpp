@@ -119,7 +119,7 @@ IPDFColor *EngineAP::GetStrokeColor()
     if (!needWidget())
         return nullptr;
     ANNOT_LOCK_OR(m_owner, nullptr)
-    return readColor(ctx, AnnotPart(m_owner, "MK").read(ctx), "BC");
+    return newColorEntry(ctx, AnnotPart(m_owner, "MK").read(ctx), "BC");
 }
 
 bool EngineAP::SetStrokeColor(IPDFColor *c)

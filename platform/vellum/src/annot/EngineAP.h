@@ -90,17 +90,17 @@ public:
     uint32_t GetTextAlignKind() override;
     bool SetTextAlignKind(uint32_t align) override;
 
-    IPDFWideString *GetNormCaption() override { return caption("CA"); }
+    IPDFWideString *GetNormCaption() override { return newCaptionAt("CA"); }
     bool SetNormCaption(IPDFWideString *c) override { return setCaption("CA", c); }
-    IPDFWideString *GetRolloverCaption() override { return caption("RC"); }
+    IPDFWideString *GetRolloverCaption() override { return newCaptionAt("RC"); }
     bool SetRolloverCaption(IPDFWideString *c) override { return setCaption("RC", c); }
-    IPDFWideString *GetAlternateCaption() override { return caption("AC"); }
+    IPDFWideString *GetAlternateCaption() override { return newCaptionAt("AC"); }
     bool SetAlternateCaption(IPDFWideString *c) override { return setCaption("AC", c); }
-    IPDFImage *GetNormIcon() override { return icon("I"); }
+    IPDFImage *GetNormIcon() override { return newIconAt("I"); }
     bool SetNormIcon(IPDFImage *image) override { return setIcon("I", image); }
-    IPDFImage *GetRolloverIcon() override { return icon("RI"); }
+    IPDFImage *GetRolloverIcon() override { return newIconAt("RI"); }
     bool SetRolloverIcon(IPDFImage *image) override { return setIcon("RI", image); }
-    IPDFImage *GetAlternateIcon() override { return icon("IX"); }
+    IPDFImage *GetAlternateIcon() override { return newIconAt("IX"); }
     bool SetAlternateIcon(IPDFImage *image) override { return setIcon("IX", image); }
     uint32_t GetCaptionStyle() override;
     bool SetCaptionStyle(uint32_t style) override;
@@ -118,16 +118,16 @@ public:
 private:
     // False (InvalidOperation) when the block's kind is not one of `kinds`.
     bool kindIn(std::initializer_list<uint32_t> kinds);
-    IPDFColor *color(const char *key, std::initializer_list<uint32_t> kinds);
+    IPDFColor *newColorAt(const char *key, std::initializer_list<uint32_t> kinds);
     bool setColor(const char *key, IPDFColor *color, std::initializer_list<uint32_t> kinds);
-    IPDFPointCollection *points(const char *key, std::initializer_list<uint32_t> kinds);
+    IPDFPointCollection *newPointsAt(const char *key, std::initializer_list<uint32_t> kinds);
     bool setPoints(const char *key, IPDFPointCollection *points, std::initializer_list<uint32_t> kinds, bool quads);
     bool widgetKind();
     // False (InvalidOperation) for a block that is not a widget.
     bool needWidget();
-    IPDFWideString *caption(const char *key);
+    IPDFWideString *newCaptionAt(const char *key);
     bool setCaption(const char *key, IPDFWideString *caption);
-    IPDFImage *icon(const char *key);
+    IPDFImage *newIconAt(const char *key);
     bool setIcon(const char *key, IPDFImage *image);
     float iconFit(int index);
     bool setIconFit(int index, float value);
