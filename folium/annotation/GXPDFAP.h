@@ -2,7 +2,8 @@
 // The appearance and property block of an annotation or widget, in storage
 // space. Kind-dependent accessors check the kind first and throw
 // GXPDFInternalInconsistencyException, without an engine call, on another kind.
-// The kind groups live in GXPDFAP+Callout/Caret/Line/Watermark/Ink/Redact.cpp.
+// The kind groups live in GXPDFAP+Callout/Caret/Line/Watermark/Ink/Redact.cpp,
+// the widget groups in GXPDFAP+Field.cpp and GXPDFAP+Button.cpp.
 
 #include "GXPDFAppearance.h"
 #include "GXPDFBorderDesc.h"
@@ -14,13 +15,17 @@
 #include <vellum/Ref.h>
 
 #include <QColor>
+#include <QFont>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 
 #include <array>
+#include <optional>
 
 class GXPDFForm;
+class GXPDFImage;
 
 // Kinds of appearance blocks (nsVellum::APKind).
 enum GXPDFAPKind : quint32 {
@@ -112,12 +117,66 @@ public:
     void setOverlayAppearance(const std::shared_ptr<GXPDFForm> &form);
     std::shared_ptr<GXPDFForm> normalAppearance() const;
 
+    // Field (any kind, unless noted)
+    nsVellum::IPDFAPField *pdfAPField() const { return pdfAP(); }
+    QString defaultStyle() const;
+    void setDefaultStyle(const QString &style);
+    // The platform font of the field's font name at 12 points; none without a
+    // font or a document.
+    std::optional<QFont> defaultFont() const;
+    void setDefaultFont(const QFont &font);
+    // A new descriptor on every call.
+    std::shared_ptr<GXPDFDefaultAppearance> defaultAppearance() const;
+    void setDefaultAppearance(const std::shared_ptr<GXPDFDefaultAppearance> &appearance);
+    // Widgets: the border colour, its alpha carried as the block's opacity.
+    QColor strokeColor() const;
+    void setStrokeColor(const QColor &color);
+    // Check boxes and radio buttons (nsVellum::BoxStyle).
+    quint32 boxStyle() const;
+    void setBoxStyle(quint32 style);
+    // Text fields: 0 left, 1 centred, 2 right.
+    quint32 textAlignKind() const;
+    void setTextAlignKind(quint32 align);
+
+    // Button (push buttons only)
+    nsVellum::IPDFAPButton *pdfAPButton() const;
+    QString normCaption() const;
+    void setNormCaption(const QString &caption);
+    QString rolloverCaption() const;
+    void setRolloverCaption(const QString &caption);
+    QString alternateCaption() const;
+    void setAlternateCaption(const QString &caption);
+    // Null when the state has no icon. A setter adds the image to the
+    // document's images first; a null image removes the icon.
+    QImage normIcon() const;
+    void setNormIcon(const QImage &image);
+    QImage rolloverIcon() const;
+    void setRolloverIcon(const QImage &image);
+    QImage alternateIcon() const;
+    void setAlternateIcon(const QImage &image);
+    quint32 captionStyle() const;
+    void setCaptionStyle(quint32 style);
+    // nsVellum::IconScale
+    quint32 iconScaleStyle() const;
+    void setIconScaleStyle(quint32 style);
+    bool proportionalScaleStatus() const;
+    void setProportionalScaleStatus(bool proportional);
+    bool fitFullyStatue() const;
+    void setFitFullyStatue(bool fitFully);
+    double iconScaleX() const;
+    void setIconScaleX(double x);
+    double iconScaleY() const;
+    void setIconScaleY(double y);
+
     // Reads and writes of the engine's point lists.
     static QList<QPointF> pointsFrom(nsVellum::IPDFPointCollection *points);
 
 private:
     void need(std::initializer_list<quint32> kinds, const char *method, const char *unit, int line) const;
     static bool isWidgetKind(quint32 kind) { return kind >= GXPDFAPKindTextField && kind <= GXPDFAPKindSignature; }
+    QImage iconFrom(nsVellum::IPDFImage *image) const;
+    // The engine image of a platform image added to the document's images.
+    std::shared_ptr<GXPDFImage> addedImage(const QImage &image) const;
 
     std::shared_ptr<GXPDFAppearance> m_pdfAppearance;
     std::shared_ptr<GXPDFBorderDesc> m_pdfBorderDesc;

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
 #include <cmath>
 
 using namespace doctest;
@@ -546,4 +547,33 @@ TEST(AnnotStorage, MarkupDescriptionHoldsOneInReplyTo)
     EXPECT_EQ(2, f.annots->GetCount());
     EXPECT_TRUE(Ref<IPDFMarkupDesc>::adopt(Ref<IPDFAnnot>::adopt(caret->Clone())->GetMarkupDesc()));
     EXPECT_FALSE(Ref<IPDFAnnot>::adopt(Ref<IPDFPageAnnot>::adopt(f.annots->CreateAnnot(AnnotKind::Link))->GetAnnot())->GetMarkupDesc());
+}
+
+TEST(AnnotStorage, RenderOfPageAndAnnotsFollowsRemovalAndReAdding)
+{
+    Opened f;
+    ASSERT_TRUE(f.openBytes(annotatedPdf()));
+    auto factory = Ref<IPDFFactory>::adopt(CreateFactory());
+    auto render = Ref<IPDFRender>::adopt(factory->CreateRender());
+    // The blue square's appearance covers [10 10 60 60] of the 300 x 300 page:
+    // pixel (12, 88) of a 100 x 100 render lies inside it.
+    auto probe = [&]() -> std::array<int, 3> {
+        auto pixmap = Ref<IPDFPixmap>::adopt(render->CreatePixmap(IPDFPixmap::Format32, 100, 100));
+        auto device = Ref<IPDFRenderDevice>::adopt(render->CreateRenderDevice(pixmap.get()));
+        if (!pixmap || !device || !pixmap->Clear(-1)
+            || !render->RenderPage(f.page.get(), IPDFRender::ContentPageAndAnnots, 0, device.get(),
+                                   f.page->GetDisplayMatrix(0, 0, 100, 100, 0), nullptr))
+            return {-1, -1, -1};
+        const uint8_t *px = pixmap->GetSamples() + 88 * pixmap->GetBytesPerRow() + 12 * 4;
+        return {px[2], px[1], px[0]};
+    };
+    const std::array<int, 3> blue{0, 0, 255}, white{255, 255, 255};
+    auto square = f.at(0);
+    EXPECT_EQ(blue, probe());
+    ASSERT_TRUE(f.annots->RemoveAnnot(square.get()));
+    EXPECT_EQ(white, probe()) << "a removed annotation is not drawn";
+    ASSERT_TRUE(Ref<IPDFPageAnnot>::adopt(f.annots->AddAnnot(square.get())));
+    EXPECT_EQ(blue, probe()) << "added back, it is drawn again";
+    ASSERT_TRUE(f.annots->RemoveAll());
+    EXPECT_EQ(white, probe());
 }

@@ -88,8 +88,20 @@ namespace APState {
 constexpr uint32_t Normal = 0, Rollover = 1, Down = 2;
 } // namespace APState
 
+// Check-box and radio-button symbols (/MK /CA of the ZapfDingbats font).
+namespace BoxStyle {
+constexpr uint32_t Check = 0, Circle = 1, Diamond = 2, Cross = 3, Square = 4, Star = 5;
+} // namespace BoxStyle
+
+// When a push button's icon is scaled (/MK /IF /SW): always, only when it is
+// bigger or smaller than the widget, never.
+namespace IconScale {
+constexpr uint32_t Always = 0, Bigger = 1, Smaller = 2, Never = 3;
+} // namespace IconScale
+
 class IPDFAnnot;
 class IPDFAppearance;
+class IPDFFont;
 
 // /BS of a dictionary (a live view: reading creates nothing).
 class IPDFBorderStyleDesc : public IPDFObject {
@@ -262,6 +274,62 @@ public:
     virtual IPDFForm *GetOverlayAppearance() = 0; // /RO
     virtual bool SetOverlayAppearance(IPDFForm *form) = 0;
     virtual IPDFForm *GetNormalAppearance() = 0; // /AP /N
+
+    // Field part of any block; /DA, /DS and /Q are read through /Parent
+    // fields (and the form for /DA and /Q) and written on the block itself.
+    virtual IPDFWideString *GetDefaultStyle() = 0; // /DS
+    virtual bool SetDefaultStyle(IPDFWideString *style) = 0;
+    // The font /DA names, from /DR of the block, its fields or the form.
+    virtual IPDFFont *GetDefaultFont() = 0;
+    // Enters the font into /AcroForm /DR /Font and names it in /DA.
+    virtual bool SetDefaultFont(IPDFFont *font) = 0;
+    virtual IPDFDefaultAppearance *GetDefaultAppearance() = 0;
+    // Copies the given appearance's values into /DA.
+    virtual bool SetDefaultAppearance(IPDFDefaultAppearance *da) = 0;
+    // Widgets (15 to 21): the border colour /MK /BC. A widget's rotation
+    // (GetRotate) is /MK /R, a multiple of 90.
+    virtual IPDFColor *GetStrokeColor() = 0;
+    virtual bool SetStrokeColor(IPDFColor *color) = 0;
+    // Check boxes and radio buttons: BoxStyle codes; an unknown or missing
+    // symbol reads as Check (check box) or Circle (radio button).
+    virtual uint32_t GetBoxStyle() = 0;
+    virtual bool SetBoxStyle(uint32_t style) = 0;
+    // Text fields: /Q, 0 left, 1 centred, 2 right.
+    virtual uint32_t GetTextAlignKind() = 0;
+    virtual bool SetTextAlignKind(uint32_t align) = 0;
+
+    // Push buttons: captions /MK /CA, /RC, /AC.
+    virtual IPDFWideString *GetNormCaption() = 0;
+    virtual bool SetNormCaption(IPDFWideString *caption) = 0;
+    virtual IPDFWideString *GetRolloverCaption() = 0;
+    virtual bool SetRolloverCaption(IPDFWideString *caption) = 0;
+    virtual IPDFWideString *GetAlternateCaption() = 0;
+    virtual bool SetAlternateCaption(IPDFWideString *caption) = 0;
+    // Icons /MK /I, /RI, /IX: forms drawing one image of this document over
+    // their box. Reading answers that image (null when there is none); null
+    // removes the icon.
+    virtual IPDFImage *GetNormIcon() = 0;
+    virtual bool SetNormIcon(IPDFImage *image) = 0;
+    virtual IPDFImage *GetRolloverIcon() = 0;
+    virtual bool SetRolloverIcon(IPDFImage *image) = 0;
+    virtual IPDFImage *GetAlternateIcon() = 0;
+    virtual bool SetAlternateIcon(IPDFImage *image) = 0;
+    // /MK /TP: 0 caption only, 1 icon only, 2 to 6 caption below, above,
+    // right of, left of, over the icon.
+    virtual uint32_t GetCaptionStyle() = 0;
+    virtual bool SetCaptionStyle(uint32_t style) = 0;
+    // /MK /IF: /SW (IconScale), /S proportional (/P, the default) or not
+    // (/A), /FB fit fully, /A the leftover-space fractions (0.5 0.5 default).
+    virtual uint32_t GetIconScaleStyle() = 0;
+    virtual bool SetIconScaleStyle(uint32_t style) = 0;
+    virtual bool GetProportionalScaleStatus() = 0;
+    virtual bool SetProportionalScaleStatus(bool proportional) = 0;
+    virtual bool GetFitFullyStatue() = 0;
+    virtual bool SetFitFullyStatue(bool fitFully) = 0;
+    virtual float GetIconScaleX() = 0;
+    virtual bool SetIconScaleX(float x) = 0;
+    virtual float GetIconScaleY() = 0;
+    virtual bool SetIconScaleY(float y) = 0;
 };
 
 // The markup part of a dictionary: /CreationDate, /T, /Subj, /Popup, /IRT, /RT.
@@ -334,6 +402,8 @@ using IPDFAPLine = IPDFAP;
 using IPDFAPWatermark = IPDFAP;
 using IPDFAPInk = IPDFAP;
 using IPDFAPRedact = IPDFAP;
+using IPDFAPField = IPDFAP;
+using IPDFAPButton = IPDFAP;
 
 class IPDFReply;
 using IPDFReplyCollection = IPDFReadOnlyCollection<IPDFReply *>;

@@ -116,8 +116,9 @@ uint32_t apKindOf(fz_context *ctx, pdf_obj *annot)
     case AnnotSubtype::Watermark: return APKind::Watermark;
     case Redact: return APKind::Redact;
     case Widget: {
-        pdf_obj *ft = pdf_dict_get_inheritable(ctx, annot, PDF_NAME(FT));
-        const int64_t ff = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, annot, PDF_NAME(Ff)));
+        // MuPDF's inheritable read throws on a /Parent loop; ours stops.
+        pdf_obj *ft = fieldEntry(ctx, annot, "FT", false);
+        const int64_t ff = pdf_to_int(ctx, fieldEntry(ctx, annot, "Ff", false));
         if (nameIs(ctx, ft, "Tx"))
             return APKind::TextField;
         if (nameIs(ctx, ft, "Btn"))
@@ -221,6 +222,24 @@ uint32_t pageKindOf(fz_context *ctx, pdf_obj *annots, pdf_obj *annot)
 }
 
 pdf_obj *entry(fz_context *ctx, pdf_obj *dict, const char *key) { return pdf_dict_gets(ctx, dict, key); }
+
+pdf_obj *fieldEntry(fz_context *ctx, pdf_obj *dict, const char *key, bool form)
+{
+    // A bounded walk: /Parent loops in damaged files end here.
+    pdf_obj *node = dict;
+    for (int depth = 0; depth < 32 && pdf_is_dict(ctx, node); ++depth) {
+        if (pdf_obj *v = pdf_dict_gets(ctx, node, key))
+            return v;
+        node = pdf_dict_get(ctx, node, PDF_NAME(Parent));
+    }
+    if (!form)
+        return nullptr;
+    pdf_document *doc = pdf_get_bound_document(ctx, dict);
+    if (!doc)
+        return nullptr;
+    pdf_obj *acroForm = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/AcroForm");
+    return pdf_dict_gets(ctx, acroForm, key);
+}
 
 std::optional<std::string> readText(fz_context *ctx, pdf_obj *dict, const char *key)
 {

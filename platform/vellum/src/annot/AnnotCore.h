@@ -64,6 +64,9 @@ bool writeInt(fz_context *ctx, pdf_obj *dict, const char *key, int64_t value);
 bool writeBool(fz_context *ctx, pdf_obj *dict, const char *key, bool value);
 bool removeKey(fz_context *ctx, pdf_obj *dict, const char *key);
 pdf_obj *entry(fz_context *ctx, pdf_obj *dict, const char *key);
+// An inheritable field entry: the dictionary's own, else its nearest /Parent
+// field's, else (form) the document's /AcroForm one; null when none.
+pdf_obj *fieldEntry(fz_context *ctx, pdf_obj *dict, const char *key, bool form);
 
 // A colour array (0..4 numbers) as an engine colour; null for none or empty.
 IPDFColor *newColorFromArray(fz_context *ctx, pdf_obj *array);

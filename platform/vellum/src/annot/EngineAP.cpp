@@ -44,14 +44,25 @@ bool EngineAP::SetRect(const PDFRectF &rect)
 
 int32_t EngineAP::GetRotate()
 {
+    const bool widget = widgetKind();
     ANNOT_LOCK_OR(m_owner, 0)
+    if (widget)
+        return int32_t(readInt(ctx, AnnotPart(m_owner, "MK").read(ctx), "R", 0));
     return int32_t(readInt(ctx, m_owner->dict(ctx), "Rotate", 0));
 }
 
 bool EngineAP::SetRotate(int32_t degrees)
 {
+    const bool widget = widgetKind();
+    if (widget && degrees % 90 != 0) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
     ANNOT_LOCK_OR(m_owner, false)
-    return writeInt(ctx, m_owner->dict(ctx), "Rotate", degrees);
+    if (!widget)
+        return writeInt(ctx, m_owner->dict(ctx), "Rotate", degrees);
+    pdf_obj *mk = AnnotPart(m_owner, "MK").write(ctx);
+    return mk && writeInt(ctx, mk, "R", ((degrees % 360) + 360) % 360);
 }
 
 float EngineAP::GetOpacity()

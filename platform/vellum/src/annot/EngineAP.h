@@ -77,6 +77,44 @@ public:
     bool SetOverlayAppearance(IPDFForm *form) override;
     IPDFForm *GetNormalAppearance() override;
 
+    IPDFWideString *GetDefaultStyle() override;
+    bool SetDefaultStyle(IPDFWideString *style) override;
+    IPDFFont *GetDefaultFont() override;
+    bool SetDefaultFont(IPDFFont *font) override;
+    IPDFDefaultAppearance *GetDefaultAppearance() override;
+    bool SetDefaultAppearance(IPDFDefaultAppearance *da) override;
+    IPDFColor *GetStrokeColor() override;
+    bool SetStrokeColor(IPDFColor *color) override;
+    uint32_t GetBoxStyle() override;
+    bool SetBoxStyle(uint32_t style) override;
+    uint32_t GetTextAlignKind() override;
+    bool SetTextAlignKind(uint32_t align) override;
+
+    IPDFWideString *GetNormCaption() override { return newCaptionAt("CA"); }
+    bool SetNormCaption(IPDFWideString *c) override { return setCaption("CA", c); }
+    IPDFWideString *GetRolloverCaption() override { return newCaptionAt("RC"); }
+    bool SetRolloverCaption(IPDFWideString *c) override { return setCaption("RC", c); }
+    IPDFWideString *GetAlternateCaption() override { return newCaptionAt("AC"); }
+    bool SetAlternateCaption(IPDFWideString *c) override { return setCaption("AC", c); }
+    IPDFImage *GetNormIcon() override { return newIconAt("I"); }
+    bool SetNormIcon(IPDFImage *image) override { return setIcon("I", image); }
+    IPDFImage *GetRolloverIcon() override { return newIconAt("RI"); }
+    bool SetRolloverIcon(IPDFImage *image) override { return setIcon("RI", image); }
+    IPDFImage *GetAlternateIcon() override { return newIconAt("IX"); }
+    bool SetAlternateIcon(IPDFImage *image) override { return setIcon("IX", image); }
+    uint32_t GetCaptionStyle() override;
+    bool SetCaptionStyle(uint32_t style) override;
+    uint32_t GetIconScaleStyle() override;
+    bool SetIconScaleStyle(uint32_t style) override;
+    bool GetProportionalScaleStatus() override;
+    bool SetProportionalScaleStatus(bool proportional) override;
+    bool GetFitFullyStatue() override;
+    bool SetFitFullyStatue(bool fitFully) override;
+    float GetIconScaleX() override { return iconFit(0); }
+    bool SetIconScaleX(float x) override { return setIconFit(0, x); }
+    float GetIconScaleY() override { return iconFit(1); }
+    bool SetIconScaleY(float y) override { return setIconFit(1, y); }
+
 private:
     // False (InvalidOperation) when the block's kind is not one of `kinds`.
     bool kindIn(std::initializer_list<uint32_t> kinds);
@@ -85,6 +123,16 @@ private:
     IPDFPointCollection *newPointsAt(const char *key, std::initializer_list<uint32_t> kinds);
     bool setPoints(const char *key, IPDFPointCollection *points, std::initializer_list<uint32_t> kinds, bool quads);
     bool widgetKind();
+    // False (InvalidOperation) for a block that is not a widget.
+    bool needWidget();
+    IPDFWideString *newCaptionAt(const char *key);
+    bool setCaption(const char *key, IPDFWideString *caption);
+    IPDFImage *newIconAt(const char *key);
+    bool setIcon(const char *key, IPDFImage *image);
+    float iconFit(int index);
+    bool setIconFit(int index, float value);
+    // /MK /IF of a push button: read (null when absent) or made.
+    pdf_obj *iconFitDict(fz_context *ctx, bool make);
 
     AnnotObjectPtr m_owner;
 };

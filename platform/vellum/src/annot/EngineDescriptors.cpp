@@ -197,7 +197,12 @@ bool EngineBorderDesc::SetBorderEffectDesc(IPDFBorderEffectDesc *desc)
 
 std::string EngineDefaultAppearance::read(fz_context *ctx) const
 {
-    return readBytes(ctx, m_owner->dict(ctx), "DA").value_or(std::string());
+    pdf_obj *dict = m_owner->dict(ctx);
+    if (m_inherited && !pdf_dict_gets(ctx, dict, "DA")) {
+        pdf_obj *da = fieldEntry(ctx, dict, "DA", true);
+        return pdf_is_string(ctx, da) ? std::string(pdf_to_str_buf(ctx, da), pdf_to_str_len(ctx, da)) : std::string();
+    }
+    return readBytes(ctx, dict, "DA").value_or(std::string());
 }
 
 bool EngineDefaultAppearance::write(fz_context *ctx, const std::string &da) const

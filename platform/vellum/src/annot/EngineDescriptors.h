@@ -84,7 +84,12 @@ bool copyBorderStyle(IPDFBorderStyleDesc *from, IPDFBorderStyleDesc *to);
 
 class EngineDefaultAppearance final : public CPdfUnknown<IPDFDefaultAppearance> {
 public:
-    explicit EngineDefaultAppearance(AnnotObjectPtr owner) : m_owner(std::move(owner)) {}
+    // inherited: without its own /DA the owner reads the one of its fields
+    // or the form (a widget); writes always go to the owner.
+    explicit EngineDefaultAppearance(AnnotObjectPtr owner, bool inherited = false)
+        : m_owner(std::move(owner)), m_inherited(inherited)
+    {
+    }
     uint64_t GetID() override { return m_owner->id(); }
     IPDFByteString *GetFontNameTag() override;
     bool SetFontNameTag(IPDFByteString *tag) override;
@@ -105,6 +110,7 @@ private:
     template <class Edit>
     bool edit(Edit e);
     AnnotObjectPtr m_owner;
+    bool m_inherited;
 };
 
 class EngineFixedPrintDesc final : public CPdfUnknown<IPDFFixedPrintDesc> {

@@ -40,17 +40,58 @@ IPDFFormFont *formFontOn(EngineDocument *document, pdf_obj *fontDict, const std:
     return font ? new (std::nothrow) EngineFormFont(std::move(font), tag) : nullptr;
 }
 
-// A resource name from the font's BaseFont: letters and digits only.
-std::string baseTag(fz_context *ctx, pdf_obj *font)
+// A resource name from the font's BaseFont: letters and digits only, at
+// most 32 of them ("F" when none).
+void baseTag(fz_context *ctx, pdf_obj *font, char (&tag)[33])
 {
-    std::string tag;
-    for (const char *p = pdf_to_name(ctx, pdf_dict_get(ctx, font, PDF_NAME(BaseFont))); *p; ++p)
+    size_t n = 0;
+    for (const char *p = pdf_to_name(ctx, pdf_dict_get(ctx, font, PDF_NAME(BaseFont))); *p && n < 32; ++p)
         if (std::isalnum(static_cast<unsigned char>(*p)))
-            tag += *p;
-    return tag.empty() ? std::string("F") : tag.substr(0, 32);
+            tag[n++] = *p;
+    if (n == 0)
+        tag[n++] = 'F';
+    tag[n] = '\0';
 }
 
 } // namespace
+
+bool EngineAcroForm::enterFormFont(fz_context *ctx, pdf_document *doc, pdf_obj *fontDict, std::string *tag)
+{
+    // Plain buffers only: a MuPDF error unwinds past this guard's locals.
+    char base[33] = {}, found[48] = {};
+    pdf_obj *fonts = nullptr;
+    int known = -1;
+    const bool ok = fzGuard(ctx, [&] {
+        pdf_obj *root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+        pdf_obj *form = pdf_dict_get(ctx, root, PDF_NAME(AcroForm));
+        if (!pdf_is_dict(ctx, form)) {
+            form = pdf_add_new_dict(ctx, doc, 4);
+            pdf_dict_put_drop(ctx, root, PDF_NAME(AcroForm), form);
+            pdf_dict_put_array(ctx, form, PDF_NAME(Fields), 0);
+        }
+        pdf_obj *dr = pdf_dict_get(ctx, form, PDF_NAME(DR));
+        if (!pdf_is_dict(ctx, dr))
+            dr = pdf_dict_put_dict(ctx, form, PDF_NAME(DR), 1);
+        fonts = pdf_dict_get(ctx, dr, PDF_NAME(Font));
+        if (!pdf_is_dict(ctx, fonts))
+            fonts = pdf_dict_put_dict(ctx, dr, PDF_NAME(Font), 1);
+        for (int i = 0, n = pdf_dict_len(ctx, fonts); i < n; ++i)
+            if (pdf_objcmp_resolve(ctx, pdf_dict_get_val(ctx, fonts, i), fontDict) == 0
+                || (pdf_is_indirect(ctx, fontDict)
+                    && pdf_to_num(ctx, pdf_dict_get_val(ctx, fonts, i)) == pdf_to_num(ctx, fontDict))) {
+                known = i;
+                return;
+            }
+        baseTag(ctx, pdf_resolve_indirect(ctx, fontDict), base);
+        fz_strlcpy(found, base, sizeof found);
+        for (int n = 1; pdf_dict_gets(ctx, fonts, found); ++n)
+            fz_snprintf(found, sizeof found, "%s%d", base, n);
+        pdf_dict_puts(ctx, fonts, found, fontDict);
+    });
+    if (ok)
+        *tag = known >= 0 ? pdf_to_name(ctx, pdf_dict_get_key(ctx, fonts, known)) : found;
+    return ok;
+}
 
 IPDFFormFont *EngineAcroForm::AddFormFont(IPDFFont *font)
 {
@@ -67,34 +108,7 @@ IPDFFormFont *EngineAcroForm::AddFormFont(IPDFFont *font)
             setLastError(Result::InvalidArgument);
             return nullptr;
         }
-        const bool ok = fzGuard(ctx, [&] {
-            pdf_obj *root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
-            pdf_obj *form = pdf_dict_get(ctx, root, PDF_NAME(AcroForm));
-            if (!pdf_is_dict(ctx, form)) {
-                form = pdf_add_new_dict(ctx, doc, 4);
-                pdf_dict_put_drop(ctx, root, PDF_NAME(AcroForm), form);
-                pdf_dict_put_array(ctx, form, PDF_NAME(Fields), 0);
-            }
-            pdf_obj *dr = pdf_dict_get(ctx, form, PDF_NAME(DR));
-            if (!pdf_is_dict(ctx, dr))
-                dr = pdf_dict_put_dict(ctx, form, PDF_NAME(DR), 1);
-            pdf_obj *fonts = pdf_dict_get(ctx, dr, PDF_NAME(Font));
-            if (!pdf_is_dict(ctx, fonts))
-                fonts = pdf_dict_put_dict(ctx, dr, PDF_NAME(Font), 1);
-            for (int i = 0, n = pdf_dict_len(ctx, fonts); i < n; ++i)
-                if (pdf_objcmp_resolve(ctx, pdf_dict_get_val(ctx, fonts, i), fontDict) == 0
-                    || (pdf_is_indirect(ctx, fontDict)
-                        && pdf_to_num(ctx, pdf_dict_get_val(ctx, fonts, i)) == pdf_to_num(ctx, fontDict))) {
-                    tag = pdf_to_name(ctx, pdf_dict_get_key(ctx, fonts, i));
-                    return;
-                }
-            const std::string base = baseTag(ctx, pdf_resolve_indirect(ctx, fontDict));
-            tag = base;
-            for (int n = 1; pdf_dict_gets(ctx, fonts, tag.c_str()); ++n)
-                tag = base + std::to_string(n);
-            pdf_dict_puts(ctx, fonts, tag.c_str(), fontDict);
-        });
-        if (!ok)
+        if (!enterFormFont(ctx, doc, fontDict, &tag))
             return nullptr;
     }
     return formFontOn(m_document, pdfFont->dict(), tag);

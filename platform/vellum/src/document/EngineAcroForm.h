@@ -5,6 +5,8 @@
 
 #include "vellum/AcroForm.h"
 
+#include <string>
+
 namespace nsVellum::engine {
 
 class EngineAcroForm final : public EngineDocPart<IPDFAcroForm> {
@@ -22,6 +24,9 @@ public:
     // The terminal field a widget annotation belongs to: the widget itself
     // when it carries a name or field type, else its nearest parent that does.
     static pdf_obj *terminalFieldOfWidget(fz_context *ctx, pdf_obj *widget);
+    // Enters a font dictionary of doc into /AcroForm /DR /Font (making both
+    // when missing) and answers its resource name; locked.
+    static bool enterFormFont(fz_context *ctx, pdf_document *doc, pdf_obj *fontDict, std::string *tag);
 
 private:
     explicit EngineAcroForm(EngineDocument *document);
