@@ -3,6 +3,7 @@
 
 #include "DocTestSupport.h"
 
+#include "vellum/Content.h"
 #include "vellum/Decoration.h"
 #include "vellum/DocPages.h"
 
@@ -221,6 +222,54 @@ int darkPixels(const QString &path, const char *usage)
     return dark;
 }
 
+// Grey samples of a page (0-based) rendered at 36 dpi; empty when unreadable.
+std::vector<unsigned char> greyPage(const QString &path, int index)
+{
+    std::vector<unsigned char> out;
+    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_try(ctx)
+    {
+        pdf_document *doc = pdf_open_document(ctx, QFile::encodeName(path).constData());
+        pdf_page *page = pdf_load_page(ctx, doc, index);
+        fz_pixmap *pix = pdf_new_pixmap_from_page_with_usage(ctx, page, fz_scale(0.5f, 0.5f), fz_device_gray(ctx), 0, "View");
+        out.assign(pix->samples, pix->samples + pix->w * pix->h);
+        fz_drop_pixmap(ctx, pix);
+        fz_drop_page(ctx, &page->super);
+        fz_drop_document(ctx, &doc->super);
+    }
+    fz_catch(ctx) out.clear();
+    fz_drop_context(ctx);
+    return out;
+}
+
+// The number of streams in a page's /Contents.
+int contentStreams(const QString &path, int index)
+{
+    int n = -1;
+    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_try(ctx)
+    {
+        pdf_document *doc = pdf_open_document(ctx, QFile::encodeName(path).constData());
+        pdf_obj *c = pdf_dict_get(ctx, pdf_lookup_page_obj(ctx, doc, index), PDF_NAME(Contents));
+        n = pdf_is_array(ctx, c) ? pdf_array_len(ctx, c) : pdf_is_stream(ctx, c) ? 1 : 0;
+        fz_drop_document(ctx, &doc->super);
+    }
+    fz_catch(ctx) n = -1;
+    fz_drop_context(ctx);
+    return n;
+}
+
+// Pixels that differ clearly between two renders of the same size.
+int differing(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b)
+{
+    if (a.size() != b.size() || a.empty())
+        return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        n += std::abs(int(a[i]) - int(b[i])) > 32;
+    return n;
+}
+
 } // namespace
 
 TEST(Decoration, BatesAndFooterSeenByOutsideToolsAndReloaded)
@@ -432,4 +481,56 @@ TEST(Decoration, FileElementRefusesWrongPasswordAndDamage)
         fe->SetPageNumber(row.page);
         EXPECT_EQ(fe->LoadContent(f.get()), row.ok);
     }
+}
+
+TEST(Decoration, RemovalAfterTheContentModelRewroteThePages)
+{
+    Fixture fx(2);
+    const QString plain = fx.save("plain.pdf");
+    auto wm = Ref<IPDFWatermarkManager>::adopt(fx.doc->GetWatermarkManager());
+    auto hm = Ref<IPDFHeaderFooterManager>::adopt(fx.doc->GetHeaderFooterManager());
+    auto w = textWatermark(fx.factory.get(), U"BEHIND", true, true);
+    w->SetTop(false);
+    setPages(w.get(), 2);
+    ASSERT_TRUE(addTo(wm.get(), w.get()));
+    ASSERT_TRUE(addTo(hm.get(), pageFooter(fx.factory.get(), 2).get()));
+    // The content model writes each page back as one stream, our
+    // placements merged into it.
+    auto pages = Ref<IPDFDocPages>::adopt(fx.doc->GetDocPages());
+    for (int i = 0; i < 2; ++i) {
+        auto page = Ref<IPDFDocPage>::adopt(pages->GetPage(i));
+        auto list = Ref<IPDFContentObjectList>::adopt(GetPdfPageContentList(page.get()));
+        ASSERT_TRUE(list && SetPdfPageContentList(page.get(), list.get()));
+    }
+    const QString merged = fx.save("merged.pdf");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(contentStreams(merged, i), 1);
+    EXPECT_TRUE(pageText(merged, 2).contains("Page 2 of 2"));
+
+    Ref<IPDFDocument> reopened;
+    ASSERT_EQ(openFile(merged, "", &reopened), IPDFDocument::Opened);
+    auto wm2 = Ref<IPDFWatermarkManager>::adopt(reopened->GetWatermarkManager());
+    auto hm2 = Ref<IPDFHeaderFooterManager>::adopt(reopened->GetHeaderFooterManager());
+    ASSERT_TRUE(wm2->Load(nullptr) && hm2->Load(nullptr));
+    ASSERT_EQ(wm2->GetCount(), 1);
+    ASSERT_EQ(hm2->GetCount(), 1);
+    auto loaded = Ref<IPDFWatermark>::adopt(wm2->GetAt(0));
+    EXPECT_EQ(Ref<IPDFReadOnlyCollection<long>>::adopt(loaded->GetPages())->GetSize(), 2u);
+    auto footer = Ref<IPDFHeaderFooter>::adopt(hm2->GetAt(0));
+    for (auto op : {Ref<IPDFReversibleOperation>::adopt(wm2->Remove(loaded.get())),
+                    Ref<IPDFReversibleOperation>::adopt(hm2->Remove(footer.get()))})
+        ASSERT_TRUE(op && op->Commit(nullptr));
+    Fixture none(0);
+    none.doc = reopened;
+    const QString after = none.save("after.pdf");
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pageText(after, i + 1), pageText(plain, i + 1));
+        EXPECT_EQ(differing(greyPage(after, i), greyPage(plain, i)), 0);
+        const std::string state = pageState(after)[size_t(i)];
+        for (const char *ours : {"QWD", "QWOC", "/OC", "Artifact"})
+            EXPECT_EQ(state.find(ours), std::string::npos) << ours << " in " << state;
+    }
+    ASSERT_TRUE(wm2->Load(nullptr) && hm2->Load(nullptr));
+    EXPECT_EQ(wm2->GetCount() + hm2->GetCount(), 0);
 }

@@ -37,7 +37,7 @@ private:
         fz_context *ctx = threadContext();
         if (!ctx || !m_doc->pdf() || m_stored)
             return setLastError(Result::InvalidOperation), false;
-        if (!applyDecoration(ctx, m_doc->pdf(), *m_d, progress))
+        if (!applyDecoration(ctx, m_doc, *m_d, progress))
             return false;
         m_stored = m_d->settingsNumber;
         return true;
@@ -48,7 +48,7 @@ private:
         fz_context *ctx = threadContext();
         if (!ctx || !m_doc->pdf() || !m_stored)
             return setLastError(Result::InvalidOperation), false;
-        if (!removeDecoration(ctx, m_doc->pdf(), m_stored, progress))
+        if (!removeDecoration(ctx, m_doc, m_stored, progress))
             return false;
         m_stored = 0;
         return true;

@@ -3,6 +3,7 @@
 #include "DecorationDraw.h"
 #include "DecorationSettings.h"
 
+#include "content/ContentStore.h"
 #include "core/EngineContext.h"
 
 #include <algorithm>
@@ -202,6 +203,8 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         made |= ContentsWasMissing;
     else if (!pdf_is_array(ctx, contents))
         made |= ContentsWasStream;
+    // Kept on the form as well: a rewrite of the page's content drops our streams.
+    pdf_dict_puts_drop(ctx, pdf_dict_gets(ctx, xobjects, xobjectName(n).c_str()), "QWMade", pdf_new_int(ctx, made));
     pdf_obj *pre = newContentStream(ctx, doc, behind ? draw + open : open, n, made);
     pdf_obj *post = nullptr;
     fz_var(post);
@@ -226,8 +229,31 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
     fz_catch(ctx) fz_rethrow(ctx);
 }
 
+// The page's content was rewritten with our placement merged into it: the
+// placement comes out through the content model. False when the content
+// could not be rewritten (the placement then stays, resources and all).
+bool unmergeFromPage(fz_context *ctx, EngineDocument *engine, pdf_obj *page, const std::string &name)
+{
+    using namespace content;
+    ContentStore &store = ContentStore::of(engine);
+    const ContentKey key{pdf_to_num(ctx, page), false};
+    store.invalidate(key);
+    auto model = store.model(ctx, key);
+    if (!model)
+        return false;
+    auto &items = model->items;
+    const size_t before = items.size();
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](const ItemPtr &item) { return item->kind == 4 && item->name == name; }),
+                items.end());
+    if (items.size() == before)
+        return true;
+    model->changed = true;
+    return store.commit(ctx, key, *model);
+}
+
 // Takes our placement off one page; true when it was there.
-bool unplaceFromPage(fz_context *ctx, pdf_obj *page, int n)
+bool unplaceFromPage(fz_context *ctx, EngineDocument *engine, pdf_obj *page, int n)
 {
     pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
     bool found = false;
@@ -259,9 +285,28 @@ bool unplaceFromPage(fz_context *ctx, pdf_obj *page, int n)
     pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
     pdf_obj *xobjects = pdf_dict_get(ctx, res, PDF_NAME(XObject));
     pdf_obj *props = pdf_dict_get(ctx, res, PDF_NAME(Properties));
-    if (!found && !pdf_dict_gets(ctx, xobjects, xobjectName(n).c_str()))
+    const std::string name = xobjectName(n);
+    pdf_obj *form = pdf_dict_gets(ctx, xobjects, name.c_str());
+    if (!found && !form)
         return false;
-    pdf_dict_dels(ctx, xobjects, xobjectName(n).c_str());
+    content::ContentStore::of(engine).invalidate({pdf_to_num(ctx, page), false});
+    if (!found) {
+        if (!unmergeFromPage(ctx, engine, page, name))
+            return false;
+        made = pdf_to_int(ctx, pdf_dict_gets(ctx, form, "QWMade"));
+        // Another of our placements left on the page takes over what this one made.
+        for (int k = 0; made && k < pdf_dict_len(ctx, xobjects); ++k) {
+            pdf_obj *other = pdf_dict_get_val(ctx, xobjects, k);
+            if (other != form && pdf_dict_gets(ctx, pdf_dict_gets(ctx, other, "PieceInfo"), kPieceKey)) {
+                pdf_dict_puts_drop(ctx, other, "QWMade",
+                                   pdf_new_int(ctx, pdf_to_int(ctx, pdf_dict_gets(ctx, other, "QWMade")) | made));
+                made = 0;
+            }
+        }
+        // The rewrite keeps the page's content as one stream.
+        made &= ~(ContentsWasStream | ContentsWasMissing);
+    }
+    pdf_dict_dels(ctx, xobjects, name.c_str());
     pdf_dict_dels(ctx, props, propertyName(n).c_str());
     if ((made & MadeXObject) && pdf_dict_len(ctx, xobjects) == 0)
         pdf_dict_del(ctx, res, PDF_NAME(XObject));
@@ -376,8 +421,10 @@ int nextOrder(fz_context *ctx, pdf_document *doc)
 
 } // namespace
 
-bool applyDecoration(fz_context *ctx, pdf_document *doc, Decoration &d, IPDFProgress *progress)
+bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPDFProgress *progress)
 {
+    pdf_document *doc = engine->pdf();
+    content::ContentStore &store = content::ContentStore::of(engine);
     int count = 0;
     if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
         return false;
@@ -409,7 +456,10 @@ bool applyDecoration(fz_context *ctx, pdf_document *doc, Decoration &d, IPDFProg
         for (long p : pages) {
             if (d.kind == 3 && !d.everyPage && p != pages.front())
                 continue;
-            placeOnPage(ctx, doc, d, settings, ocg, tree.page(int(p)), int(p), count);
+            pdf_obj *page = tree.page(int(p));
+            // A parsed model of the page would otherwise write the page back without us.
+            store.invalidate({pdf_to_num(ctx, page), false});
+            placeOnPage(ctx, doc, d, settings, ocg, page, int(p), count);
             if (progress)
                 progress->SetPos(float(++done));
         }
@@ -417,15 +467,16 @@ bool applyDecoration(fz_context *ctx, pdf_document *doc, Decoration &d, IPDFProg
     pdf_drop_obj(ctx, ocg);
     pdf_drop_obj(ctx, settings);
     if (!ok) {
-        removeDecoration(ctx, doc, n, nullptr); // every page or none
+        removeDecoration(ctx, engine, n, nullptr); // every page or none
         return false;
     }
     d.settingsNumber = n;
     return true;
 }
 
-bool removeDecoration(fz_context *ctx, pdf_document *doc, int n, IPDFProgress *progress)
+bool removeDecoration(fz_context *ctx, EngineDocument *engine, int n, IPDFProgress *progress)
 {
+    pdf_document *doc = engine->pdf();
     int count = 0;
     if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
         return false;
@@ -434,7 +485,7 @@ bool removeDecoration(fz_context *ctx, pdf_document *doc, int n, IPDFProgress *p
     PageTree tree(ctx, doc);
     for (int i = 0; i < count; ++i) {
         // A page that cannot be read holds nothing of ours.
-        fzGuard(ctx, [&] { unplaceFromPage(ctx, tree.page(i), n); });
+        fzGuard(ctx, [&] { unplaceFromPage(ctx, engine, tree.page(i), n); });
         if (progress)
             progress->SetPos(float(i + 1));
     }

@@ -13,10 +13,11 @@ namespace nsVellum::engine::decoration {
 
 // Stores the decoration on each of its pages (all or none), giving it a
 // settings object, an order and an origin. Call with the lock held.
-bool applyDecoration(fz_context *ctx, pdf_document *doc, Decoration &decoration, IPDFProgress *progress);
+bool applyDecoration(fz_context *ctx, EngineDocument *document, Decoration &decoration, IPDFProgress *progress);
 // Removes every placement of the stored decoration with that settings
-// object; pages get back the content and resources they had.
-bool removeDecoration(fz_context *ctx, pdf_document *doc, int settingsNumber, IPDFProgress *progress);
+// object; pages get back the content and resources they had (through the
+// content model where a rewrite of the page merged the placement in).
+bool removeDecoration(fz_context *ctx, EngineDocument *document, int settingsNumber, IPDFProgress *progress);
 // Every stored decoration that reads back well, by order, pages filled in.
 std::vector<std::shared_ptr<Decoration>> loadDecorations(fz_context *ctx, pdf_document *doc);
 
