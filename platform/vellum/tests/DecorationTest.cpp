@@ -466,18 +466,32 @@ TEST(Decoration, FileElementRefusesWrongPasswordAndDamage)
     writeFile(damaged, "%PDF-1.4\nthis is not a pdf at all");
     const QString good = dir.filePath("good.pdf");
     writeFile(good, numberedPdf(2));
+    const QString truncated = dir.filePath("truncated.pdf");
+    writeFile(truncated, numberedPdf(2).left(200));
+    const QString locked = dir.filePath("locked.pdf");
+    ASSERT_EQ(qwtest::runTool("qpdf", {"--encrypt", "user", "owner", "256", "--", good, locked}), 0);
     struct Row {
         const char *name;
         QString path;
+        const char *password;
         int page;
         bool ok;
-    } rows[] = {{"damaged", damaged, 1, false}, {"missing page", good, 3, false}, {"good", good, 2, true}};
+    } rows[] = {{"damaged", damaged, "", 1, false},
+                {"truncated", truncated, "", 1, false},
+                {"missing page", good, "", 3, false},
+                {"no password", locked, "", 1, false},
+                {"wrong password", locked, "wrong", 1, false},
+                {"user password", locked, "user", 2, true},
+                {"owner password", locked, "owner", 1, true},
+                {"good", good, "", 2, true}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         auto e = Ref<IPDFTaggedElement>::adopt(factory->CreateTaggedElementFile(0));
         auto *fe = static_cast<IPDFTaggedElementFile *>(e.get());
         auto stream = FileStream::open(row.path, "rb");
         fe->SetFileStream(stream.get());
+        TestByteString password(row.password);
+        fe->SetPassword(&password);
         fe->SetPageNumber(row.page);
         EXPECT_EQ(fe->LoadContent(f.get()), row.ok);
     }

@@ -280,6 +280,9 @@ pdf_obj *importPage(fz_context *ctx, pdf_document *source, int index, pdf_docume
         fz_rect media = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox)));
         pdf_obj *c = pdf_dict_get_inheritable(ctx, page, PDF_NAME(CropBox));
         fz_rect box = c ? fz_intersect_rect(pdf_to_rect(ctx, c), media) : media;
+        // A damaged file can list a page it does not hold.
+        if (!pdf_is_dict(ctx, page) || fz_is_empty_rect(box))
+            fz_throw(ctx, FZ_ERROR_GENERIC, "not a page");
         buf = fz_new_buffer(ctx, 1024);
         pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
         auto append = [&](pdf_obj *s) {
