@@ -1,6 +1,7 @@
 #include "DecorationObjects.h"
 
 #include "color/ColorCreators.h"
+#include "content/EnginePath.h"
 #include "core/EngineByteString.h"
 #include "core/EngineContext.h"
 #include "core/EngineWideString.h"
@@ -215,7 +216,16 @@ public:
 
     IPDFPathItems *GetPath() override
     {
-        if (m->kind != 3 || !m_path)
+        if (m->kind != 3)
+            return nullptr;
+        if (!m_path && !m->points.empty()) {
+            // Read back from a document: the stored points make the path.
+            content::PathData data;
+            for (size_t i = 0; i < m->points.size(); ++i)
+                data.add(m->points[i].first, m->points[i].second, uint8_t(m->pointTypes[i]));
+            m_path = new content::EnginePath(std::move(data));
+        }
+        if (!m_path)
             return nullptr;
         m_path->AddRef();
         return m_path;
