@@ -7,6 +7,9 @@
 #include "vellum/Decoration.h"
 #include "vellum/DocPages.h"
 
+#include <QRectF>
+#include <QRegularExpression>
+
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
@@ -135,6 +138,20 @@ bool addTo(Manager *m, D *d)
     auto op = Ref<IPDFReversibleOperation>::adopt(m->Add(d));
     return op && op->Commit(nullptr);
 }
+
+class TestMargin final : public CPdfUnknown<IPDFHeaderFooterMargin> {
+public:
+    TestMargin(float l, float r, float t, float b, int32_t unit) : v{l, r, t, b}, unit(unit) {}
+    float GetLeft() override { return v[0]; }
+    float GetRight() override { return v[1]; }
+    float GetTop() override { return v[2]; }
+    float GetBottom() override { return v[3]; }
+    int32_t GetUnit() override { return unit; }
+
+private:
+    float v[4];
+    int32_t unit;
+};
 
 struct Fixture {
     QTemporaryDir dir;
@@ -547,4 +564,80 @@ TEST(Decoration, RemovalAfterTheContentModelRewroteThePages)
     }
     ASSERT_TRUE(wm2->Load(nullptr) && hm2->Load(nullptr));
     EXPECT_EQ(wm2->GetCount() + hm2->GetCount(), 0);
+}
+
+TEST(Decoration, PositionsFollowTheTurnedAndCroppedPageAsSeen)
+{
+    struct Row {
+        int rotate;
+        const char *crop;
+    } rows[] = {{0, ""}, {90, ""}, {180, ""}, {270, ""}, {0, "/CropBox [100 50 500 700]"},
+                {90, "/CropBox [100 50 500 700]"}, {270, "/CropBox [100 50 500 700]"}};
+    const int count = int(std::size(rows));
+    QList<QByteArray> objects;
+    QByteArray kids;
+    for (int i = 0; i < count; ++i)
+        kids += QByteArray::number(4 + 2 * i) + " 0 R ";
+    objects << "<< /Type /Catalog /Pages 2 0 R >>"
+            << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(count) + " >>"
+            << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    for (int i = 0; i < count; ++i) {
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + QByteArray(rows[i].crop) + " /Rotate " +
+                       QByteArray::number(rows[i].rotate) + " /Resources << /Font << /F1 3 0 R >> >> /Contents " +
+                       QByteArray::number(5 + 2 * i) + " 0 R >>";
+        objects << streamObject("", "BT /F1 12 Tf 200 400 Td (Body) Tj ET");
+    }
+    QTemporaryDir dir;
+    const QString source = dir.filePath("turned.pdf");
+    writeFile(source, buildPdf(objects));
+    Ref<IPDFDocument> doc;
+    ASSERT_EQ(openFile(source, "", &doc), IPDFDocument::Opened);
+    auto f = Ref<IPDFFactory>::adopt(CreateFactory());
+    auto factory = Ref<IPDFTaggedFactory>::adopt(f->CreateTaggedFactory());
+    auto hm = Ref<IPDFHeaderFooterManager>::adopt(doc->GetHeaderFooterManager());
+    auto footer = pageFooter(factory.get(), count);
+    auto margin = Ref<IPDFHeaderFooterMargin>::adopt(new TestMargin(0.5f, 0.5f, 0.5f, 0.5f, 1));
+    footer->SetMargin(margin.get());
+    ASSERT_TRUE(addTo(hm.get(), footer.get()));
+    auto wm = Ref<IPDFWatermarkManager>::adopt(doc->GetWatermarkManager());
+    auto w = textWatermark(factory.get(), U"MARK", true, true);
+    auto markText = Ref<IPDFTaggedElement>::adopt(w->GetElement());
+    static_cast<IPDFTaggedElementText *>(markText.get())->SetFontSize(24);
+    ASSERT_TRUE(w->SetAlignment(0, 3, 0, 0, 0)); // top left
+    setPages(w.get(), count);
+    ASSERT_TRUE(addTo(wm.get(), w.get()));
+    const QString out = dir.filePath("turned-decorated.pdf");
+    ASSERT_TRUE(saveFile(doc.get(), out));
+    qwtest::keepOutput(out);
+
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(QString("rotate %1 %2").arg(rows[i].rotate).arg(rows[i].crop).toStdString());
+        // pdftotext -bbox gives words on the page as seen, y down from the
+        // crop box's corner (the page size it prints is the unturned one).
+        QByteArray html;
+        ASSERT_EQ(qwtest::runTool("pdftotext", {"-cropbox", "-bbox", "-f", QString::number(i + 1), "-l",
+                                                QString::number(i + 1), out, "-"}, &html), 0);
+        const QString text = QString::fromUtf8(html);
+        const bool cropped = *rows[i].crop, turned = rows[i].rotate % 180 == 90;
+        const double cw = cropped ? 400 : 612, ch = cropped ? 650 : 792;
+        const double w = turned ? ch : cw, h = turned ? cw : ch;
+        auto word = [&](const QString &name) {
+            QRegularExpression re(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">)re" + name +
+                                  "</word>");
+            auto m = re.match(text);
+            return m.hasMatch() ? QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))
+                                : QRectF();
+        };
+        const QRectF of = word("of"), mark = word("MARK");
+        ASSERT_FALSE(of.isNull() || mark.isNull()) << text.toStdString();
+        // The footer sits centred above the bottom margin of the page as seen,
+        // the watermark in its top left corner, both upright.
+        EXPECT_NEAR(of.center().x(), w / 2, 40);
+        EXPECT_GT(of.top(), h - 36 - 24);
+        EXPECT_LT(of.bottom(), h - 36 + 4);
+        EXPECT_LT(mark.left(), 4);
+        EXPECT_LT(mark.top(), 8);
+        EXPECT_GT(mark.width(), mark.height());
+    }
 }

@@ -355,6 +355,31 @@ std::u32string resolveText(const TextNode &text, const Decoration &decoration, c
 
 void beginPass() { t_sharedFonts.clear(); }
 
+PageContext seenPage(fz_context *ctx, pdf_obj *page, int index, int count)
+{
+    PageContext pc{fz_empty_rect, index, count};
+    fz_rect media = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox)));
+    if (fz_is_empty_rect(media))
+        media = fz_make_rect(0, 0, 612, 792);
+    pdf_obj *c = pdf_dict_get_inheritable(ctx, page, PDF_NAME(CropBox));
+    fz_rect crop = c ? fz_intersect_rect(pdf_to_rect(ctx, c), media) : media;
+    pc.box = fz_is_empty_rect(crop) ? media : crop;
+    const int rotate = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Rotate)));
+    if (rotate % 90 != 0 || rotate % 360 == 0)
+        return pc; // MuPDF shows other angles unturned too
+    // A turned page is drawn in its own upright space, [0 0 width height],
+    // that the form's matrix takes to page space.
+    fz_rect unused;
+    fz_matrix ctm; // page space to the seen page, y down
+    pdf_page_obj_transform(ctx, page, &unused, &ctm);
+    const fz_rect seen = fz_transform_rect(pc.box, ctm);
+    const float w = seen.x1 - seen.x0, h = seen.y1 - seen.y0;
+    const fz_matrix toSeen = fz_concat(fz_concat(ctm, fz_translate(-seen.x0, -seen.y0)), fz_make_matrix(1, 0, 0, -1, 0, h));
+    pc.toPage = fz_invert_matrix(toSeen);
+    pc.box = fz_make_rect(0, 0, w, h);
+    return pc;
+}
+
 float marginPoints(int unit, float value, float pageExtent)
 {
     switch (unit) {
@@ -390,7 +415,7 @@ pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &d, 
             drawHeaderFooter(ctx, buf, res, d, page);
         else if (d.element)
             drawBackground(ctx, buf, res, d, page);
-        form = pdf_new_xobject(ctx, doc, page.box, fz_identity, res, buf);
+        form = pdf_new_xobject(ctx, doc, page.box, page.toPage, res, buf);
         pdf_obj *info = pdf_new_dict(ctx, doc, 1);
         pdf_dict_puts_drop(ctx, form, "PieceInfo", info);
         pdf_obj *ours = pdf_new_dict(ctx, doc, 2);

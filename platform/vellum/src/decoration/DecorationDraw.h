@@ -8,10 +8,14 @@
 namespace nsVellum::engine::decoration {
 
 struct PageContext {
-    fz_rect box;     // crop box, page space
+    fz_rect box;     // the page as seen: crop box, turned by the page's rotation
     int index = 0;   // 0-based page index
     int count = 1;   // pages of the document
+    fz_matrix toPage = fz_identity; // from the space of box to page space
 };
+
+// The page as seen, for a page dictionary. May throw.
+PageContext seenPage(fz_context *ctx, pdf_obj *page, int index, int count);
 
 // The text a text node shows on that page of the decoration.
 std::u32string resolveText(const TextNode &text, const Decoration &decoration, const PageContext &page);

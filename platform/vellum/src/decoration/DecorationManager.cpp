@@ -174,10 +174,9 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
         // previewed one gains nothing.
         scratch = pdf_create_document(ctx);
         beginPass();
+        PageContext pc;
         if (d) {
-            PageContext pc{fz_empty_rect, index, m_doc->pageCount(ctx)};
-            fz_matrix unused;
-            pdf_page_transform(ctx, p, &pc.box, &unused);
+            pc = seenPage(ctx, p->obj, index, m_doc->pageCount(ctx));
             pdf_obj *none = pdf_new_dict(ctx, scratch, 1);
             Decoration copy = *d;
             if (copy.origin < 0)
@@ -187,6 +186,7 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
         }
         fz_matrix pageCtm = fz_identity;
         pdf_page_transform(ctx, p, nullptr, &pageCtm);
+        pageCtm = fz_concat(pc.toPage, pageCtm);
         auto runForm = [&] {
             if (!form)
                 return;

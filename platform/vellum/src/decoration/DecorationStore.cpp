@@ -37,16 +37,6 @@ const char *artifactMark(const Decoration &d)
     }
 }
 
-fz_rect cropBox(fz_context *ctx, pdf_obj *page)
-{
-    fz_rect media = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox)));
-    if (fz_is_empty_rect(media))
-        media = fz_make_rect(0, 0, 612, 792);
-    pdf_obj *c = pdf_dict_get_inheritable(ctx, page, PDF_NAME(CropBox));
-    fz_rect crop = c ? fz_intersect_rect(pdf_to_rect(ctx, c), media) : media;
-    return fz_is_empty_rect(crop) ? media : crop;
-}
-
 void resetOptionalContent(fz_context *ctx, pdf_document *doc)
 {
     // MuPDF reads the optional content configuration once; make it read again.
@@ -158,7 +148,7 @@ pdf_obj *newContentStream(fz_context *ctx, pdf_document *doc, const std::string 
 void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings, pdf_obj *ocg,
                  pdf_obj *page, int index, int count)
 {
-    PageContext pc{cropBox(ctx, page), index, count};
+    const PageContext pc = seenPage(ctx, page, index, count);
     const int n = pdf_to_num(ctx, settings);
     int made = 0;
     pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
@@ -192,9 +182,15 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         const float l = marginPoints(d.margin.unit, d.margin.left, w), r = marginPoints(d.margin.unit, d.margin.right, w);
         const float t = marginPoints(d.margin.unit, d.margin.top, h), b = marginPoints(d.margin.unit, d.margin.bottom, h);
         const float s = std::clamp(std::min((w - l - r) / w, (h - t - b) / h), 0.05f, 1.f);
-        char cm[128];
-        std::snprintf(cm, sizeof cm, "%g 0 0 %g %g %g cm\n", s, s, pc.box.x0 + l + (w - l - r - s * w) / 2 - s * pc.box.x0,
-                      pc.box.y0 + b + (h - t - b - s * h) / 2 - s * pc.box.y0);
+        const fz_matrix seen = fz_make_matrix(s, 0, 0, s, pc.box.x0 + l + (w - l - r - s * w) / 2 - s * pc.box.x0,
+                                              pc.box.y0 + b + (h - t - b - s * h) / 2 - s * pc.box.y0);
+        // Shrunk as seen; the page's content is in page space.
+        const fz_matrix m = fz_concat(fz_concat(fz_invert_matrix(pc.toPage), seen), pc.toPage);
+        char cm[192];
+        if (m.b == 0 && m.c == 0)
+            std::snprintf(cm, sizeof cm, "%g 0 0 %g %g %g cm\n", m.a, m.d, m.e, m.f);
+        else
+            std::snprintf(cm, sizeof cm, "%g %g %g %g %g %g cm\n", m.a, m.b, m.c, m.d, m.e, m.f);
         open += cm;
     }
     const bool behind = d.behind();
