@@ -641,3 +641,56 @@ TEST(Decoration, PositionsFollowTheTurnedAndCroppedPageAsSeen)
         EXPECT_GT(mark.width(), mark.height());
     }
 }
+
+TEST(Decoration, LoadsAreKeptUntilTheDocumentChanges)
+{
+    Fixture fx(3);
+    auto adding = Ref<IPDFWatermarkManager>::adopt(fx.doc->GetWatermarkManager());
+    auto reading = Ref<IPDFWatermarkManager>::adopt(fx.doc->GetWatermarkManager());
+    auto w = textWatermark(fx.factory.get(), U"KEPT", true, true);
+    ASSERT_TRUE(w->SetOpacity(0.5f));
+    std::vector<long> pages{0, 2};
+    auto list = Ref<List<long>>::adopt(new List<long>(pages));
+    ASSERT_TRUE(w->SetPages(list.get()));
+    ASSERT_TRUE(reading->Load(nullptr));
+    EXPECT_EQ(reading->GetCount(), 0);
+    // Added through another manager of the same document.
+    ASSERT_TRUE(addTo(adding.get(), w.get()));
+    auto loadedPages = [&] {
+        std::vector<long> out;
+        if (!reading->Load(nullptr) || reading->GetCount() != 1)
+            return std::vector<long>{-1};
+        auto d = Ref<IPDFWatermark>::adopt(reading->GetAt(0));
+        auto p = Ref<IPDFReadOnlyCollection<long>>::adopt(d->GetPages());
+        auto it = Ref<IPDFIterator<long>>::adopt(p->GetBegin());
+        while (it->Next())
+            out.push_back(it->Get());
+        return out;
+    };
+    EXPECT_EQ(loadedPages(), (std::vector<long>{0, 2}));
+    // What a caller changes on a loaded decoration is not what the next load gives.
+    auto loaded = Ref<IPDFWatermark>::adopt(reading->GetAt(0));
+    ASSERT_TRUE(loaded->SetOpacity(0.1f));
+    ASSERT_TRUE(reading->Load(nullptr));
+    EXPECT_FLOAT_EQ(Ref<IPDFWatermark>::adopt(reading->GetAt(0))->GetOpacity(), 0.5f);
+    // Changes to the pages are seen.
+    auto docPages = Ref<IPDFDocPages>::adopt(fx.doc->GetDocPages());
+    auto first = Ref<IPDFDocPage>::adopt(docPages->GetPage(0));
+    ASSERT_TRUE(docPages->RemovePage(first.get()));
+    EXPECT_EQ(loadedPages(), (std::vector<long>{1}));
+    auto last = Ref<IPDFDocPage>::adopt(docPages->GetPage(1));
+    ASSERT_TRUE(docPages->MovePage(last.get(), 0));
+    EXPECT_EQ(loadedPages(), (std::vector<long>{0}));
+    // So is a page whose content no longer draws the placement.
+    auto page = Ref<IPDFDocPage>::adopt(docPages->GetPage(0));
+    auto kept = Ref<IPDFContentObjectList>::adopt(GetPdfPageContentList(page.get()));
+    for (auto it = Ref<IPDFIterator<IPDFContentObject *>>::adopt(kept->GetBegin()); it->Next();) {
+        auto object = Ref<IPDFContentObject>::adopt(it->Get());
+        if (object->GetKind() == PDFContentForm) {
+            ASSERT_TRUE(kept->Remove(it.get()));
+            break;
+        }
+    }
+    ASSERT_TRUE(SetPdfPageContentList(page.get(), kept.get()));
+    EXPECT_EQ(loadedPages(), (std::vector<long>{-1}));
+}

@@ -71,7 +71,7 @@ public:
         if (!ctx || !m_doc->pdf())
             return setLastError(Result::InvalidOperation), false;
         m_list.clear();
-        for (auto &d : loadDecorations(ctx, m_doc->pdf()))
+        for (auto &d : loadDecorations(ctx, m_doc))
             if (d->kind == m_kind)
                 m_list.push_back(d);
         return true;

@@ -7,6 +7,7 @@
 #include "core/EngineContext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string>
@@ -216,6 +217,11 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         }
         pdf_array_insert(ctx, array, pre, 0);
         pdf_array_push(ctx, array, post);
+        // Load confirms the placement by these, without reading the streams.
+        pdf_obj *streams = pdf_new_array(ctx, doc, 2);
+        pdf_dict_puts_drop(ctx, pdf_dict_gets(ctx, xobjects, xobjectName(n).c_str()), "QWStreams", streams);
+        pdf_array_push(ctx, streams, pre);
+        pdf_array_push(ctx, streams, post);
     }
     fz_always(ctx)
     {
@@ -327,9 +333,16 @@ pdf_obj *settingsOf(fz_context *ctx, pdf_obj *form)
 
 // Whether the page's content draws the placement: our own stream is there,
 // or (after the page's content was rewritten) the content names it.
-bool confirmed(fz_context *ctx, pdf_document *doc, pdf_obj *page, int n, const std::string &name)
+bool confirmed(fz_context *ctx, pdf_obj *page, pdf_obj *form, int n, const std::string &name)
 {
     pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+    pdf_obj *ours = pdf_dict_gets(ctx, form, "QWStreams");
+    for (int i = 0; i < pdf_array_len(ctx, contents); ++i) {
+        const int number = pdf_to_num(ctx, pdf_array_get(ctx, contents, i));
+        for (int k = 0; number && k < pdf_array_len(ctx, ours); ++k)
+            if (pdf_to_num(ctx, pdf_array_get(ctx, ours, k)) == number)
+                return true;
+    }
     for (int i = 0; i < pdf_array_len(ctx, contents); ++i) {
         pdf_obj *s = pdf_dict_gets(ctx, pdf_array_get(ctx, contents, i), kPieceKey);
         if (s && pdf_to_int(ctx, s) == n)
@@ -353,7 +366,6 @@ bool confirmed(fz_context *ctx, pdf_document *doc, pdf_obj *page, int n, const s
         }
         fz_drop_buffer(ctx, buf);
     };
-    (void)doc;
     if (pdf_is_array(ctx, contents))
         for (int i = 0; i < pdf_array_len(ctx, contents) && !seen; ++i)
             scan(pdf_array_get(ctx, contents, i));
@@ -374,6 +386,14 @@ public:
             pdf_obj *root = pdf_dict_get(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages));
             walk(root, 0);
         });
+    }
+    // The pages in order, by object number.
+    uint64_t hash() const
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (pdf_obj *p : m_pages)
+            h = (h ^ uint64_t(pdf_to_num(m_ctx, p))) * 1099511628211ull;
+        return h ^ m_pages.size();
     }
     pdf_obj *page(int index) const
     {
@@ -403,6 +423,34 @@ private:
     std::vector<pdf_obj *> m_pages;
 };
 
+// Any decoration stored or removed anywhere: loads made before are stale.
+std::atomic<uint64_t> g_edits{0};
+
+// What Load found, with what it found it in.
+struct LoadCache {
+    uint64_t generation = 0, edits = 0, pages = 0;
+    int objects = 0;
+    std::vector<std::shared_ptr<Decoration>> decorations;
+    bool matches(const LoadCache &o) const
+    {
+        return generation == o.generation && edits == o.edits && pages == o.pages && objects == o.objects;
+    }
+};
+
+// The settings object number an XObject name of ours gives; 0 when not ours.
+int placementNumber(const char *name)
+{
+    if (std::strncmp(name, "QWD", 3) != 0 || !name[3])
+        return 0;
+    int n = 0;
+    for (const char *c = name + 3; *c; ++c) {
+        if (*c < '0' || *c > '9' || n > 100000000)
+            return 0;
+        n = n * 10 + (*c - '0');
+    }
+    return n;
+}
+
 // The next order number, kept in the catalog so adding needs no scan.
 int nextOrder(fz_context *ctx, pdf_document *doc)
 {
@@ -421,6 +469,7 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
 {
     pdf_document *doc = engine->pdf();
     content::ContentStore &store = content::ContentStore::of(engine);
+    ++g_edits;
     int count = 0;
     if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
         return false;
@@ -473,6 +522,7 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
 bool removeDecoration(fz_context *ctx, EngineDocument *engine, int n, IPDFProgress *progress)
 {
     pdf_document *doc = engine->pdf();
+    ++g_edits;
     int count = 0;
     if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
         return false;
@@ -495,25 +545,46 @@ bool removeDecoration(fz_context *ctx, EngineDocument *engine, int n, IPDFProgre
     });
 }
 
-std::vector<std::shared_ptr<Decoration>> loadDecorations(fz_context *ctx, pdf_document *doc)
+std::vector<std::shared_ptr<Decoration>> loadDecorations(fz_context *ctx, EngineDocument *engine)
 {
+    pdf_document *doc = engine->pdf();
     std::map<int, std::shared_ptr<Decoration>> found;
     std::map<int, bool> bad;
     int count = 0;
     if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
         return {};
     PageTree tree(ctx, doc);
+    LoadCache now;
+    now.generation = engine->generation();
+    now.edits = g_edits;
+    now.pages = tree.hash() ^ uint64_t(count);
+    now.objects = pdf_xref_len(ctx, doc);
+    auto copies = [](const std::vector<std::shared_ptr<Decoration>> &list) {
+        // Callers change what they are given; the cache keeps its own.
+        std::vector<std::shared_ptr<Decoration>> out;
+        for (const auto &d : list) {
+            out.push_back(d->deepCopy());
+            out.back()->settingsNumber = d->settingsNumber; // still stored
+        }
+        return out;
+    };
+    auto *cached = static_cast<LoadCache *>(engine->decorationSlot().get());
+    if (cached && cached->matches(now))
+        return copies(cached->decorations);
     for (int i = 0; i < count; ++i) {
         fzGuard(ctx, [&] {
             pdf_obj *page = tree.page(i);
             pdf_obj *res = pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources));
             pdf_obj *xobjects = pdf_dict_get(ctx, res, PDF_NAME(XObject));
             for (int k = 0; k < pdf_dict_len(ctx, xobjects); ++k) {
-                pdf_obj *settings = settingsOf(ctx, pdf_dict_get_val(ctx, xobjects, k));
-                if (!settings)
+                // Only our names are looked at: the page's own XObjects stay unread.
+                const char *name = pdf_to_name(ctx, pdf_dict_get_key(ctx, xobjects, k));
+                const int n = placementNumber(name);
+                if (!n || bad[n])
                     continue;
-                const int n = pdf_to_num(ctx, settings);
-                if (bad[n] || !confirmed(ctx, doc, page, n, pdf_to_name(ctx, pdf_dict_get_key(ctx, xobjects, k))))
+                pdf_obj *form = pdf_dict_get_val(ctx, xobjects, k);
+                pdf_obj *settings = settingsOf(ctx, form);
+                if (!settings || pdf_to_num(ctx, settings) != n || !confirmed(ctx, page, form, n, name))
                     continue;
                 auto &d = found[n];
                 if (!d) {
@@ -533,7 +604,10 @@ std::vector<std::shared_ptr<Decoration>> loadDecorations(fz_context *ctx, pdf_do
     for (auto &[n, d] : found)
         out.push_back(d);
     std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a->order < b->order; });
-    return out;
+    auto made = std::make_shared<LoadCache>(now);
+    made->decorations = out;
+    engine->decorationSlot() = made;
+    return copies(out);
 }
 
 } // namespace nsVellum::engine::decoration

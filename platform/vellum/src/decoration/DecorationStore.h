@@ -18,7 +18,9 @@ bool applyDecoration(fz_context *ctx, EngineDocument *document, Decoration &deco
 // object; pages get back the content and resources they had (through the
 // content model where a rewrite of the page merged the placement in).
 bool removeDecoration(fz_context *ctx, EngineDocument *document, int settingsNumber, IPDFProgress *progress);
-// Every stored decoration that reads back well, by order, pages filled in.
-std::vector<std::shared_ptr<Decoration>> loadDecorations(fz_context *ctx, pdf_document *doc);
+// Every stored decoration that reads back well, by order, pages filled in:
+// copies of what the document held when it was last looked at, until
+// anything changed it. Call with the lock held.
+std::vector<std::shared_ptr<Decoration>> loadDecorations(fz_context *ctx, EngineDocument *document);
 
 } // namespace nsVellum::engine::decoration
