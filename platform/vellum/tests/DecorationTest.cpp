@@ -694,3 +694,81 @@ TEST(Decoration, LoadsAreKeptUntilTheDocumentChanges)
     ASSERT_TRUE(SetPdfPageContentList(page.get(), kept.get()));
     EXPECT_EQ(loadedPages(), (std::vector<long>{-1}));
 }
+
+namespace {
+
+// A font known by its name alone: what a text element takes from a font.
+class NamedFont final : public CPdfUnknown<IPDFFont> {
+public:
+    explicit NamedFont(std::u32string name) : m_name(std::move(name)) {}
+    IPDFWideString *GetFontName(bool *bold, bool *italic) override
+    {
+        *bold = *italic = false;
+        return new TestWideString(m_name);
+    }
+    IPDFByteString *GetBaseFont() override { return nullptr; }
+    int32_t GetFontType() override { return 0; }
+    IPDFByteString *GetFontTypeName() override { return nullptr; }
+    IFTFont *GetExternalFont() override { return nullptr; }
+    uint32_t CharCodeFromUnicode(uint32_t) override { return 0; }
+    IPDFWideString *UnicodeFromCharCode(uint32_t) override { return nullptr; }
+    int32_t CharSize(uint32_t) override { return 0; }
+    void CharToBuf(char *, uint32_t) override {}
+    IPDFByteString *AppendChar(IPDFByteString *, uint32_t) override { return nullptr; }
+    size_t CountChar(const char *, size_t) override { return 0; }
+    IPDFWideString *DecodeString(const char *, size_t) override { return nullptr; }
+    IPDFByteString *EncodeString(const uint32_t *, size_t, size_t *) override { return nullptr; }
+    uint32_t NextChar(const char *, size_t, size_t *) override { return 0; }
+
+private:
+    std::u32string m_name;
+};
+
+} // namespace
+
+TEST(Decoration, SystemFontsAreEmbeddedWithTheirFacesOrMadeStyles)
+{
+    QByteArray families;
+    qwtest::runTool("fc-list", {":", "family"}, &families);
+    if (!families.contains("DejaVu Serif") || !families.contains("DejaVu Math TeX Gyre"))
+        GTEST_SKIP() << "needs the DejaVu Serif and DejaVu Math TeX Gyre fonts installed";
+    struct Row {
+        const char32_t *family;
+        int style;
+        const char *baseFont; // as pdffonts lists it
+        bool madeBold, madeItalic;
+    } rows[] = {{U"DejaVu Serif", 0, "DejaVu Serif Book ", false, false},
+                {U"DejaVu Serif", 2, "DejaVu Serif Bold ", false, false},
+                {U"DejaVu Serif", 3, "DejaVu Serif Bold Italic ", false, false},
+                {U"DejaVu Math TeX Gyre", 2, "DejaVu Math TeX Gyre Regular ", true, false},
+                {U"DejaVu Math TeX Gyre", 1, "DejaVu Math TeX Gyre Regular ", false, true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(QString::fromUcs4(row.family).toStdString() + " style " + std::to_string(row.style));
+        Fixture fx(1);
+        auto hm = Ref<IPDFHeaderFooterManager>::adopt(fx.doc->GetHeaderFooterManager());
+        auto h = Ref<IPDFHeaderFooter>::adopt(fx.factory->CreateHeaderFooter());
+        auto container = Ref<IPDFTaggedText>::adopt(fx.factory->CreateTaggedTextContainer());
+        auto words = stringText(fx.factory.get(), U"Grüße Ωmega 7");
+        auto e = textElement(fx.factory.get(), container.get(), {words.get()});
+        auto *text = static_cast<IPDFTaggedElementText *>(e.get());
+        auto font = Ref<NamedFont>::adopt(new NamedFont(row.family));
+        ASSERT_TRUE(text->SetFont(font.get()));
+        ASSERT_TRUE(text->SetFontStyle(row.style));
+        ASSERT_TRUE(h->SetElement(0, e.get()));
+        setPages(h.get(), 1);
+        ASSERT_TRUE(addTo(hm.get(), h.get()));
+        const QString out = fx.save(QString("font-%1.pdf").arg(&row - rows));
+
+        QByteArray listed;
+        ASSERT_EQ(qwtest::runTool("pdffonts", {out}, &listed), 0);
+        const QStringList fontLines = QString::fromLatin1(listed).split('\n').filter(row.baseFont);
+        ASSERT_EQ(fontLines.size(), 1) << listed.toStdString();
+        const QString fontLine = fontLines.value(0);
+        EXPECT_TRUE(fontLine.contains(QRegularExpression(R"(\s+yes\s+(yes|no)\s+yes\s+)"))) << listed.toStdString();
+        EXPECT_TRUE(pageText(out, 1).contains(QStringLiteral("Grüße Ωmega 7"))) << pageText(out, 1).toStdString();
+        QByteArray shown;
+        qwtest::runTool("qpdf", {"--qdf", "--object-streams=disable", out, "-"}, &shown);
+        EXPECT_EQ(shown.contains(" 2 Tr "), row.madeBold);
+        EXPECT_EQ(shown.contains("1 0 .21 1 "), row.madeItalic);
+    }
+}

@@ -139,8 +139,24 @@ public:
         if (font) {
             bool bold = false, italic = false;
             IPDFWideString *n = font->GetFontName(&bold, &italic);
-            for (char32_t c : wide(n))
-                name.push_back(c < 128 ? char(c) : '?');
+            // UTF-8, as the system's font lookup takes names.
+            for (char32_t c : wide(n)) {
+                if (c < 0x80) {
+                    name.push_back(char(c));
+                } else if (c < 0x800) {
+                    name.push_back(char(0xC0 | (c >> 6)));
+                    name.push_back(char(0x80 | (c & 0x3F)));
+                } else if (c < 0x10000) {
+                    name.push_back(char(0xE0 | (c >> 12)));
+                    name.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+                    name.push_back(char(0x80 | (c & 0x3F)));
+                } else if (c < 0x110000) {
+                    name.push_back(char(0xF0 | (c >> 18)));
+                    name.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+                    name.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+                    name.push_back(char(0x80 | (c & 0x3F)));
+                }
+            }
             if (n)
                 n->Release();
             font->AddRef();
