@@ -198,13 +198,19 @@ int main()
     auto doc = open(factory.get(), joined);
     start = Clock::now();
     const int pages = 1056;
-    if (!decorate(factory.get(), doc.get(), pages) || !save(doc.get(), dir.filePath("decorated.pdf"))) {
+    if (!decorate(factory.get(), doc.get(), pages)) {
         std::fprintf(stderr, "decorating failed\n");
+        return 1;
+    }
+    const double decorating = seconds(start);
+    if (!save(doc.get(), dir.filePath("decorated.pdf"))) {
+        std::fprintf(stderr, "saving the decorated file failed\n");
         return 1;
     }
     const double decoratedSave = seconds(start);
     std::printf("save unchanged: %.3f s\n", plainSave);
-    std::printf("footer + Bates on %d pages and save: %.3f s\n", pages, decoratedSave);
+    std::printf("footer + Bates on %d pages and save: %.3f s (decorating %.3f s, saving %.3f s)\n", pages,
+                decoratedSave, decorating, decoratedSave - decorating);
     std::printf("ratio decorate+save / save: %.2f (limit 2)\n", decoratedSave / plainSave);
 
     start = Clock::now();

@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -387,6 +388,11 @@ TEST(DecorationManagers, EveryElementKindReloadsInSecondProcess)
         EXPECT_TRUE(QString::fromLatin1(images).contains(
             QRegularExpression(QString("\\n\\s*%1\\s+\\d+\\s+image\\s+24\\s+12\\s").arg(page))))
             << images.toStdString();
+    // One copy of the image serves every page and both decorations.
+    QSet<QString> objects;
+    for (const QString &line : QString::fromLatin1(images).split('\n').filter(" image "))
+        objects << line.simplified().split(' ').value(10);
+    EXPECT_EQ(objects.size(), 1) << images.toStdString();
 
     const QString printed = runProbe(out);
     for (const QString &line : expected)

@@ -178,10 +178,28 @@ SystemFace systemFace(fz_context *ctx, const std::string &family, int style)
     return face;
 }
 
-// Font dictionaries made during one pass over a document, shared by its
-// pages (the pass clears it).
-thread_local std::map<std::string, int> t_sharedFonts;
-std::map<std::string, int> &sharedFonts() { return t_sharedFonts; }
+thread_local Pass *t_pass = nullptr;
+
+pdf_obj *newPieceInfo(fz_context *ctx, pdf_document *doc, pdf_obj *settings)
+{
+    pdf_obj *info = pdf_new_dict(ctx, doc, 1);
+    fz_try(ctx)
+    {
+        pdf_obj *ours = pdf_new_dict(ctx, doc, 2);
+        pdf_dict_puts_drop(ctx, info, kPieceKey, ours);
+        pdf_dict_puts(ctx, ours, "Private", settings);
+        pdf_obj *modified = pdf_new_name(ctx, "LastModified");
+        fz_try(ctx) pdf_dict_put_date(ctx, ours, modified, time(nullptr));
+        fz_always(ctx) pdf_drop_obj(ctx, modified);
+        fz_catch(ctx) fz_rethrow(ctx);
+    }
+    fz_catch(ctx)
+    {
+        pdf_drop_obj(ctx, info);
+        fz_rethrow(ctx);
+    }
+    return info;
+}
 
 // A laid-out text element: its lines in WinAnsi codes (standard faces) or
 // two-byte glyph numbers (system faces), and their widths.
@@ -263,7 +281,8 @@ void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, c
 {
     pdf_document *doc = pdf_get_bound_document(ctx, res);
     pdf_obj *fonts = subDict(ctx, res, "Font");
-    int &shared = sharedFonts()[b.font];
+    static thread_local std::map<std::string, int> noPass;
+    int &shared = (Pass::current() ? Pass::current()->fonts : (noPass.clear(), noPass))[b.font];
     // One resource per face, named after it, so positions in other faces
     // keep theirs.
     const char *name = b.font.c_str();
@@ -366,12 +385,14 @@ void drawElementAtOrigin(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const El
         drawText(ctx, buf, res, e, *text, 0, 0);
         break;
     case 1: {
-        pdf_dict_puts_drop(ctx, subDict(ctx, res, "XObject"), "Fm0", pdf_graft_object(ctx, doc, e.form->obj()));
+        if (!pdf_dict_gets(ctx, subDict(ctx, res, "XObject"), "Fm0"))
+            pdf_dict_puts_drop(ctx, subDict(ctx, res, "XObject"), "Fm0", copyInto(ctx, doc, e.form->obj()));
         fz_append_printf(ctx, buf, "q 1 0 0 1 %g %g cm /Fm0 Do Q\n", -natural.x0, -natural.y0);
         break;
     }
     case 2:
-        pdf_dict_puts_drop(ctx, subDict(ctx, res, "XObject"), "Im0", pdf_graft_object(ctx, doc, e.image->obj()));
+        if (!pdf_dict_gets(ctx, subDict(ctx, res, "XObject"), "Im0"))
+            pdf_dict_puts_drop(ctx, subDict(ctx, res, "XObject"), "Im0", copyInto(ctx, doc, e.image->obj()));
         fz_append_printf(ctx, buf, "q %g 0 0 %g 0 0 cm /Im0 Do Q\n", natural.x1, natural.y1);
         break;
     default: {
@@ -498,7 +519,54 @@ std::u32string resolveText(const TextNode &text, const Decoration &decoration, c
     return resolve(text, decoration, page, 0);
 }
 
-void beginPass() { t_sharedFonts.clear(); }
+Pass::Pass(fz_context *ctx) : m_ctx(ctx), m_outer(t_pass) { t_pass = this; }
+
+Pass::~Pass()
+{
+    t_pass = m_outer;
+    for (auto &[doc, res] : m_resources)
+        pdf_drop_obj(m_ctx, res);
+    for (auto &[key, info] : m_pieces)
+        pdf_drop_obj(m_ctx, info);
+    for (const Map &m : m_maps)
+        pdf_drop_graft_map(m_ctx, m.map);
+}
+
+Pass *Pass::current() { return t_pass; }
+
+pdf_obj *Pass::copy(pdf_document *doc, pdf_obj *obj)
+{
+    pdf_document *source = pdf_get_bound_document(m_ctx, obj);
+    if (!source || source == doc)
+        return pdf_keep_obj(m_ctx, obj);
+    // A graft map copies each object once, for one source and one target.
+    for (const Map &m : m_maps)
+        if (m.source == source && m.target == doc)
+            return pdf_graft_mapped_object(m_ctx, m.map, obj);
+    m_maps.push_back({source, doc, pdf_new_graft_map(m_ctx, doc)});
+    return pdf_graft_mapped_object(m_ctx, m_maps.back().map, obj);
+}
+
+pdf_obj *Pass::resources(pdf_document *doc)
+{
+    pdf_obj *&res = m_resources[doc];
+    if (!res)
+        res = pdf_add_new_dict(m_ctx, doc, 4);
+    return res;
+}
+
+pdf_obj *Pass::pieceInfo(pdf_document *doc, pdf_obj *settings)
+{
+    pdf_obj *&info = m_pieces[{doc, pdf_to_num(m_ctx, settings)}];
+    if (!info)
+        info = pdf_add_object_drop(m_ctx, doc, newPieceInfo(m_ctx, doc, settings));
+    return info;
+}
+
+pdf_obj *copyInto(fz_context *ctx, pdf_document *doc, pdf_obj *obj)
+{
+    return Pass::current() ? Pass::current()->copy(doc, obj) : pdf_graft_object(ctx, doc, obj);
+}
 
 PageContext seenPage(fz_context *ctx, pdf_obj *page, int index, int count)
 {
@@ -546,30 +614,28 @@ pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &d, 
     fz_var(form);
     fz_try(ctx)
     {
-        res = pdf_new_dict(ctx, doc, 4);
+        // Placements of one pass draw with the same resources.
+        Pass *pass = Pass::current();
+        res = pass ? pdf_keep_obj(ctx, pass->resources(doc)) : pdf_new_dict(ctx, doc, 4);
         const float opacity = d.opacity;
-        if (opacity < 1.f) {
+        if (opacity < 1.f && !pdf_dict_gets(ctx, subDict(ctx, res, "ExtGState"), "GS0")) {
             pdf_obj *gs = pdf_new_dict(ctx, doc, 3);
             pdf_dict_put(ctx, gs, PDF_NAME(Type), PDF_NAME(ExtGState));
             pdf_dict_put_real(ctx, gs, PDF_NAME(ca), opacity);
             pdf_dict_put_real(ctx, gs, PDF_NAME(CA), opacity);
             pdf_dict_puts_drop(ctx, subDict(ctx, res, "ExtGState"), "GS0", gs);
-            fz_append_string(ctx, buf, "/GS0 gs\n");
         }
+        if (opacity < 1.f)
+            fz_append_string(ctx, buf, "/GS0 gs\n");
         if (d.isHeaderFooter())
             drawHeaderFooter(ctx, buf, res, d, page);
         else if (d.element)
             drawBackground(ctx, buf, res, d, page);
         form = pdf_new_xobject(ctx, doc, page.box, page.toPage, res, buf);
-        pdf_obj *info = pdf_new_dict(ctx, doc, 1);
-        pdf_dict_puts_drop(ctx, form, "PieceInfo", info);
-        pdf_obj *ours = pdf_new_dict(ctx, doc, 2);
-        pdf_dict_puts_drop(ctx, info, kPieceKey, ours);
-        pdf_dict_puts(ctx, ours, "Private", settings);
-        pdf_obj *modified = pdf_new_name(ctx, "LastModified");
-        fz_try(ctx) pdf_dict_put_date(ctx, ours, modified, time(nullptr));
-        fz_always(ctx) pdf_drop_obj(ctx, modified);
-        fz_catch(ctx) fz_rethrow(ctx);
+        if (pass && pdf_is_indirect(ctx, settings))
+            pdf_dict_puts(ctx, form, "PieceInfo", pass->pieceInfo(doc, settings));
+        else
+            pdf_dict_puts_drop(ctx, form, "PieceInfo", newPieceInfo(ctx, doc, settings));
     }
     fz_always(ctx)
     {

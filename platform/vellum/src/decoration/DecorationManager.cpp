@@ -14,6 +14,7 @@
 #include "vellum/Resources.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace nsVellum::engine::decoration {
 namespace {
@@ -145,6 +146,7 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
     fz_device *dev = nullptr;
     EnginePixmap *out = nullptr;
     std::vector<std::pair<pdf_obj *, pdf_obj *>> restored;
+    std::optional<Pass> pass;
     fz_var(p);
     fz_var(scratch);
     fz_var(form);
@@ -173,7 +175,7 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
         // The new decoration is drawn from a scratch document, so the
         // previewed one gains nothing.
         scratch = pdf_create_document(ctx);
-        beginPass();
+        pass.emplace(ctx);
         PageContext pc;
         if (d) {
             pc = seenPage(ctx, p->obj, index, m_doc->pageCount(ctx));
@@ -208,6 +210,7 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
         fz_close_device(ctx, dev);
     });
     fz_context *c = ctx;
+    pass.reset();
     for (auto &[ocg, old] : restored) {
         fzGuard(c, [&] { swapViewState(c, ocg, old); });
         pdf_drop_obj(c, old);
@@ -281,7 +284,7 @@ IPDFForm *makeForm(IPDFDocResources *resources, IPDFDocument *document, int kind
         return setLastError(Result::Format), nullptr;
     }
     d->origin = 0;
-    beginPass();
+    Pass pass(ctx);
     pdf_obj *formObj = pdf_new_indirect(ctx, doc, int(out->GetID()), 0);
     ok = fzGuard(ctx, [&] {
         PageContext pc{fz_make_rect(box.left, box.bottom, box.right, box.top), 0, 1};

@@ -481,7 +481,7 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
     if (d.origin < 0)
         d.origin = pages.empty() ? 0 : int(pages.front());
     PageTree tree(ctx, doc);
-    beginPass();
+    Pass pass(ctx);
     d.order = nextOrder(ctx, doc);
     if (progress)
         progress->SetRange(0, float(pages.size()));
