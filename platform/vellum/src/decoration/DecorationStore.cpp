@@ -146,8 +146,10 @@ pdf_obj *newContentStream(fz_context *ctx, pdf_document *doc, const std::string 
     return ref;
 }
 
+// post: the stream after the page's own, the same on every page of the
+// decoration (made by the first page, kept by the caller).
 void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings, pdf_obj *ocg,
-                 pdf_obj *page, int index, int count)
+                 pdf_obj *page, int index, int count, pdf_obj *&post)
 {
     const PageContext pc = seenPage(ctx, page, index, count);
     const int n = pdf_to_num(ctx, settings);
@@ -203,11 +205,10 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
     // Kept on the form as well: a rewrite of the page's content drops our streams.
     pdf_dict_puts_drop(ctx, pdf_dict_gets(ctx, xobjects, xobjectName(n).c_str()), "QWMade", pdf_new_int(ctx, made));
     pdf_obj *pre = newContentStream(ctx, doc, behind ? draw + open : open, n, made);
-    pdf_obj *post = nullptr;
-    fz_var(post);
     fz_try(ctx)
     {
-        post = newContentStream(ctx, doc, behind ? std::string("Q\n") : "Q\n" + draw, n, -1);
+        if (!post)
+            post = newContentStream(ctx, doc, behind ? std::string("Q\n") : "Q\n" + draw, n, -1);
         pdf_obj *array = contents;
         if (!pdf_is_array(ctx, contents)) {
             array = pdf_new_array(ctx, doc, 3);
@@ -223,11 +224,7 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         pdf_array_push(ctx, streams, pre);
         pdf_array_push(ctx, streams, post);
     }
-    fz_always(ctx)
-    {
-        pdf_drop_obj(ctx, pre);
-        pdf_drop_obj(ctx, post);
-    }
+    fz_always(ctx) pdf_drop_obj(ctx, pre);
     fz_catch(ctx) fz_rethrow(ctx);
 }
 
@@ -497,6 +494,7 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
         return false;
     const int n = pdf_to_num(ctx, settings);
     size_t done = 0;
+    pdf_obj *post = nullptr;
     ok = fzGuard(ctx, [&] {
         for (long p : pages) {
             if (d.kind == 3 && !d.everyPage && p != pages.front())
@@ -504,11 +502,12 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
             pdf_obj *page = tree.page(int(p));
             // A parsed model of the page would otherwise write the page back without us.
             store.invalidate({pdf_to_num(ctx, page), false});
-            placeOnPage(ctx, doc, d, settings, ocg, page, int(p), count);
+            placeOnPage(ctx, doc, d, settings, ocg, page, int(p), count, post);
             if (progress)
                 progress->SetPos(float(++done));
         }
     });
+    pdf_drop_obj(ctx, post);
     pdf_drop_obj(ctx, ocg);
     pdf_drop_obj(ctx, settings);
     if (!ok) {
