@@ -159,10 +159,10 @@ struct Fixture {
     Ref<IPDFDocument> doc;
     Ref<IPDFTaggedFactory> factory;
 
-    explicit Fixture(int pages)
+    explicit Fixture(int pages, const QByteArray &bytes = {})
     {
         source = dir.filePath("source.pdf");
-        writeFile(source, numberedPdf(pages));
+        writeFile(source, bytes.isEmpty() ? numberedPdf(pages) : bytes);
         EXPECT_EQ(openFile(source, "", &doc), IPDFDocument::Opened);
         auto f = Ref<IPDFFactory>::adopt(CreateFactory());
         factory = Ref<IPDFTaggedFactory>::adopt(f->CreateTaggedFactory());
@@ -202,6 +202,9 @@ std::vector<std::string> pageState(const QString &path)
                 add(c);
             QString keys;
             pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
+            // Whether the dictionaries are shared ones (indirect) or the page's own.
+            keys += !res ? "inherited " : pdf_is_indirect(ctx, res) ? "shared " : "own ";
+            keys += pdf_is_indirect(ctx, pdf_dict_get(ctx, res, PDF_NAME(XObject))) ? "shared " : "own ";
             for (int k = 0; k < pdf_dict_len(ctx, res); ++k) {
                 pdf_obj *sub = pdf_dict_get_val(ctx, res, k);
                 keys += QString(pdf_to_name(ctx, pdf_dict_get_key(ctx, res, k))) + ":";
@@ -331,44 +334,84 @@ TEST(Decoration, BatesAndFooterSeenByOutsideToolsAndReloaded)
     EXPECT_EQ(static_cast<IPDFTaggedElementText *>(element.get())->GetFontSize(), 10.f);
 }
 
+// Pages that share one resource dictionary (and one XObject dictionary in
+// it), named by each page or inherited from the page tree.
+QByteArray sharedResourcesPdf(int pages, bool inherited)
+{
+    QList<QByteArray> objects;
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i)
+        kids += QByteArray::number(7 + 2 * i) + " 0 R ";
+    objects << "<< /Type /Catalog /Pages 2 0 R >>"
+            << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) +
+                   (inherited ? " /Resources 4 0 R" : "") + " >>"
+            << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+            << "<< /Font << /F1 3 0 R >> /XObject 5 0 R >>"
+            << "<< /Dot 6 0 R >>"
+            << streamObject("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                            "/BitsPerComponent 8",
+                            QByteArray(1, '\0'));
+    for (int i = 0; i < pages; ++i) {
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + QByteArray(inherited ? "" : "/Resources 4 0 R") +
+                       " /Contents " +
+                       QByteArray::number(8 + 2 * i) + " 0 R >>";
+        objects << streamObject("", "q 20 0 0 20 72 72 cm /Dot Do Q BT /F1 24 Tf 72 700 Td (Page " +
+                                        QByteArray::number(i + 1) + ") Tj ET");
+    }
+    return buildPdf(objects);
+}
+
 TEST(Decoration, RemovingEveryDecorationRestoresContentAndResources)
 {
-    Fixture fx(3);
-    const std::vector<std::string> before = pageState(fx.save("before.pdf"));
-    auto wm = Ref<IPDFWatermarkManager>::adopt(fx.doc->GetWatermarkManager());
-    auto hm = Ref<IPDFHeaderFooterManager>::adopt(fx.doc->GetHeaderFooterManager());
-    auto w = textWatermark(fx.factory.get(), U"DRAFT", true, true);
-    setPages(w.get(), 3);
-    ASSERT_TRUE(addTo(wm.get(), w.get()));
-    auto h = pageFooter(fx.factory.get(), 3);
-    h->SetShrink(true);
-    ASSERT_TRUE(addTo(hm.get(), h.get()));
-    EXPECT_NE(pageState(fx.save("decorated.pdf")), before);
+    struct Row {
+        const char *name;
+        QByteArray pdf;
+    } rows[] = {{"own resources", numberedPdf(3)},
+                {"shared resources", sharedResourcesPdf(3, false)},
+                {"inherited resources", sharedResourcesPdf(3, true)}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture fx(3, row.pdf);
+        const std::vector<std::string> before = pageState(fx.save("before.pdf"));
+        auto wm = Ref<IPDFWatermarkManager>::adopt(fx.doc->GetWatermarkManager());
+        auto hm = Ref<IPDFHeaderFooterManager>::adopt(fx.doc->GetHeaderFooterManager());
+        auto w = textWatermark(fx.factory.get(), U"DRAFT", true, true);
+        setPages(w.get(), 3);
+        ASSERT_TRUE(addTo(wm.get(), w.get()));
+        auto h = pageFooter(fx.factory.get(), 3);
+        h->SetShrink(true);
+        ASSERT_TRUE(addTo(hm.get(), h.get()));
+        const QString decorated = fx.save("decorated.pdf");
+        EXPECT_NE(pageState(decorated), before);
+        // Each page draws its own numbers, shared dictionaries or not.
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_TRUE(pageText(decorated, i).contains(QString("Page %1 of 3").arg(i))) << pageText(decorated, i).toStdString();
 
-    for (auto *m : {static_cast<IPDFUnknown *>(wm.get()), static_cast<IPDFUnknown *>(hm.get())}) {
-        SCOPED_TRACE(m == wm.get() ? "watermarks" : "headers");
-        if (m == wm.get()) {
-            ASSERT_TRUE(wm->Load(nullptr));
-            ASSERT_EQ(wm->GetCount(), 1);
-            auto d = Ref<IPDFWatermark>::adopt(wm->GetAt(0));
-            auto op = Ref<IPDFReversibleOperation>::adopt(wm->Remove(d.get()));
-            ASSERT_TRUE(op && op->Commit(nullptr));
-        } else {
-            ASSERT_TRUE(hm->Load(nullptr));
-            ASSERT_EQ(hm->GetCount(), 1);
-            auto d = Ref<IPDFHeaderFooter>::adopt(hm->GetAt(0));
-            auto op = Ref<IPDFReversibleOperation>::adopt(hm->Remove(d.get()));
-            ASSERT_TRUE(op && op->Commit(nullptr));
-            // Revert puts it back; commit again takes it off.
-            ASSERT_TRUE(op->Revert(nullptr));
-            ASSERT_TRUE(hm->Load(nullptr));
-            EXPECT_EQ(hm->GetCount(), 1);
-            ASSERT_TRUE(op->Commit(nullptr));
+        for (auto *m : {static_cast<IPDFUnknown *>(wm.get()), static_cast<IPDFUnknown *>(hm.get())}) {
+            SCOPED_TRACE(m == wm.get() ? "watermarks" : "headers");
+            if (m == wm.get()) {
+                ASSERT_TRUE(wm->Load(nullptr));
+                ASSERT_EQ(wm->GetCount(), 1);
+                auto d = Ref<IPDFWatermark>::adopt(wm->GetAt(0));
+                auto op = Ref<IPDFReversibleOperation>::adopt(wm->Remove(d.get()));
+                ASSERT_TRUE(op && op->Commit(nullptr));
+            } else {
+                ASSERT_TRUE(hm->Load(nullptr));
+                ASSERT_EQ(hm->GetCount(), 1);
+                auto d = Ref<IPDFHeaderFooter>::adopt(hm->GetAt(0));
+                auto op = Ref<IPDFReversibleOperation>::adopt(hm->Remove(d.get()));
+                ASSERT_TRUE(op && op->Commit(nullptr));
+                // Revert puts it back; commit again takes it off.
+                ASSERT_TRUE(op->Revert(nullptr));
+                ASSERT_TRUE(hm->Load(nullptr));
+                EXPECT_EQ(hm->GetCount(), 1);
+                ASSERT_TRUE(op->Commit(nullptr));
+            }
         }
+        EXPECT_EQ(pageState(fx.save("after.pdf")), before);
+        ASSERT_TRUE(wm->Load(nullptr));
+        EXPECT_EQ(wm->GetCount(), 0);
     }
-    EXPECT_EQ(pageState(fx.save("after.pdf")), before);
-    ASSERT_TRUE(wm->Load(nullptr));
-    EXPECT_EQ(wm->GetCount(), 0);
 }
 
 TEST(Decoration, ScreenAndPrintOnlyWatermarksFollowTheUsage)

@@ -146,6 +146,50 @@ pdf_obj *newContentStream(fz_context *ctx, pdf_document *doc, const std::string 
     return ref;
 }
 
+int placementNumber(const char *name);
+
+// Where a page keeps a resource dictionary it shared with other pages while
+// it has one of its own for our placements.
+constexpr const char *kKeptResources = "QWResources";
+constexpr const char *kKeptXObject = "QWXObject";
+constexpr const char *kKeptProperties = "QWProperties";
+
+// The dictionary under key in holder, as the page's own: one that other
+// pages may share (an indirect one) is replaced by a copy, the page keeping
+// the original to get it back. Null when there is none.
+pdf_obj *ownCopy(fz_context *ctx, pdf_obj *page, pdf_obj *holder, pdf_obj *key, const char *kept)
+{
+    pdf_obj *value = pdf_dict_get(ctx, holder, key);
+    if (!pdf_is_indirect(ctx, value))
+        return value;
+    if (!pdf_is_dict(ctx, value))
+        return nullptr;
+    pdf_dict_puts(ctx, page, kept, value);
+    pdf_obj *copy = pdf_copy_dict(ctx, value);
+    pdf_dict_put_drop(ctx, holder, key, copy);
+    return copy;
+}
+
+// With nothing of ours left on the page, the dictionaries it shared before
+// come back where its own copies still match them.
+void restoreShared(fz_context *ctx, pdf_obj *page)
+{
+    pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
+    for (int k = 0; k < pdf_dict_len(ctx, pdf_dict_get(ctx, res, PDF_NAME(XObject))); ++k)
+        if (placementNumber(pdf_to_name(ctx, pdf_dict_get_key(ctx, pdf_dict_get(ctx, res, PDF_NAME(XObject)), k))))
+            return;
+    auto restore = [&](pdf_obj *holder, pdf_obj *key, const char *kept) {
+        pdf_obj *original = pdf_dict_gets(ctx, page, kept);
+        pdf_obj *own = pdf_dict_get(ctx, holder, key);
+        if (original && own && !pdf_is_indirect(ctx, own) && !pdf_objcmp_resolve(ctx, own, original))
+            pdf_dict_put(ctx, holder, key, original);
+        pdf_dict_dels(ctx, page, kept);
+    };
+    restore(res, PDF_NAME(XObject), kKeptXObject);
+    restore(res, PDF_NAME(Properties), kKeptProperties);
+    restore(page, PDF_NAME(Resources), kKeptResources);
+}
+
 // post: the stream after the page's own, the same on every page of the
 // decoration (made by the first page, kept by the caller).
 void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings, pdf_obj *ocg,
@@ -161,12 +205,13 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         res = inherited ? pdf_copy_dict(ctx, inherited) : pdf_new_dict(ctx, doc, 2);
         pdf_dict_put_drop(ctx, page, PDF_NAME(Resources), res);
     }
-    pdf_obj *xobjects = pdf_dict_get(ctx, res, PDF_NAME(XObject));
+    res = ownCopy(ctx, page, page, PDF_NAME(Resources), kKeptResources);
+    pdf_obj *xobjects = ownCopy(ctx, page, res, PDF_NAME(XObject), kKeptXObject);
     if (!xobjects) {
         made |= MadeXObject;
         xobjects = pdf_dict_put_dict(ctx, res, PDF_NAME(XObject), 1);
     }
-    pdf_obj *props = pdf_dict_get(ctx, res, PDF_NAME(Properties));
+    pdf_obj *props = ownCopy(ctx, page, res, PDF_NAME(Properties), kKeptProperties);
     if (!props) {
         made |= MadeProperties;
         props = pdf_dict_put_dict(ctx, res, PDF_NAME(Properties), 1);
@@ -311,10 +356,11 @@ bool unplaceFromPage(fz_context *ctx, EngineDocument *engine, pdf_obj *page, int
         pdf_dict_del(ctx, res, PDF_NAME(XObject));
     if ((made & MadeProperties) && pdf_dict_len(ctx, props) == 0)
         pdf_dict_del(ctx, res, PDF_NAME(Properties));
+    restoreShared(ctx, page);
     if (made & MadeResources) {
         pdf_obj *parent = pdf_dict_get(ctx, page, PDF_NAME(Parent));
         pdf_obj *inherited = pdf_dict_get_inheritable(ctx, parent, PDF_NAME(Resources));
-        if (!inherited ? pdf_dict_len(ctx, res) == 0 : !pdf_objcmp(ctx, res, inherited))
+        if (!inherited ? pdf_dict_len(ctx, res) == 0 : !pdf_objcmp_resolve(ctx, res, inherited))
             pdf_dict_del(ctx, page, PDF_NAME(Resources));
     }
     return true;
