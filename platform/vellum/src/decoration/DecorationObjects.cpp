@@ -4,6 +4,7 @@
 #include "content/EnginePath.h"
 #include "core/EngineByteString.h"
 #include "core/EngineContext.h"
+#include "core/EngineText.h"
 #include "core/EngineWideString.h"
 #include "resources/EngineImage.h"
 #include "vellum/Color.h"
@@ -140,23 +141,7 @@ public:
             bool bold = false, italic = false;
             IPDFWideString *n = font->GetFontName(&bold, &italic);
             // UTF-8, as the system's font lookup takes names.
-            for (char32_t c : wide(n)) {
-                if (c < 0x80) {
-                    name.push_back(char(c));
-                } else if (c < 0x800) {
-                    name.push_back(char(0xC0 | (c >> 6)));
-                    name.push_back(char(0x80 | (c & 0x3F)));
-                } else if (c < 0x10000) {
-                    name.push_back(char(0xE0 | (c >> 12)));
-                    name.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-                    name.push_back(char(0x80 | (c & 0x3F)));
-                } else if (c < 0x110000) {
-                    name.push_back(char(0xF0 | (c >> 18)));
-                    name.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-                    name.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-                    name.push_back(char(0x80 | (c & 0x3F)));
-                }
-            }
+            name = utf8FromWide(n);
             if (n)
                 n->Release();
             font->AddRef();

@@ -1,6 +1,7 @@
 #include "DecorationStore.h"
 
 #include "DecorationDraw.h"
+#include "DecorationPageTree.h"
 #include "DecorationSettings.h"
 
 #include "content/ContentStore.h"
@@ -145,8 +146,6 @@ pdf_obj *newContentStream(fz_context *ctx, pdf_document *doc, const std::string 
     fz_catch(ctx) fz_rethrow(ctx);
     return ref;
 }
-
-int placementNumber(const char *name);
 
 // Where a page keeps a resource dictionary it shared with other pages while
 // it has one of its own for our placements.
@@ -366,134 +365,6 @@ bool unplaceFromPage(fz_context *ctx, EngineDocument *engine, pdf_obj *page, int
     return true;
 }
 
-// The settings object of a placement form, when it is ours.
-pdf_obj *settingsOf(fz_context *ctx, pdf_obj *form)
-{
-    pdf_obj *ours = pdf_dict_gets(ctx, pdf_dict_gets(ctx, form, "PieceInfo"), kPieceKey);
-    pdf_obj *s = pdf_dict_gets(ctx, ours, "Private");
-    return pdf_is_indirect(ctx, s) && pdf_is_dict(ctx, s) ? s : nullptr;
-}
-
-// Whether the page's content draws the placement: our own stream is there,
-// or (after the page's content was rewritten) the content names it.
-bool confirmed(fz_context *ctx, pdf_obj *page, pdf_obj *form, int n, const std::string &name)
-{
-    pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
-    pdf_obj *ours = pdf_dict_gets(ctx, form, "QWStreams");
-    for (int i = 0; i < pdf_array_len(ctx, contents); ++i) {
-        const int number = pdf_to_num(ctx, pdf_array_get(ctx, contents, i));
-        for (int k = 0; number && k < pdf_array_len(ctx, ours); ++k)
-            if (pdf_to_num(ctx, pdf_array_get(ctx, ours, k)) == number)
-                return true;
-    }
-    for (int i = 0; i < pdf_array_len(ctx, contents); ++i) {
-        pdf_obj *s = pdf_dict_gets(ctx, pdf_array_get(ctx, contents, i), kPieceKey);
-        if (s && pdf_to_int(ctx, s) == n)
-            return true;
-    }
-    const std::string needle = "/" + name;
-    bool seen = false;
-    auto scan = [&](pdf_obj *stream) {
-        fz_buffer *buf = pdf_load_stream(ctx, stream);
-        unsigned char *data = nullptr;
-        size_t len = fz_buffer_storage(ctx, buf, &data);
-        std::string_view text(reinterpret_cast<const char *>(data), len);
-        size_t at = 0;
-        while (!seen && (at = text.find(needle, at)) != std::string_view::npos) {
-            at += needle.size();
-            size_t k = at;
-            while (k < len && std::strchr(" \t\r\n", text[k]))
-                ++k;
-            const bool nameEnds = at < len && std::strchr(" \t\r\n", text[at]);
-            seen = nameEnds && text.substr(k, 2) == "Do";
-        }
-        fz_drop_buffer(ctx, buf);
-    };
-    if (pdf_is_array(ctx, contents))
-        for (int i = 0; i < pdf_array_len(ctx, contents) && !seen; ++i)
-            scan(pdf_array_get(ctx, contents, i));
-    else if (pdf_is_stream(ctx, contents))
-        scan(contents);
-    return seen;
-}
-
-// Page lookups by index walk the tree each time; a pass over the whole
-// document takes the pages from one walk of the tree instead. (MuPDF's own
-// page map keeps references it does not give back.) Pages it cannot place
-// fall back to MuPDF's lookup.
-class PageTree {
-public:
-    PageTree(fz_context *ctx, pdf_document *doc) : m_ctx(ctx), m_doc(doc)
-    {
-        fzGuard(ctx, [&] {
-            pdf_obj *root = pdf_dict_get(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages));
-            walk(root, 0);
-        });
-    }
-    // The pages in order, by object number.
-    uint64_t hash() const
-    {
-        uint64_t h = 1469598103934665603ull;
-        for (pdf_obj *p : m_pages)
-            h = (h ^ uint64_t(pdf_to_num(m_ctx, p))) * 1099511628211ull;
-        return h ^ m_pages.size();
-    }
-    pdf_obj *page(int index) const
-    {
-        if (index >= 0 && size_t(index) < m_pages.size())
-            return m_pages[size_t(index)];
-        return pdf_lookup_page_obj(m_ctx, m_doc, index);
-    }
-
-private:
-    void walk(pdf_obj *node, int depth)
-    {
-        if (depth > 64 || !pdf_is_dict(m_ctx, node) || m_pages.size() > 10000000)
-            return;
-        pdf_obj *kids = pdf_dict_get(m_ctx, node, PDF_NAME(Kids));
-        if (!pdf_is_array(m_ctx, kids)) {
-            m_pages.push_back(node);
-            return;
-        }
-        if (pdf_mark_obj(m_ctx, node))
-            return;
-        for (int i = 0; i < pdf_array_len(m_ctx, kids); ++i)
-            walk(pdf_array_get(m_ctx, kids, i), depth + 1);
-        pdf_unmark_obj(m_ctx, node);
-    }
-    fz_context *m_ctx;
-    pdf_document *m_doc;
-    std::vector<pdf_obj *> m_pages;
-};
-
-// Any decoration stored or removed anywhere: loads made before are stale.
-std::atomic<uint64_t> g_edits{0};
-
-// What Load found, with what it found it in.
-struct LoadCache {
-    uint64_t generation = 0, edits = 0, pages = 0;
-    int objects = 0;
-    std::vector<std::shared_ptr<Decoration>> decorations;
-    bool matches(const LoadCache &o) const
-    {
-        return generation == o.generation && edits == o.edits && pages == o.pages && objects == o.objects;
-    }
-};
-
-// The settings object number an XObject name of ours gives; 0 when not ours.
-int placementNumber(const char *name)
-{
-    if (std::strncmp(name, "QWD", 3) != 0 || !name[3])
-        return 0;
-    int n = 0;
-    for (const char *c = name + 3; *c; ++c) {
-        if (*c < '0' || *c > '9' || n > 100000000)
-            return 0;
-        n = n * 10 + (*c - '0');
-    }
-    return n;
-}
-
 // The next order number, kept in the catalog so adding needs no scan.
 int nextOrder(fz_context *ctx, pdf_document *doc)
 {
@@ -512,7 +383,7 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
 {
     pdf_document *doc = engine->pdf();
     content::ContentStore &store = content::ContentStore::of(engine);
-    ++g_edits;
+    decorationsChanged();
     int count = 0;
     if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
         return false;
@@ -567,7 +438,7 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
 bool removeDecoration(fz_context *ctx, EngineDocument *engine, int n, IPDFProgress *progress)
 {
     pdf_document *doc = engine->pdf();
-    ++g_edits;
+    decorationsChanged();
     int count = 0;
     if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
         return false;
@@ -588,71 +459,6 @@ bool removeDecoration(fz_context *ctx, EngineDocument *engine, int n, IPDFProgre
             removeGroup(ctx, doc, ocg, made);
         pdf_drop_obj(ctx, settings);
     });
-}
-
-std::vector<std::shared_ptr<Decoration>> loadDecorations(fz_context *ctx, EngineDocument *engine)
-{
-    pdf_document *doc = engine->pdf();
-    std::map<int, std::shared_ptr<Decoration>> found;
-    std::map<int, bool> bad;
-    int count = 0;
-    if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
-        return {};
-    PageTree tree(ctx, doc);
-    LoadCache now;
-    now.generation = engine->generation();
-    now.edits = g_edits;
-    now.pages = tree.hash() ^ uint64_t(count);
-    now.objects = pdf_xref_len(ctx, doc);
-    auto copies = [](const std::vector<std::shared_ptr<Decoration>> &list) {
-        // Callers change what they are given; the cache keeps its own.
-        std::vector<std::shared_ptr<Decoration>> out;
-        for (const auto &d : list) {
-            out.push_back(d->deepCopy());
-            out.back()->settingsNumber = d->settingsNumber; // still stored
-        }
-        return out;
-    };
-    auto *cached = static_cast<LoadCache *>(engine->decorationSlot().get());
-    if (cached && cached->matches(now))
-        return copies(cached->decorations);
-    for (int i = 0; i < count; ++i) {
-        fzGuard(ctx, [&] {
-            pdf_obj *page = tree.page(i);
-            pdf_obj *res = pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources));
-            pdf_obj *xobjects = pdf_dict_get(ctx, res, PDF_NAME(XObject));
-            for (int k = 0; k < pdf_dict_len(ctx, xobjects); ++k) {
-                // Only our names are looked at: the page's own XObjects stay unread.
-                const char *name = pdf_to_name(ctx, pdf_dict_get_key(ctx, xobjects, k));
-                const int n = placementNumber(name);
-                if (!n || bad[n])
-                    continue;
-                pdf_obj *form = pdf_dict_get_val(ctx, xobjects, k);
-                pdf_obj *settings = settingsOf(ctx, form);
-                if (!settings || pdf_to_num(ctx, settings) != n || !confirmed(ctx, page, form, n, name))
-                    continue;
-                auto &d = found[n];
-                if (!d) {
-                    d = readSettings(ctx, doc, settings);
-                    if (!d) {
-                        bad[n] = true;
-                        found.erase(n);
-                        continue;
-                    }
-                    d->pages.clear();
-                }
-                d->pages.push_back(i);
-            }
-        });
-    }
-    std::vector<std::shared_ptr<Decoration>> out;
-    for (auto &[n, d] : found)
-        out.push_back(d);
-    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a->order < b->order; });
-    auto made = std::make_shared<LoadCache>(now);
-    made->decorations = out;
-    engine->decorationSlot() = made;
-    return copies(out);
 }
 
 } // namespace nsVellum::engine::decoration

@@ -23,4 +23,10 @@ bool removeDecoration(fz_context *ctx, EngineDocument *document, int settingsNum
 // anything changed it. Call with the lock held.
 std::vector<std::shared_ptr<Decoration>> loadDecorations(fz_context *ctx, EngineDocument *document);
 
+// The settings object number that the name of one of our placement
+// XObjects carries; 0 for any other name.
+int placementNumber(const char *name);
+// Earlier loads of every document are stale once a decoration was stored or removed.
+void decorationsChanged();
+
 } // namespace nsVellum::engine::decoration
