@@ -139,7 +139,8 @@ fz_font *loadFace(fz_context *ctx, const fonts::SystemFontFile &file)
 SystemFace systemFace(fz_context *ctx, const std::string &family, int style)
 {
     static std::mutex mutex;
-    static std::map<std::pair<std::string, int>, SystemFace> faces;
+    // Never destroyed: the faces stay for the life of the process.
+    static auto &faces = *new std::map<std::pair<std::string, int>, SystemFace>;
     std::lock_guard lock(mutex);
     const auto key = std::make_pair(family, style & 3);
     if (auto it = faces.find(key); it != faces.end()) {
