@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,6 +30,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Processor time of the process: what the work costs, whatever else the machine runs.
+double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 // A file stream for reading or writing.
 class FileStream final : public CPdfUnknown<IPDFStream> {
@@ -191,18 +195,21 @@ int main()
     // Each figure is the median of several runs on freshly opened copies:
     // the machine is shared, single runs vary.
     const int runs = 5, pages = 1056;
-    std::vector<double> plainSaves, totals, decoratings;
+    std::vector<double> plainSaves, totals, decoratings, plainCpu, totalCpu;
     for (int run = 0; run < runs; ++run) {
         auto plain = open(factory.get(), joined);
         if (!plain)
             return 1;
         auto start = Clock::now();
+        double cpu = cpuSeconds();
         if (!save(plain.get(), dir.filePath("plain.pdf")))
             return 1;
         plainSaves.push_back(seconds(start));
+        plainCpu.push_back(cpuSeconds() - cpu);
 
         auto doc = open(factory.get(), joined);
         start = Clock::now();
+        cpu = cpuSeconds();
         if (!decorate(factory.get(), doc.get(), pages)) {
             std::fprintf(stderr, "decorating failed\n");
             return 1;
@@ -213,6 +220,7 @@ int main()
             return 1;
         }
         totals.push_back(seconds(start));
+        totalCpu.push_back(cpuSeconds() - cpu);
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());
@@ -222,6 +230,8 @@ int main()
     std::printf("save unchanged: %.3f s (median of %d)\n", plainSave, runs);
     std::printf("footer + Bates on %d pages and save: %.3f s (decorating %.3f s)\n", pages, decoratedSave, decorating);
     std::printf("ratio decorate+save / save: %.2f (limit 2)\n", decoratedSave / plainSave);
+    std::printf("in processor time: save %.3f s, decorate+save %.3f s, ratio %.2f\n", median(plainCpu),
+                median(totalCpu), median(totalCpu) / median(plainCpu));
 
     std::vector<double> opens, firstLoads;
     Ref<IPDFHeaderFooterManager> hm;
