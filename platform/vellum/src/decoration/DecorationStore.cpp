@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace nsVellum::engine::decoration {
@@ -129,7 +130,43 @@ void removeGroup(fz_context *ctx, pdf_document *doc, pdf_obj *ocg, bool madeProp
     resetOptionalContent(ctx, doc);
 }
 
-pdf_obj *newContentStream(fz_context *ctx, pdf_document *doc, const std::string &text, int settings, int made)
+// What every placement of one decoration names, made once for all its pages.
+struct PlacementNames {
+    PlacementNames(fz_context *ctx, const Decoration &d, int n)
+        : ctx(ctx), n(n), xobjectText(xobjectName(n)), propertyText(propertyName(n)),
+          draw(std::string(artifactMark(d)) + "/OC /" + propertyText + " BDC\nq /" + xobjectText + " Do Q\nEMC\nEMC\n")
+    {
+        fz_try(ctx)
+        {
+            xobject = pdf_new_name(ctx, xobjectText.c_str());
+            property = pdf_new_name(ctx, propertyText.c_str());
+            piece = pdf_new_name(ctx, kPieceKey);
+            made = pdf_new_name(ctx, "QWMade");
+            streams = pdf_new_name(ctx, "QWStreams");
+        }
+        fz_catch(ctx)
+        {
+            drop();
+            fz_rethrow(ctx);
+        }
+    }
+    ~PlacementNames() { drop(); }
+    PlacementNames(const PlacementNames &) = delete;
+    PlacementNames &operator=(const PlacementNames &) = delete;
+    void drop()
+    {
+        for (pdf_obj *name : {xobject, property, piece, made, streams})
+            pdf_drop_obj(ctx, name);
+        xobject = property = piece = made = streams = nullptr;
+    }
+    fz_context *ctx;
+    int n;
+    std::string xobjectText, propertyText, draw;
+    pdf_obj *xobject = nullptr, *property = nullptr, *piece = nullptr, *made = nullptr, *streams = nullptr;
+};
+
+pdf_obj *newContentStream(fz_context *ctx, pdf_document *doc, const std::string &text, const PlacementNames &names,
+                          int made)
 {
     fz_buffer *buf = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char *>(text.data()),
                                                     text.size());
@@ -138,9 +175,9 @@ pdf_obj *newContentStream(fz_context *ctx, pdf_document *doc, const std::string 
     {
         ref = pdf_add_stream(ctx, doc, buf, nullptr, 0);
         pdf_obj *dict = pdf_resolve_indirect(ctx, ref);
-        pdf_dict_puts_drop(ctx, dict, kPieceKey, pdf_new_int(ctx, settings));
+        pdf_dict_put_int(ctx, dict, names.piece, names.n);
         if (made >= 0)
-            pdf_dict_puts_drop(ctx, dict, "QWMade", pdf_new_int(ctx, made));
+            pdf_dict_put_int(ctx, dict, names.made, made);
     }
     fz_always(ctx) fz_drop_buffer(ctx, buf);
     fz_catch(ctx) fz_rethrow(ctx);
@@ -192,10 +229,9 @@ void restoreShared(fz_context *ctx, pdf_obj *page)
 // post: the stream after the page's own, the same on every page of the
 // decoration (made by the first page, kept by the caller).
 void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings, pdf_obj *ocg,
-                 pdf_obj *page, int index, int count, pdf_obj *&post)
+                 const PlacementNames &names, pdf_obj *page, int index, int count, pdf_obj *&post)
 {
     const PageContext pc = seenPage(ctx, page, index, count);
-    const int n = pdf_to_num(ctx, settings);
     int made = 0;
     pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
     if (!res) {
@@ -216,11 +252,10 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         props = pdf_dict_put_dict(ctx, res, PDF_NAME(Properties), 1);
     }
     pdf_obj *form = drawPlacement(ctx, doc, d, settings, pc);
-    pdf_dict_puts_drop(ctx, xobjects, xobjectName(n).c_str(), form);
-    pdf_dict_puts(ctx, props, propertyName(n).c_str(), ocg);
+    pdf_dict_put_drop(ctx, xobjects, names.xobject, form); // the dictionary keeps form
+    pdf_dict_put(ctx, props, names.property, ocg);
 
-    const std::string draw = std::string(artifactMark(d)) + "/OC /" + propertyName(n) + " BDC\nq /" + xobjectName(n) +
-                             " Do Q\nEMC\nEMC\n";
+    const std::string &draw = names.draw;
     std::string open = "q\n";
     if (d.isHeaderFooter() && d.shrink) {
         // Room for the header and footer: the page's own content is shrunk
@@ -247,12 +282,12 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
     else if (!pdf_is_array(ctx, contents))
         made |= ContentsWasStream;
     // Kept on the form as well: a rewrite of the page's content drops our streams.
-    pdf_dict_puts_drop(ctx, pdf_dict_gets(ctx, xobjects, xobjectName(n).c_str()), "QWMade", pdf_new_int(ctx, made));
-    pdf_obj *pre = newContentStream(ctx, doc, behind ? draw + open : open, n, made);
+    pdf_dict_put_int(ctx, form, names.made, made);
+    pdf_obj *pre = newContentStream(ctx, doc, behind ? draw + open : open, names, made);
     fz_try(ctx)
     {
         if (!post)
-            post = newContentStream(ctx, doc, behind ? std::string("Q\n") : "Q\n" + draw, n, -1);
+            post = newContentStream(ctx, doc, behind ? std::string("Q\n") : "Q\n" + draw, names, -1);
         pdf_obj *array = contents;
         if (!pdf_is_array(ctx, contents)) {
             array = pdf_new_array(ctx, doc, 3);
@@ -264,7 +299,7 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         pdf_array_push(ctx, array, post);
         // Load confirms the placement by these, without reading the streams.
         pdf_obj *streams = pdf_new_array(ctx, doc, 2);
-        pdf_dict_puts_drop(ctx, pdf_dict_gets(ctx, xobjects, xobjectName(n).c_str()), "QWStreams", streams);
+        pdf_dict_put_drop(ctx, form, names.streams, streams);
         pdf_array_push(ctx, streams, pre);
         pdf_array_push(ctx, streams, post);
     }
@@ -412,14 +447,16 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
     const int n = pdf_to_num(ctx, settings);
     size_t done = 0;
     pdf_obj *post = nullptr;
+    std::optional<PlacementNames> names;
     ok = fzGuard(ctx, [&] {
+        names.emplace(ctx, d, n);
         for (long p : pages) {
             if (d.kind == 3 && !d.everyPage && p != pages.front())
                 continue;
             pdf_obj *page = tree.page(int(p));
             // A parsed model of the page would otherwise write the page back without us.
             store.invalidate({pdf_to_num(ctx, page), false});
-            placeOnPage(ctx, doc, d, settings, ocg, page, int(p), count, post);
+            placeOnPage(ctx, doc, d, settings, ocg, *names, page, int(p), count, post);
             if (progress)
                 progress->SetPos(float(++done));
         }
