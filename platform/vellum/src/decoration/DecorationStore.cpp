@@ -229,7 +229,8 @@ void restoreShared(fz_context *ctx, pdf_obj *page)
 // post: the stream after the page's own, the same on every page of the
 // decoration (made by the first page, kept by the caller).
 void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings, pdf_obj *ocg,
-                 const PlacementNames &names, pdf_obj *page, int index, int count, pdf_obj *&post)
+                 const PlacementNames &names, pdf_obj *page, int index, int count, pdf_obj *&post,
+                 std::map<std::pair<std::string, int>, pdf_obj *> &opening)
 {
     const PageContext pc = seenPage(ctx, page, index, count);
     int made = 0;
@@ -283,7 +284,11 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         made |= ContentsWasStream;
     // Kept on the form as well: a rewrite of the page's content drops our streams.
     pdf_dict_put_int(ctx, form, names.made, made);
-    pdf_obj *pre = newContentStream(ctx, doc, behind ? draw + open : open, names, made);
+    // Pages that open alike and lacked the same share one opening stream.
+    const auto key = std::make_pair(behind ? draw + open : open, made);
+    pdf_obj *&pre = opening[key];
+    if (!pre)
+        pre = newContentStream(ctx, doc, key.first, names, made);
     fz_try(ctx)
     {
         if (!post)
@@ -303,7 +308,6 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         pdf_array_push(ctx, streams, pre);
         pdf_array_push(ctx, streams, post);
     }
-    fz_always(ctx) pdf_drop_obj(ctx, pre);
     fz_catch(ctx) fz_rethrow(ctx);
 }
 
@@ -330,6 +334,40 @@ bool unmergeFromPage(fz_context *ctx, EngineDocument *engine, pdf_obj *page, con
     return store.commit(ctx, key, *model);
 }
 
+// Gives the opening stream at index i of the page's contents the flags of
+// what it is to undo. Pages of one decoration may share that stream: this
+// page gets one of its own, which the decoration's placement records.
+void inherit(fz_context *ctx, pdf_document *doc, pdf_obj *page, pdf_obj *contents, int i, int flags)
+{
+    pdf_obj *shared = pdf_array_get(ctx, contents, i);
+    const int sharedNum = pdf_to_num(ctx, shared);
+    const int owner = pdf_to_int(ctx, pdf_dict_gets(ctx, shared, kPieceKey));
+    fz_buffer *buf = pdf_load_stream(ctx, shared);
+    pdf_obj *own = nullptr;
+    fz_var(own);
+    fz_try(ctx)
+    {
+        own = pdf_add_stream(ctx, doc, buf, nullptr, 0);
+        pdf_dict_puts_drop(ctx, own, kPieceKey, pdf_new_int(ctx, owner));
+        pdf_dict_puts_drop(ctx, own, "QWMade", pdf_new_int(ctx, flags));
+        pdf_obj *xobjects = pdf_dict_get(ctx, pdf_dict_get(ctx, page, PDF_NAME(Resources)), PDF_NAME(XObject));
+        pdf_obj *form = pdf_dict_gets(ctx, xobjects, xobjectName(owner).c_str());
+        pdf_obj *recorded = pdf_dict_gets(ctx, form, "QWStreams");
+        for (int k = 0; k < pdf_array_len(ctx, recorded); ++k)
+            if (pdf_to_num(ctx, pdf_array_get(ctx, recorded, k)) == sharedNum)
+                pdf_array_put(ctx, recorded, k, own);
+        if (form)
+            pdf_dict_puts_drop(ctx, form, "QWMade", pdf_new_int(ctx, flags));
+        pdf_array_put(ctx, contents, i, own);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_buffer(ctx, buf);
+        pdf_drop_obj(ctx, own);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
 // Takes our placement off one page; true when it was there.
 bool unplaceFromPage(fz_context *ctx, EngineDocument *engine, pdf_obj *page, int n)
 {
@@ -351,7 +389,7 @@ bool unplaceFromPage(fz_context *ctx, EngineDocument *engine, pdf_obj *page, int
         for (int i = 0; found && made && i < pdf_array_len(ctx, contents); ++i) {
             pdf_obj *s = pdf_array_get(ctx, contents, i);
             if (pdf_obj *m = pdf_dict_gets(ctx, s, "QWMade")) {
-                pdf_dict_puts_drop(ctx, s, "QWMade", pdf_new_int(ctx, pdf_to_int(ctx, m) | made));
+                inherit(ctx, engine->pdf(), page, contents, i, pdf_to_int(ctx, m) | made);
                 made = 0;
             }
         }
@@ -447,6 +485,7 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
     const int n = pdf_to_num(ctx, settings);
     size_t done = 0;
     pdf_obj *post = nullptr;
+    std::map<std::pair<std::string, int>, pdf_obj *> opening;
     std::optional<PlacementNames> names;
     ok = fzGuard(ctx, [&] {
         names.emplace(ctx, d, n);
@@ -456,12 +495,14 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
             pdf_obj *page = tree.page(int(p));
             // A parsed model of the page would otherwise write the page back without us.
             store.invalidate({pdf_to_num(ctx, page), false});
-            placeOnPage(ctx, doc, d, settings, ocg, *names, page, int(p), count, post);
+            placeOnPage(ctx, doc, d, settings, ocg, *names, page, int(p), count, post, opening);
             if (progress)
                 progress->SetPos(float(++done));
         }
     });
     pdf_drop_obj(ctx, post);
+    for (auto &[key, stream] : opening)
+        pdf_drop_obj(ctx, stream);
     pdf_drop_obj(ctx, ocg);
     pdf_drop_obj(ctx, settings);
     if (!ok) {
