@@ -4,7 +4,11 @@
 #include "DecorationTestSupport.h"
 
 #include <QRectF>
+#include <QPointF>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
 
 using namespace decorationtest;
 
@@ -60,14 +64,17 @@ TEST(Decoration, RemovalAfterTheContentModelRewroteThePages)
     EXPECT_EQ(wm2->GetCount() + hm2->GetCount(), 0);
 }
 
-TEST(Decoration, PositionsFollowTheTurnedAndCroppedPageAsSeen)
+namespace {
+
+struct TurnedPage {
+    int rotate;
+    const char *crop;
+};
+
+// Letter pages turned and cropped as given, each showing "Body" at 200 400.
+QByteArray turnedPdf(const std::vector<TurnedPage> &rows)
 {
-    struct Row {
-        int rotate;
-        const char *crop;
-    } rows[] = {{0, ""}, {90, ""}, {180, ""}, {270, ""}, {0, "/CropBox [100 50 500 700]"},
-                {90, "/CropBox [100 50 500 700]"}, {270, "/CropBox [100 50 500 700]"}};
-    const int count = int(std::size(rows));
+    const int count = int(rows.size());
     QList<QByteArray> objects;
     QByteArray kids;
     for (int i = 0; i < count; ++i)
@@ -76,14 +83,40 @@ TEST(Decoration, PositionsFollowTheTurnedAndCroppedPageAsSeen)
             << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(count) + " >>"
             << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
     for (int i = 0; i < count; ++i) {
-        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + QByteArray(rows[i].crop) + " /Rotate " +
-                       QByteArray::number(rows[i].rotate) + " /Resources << /Font << /F1 3 0 R >> >> /Contents " +
-                       QByteArray::number(5 + 2 * i) + " 0 R >>";
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + QByteArray(rows[size_t(i)].crop) +
+                       " /Rotate " + QByteArray::number(rows[size_t(i)].rotate) +
+                       " /Resources << /Font << /F1 3 0 R >> >> /Contents " + QByteArray::number(5 + 2 * i) + " 0 R >>";
         objects << streamObject("", "BT /F1 12 Tf 200 400 Td (Body) Tj ET");
     }
+    return buildPdf(objects);
+}
+
+// Where a word lies on a page (1-based) as seen, y down from the crop box's
+// corner, by pdftotext -bbox; null when it is not there.
+QRectF wordBox(const QString &path, int page, const QString &word)
+{
+    QByteArray html;
+    if (qwtest::runTool("pdftotext", {"-cropbox", "-bbox", "-f", QString::number(page), "-l", QString::number(page),
+                                      path, "-"}, &html) != 0)
+        return {};
+    QRegularExpression re(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">)re" + word +
+                          "</word>");
+    auto m = re.match(QString::fromUtf8(html));
+    return m.hasMatch() ? QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                 QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))
+                        : QRectF();
+}
+
+} // namespace
+
+TEST(Decoration, PositionsFollowTheTurnedAndCroppedPageAsSeen)
+{
+    const std::vector<TurnedPage> rows = {{0, ""}, {90, ""}, {180, ""}, {270, ""}, {0, "/CropBox [100 50 500 700]"},
+                                          {90, "/CropBox [100 50 500 700]"}, {270, "/CropBox [100 50 500 700]"}};
+    const int count = int(rows.size());
     QTemporaryDir dir;
     const QString source = dir.filePath("turned.pdf");
-    writeFile(source, buildPdf(objects));
+    writeFile(source, turnedPdf(rows));
     Ref<IPDFDocument> doc;
     ASSERT_EQ(openFile(source, "", &doc), IPDFDocument::Opened);
     auto f = Ref<IPDFFactory>::adopt(CreateFactory());
@@ -105,26 +138,13 @@ TEST(Decoration, PositionsFollowTheTurnedAndCroppedPageAsSeen)
     qwtest::keepOutput(out);
 
     for (int i = 0; i < count; ++i) {
-        SCOPED_TRACE(QString("rotate %1 %2").arg(rows[i].rotate).arg(rows[i].crop).toStdString());
-        // pdftotext -bbox gives words on the page as seen, y down from the
-        // crop box's corner (the page size it prints is the unturned one).
-        QByteArray html;
-        ASSERT_EQ(qwtest::runTool("pdftotext", {"-cropbox", "-bbox", "-f", QString::number(i + 1), "-l",
-                                                QString::number(i + 1), out, "-"}, &html), 0);
-        const QString text = QString::fromUtf8(html);
-        const bool cropped = *rows[i].crop, turned = rows[i].rotate % 180 == 90;
+        const TurnedPage &row = rows[size_t(i)];
+        SCOPED_TRACE(QString("rotate %1 %2").arg(row.rotate).arg(row.crop).toStdString());
+        const bool cropped = *row.crop, turned = row.rotate % 180 == 90;
         const double cw = cropped ? 400 : 612, ch = cropped ? 650 : 792;
         const double w = turned ? ch : cw, h = turned ? cw : ch;
-        auto word = [&](const QString &name) {
-            QRegularExpression re(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">)re" + name +
-                                  "</word>");
-            auto m = re.match(text);
-            return m.hasMatch() ? QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))
-                                : QRectF();
-        };
-        const QRectF of = word("of"), mark = word("MARK");
-        ASSERT_FALSE(of.isNull() || mark.isNull()) << text.toStdString();
+        const QRectF of = wordBox(out, i + 1, "of"), mark = wordBox(out, i + 1, "MARK");
+        ASSERT_FALSE(of.isNull() || mark.isNull());
         // The footer sits centred above the bottom margin of the page as seen,
         // the watermark in its top left corner, both upright.
         EXPECT_NEAR(of.center().x(), w / 2, 40);
@@ -133,6 +153,44 @@ TEST(Decoration, PositionsFollowTheTurnedAndCroppedPageAsSeen)
         EXPECT_LT(mark.left(), 4);
         EXPECT_LT(mark.top(), 8);
         EXPECT_GT(mark.width(), mark.height());
+    }
+}
+
+TEST(Decoration, ShrinkingMakesRoomOnTheTurnedPageAsSeen)
+{
+    const std::vector<TurnedPage> rows = {{0, ""}, {90, ""}, {180, ""}, {270, ""}};
+    QTemporaryDir dir;
+    const QString source = dir.filePath("turned.pdf");
+    writeFile(source, turnedPdf(rows));
+    Ref<IPDFDocument> doc;
+    ASSERT_EQ(openFile(source, "", &doc), IPDFDocument::Opened);
+    auto f = Ref<IPDFFactory>::adopt(CreateFactory());
+    auto factory = Ref<IPDFTaggedFactory>::adopt(f->CreateTaggedFactory());
+    auto hm = Ref<IPDFHeaderFooterManager>::adopt(doc->GetHeaderFooterManager());
+    auto footer = pageFooter(factory.get(), int(rows.size()));
+    // Uneven margins (inches): left, right, top, bottom.
+    const double l = 72, r = 36, t = 144, b = 18;
+    auto margin = Ref<IPDFHeaderFooterMargin>::adopt(new TestMargin(1, 0.5f, 2, 0.25f, 1));
+    footer->SetMargin(margin.get());
+    footer->SetShrink(true);
+    ASSERT_TRUE(addTo(hm.get(), footer.get()));
+    const QString out = dir.filePath("turned-shrunk.pdf");
+    ASSERT_TRUE(saveFile(doc.get(), out));
+    qwtest::keepOutput(out);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].rotate);
+        const bool turned = rows[i].rotate % 180 == 90;
+        const double w = turned ? 792 : 612, h = turned ? 612 : 792;
+        // The page's own content, as seen, is scaled into the margins and
+        // centred there (y down here, as pdftotext gives it).
+        const double s = std::min((w - l - r) / w, (h - t - b) / h);
+        const QRectF plain = wordBox(source, int(i) + 1, "Body"), shrunk = wordBox(out, int(i) + 1, "Body");
+        ASSERT_FALSE(plain.isNull() || shrunk.isNull());
+        const QPointF expected(l + (w - l - r - s * w) / 2 + s * plain.center().x(),
+                               h - (b + (h - t - b - s * h) / 2 + s * (h - plain.center().y())));
+        EXPECT_NEAR(shrunk.center().x(), expected.x(), 2);
+        EXPECT_NEAR(shrunk.center().y(), expected.y(), 2);
+        EXPECT_NEAR(shrunk.width() * shrunk.height(), s * s * plain.width() * plain.height(), 0.1 * plain.width() * plain.height());
     }
 }
 
