@@ -16,7 +16,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -28,6 +30,9 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+// Processor time of the process: what the work costs, whatever else the machine runs.
+double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 // A file stream for reading or writing.
 class FileStream final : public CPdfUnknown<IPDFStream> {
@@ -187,43 +192,73 @@ int main()
     }
     auto factory = Ref<IPDFFactory>::adopt(CreateFactory());
 
-    auto plain = open(factory.get(), joined);
-    if (!plain)
-        return 1;
-    auto start = Clock::now();
-    if (!save(plain.get(), dir.filePath("plain.pdf")))
-        return 1;
-    const double plainSave = seconds(start);
+    // Each figure is the median of several runs on freshly opened copies:
+    // the machine is shared, single runs vary.
+    const int runs = 5, pages = 1056;
+    std::vector<double> plainSaves, totals, decoratings, plainCpu, totalCpu;
+    for (int run = 0; run < runs; ++run) {
+        auto plain = open(factory.get(), joined);
+        if (!plain)
+            return 1;
+        auto start = Clock::now();
+        double cpu = cpuSeconds();
+        if (!save(plain.get(), dir.filePath("plain.pdf")))
+            return 1;
+        plainSaves.push_back(seconds(start));
+        plainCpu.push_back(cpuSeconds() - cpu);
 
-    auto doc = open(factory.get(), joined);
-    start = Clock::now();
-    const int pages = 1056;
-    if (!decorate(factory.get(), doc.get(), pages) || !save(doc.get(), dir.filePath("decorated.pdf"))) {
-        std::fprintf(stderr, "decorating failed\n");
-        return 1;
+        auto doc = open(factory.get(), joined);
+        start = Clock::now();
+        cpu = cpuSeconds();
+        if (!decorate(factory.get(), doc.get(), pages)) {
+            std::fprintf(stderr, "decorating failed\n");
+            return 1;
+        }
+        decoratings.push_back(seconds(start));
+        if (!save(doc.get(), dir.filePath("decorated.pdf"))) {
+            std::fprintf(stderr, "saving the decorated file failed\n");
+            return 1;
+        }
+        totals.push_back(seconds(start));
+        totalCpu.push_back(cpuSeconds() - cpu);
     }
-    const double decoratedSave = seconds(start);
-    std::printf("save unchanged: %.3f s\n", plainSave);
-    std::printf("footer + Bates on %d pages and save: %.3f s\n", pages, decoratedSave);
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double plainSave = median(plainSaves), decoratedSave = median(totals), decorating = median(decoratings);
+    std::printf("save unchanged: %.3f s (median of %d)\n", plainSave, runs);
+    std::printf("footer + Bates on %d pages and save: %.3f s (decorating %.3f s)\n", pages, decoratedSave, decorating);
     std::printf("ratio decorate+save / save: %.2f (limit 2)\n", decoratedSave / plainSave);
+    std::printf("in processor time: save %.3f s, decorate+save %.3f s, ratio %.2f\n", median(plainCpu),
+                median(totalCpu), median(totalCpu) / median(plainCpu));
 
-    start = Clock::now();
-    auto reopened = open(factory.get(), dir.filePath("decorated.pdf"));
-    const double openTime = seconds(start);
-    auto hm = Ref<IPDFHeaderFooterManager>::adopt(reopened->GetHeaderFooterManager());
-    auto bm = Ref<IPDFBatesNumberManager>::adopt(reopened->GetBatesNumberManager());
-    start = Clock::now();
-    const bool loaded = hm->Load(nullptr) && bm->Load(nullptr);
-    const double firstLoad = seconds(start);
-    std::printf("open decorated file: %.3f s\n", openTime);
-    std::printf("first load of decorations: %.3f s (%d + %d found)\n", firstLoad, loaded ? hm->GetCount() : -1,
+    std::vector<double> opens, firstLoads;
+    Ref<IPDFHeaderFooterManager> hm;
+    Ref<IPDFBatesNumberManager> bm;
+    bool loaded = false;
+    for (int run = 0; run < runs; ++run) {
+        auto start = Clock::now();
+        auto reopened = open(factory.get(), dir.filePath("decorated.pdf"));
+        opens.push_back(seconds(start));
+        if (!reopened)
+            return 1;
+        hm = Ref<IPDFHeaderFooterManager>::adopt(reopened->GetHeaderFooterManager());
+        bm = Ref<IPDFBatesNumberManager>::adopt(reopened->GetBatesNumberManager());
+        start = Clock::now();
+        loaded = hm->Load(nullptr) && bm->Load(nullptr);
+        firstLoads.push_back(seconds(start));
+    }
+    const double openTime = median(opens), firstLoad = median(firstLoads);
+    std::printf("open decorated file: %.4f s\n", openTime);
+    std::printf("first load of decorations: %.4f s (%d + %d found)\n", firstLoad, loaded ? hm->GetCount() : -1,
                 loaded ? bm->GetCount() : -1);
     std::printf("ratio first load / open: %.2f (limit 1.5)\n", firstLoad / openTime);
     for (int i = 1; i <= 3; ++i) {
-        start = Clock::now();
+        const auto start = Clock::now();
         hm->Load(nullptr);
         bm->Load(nullptr);
-        std::printf("repeated load %d: %.3f s\n", i, seconds(start));
+        std::printf("repeated load %d: %.4f s\n", i, seconds(start));
     }
     return 0;
 }

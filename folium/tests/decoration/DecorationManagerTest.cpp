@@ -7,9 +7,12 @@
 #include "GXPDFDocument.h"
 #include "GXPDFFactory.h"
 #include "GXPDFHeaderFooterManager.h"
+#include "GXPDFBackgroundManager.h"
+#include "GXPDFImage.h"
 #include "GXPDFInternalInconsistencyException.h"
 #include "GXPDFPageManager.h"
 #include "GXPDFPage.h"
+#include "GXPDFPath.h"
 #include "GXPDFStream.h"
 #include "GXPDFTaggedFactory.h"
 #include "GXPDFWatermarkManager.h"
@@ -18,6 +21,9 @@
 #include "UndoManager.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSet>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -136,6 +142,71 @@ struct Fixture {
     }
 };
 
+// What a second process prints for the decorations it loads from path.
+QString runProbe(const QString &path)
+{
+    QProcess probe;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QW_DECORATION_PROBE", path);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    probe.setProcessEnvironment(env);
+    probe.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DecorationProbe.*"});
+    if (!probe.waitForFinished(60000))
+        return QStringLiteral("<probe did not finish>");
+    return QString::fromUtf8(probe.readAllStandardOutput());
+}
+
+QString describeElement(GXPDFTaggedElement &e)
+{
+    switch (e.kind()) {
+    case 0: {
+        auto text = e.contents();
+        return QString("text '%1' size %2 style %3/%4 underline %5 colour %6")
+            .arg(text && text->kind() == 1 ? text->string() : QString())
+            .arg(e.fontSize())
+            .arg(e.textStyle())
+            .arg(e.fontStyle())
+            .arg(e.underlineWidth())
+            .arg(e.color().name());
+    }
+    case 1:
+        return QString("file page %1 type %2").arg(e.pageNumber()).arg(e.fileType());
+    case 2:
+        return QStringLiteral("image");
+    default: {
+        auto path = e.path();
+        const QRectF r = path ? path->bound(QTransform()) : QRectF();
+        return QString("path %1,%2,%3,%4 fill %5").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+            .arg(e.fillColor().name());
+    }
+    }
+}
+
+// The settings of a background or watermark as one line.
+QString describe(GXPDFBackground &b)
+{
+    const GXPDFAlignmentInfo a = b.aligment();
+    QString s = QString("opacity %1 scale %2 rotation %3 align %4,%5,%6,%7,%8 print %9 screen %10")
+                    .arg(b.opacity())
+                    .arg(b.scale())
+                    .arg(b.rotation())
+                    .arg(a.placementKind)
+                    .arg(a.verticalKind)
+                    .arg(a.horizontalKind)
+                    .arg(a.verticalDistance)
+                    .arg(a.horizontalDistance)
+                    .arg(b.isShowOnPrint())
+                    .arg(b.isShowOnScreen());
+    if (auto *w = dynamic_cast<GXPDFWatermark *>(&b))
+        s += QString(" top %1 fixed %2").arg(w->isTop()).arg(w->isFixedPrint());
+    QStringList pages;
+    for (long p : b.pages().value_or(QList<long>()))
+        pages << QString::number(p);
+    s += " pages " + pages.join(',');
+    auto e = b.element();
+    return s + " " + (e ? describeElement(*e) : QStringLiteral("no element"));
+}
+
 } // namespace
 
 TEST(BatesNumberText, SampleStringsAndPositions)
@@ -200,14 +271,7 @@ TEST(DecorationManagers, BatesAndFooterOnTwelvePagesAndReloadInSecondProcess)
     EXPECT_EQ(qpdf({"--check", out}), 0);
 
     // A second process loads what was saved and prints it.
-    QProcess probe;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("QW_DECORATION_PROBE", out);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    probe.setProcessEnvironment(env);
-    probe.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DecorationProbe.*"});
-    ASSERT_TRUE(probe.waitForFinished(60000));
-    const QString printed = QString::fromUtf8(probe.readAllStandardOutput());
+    const QString printed = runProbe(out);
     EXPECT_TRUE(printed.contains("bates 1: ABC000042-X digits 6 pages 12")) << printed.toStdString();
     EXPECT_TRUE(printed.contains("headerfooter 1: position 5 text Page  of ")) << printed.toStdString();
 }
@@ -220,6 +284,10 @@ TEST(DecorationProbe, PrintsLoadedDecorations)
         return;
     auto doc = openPath(path);
     ASSERT_TRUE(doc);
+    for (long i = 0; i < doc->watermarkManager()->count(); ++i)
+        std::printf("watermark %ld: %s\n", i + 1, qPrintable(describe(*doc->watermarkManager()->objectAtIndex(i))));
+    for (long i = 0; i < doc->backgroundManager()->count(); ++i)
+        std::printf("background %ld: %s\n", i + 1, qPrintable(describe(*doc->backgroundManager()->objectAtIndex(i))));
     auto bates = doc->batesNumberManager();
     for (long i = 0; i < bates->count(); ++i) {
         auto b = bates->objectAtIndex(i);
@@ -240,6 +308,95 @@ TEST(DecorationProbe, PrintsLoadedDecorations)
         }
     }
     std::fflush(stdout);
+}
+
+TEST(DecorationManagers, EveryElementKindReloadsInSecondProcess)
+{
+    Fixture fx(3);
+    ASSERT_TRUE(fx.doc);
+    const QString source = fx.dir.filePath("source.pdf");
+    writeFile(source, makeNumberedPdf(2));
+    QImage picture(24, 12, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    auto image = GXPDFImage::pdfObjectBy(picture, fx.doc.get());
+    ASSERT_TRUE(image);
+    auto element = [&](long kind) {
+        std::shared_ptr<GXPDFTaggedElement> e;
+        switch (kind) {
+        case 0:
+            e = GXPDFTaggedElement::pdfObjectForText();
+            e->contents()->setString("Draft 7");
+            e->setFontSize(30);
+            e->setTextStyle(1);
+            e->setFontStyle(2);
+            e->setUnderlineWidth(2);
+            e->setColor(QColor(0, 128, 0));
+            break;
+        case 1:
+            e = GXPDFTaggedElement::pdfObjectForPDFFile();
+            e->setFileStream(GXPDFStream::pdfObjectMode(source, 0));
+            e->setPageNumber(2);
+            EXPECT_TRUE(e->loadContent(GXPDFFactory::shareFactory()));
+            break;
+        case 2:
+            e = GXPDFTaggedElement::pdfObjectForImage();
+            e->setImage(image);
+            break;
+        default:
+            e = GXPDFTaggedElement::pdfObjectForPath();
+            e->setPath(GXPDFPath::pdfObject(cocoa::BezierPath::fromRect(QRectF(10, 20, 100, 50))));
+            e->setFillColor(QColor(0, 0, 255));
+        }
+        return e;
+    };
+    QStringList expected;
+    auto watermarks = fx.doc->watermarkManager();
+    auto backgrounds = fx.doc->backgroundManager();
+    for (long kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        auto w = GXPDFWatermark::pdfObject();
+        w->setElement(element(kind));
+        w->setOpacity(0.25 * double(kind + 1));
+        w->setScale(kind == 0 ? 0 : 0.5);
+        w->setRotation(kind * 30 - 45);
+        w->setAligment({kind, 3, 2, 10.5, 20});
+        w->setIsShowOnPrint(kind % 2 == 0);
+        w->setIsShowOnScreen(kind != 3);
+        w->setIsTop(kind % 2 == 1);
+        w->setIsFixedPrint(kind == 2);
+        w->setPages({kind % 3});
+        ASSERT_TRUE(watermarks->add(w));
+        expected << QString("watermark %1: ").arg(kind + 1) + describe(*w);
+        auto b = GXPDFBackground::pdfObject();
+        b->setElement(element(kind));
+        b->setOpacity(0.5);
+        b->setScale(kind == 3 ? 1 : 0);
+        b->setRotation(kind == 2 ? 90 : 0);
+        b->setAligment({0, 4, 0, 5, 6});
+        b->setIsShowOnPrint(true);
+        b->setIsShowOnScreen(kind != 1);
+        b->setPages({0, 2});
+        ASSERT_TRUE(backgrounds->add(b));
+        expected << QString("background %1: ").arg(kind + 1) + describe(*b);
+    }
+    const QString out = fx.dir.filePath("elements.pdf");
+    ASSERT_TRUE(saveTo(*fx.doc, out));
+    EXPECT_EQ(qpdf({"--check", out}), 0);
+    QByteArray images;
+    ASSERT_EQ(qwtest::runTool("pdfimages", {"-list", out}, &images), 0);
+    for (int page : {1, 3}) // the background's image on pages 1 and 3, the watermark's on 3
+        EXPECT_TRUE(QString::fromLatin1(images).contains(
+            QRegularExpression(QString("\\n\\s*%1\\s+\\d+\\s+image\\s+24\\s+12\\s").arg(page))))
+            << images.toStdString();
+    // One copy of the image serves every page and both decorations.
+    QSet<QString> objects;
+    for (const QString &line : QString::fromLatin1(images).split('\n').filter(" image "))
+        objects << line.simplified().split(' ').value(10);
+    EXPECT_EQ(objects.size(), 1) << images.toStdString();
+
+    const QString printed = runProbe(out);
+    for (const QString &line : expected)
+        EXPECT_TRUE(printed.contains(line + "\n")) << line.toStdString() << "\nprinted:\n" << printed.toStdString();
 }
 
 TEST(DecorationManagers, UndoRemoveAllAndRedactedPage)

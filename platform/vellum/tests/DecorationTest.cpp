@@ -1,227 +1,10 @@
 // Decorations stored on pages: numbers and texts seen by outside tools,
 // reload, exact removal, optional content usage, and damaged settings.
 
-#include "DocTestSupport.h"
+#include "DecorationTestSupport.h"
 
-#include "vellum/Decoration.h"
-#include "vellum/DocPages.h"
+using namespace decorationtest;
 
-#include <mupdf/fitz.h>
-#include <mupdf/pdf.h>
-
-using namespace nsVellum;
-using namespace doctest;
-
-namespace {
-
-template <class T>
-class List final : public CPdfUnknown<IPDFCollection<T>> {
-    class It final : public CPdfUnknown<IPDFIterator<T>> {
-    public:
-        explicit It(std::vector<T> v) : v(std::move(v)) {}
-        bool Next() override { return pos + 1 < long(v.size()) ? (++pos, true) : false; }
-        bool Previous() override { return false; }
-        T Get() override
-        {
-            T e = v[size_t(pos)];
-            if constexpr (std::is_pointer_v<T>)
-                e->AddRef();
-            return e;
-        }
-        bool Equals(IPDFIterator<T> *) override { return false; }
-        bool Assign(IPDFIterator<T> *) override { return false; }
-        IPDFIterator<T> *Clone() override { return new It(v); }
-        std::vector<T> v;
-        long pos = -1;
-    };
-
-public:
-    explicit List(std::vector<T> v) : v(std::move(v)) {}
-    bool IsEmpty() override { return v.empty(); }
-    IPDFIterator<T> *GetBegin() override { return new It(v); }
-    IPDFIterator<T> *GetEnd() override { return new It(v); }
-    size_t GetSize() override { return v.size(); }
-    bool Clear() override { return false; }
-    bool Set(IPDFIterator<T> *, T) override { return false; }
-    bool Insert(IPDFIterator<T> *, T) override { return false; }
-    bool Remove(IPDFIterator<T> *) override { return false; }
-    std::vector<T> v;
-};
-
-void setPages(IPDFTagged *d, int count)
-{
-    std::vector<long> pages;
-    for (int i = 0; i < count; ++i)
-        pages.push_back(i);
-    auto list = Ref<List<long>>::adopt(new List<long>(pages));
-    ASSERT_TRUE(d->SetPages(list.get()));
-}
-
-Ref<IPDFTaggedText> stringText(IPDFTaggedFactory *f, const std::u32string &s)
-{
-    auto t = Ref<IPDFTaggedText>::adopt(f->CreateTaggedTextString());
-    TestWideString w(s);
-    static_cast<IPDFTaggedTextString *>(t.get())->SetString(&w);
-    return t;
-}
-
-Ref<IPDFTaggedText> numberText(IPDFTaggedFactory *f, int type, int width, int number)
-{
-    auto t = Ref<IPDFTaggedText>::adopt(f->CreateTaggedTextNumber(type));
-    auto *n = static_cast<IPDFTaggedTextNumber *>(t.get());
-    n->SetWidth(width);
-    n->SetNumber(number);
-    return t;
-}
-
-Ref<IPDFTaggedElement> textElement(IPDFTaggedFactory *f, IPDFTaggedText *container, std::vector<IPDFTaggedText *> parts)
-{
-    auto list = Ref<List<IPDFTaggedText *>>::adopt(new List<IPDFTaggedText *>(parts));
-    static_cast<IPDFTaggedTextContainer *>(container)->SetTexts(list.get());
-    auto e = Ref<IPDFTaggedElement>::adopt(f->CreateTaggedElementText());
-    auto *te = static_cast<IPDFTaggedElementText *>(e.get());
-    te->SetText(container);
-    te->SetFontSize(10);
-    return e;
-}
-
-Ref<IPDFBatesNumber> bates(IPDFTaggedFactory *f, int pages)
-{
-    auto b = Ref<IPDFBatesNumber>::adopt(f->CreateBatesNumber());
-    TestWideString prefix(U"ABC"), suffix(U"-X");
-    b->SetPrefix(&prefix);
-    b->SetSuffix(&suffix);
-    b->SetNumberOfDigits(6);
-    b->SetStartNumber(42);
-    auto container = Ref<IPDFTaggedText>::adopt(f->CreateTaggedTextBatesNumberContainer());
-    auto p = stringText(f, U"ABC"), n = numberText(f, 0, 6, 42), s = stringText(f, U"-X");
-    auto e = textElement(f, container.get(), {p.get(), n.get(), s.get()});
-    b->SetElement(8, e.get());
-    setPages(b.get(), pages);
-    return b;
-}
-
-Ref<IPDFHeaderFooter> pageFooter(IPDFTaggedFactory *f, int pages)
-{
-    auto h = Ref<IPDFHeaderFooter>::adopt(f->CreateHeaderFooter());
-    auto container = Ref<IPDFTaggedText>::adopt(f->CreateTaggedTextPageNumberContainer());
-    auto a = stringText(f, U"Page "), n = numberText(f, 4, 0, 1), b = stringText(f, U" of "),
-         c = numberText(f, 5, 0, pages);
-    auto e = textElement(f, container.get(), {a.get(), n.get(), b.get(), c.get()});
-    h->SetElement(5, e.get());
-    setPages(h.get(), pages);
-    return h;
-}
-
-Ref<IPDFWatermark> textWatermark(IPDFTaggedFactory *f, const std::u32string &text, bool screen, bool print)
-{
-    auto w = Ref<IPDFWatermark>::adopt(f->CreateWatermark());
-    auto container = Ref<IPDFTaggedText>::adopt(f->CreateTaggedTextContainer());
-    auto s = stringText(f, text);
-    auto e = textElement(f, container.get(), {s.get()});
-    static_cast<IPDFTaggedElementText *>(e.get())->SetFontSize(72);
-    w->SetElement(e.get());
-    w->SetShowOnScreen(screen);
-    w->SetShowOnPrint(print);
-    w->SetTop(true);
-    setPages(w.get(), 1);
-    return w;
-}
-
-template <class Manager, class D>
-bool addTo(Manager *m, D *d)
-{
-    auto op = Ref<IPDFReversibleOperation>::adopt(m->Add(d));
-    return op && op->Commit(nullptr);
-}
-
-struct Fixture {
-    QTemporaryDir dir;
-    QString source;
-    Ref<IPDFDocument> doc;
-    Ref<IPDFTaggedFactory> factory;
-
-    explicit Fixture(int pages)
-    {
-        source = dir.filePath("source.pdf");
-        writeFile(source, numberedPdf(pages));
-        EXPECT_EQ(openFile(source, "", &doc), IPDFDocument::Opened);
-        auto f = Ref<IPDFFactory>::adopt(CreateFactory());
-        factory = Ref<IPDFTaggedFactory>::adopt(f->CreateTaggedFactory());
-    }
-    QString save(const QString &name)
-    {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(saveFile(doc.get(), path));
-        qwtest::keepOutput(path);
-        return path;
-    }
-};
-
-// Decoded content and resource names of each page, read by MuPDF itself.
-std::vector<std::string> pageState(const QString &path)
-{
-    std::vector<std::string> out;
-    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    fz_try(ctx)
-    {
-        pdf_document *doc = pdf_open_document(ctx, QFile::encodeName(path).constData());
-        for (int i = 0; i < pdf_count_pages(ctx, doc); ++i) {
-            pdf_obj *page = pdf_lookup_page_obj(ctx, doc, i);
-            pdf_obj *c = pdf_dict_get(ctx, page, PDF_NAME(Contents));
-            QByteArray content;
-            auto add = [&](pdf_obj *s) {
-                fz_buffer *b = pdf_load_stream(ctx, s);
-                unsigned char *data;
-                size_t n = fz_buffer_storage(ctx, b, &data);
-                content += QByteArray(reinterpret_cast<const char *>(data), qsizetype(n)).trimmed();
-                fz_drop_buffer(ctx, b);
-            };
-            if (pdf_is_array(ctx, c))
-                for (int k = 0; k < pdf_array_len(ctx, c); ++k)
-                    add(pdf_array_get(ctx, c, k));
-            else
-                add(c);
-            QString keys;
-            pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
-            for (int k = 0; k < pdf_dict_len(ctx, res); ++k) {
-                pdf_obj *sub = pdf_dict_get_val(ctx, res, k);
-                keys += QString(pdf_to_name(ctx, pdf_dict_get_key(ctx, res, k))) + ":";
-                for (int j = 0; j < pdf_dict_len(ctx, sub); ++j)
-                    keys += QString(pdf_to_name(ctx, pdf_dict_get_key(ctx, sub, j))) + ",";
-            }
-            out.push_back((QString::fromLatin1(content) + "|" + keys).toStdString());
-        }
-        fz_drop_document(ctx, &doc->super);
-    }
-    fz_catch(ctx) out.push_back("<unreadable>");
-    fz_drop_context(ctx);
-    return out;
-}
-
-// Dark pixels of a page rendered for a usage ("View" or "Print").
-int darkPixels(const QString &path, const char *usage)
-{
-    int dark = -1;
-    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    fz_try(ctx)
-    {
-        pdf_document *doc = pdf_open_document(ctx, QFile::encodeName(path).constData());
-        pdf_page *page = pdf_load_page(ctx, doc, 0);
-        fz_pixmap *pix = pdf_new_pixmap_from_page_with_usage(ctx, page, fz_scale(0.25f, 0.25f), fz_device_gray(ctx), 0, usage);
-        dark = 0;
-        for (int i = 0; i < pix->w * pix->h; ++i)
-            dark += pix->samples[i] < 128;
-        fz_drop_pixmap(ctx, pix);
-        fz_drop_page(ctx, &page->super);
-        fz_drop_document(ctx, &doc->super);
-    }
-    fz_catch(ctx) dark = -1;
-    fz_drop_context(ctx);
-    return dark;
-}
-
-} // namespace
 
 TEST(Decoration, BatesAndFooterSeenByOutsideToolsAndReloaded)
 {
@@ -265,44 +48,88 @@ TEST(Decoration, BatesAndFooterSeenByOutsideToolsAndReloaded)
     EXPECT_EQ(static_cast<IPDFTaggedElementText *>(element.get())->GetFontSize(), 10.f);
 }
 
+namespace {
+
+// Pages that share one resource dictionary (and one XObject dictionary in
+// it), named by each page or inherited from the page tree.
+QByteArray sharedResourcesPdf(int pages, bool inherited)
+{
+    QList<QByteArray> objects;
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i)
+        kids += QByteArray::number(7 + 2 * i) + " 0 R ";
+    objects << "<< /Type /Catalog /Pages 2 0 R >>"
+            << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) +
+                   (inherited ? " /Resources 4 0 R" : "") + " >>"
+            << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+            << "<< /Font << /F1 3 0 R >> /XObject 5 0 R >>"
+            << "<< /Dot 6 0 R >>"
+            << streamObject("/Type /XObject /Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray "
+                            "/BitsPerComponent 8",
+                            QByteArray(1, '\0'));
+    for (int i = 0; i < pages; ++i) {
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] " + QByteArray(inherited ? "" : "/Resources 4 0 R") +
+                       " /Contents " +
+                       QByteArray::number(8 + 2 * i) + " 0 R >>";
+        objects << streamObject("", "q 20 0 0 20 72 72 cm /Dot Do Q BT /F1 24 Tf 72 700 Td (Page " +
+                                        QByteArray::number(i + 1) + ") Tj ET");
+    }
+    return buildPdf(objects);
+}
+
+} // namespace
+
 TEST(Decoration, RemovingEveryDecorationRestoresContentAndResources)
 {
-    Fixture fx(3);
-    const std::vector<std::string> before = pageState(fx.save("before.pdf"));
-    auto wm = Ref<IPDFWatermarkManager>::adopt(fx.doc->GetWatermarkManager());
-    auto hm = Ref<IPDFHeaderFooterManager>::adopt(fx.doc->GetHeaderFooterManager());
-    auto w = textWatermark(fx.factory.get(), U"DRAFT", true, true);
-    setPages(w.get(), 3);
-    ASSERT_TRUE(addTo(wm.get(), w.get()));
-    auto h = pageFooter(fx.factory.get(), 3);
-    h->SetShrink(true);
-    ASSERT_TRUE(addTo(hm.get(), h.get()));
-    EXPECT_NE(pageState(fx.save("decorated.pdf")), before);
+    struct Row {
+        const char *name;
+        QByteArray pdf;
+    } rows[] = {{"own resources", numberedPdf(3)},
+                {"shared resources", sharedResourcesPdf(3, false)},
+                {"inherited resources", sharedResourcesPdf(3, true)}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture fx(3, row.pdf);
+        const std::vector<std::string> before = pageState(fx.save("before.pdf"));
+        auto wm = Ref<IPDFWatermarkManager>::adopt(fx.doc->GetWatermarkManager());
+        auto hm = Ref<IPDFHeaderFooterManager>::adopt(fx.doc->GetHeaderFooterManager());
+        auto w = textWatermark(fx.factory.get(), U"DRAFT", true, true);
+        setPages(w.get(), 3);
+        ASSERT_TRUE(addTo(wm.get(), w.get()));
+        auto h = pageFooter(fx.factory.get(), 3);
+        h->SetShrink(true);
+        ASSERT_TRUE(addTo(hm.get(), h.get()));
+        const QString decorated = fx.save("decorated.pdf");
+        EXPECT_NE(pageState(decorated), before);
+        // Each page draws its own numbers, shared dictionaries or not.
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_TRUE(pageText(decorated, i).contains(QString("Page %1 of 3").arg(i))) << pageText(decorated, i).toStdString();
 
-    for (auto *m : {static_cast<IPDFUnknown *>(wm.get()), static_cast<IPDFUnknown *>(hm.get())}) {
-        SCOPED_TRACE(m == wm.get() ? "watermarks" : "headers");
-        if (m == wm.get()) {
-            ASSERT_TRUE(wm->Load(nullptr));
-            ASSERT_EQ(wm->GetCount(), 1);
-            auto d = Ref<IPDFWatermark>::adopt(wm->GetAt(0));
-            auto op = Ref<IPDFReversibleOperation>::adopt(wm->Remove(d.get()));
-            ASSERT_TRUE(op && op->Commit(nullptr));
-        } else {
-            ASSERT_TRUE(hm->Load(nullptr));
-            ASSERT_EQ(hm->GetCount(), 1);
-            auto d = Ref<IPDFHeaderFooter>::adopt(hm->GetAt(0));
-            auto op = Ref<IPDFReversibleOperation>::adopt(hm->Remove(d.get()));
-            ASSERT_TRUE(op && op->Commit(nullptr));
-            // Revert puts it back; commit again takes it off.
-            ASSERT_TRUE(op->Revert(nullptr));
-            ASSERT_TRUE(hm->Load(nullptr));
-            EXPECT_EQ(hm->GetCount(), 1);
-            ASSERT_TRUE(op->Commit(nullptr));
+        for (auto *m : {static_cast<IPDFUnknown *>(wm.get()), static_cast<IPDFUnknown *>(hm.get())}) {
+            SCOPED_TRACE(m == wm.get() ? "watermarks" : "headers");
+            if (m == wm.get()) {
+                ASSERT_TRUE(wm->Load(nullptr));
+                ASSERT_EQ(wm->GetCount(), 1);
+                auto d = Ref<IPDFWatermark>::adopt(wm->GetAt(0));
+                auto op = Ref<IPDFReversibleOperation>::adopt(wm->Remove(d.get()));
+                ASSERT_TRUE(op && op->Commit(nullptr));
+            } else {
+                ASSERT_TRUE(hm->Load(nullptr));
+                ASSERT_EQ(hm->GetCount(), 1);
+                auto d = Ref<IPDFHeaderFooter>::adopt(hm->GetAt(0));
+                auto op = Ref<IPDFReversibleOperation>::adopt(hm->Remove(d.get()));
+                ASSERT_TRUE(op && op->Commit(nullptr));
+                // Revert puts it back; commit again takes it off.
+                ASSERT_TRUE(op->Revert(nullptr));
+                ASSERT_TRUE(hm->Load(nullptr));
+                EXPECT_EQ(hm->GetCount(), 1);
+                ASSERT_TRUE(op->Commit(nullptr));
+            }
         }
+        EXPECT_EQ(pageState(fx.save("after.pdf")), before);
+        ASSERT_TRUE(wm->Load(nullptr));
+        EXPECT_EQ(wm->GetCount(), 0);
     }
-    EXPECT_EQ(pageState(fx.save("after.pdf")), before);
-    ASSERT_TRUE(wm->Load(nullptr));
-    EXPECT_EQ(wm->GetCount(), 0);
 }
 
 TEST(Decoration, ScreenAndPrintOnlyWatermarksFollowTheUsage)
@@ -417,18 +244,32 @@ TEST(Decoration, FileElementRefusesWrongPasswordAndDamage)
     writeFile(damaged, "%PDF-1.4\nthis is not a pdf at all");
     const QString good = dir.filePath("good.pdf");
     writeFile(good, numberedPdf(2));
+    const QString truncated = dir.filePath("truncated.pdf");
+    writeFile(truncated, numberedPdf(2).left(200));
+    const QString locked = dir.filePath("locked.pdf");
+    ASSERT_EQ(qwtest::runTool("qpdf", {"--encrypt", "user", "owner", "256", "--", good, locked}), 0);
     struct Row {
         const char *name;
         QString path;
+        const char *password;
         int page;
         bool ok;
-    } rows[] = {{"damaged", damaged, 1, false}, {"missing page", good, 3, false}, {"good", good, 2, true}};
+    } rows[] = {{"damaged", damaged, "", 1, false},
+                {"truncated", truncated, "", 1, false},
+                {"missing page", good, "", 3, false},
+                {"no password", locked, "", 1, false},
+                {"wrong password", locked, "wrong", 1, false},
+                {"user password", locked, "user", 2, true},
+                {"owner password", locked, "owner", 1, true},
+                {"good", good, "", 2, true}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         auto e = Ref<IPDFTaggedElement>::adopt(factory->CreateTaggedElementFile(0));
         auto *fe = static_cast<IPDFTaggedElementFile *>(e.get());
         auto stream = FileStream::open(row.path, "rb");
         fe->SetFileStream(stream.get());
+        TestByteString password(row.password);
+        fe->SetPassword(&password);
         fe->SetPageNumber(row.page);
         EXPECT_EQ(fe->LoadContent(f.get()), row.ok);
     }

@@ -2,9 +2,14 @@
 
 #include "DecorationSettings.h"
 
+#include "core/EngineContext.h"
+#include "font/SystemFonts.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -75,14 +80,112 @@ fz_font *standardFont(fz_context *ctx, const std::string &name)
     return fz_keep_font(ctx, face);
 }
 
-// Font dictionaries made during one pass over a document, shared by its
-// pages (the pass clears it).
-thread_local std::map<std::string, int> t_sharedFonts;
-std::map<std::string, int> &sharedFonts() { return t_sharedFonts; }
+// Whether a family name means one of the standard faces (or none).
+bool standardFamily(const std::string &family)
+{
+    std::string lower = family;
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    for (const char *name : {"helvetica", "times", "courier"})
+        if (lower.find(name) != std::string::npos)
+            return true;
+    return family.empty();
+}
 
-// A laid-out text element: its lines in WinAnsi codes and their widths.
+// A system face of a family with style bits (2 bold, 1 italic): the
+// family's own face for the style, else its regular face with the style
+// to be synthesised.
+struct SystemFace {
+    fz_font *font = nullptr; // null: the system has no font of that name
+    bool boldToMake = false, italicToMake = false;
+    std::string resource;    // resource name of its font dictionary
+};
+
+// Letters and digits only, lower case: "DejaVu Serif" and "DejaVuSerif-Bold" compare.
+std::string folded(const std::string &name)
+{
+    std::string out;
+    for (char c : name)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            out.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+    return out;
+}
+
+// Whether a face found for a style belongs to the family asked for.
+bool sameFamily(fz_context *ctx, fz_font *styled, fz_font *regular, const std::string &family)
+{
+    const std::string name = folded(fz_font_name(ctx, styled));
+    std::string stem = fz_font_name(ctx, regular);
+    stem = folded(stem.substr(0, stem.find('-')));
+    for (const char *style : {"regular", "book", "roman", "normal", "medium"})
+        if (stem.size() > std::strlen(style) && stem.compare(stem.size() - std::strlen(style), std::string::npos, style) == 0)
+            stem.resize(stem.size() - std::strlen(style));
+    return name.rfind(folded(family), 0) == 0 || name.rfind(stem, 0) == 0;
+}
+
+fz_font *loadFace(fz_context *ctx, const fonts::SystemFontFile &file)
+{
+    fz_font *font = nullptr;
+    fz_try(ctx) font = fz_new_font_from_file(ctx, nullptr, file.path.c_str(), file.index, 0);
+    fz_catch(ctx) font = nullptr;
+    if (font && !pdf_font_writing_supported(font)) {
+        fz_drop_font(ctx, font);
+        font = nullptr;
+    }
+    return font;
+}
+
+// Looked up once per family and style: fontconfig and loading a face are
+// slow next to drawing a page.
+SystemFace systemFace(fz_context *ctx, const std::string &family, int style)
+{
+    static std::mutex mutex;
+    // Never destroyed: the faces stay for the life of the process.
+    static auto &faces = *new std::map<std::pair<std::string, int>, SystemFace>;
+    std::lock_guard lock(mutex);
+    const auto key = std::make_pair(family, style & 3);
+    if (auto it = faces.find(key); it != faces.end()) {
+        SystemFace f = it->second;
+        f.font = f.font ? fz_keep_font(ctx, f.font) : nullptr;
+        return f;
+    }
+    SystemFace face;
+    const bool bold = style & 2, italic = style & 1;
+    fz_font *regular = loadFace(ctx, fonts::findNamedSystemFont(family));
+    if (regular && (bold || italic)) {
+        fonts::SystemFontQuery query;
+        query.name = family;
+        query.weight = bold ? 700 : 400;
+        query.italic = italic;
+        fz_font *styled = loadFace(ctx, fonts::findSystemFont(query));
+        // fontconfig answers with another family when this one lacks the style.
+        if (styled && sameFamily(ctx, styled, regular, family) && bool(fz_font_is_bold(ctx, styled)) == bold
+            && bool(fz_font_is_italic(ctx, styled)) == italic) {
+            fz_drop_font(ctx, regular);
+            regular = styled;
+        } else {
+            fz_drop_font(ctx, styled);
+            face.boldToMake = bold;
+            face.italicToMake = italic;
+        }
+    }
+    face.font = regular;
+    if (regular) {
+        face.resource = "QW";
+        for (char c : std::string(fz_font_name(ctx, regular)))
+            face.resource.push_back(std::isalnum(static_cast<unsigned char>(c)) || c == '-' ? c : '_');
+    }
+    faces[key] = face;
+    face.font = regular ? fz_keep_font(ctx, regular) : nullptr;
+    return face;
+}
+
+
+// A laid-out text element: its lines in WinAnsi codes (standard faces) or
+// two-byte glyph numbers (system faces), and their widths.
 struct TextBlock {
-    std::string font;
+    std::string font; // standard face, or resource name of a system face
+    std::shared_ptr<fz_font> system; // null for a standard face
+    bool boldToMake = false, italicToMake = false;
     float size = 12;
     std::vector<std::string> lines;
     std::vector<float> widths;
@@ -93,10 +196,26 @@ struct TextBlock {
 TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, const PageContext &page)
 {
     TextBlock b;
-    b.font = baseFont(e.fontName, e.fontStyle);
     b.size = e.fontSize > 0 ? e.fontSize : 12;
+    fz_font *font = nullptr;
+    if (!standardFamily(e.fontName)) {
+        SystemFace face = systemFace(ctx, e.fontName, e.fontStyle);
+        if (face.font) {
+            font = face.font;
+            b.font = face.resource;
+            b.system = std::shared_ptr<fz_font>(fz_keep_font(ctx, font), [](fz_font *f) {
+                if (fz_context *c = threadContext())
+                    fz_drop_font(c, f);
+            });
+            b.boldToMake = face.boldToMake;
+            b.italicToMake = face.italicToMake;
+        }
+    }
+    if (!font) {
+        b.font = baseFont(e.fontName, e.fontStyle);
+        font = standardFont(ctx, b.font);
+    }
     std::u32string text = e.text ? resolveText(*e.text, d, page) : std::u32string();
-    fz_font *font = standardFont(ctx, b.font);
     fz_try(ctx)
     {
         std::string line;
@@ -115,11 +234,18 @@ TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, con
             }
             if (c == U'\r')
                 continue;
-            int code = fz_windows_1252_from_unicode(int(c));
-            if (code <= 0)
-                code = '?';
-            line.push_back(char(code));
-            int gid = fz_encode_character(ctx, font, int(fz_unicode_from_windows_1252[code & 0xFF]));
+            int gid = 0;
+            if (b.system) {
+                gid = fz_encode_character(ctx, font, int(c));
+                line.push_back(char((gid >> 8) & 0xFF));
+                line.push_back(char(gid & 0xFF));
+            } else {
+                int code = fz_windows_1252_from_unicode(int(c));
+                if (code <= 0)
+                    code = '?';
+                line.push_back(char(code));
+                gid = fz_encode_character(ctx, font, int(fz_unicode_from_windows_1252[code & 0xFF]));
+            }
             w += fz_advance_glyph(ctx, font, gid, 0);
         }
         flush();
@@ -134,12 +260,18 @@ void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, c
 {
     pdf_document *doc = pdf_get_bound_document(ctx, res);
     pdf_obj *fonts = subDict(ctx, res, "Font");
-    int &shared = sharedFonts()[b.font];
+    static thread_local std::map<std::string, int> noPass;
+    int &shared = (Pass::current() ? Pass::current()->fonts : (noPass.clear(), noPass))[b.font];
     // One resource per face, named after it, so positions in other faces
     // keep theirs.
     const char *name = b.font.c_str();
     if (!pdf_dict_gets(ctx, fonts, name) && shared > 0) {
         pdf_dict_puts_drop(ctx, fonts, name, pdf_new_indirect(ctx, doc, shared, 0));
+    } else if (!pdf_dict_gets(ctx, fonts, name) && b.system) {
+        // Embedded, with the glyphs' text for extraction.
+        pdf_obj *ref = pdf_add_cid_font(ctx, doc, b.system.get());
+        pdf_dict_puts_drop(ctx, fonts, name, ref);
+        shared = pdf_to_num(ctx, ref);
     } else if (!pdf_dict_gets(ctx, fonts, name)) {
         pdf_obj *f = pdf_new_dict(ctx, doc, 4);
         pdf_dict_put(ctx, f, PDF_NAME(Type), PDF_NAME(Font));
@@ -171,13 +303,24 @@ void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, c
         else if (e.textStyle == 2)
             lx += b.width - b.widths[i];
         const float ly = y + h - lineHeight * float(i + 1) + b.size * 0.25f;
-        fz_append_printf(ctx, buf, "BT /%s %g Tf %g %g Td (", name, b.size, lx, ly);
-        for (char c : b.lines[i]) {
-            if (c == '(' || c == ')' || c == '\\')
-                fz_append_byte(ctx, buf, '\\');
-            fz_append_byte(ctx, buf, c);
+        if (b.system) {
+            fz_append_printf(ctx, buf, "BT /%s %g Tf ", name, b.size);
+            if (b.boldToMake) // stroked as well, in the text colour
+                fz_append_printf(ctx, buf, "2 Tr %g w ", b.size * 0.03f);
+            // A slant of about 12 degrees stands in for an italic face.
+            fz_append_printf(ctx, buf, "1 0 %g 1 %g %g Tm <", b.italicToMake ? 0.21f : 0.f, lx, ly);
+            for (char c : b.lines[i])
+                fz_append_printf(ctx, buf, "%02x", unsigned(static_cast<unsigned char>(c)));
+            fz_append_string(ctx, buf, "> Tj ET\n");
+        } else {
+            fz_append_printf(ctx, buf, "BT /%s %g Tf %g %g Td (", name, b.size, lx, ly);
+            for (char c : b.lines[i]) {
+                if (c == '(' || c == ')' || c == '\\')
+                    fz_append_byte(ctx, buf, '\\');
+                fz_append_byte(ctx, buf, c);
+            }
+            fz_append_string(ctx, buf, ") Tj ET\n");
         }
-        fz_append_string(ctx, buf, ") Tj ET\n");
         if (e.underlineWidth > 0 && b.widths[i] > 0) {
             dashOp(ctx, buf, e.underlineDash);
             fz_append_printf(ctx, buf, "%d w %g %g m %g %g l S\n", e.underlineWidth, lx, ly - b.size * 0.12f,
@@ -221,12 +364,14 @@ void drawElementAtOrigin(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const El
         drawText(ctx, buf, res, e, *text, 0, 0);
         break;
     case 1: {
-        pdf_dict_puts_drop(ctx, subDict(ctx, res, "XObject"), "Fm0", pdf_graft_object(ctx, doc, e.form->obj()));
+        if (!pdf_dict_gets(ctx, subDict(ctx, res, "XObject"), "Fm0"))
+            pdf_dict_puts_drop(ctx, subDict(ctx, res, "XObject"), "Fm0", copyInto(ctx, doc, e.form->obj()));
         fz_append_printf(ctx, buf, "q 1 0 0 1 %g %g cm /Fm0 Do Q\n", -natural.x0, -natural.y0);
         break;
     }
     case 2:
-        pdf_dict_puts_drop(ctx, subDict(ctx, res, "XObject"), "Im0", pdf_graft_object(ctx, doc, e.image->obj()));
+        if (!pdf_dict_gets(ctx, subDict(ctx, res, "XObject"), "Im0"))
+            pdf_dict_puts_drop(ctx, subDict(ctx, res, "XObject"), "Im0", copyInto(ctx, doc, e.image->obj()));
         fz_append_printf(ctx, buf, "q %g 0 0 %g 0 0 cm /Im0 Do Q\n", natural.x1, natural.y1);
         break;
     default: {
@@ -353,7 +498,31 @@ std::u32string resolveText(const TextNode &text, const Decoration &decoration, c
     return resolve(text, decoration, page, 0);
 }
 
-void beginPass() { t_sharedFonts.clear(); }
+
+PageContext seenPage(fz_context *ctx, pdf_obj *page, int index, int count)
+{
+    PageContext pc{fz_empty_rect, index, count};
+    fz_rect media = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox)));
+    if (fz_is_empty_rect(media))
+        media = fz_make_rect(0, 0, 612, 792);
+    pdf_obj *c = pdf_dict_get_inheritable(ctx, page, PDF_NAME(CropBox));
+    fz_rect crop = c ? fz_intersect_rect(pdf_to_rect(ctx, c), media) : media;
+    pc.box = fz_is_empty_rect(crop) ? media : crop;
+    const int rotate = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Rotate)));
+    if (rotate % 90 != 0 || rotate % 360 == 0)
+        return pc; // MuPDF shows other angles unturned too
+    // A turned page is drawn in its own upright space, [0 0 width height],
+    // that the form's matrix takes to page space.
+    fz_rect unused;
+    fz_matrix ctm; // page space to the seen page, y down
+    pdf_page_obj_transform(ctx, page, &unused, &ctm);
+    const fz_rect seen = fz_transform_rect(pc.box, ctm);
+    const float w = seen.x1 - seen.x0, h = seen.y1 - seen.y0;
+    const fz_matrix toSeen = fz_concat(fz_concat(ctm, fz_translate(-seen.x0, -seen.y0)), fz_make_matrix(1, 0, 0, -1, 0, h));
+    pc.toPage = fz_invert_matrix(toSeen);
+    pc.box = fz_make_rect(0, 0, w, h);
+    return pc;
+}
 
 float marginPoints(int unit, float value, float pageExtent)
 {
@@ -376,30 +545,28 @@ pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &d, 
     fz_var(form);
     fz_try(ctx)
     {
-        res = pdf_new_dict(ctx, doc, 4);
+        // Placements of one pass draw with the same resources.
+        Pass *pass = Pass::current();
+        res = pass ? pdf_keep_obj(ctx, pass->resources(doc)) : pdf_new_dict(ctx, doc, 4);
         const float opacity = d.opacity;
-        if (opacity < 1.f) {
+        if (opacity < 1.f && !pdf_dict_gets(ctx, subDict(ctx, res, "ExtGState"), "GS0")) {
             pdf_obj *gs = pdf_new_dict(ctx, doc, 3);
             pdf_dict_put(ctx, gs, PDF_NAME(Type), PDF_NAME(ExtGState));
             pdf_dict_put_real(ctx, gs, PDF_NAME(ca), opacity);
             pdf_dict_put_real(ctx, gs, PDF_NAME(CA), opacity);
             pdf_dict_puts_drop(ctx, subDict(ctx, res, "ExtGState"), "GS0", gs);
-            fz_append_string(ctx, buf, "/GS0 gs\n");
         }
+        if (opacity < 1.f)
+            fz_append_string(ctx, buf, "/GS0 gs\n");
         if (d.isHeaderFooter())
             drawHeaderFooter(ctx, buf, res, d, page);
         else if (d.element)
             drawBackground(ctx, buf, res, d, page);
-        form = pdf_new_xobject(ctx, doc, page.box, fz_identity, res, buf);
-        pdf_obj *info = pdf_new_dict(ctx, doc, 1);
-        pdf_dict_puts_drop(ctx, form, "PieceInfo", info);
-        pdf_obj *ours = pdf_new_dict(ctx, doc, 2);
-        pdf_dict_puts_drop(ctx, info, kPieceKey, ours);
-        pdf_dict_puts(ctx, ours, "Private", settings);
-        pdf_obj *modified = pdf_new_name(ctx, "LastModified");
-        fz_try(ctx) pdf_dict_put_date(ctx, ours, modified, time(nullptr));
-        fz_always(ctx) pdf_drop_obj(ctx, modified);
-        fz_catch(ctx) fz_rethrow(ctx);
+        form = pdf_new_xobject(ctx, doc, page.box, page.toPage, res, buf);
+        if (pass && pdf_is_indirect(ctx, settings))
+            pdf_dict_puts(ctx, form, "PieceInfo", pass->pieceInfo(doc, settings));
+        else
+            pdf_dict_puts_drop(ctx, form, "PieceInfo", newPieceInfo(ctx, doc, settings));
     }
     fz_always(ctx)
     {

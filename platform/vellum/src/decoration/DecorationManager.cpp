@@ -14,6 +14,7 @@
 #include "vellum/Resources.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace nsVellum::engine::decoration {
 namespace {
@@ -37,7 +38,7 @@ private:
         fz_context *ctx = threadContext();
         if (!ctx || !m_doc->pdf() || m_stored)
             return setLastError(Result::InvalidOperation), false;
-        if (!applyDecoration(ctx, m_doc->pdf(), *m_d, progress))
+        if (!applyDecoration(ctx, m_doc, *m_d, progress))
             return false;
         m_stored = m_d->settingsNumber;
         return true;
@@ -48,7 +49,7 @@ private:
         fz_context *ctx = threadContext();
         if (!ctx || !m_doc->pdf() || !m_stored)
             return setLastError(Result::InvalidOperation), false;
-        if (!removeDecoration(ctx, m_doc->pdf(), m_stored, progress))
+        if (!removeDecoration(ctx, m_doc, m_stored, progress))
             return false;
         m_stored = 0;
         return true;
@@ -71,7 +72,7 @@ public:
         if (!ctx || !m_doc->pdf())
             return setLastError(Result::InvalidOperation), false;
         m_list.clear();
-        for (auto &d : loadDecorations(ctx, m_doc->pdf()))
+        for (auto &d : loadDecorations(ctx, m_doc))
             if (d->kind == m_kind)
                 m_list.push_back(d);
         return true;
@@ -145,6 +146,7 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
     fz_device *dev = nullptr;
     EnginePixmap *out = nullptr;
     std::vector<std::pair<pdf_obj *, pdf_obj *>> restored;
+    std::optional<Pass> pass;
     fz_var(p);
     fz_var(scratch);
     fz_var(form);
@@ -173,11 +175,10 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
         // The new decoration is drawn from a scratch document, so the
         // previewed one gains nothing.
         scratch = pdf_create_document(ctx);
-        beginPass();
+        pass.emplace(ctx);
+        PageContext pc;
         if (d) {
-            PageContext pc{fz_empty_rect, index, m_doc->pageCount(ctx)};
-            fz_matrix unused;
-            pdf_page_transform(ctx, p, &pc.box, &unused);
+            pc = seenPage(ctx, p->obj, index, m_doc->pageCount(ctx));
             pdf_obj *none = pdf_new_dict(ctx, scratch, 1);
             Decoration copy = *d;
             if (copy.origin < 0)
@@ -187,6 +188,7 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
         }
         fz_matrix pageCtm = fz_identity;
         pdf_page_transform(ctx, p, nullptr, &pageCtm);
+        pageCtm = fz_concat(pc.toPage, pageCtm);
         auto runForm = [&] {
             if (!form)
                 return;
@@ -208,6 +210,7 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
         fz_close_device(ctx, dev);
     });
     fz_context *c = ctx;
+    pass.reset();
     for (auto &[ocg, old] : restored) {
         fzGuard(c, [&] { swapViewState(c, ocg, old); });
         pdf_drop_obj(c, old);
@@ -281,7 +284,7 @@ IPDFForm *makeForm(IPDFDocResources *resources, IPDFDocument *document, int kind
         return setLastError(Result::Format), nullptr;
     }
     d->origin = 0;
-    beginPass();
+    Pass pass(ctx);
     pdf_obj *formObj = pdf_new_indirect(ctx, doc, int(out->GetID()), 0);
     ok = fzGuard(ctx, [&] {
         PageContext pc{fz_make_rect(box.left, box.bottom, box.right, box.top), 0, 1};

@@ -1,8 +1,10 @@
 #include "DecorationObjects.h"
 
 #include "color/ColorCreators.h"
+#include "content/EnginePath.h"
 #include "core/EngineByteString.h"
 #include "core/EngineContext.h"
+#include "core/EngineText.h"
 #include "core/EngineWideString.h"
 #include "resources/EngineImage.h"
 #include "vellum/Color.h"
@@ -138,8 +140,8 @@ public:
         if (font) {
             bool bold = false, italic = false;
             IPDFWideString *n = font->GetFontName(&bold, &italic);
-            for (char32_t c : wide(n))
-                name.push_back(c < 128 ? char(c) : '?');
+            // UTF-8, as the system's font lookup takes names.
+            name = utf8FromWide(n);
             if (n)
                 n->Release();
             font->AddRef();
@@ -215,7 +217,16 @@ public:
 
     IPDFPathItems *GetPath() override
     {
-        if (m->kind != 3 || !m_path)
+        if (m->kind != 3)
+            return nullptr;
+        if (!m_path && !m->points.empty()) {
+            // Read back from a document: the stored points make the path.
+            content::PathData data;
+            for (size_t i = 0; i < m->points.size(); ++i)
+                data.add(m->points[i].first, m->points[i].second, uint8_t(m->pointTypes[i]));
+            m_path = new content::EnginePath(std::move(data));
+        }
+        if (!m_path)
             return nullptr;
         m_path->AddRef();
         return m_path;
@@ -280,6 +291,9 @@ pdf_obj *importPage(fz_context *ctx, pdf_document *source, int index, pdf_docume
         fz_rect media = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox)));
         pdf_obj *c = pdf_dict_get_inheritable(ctx, page, PDF_NAME(CropBox));
         fz_rect box = c ? fz_intersect_rect(pdf_to_rect(ctx, c), media) : media;
+        // A damaged file can list a page it does not hold.
+        if (!pdf_is_dict(ctx, page) || fz_is_empty_rect(box))
+            fz_throw(ctx, FZ_ERROR_GENERIC, "not a page");
         buf = fz_new_buffer(ctx, 1024);
         pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
         auto append = [&](pdf_obj *s) {

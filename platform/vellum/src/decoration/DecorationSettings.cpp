@@ -1,5 +1,7 @@
 #include "DecorationSettings.h"
 
+#include "DecorationDraw.h"
+
 #include "core/EngineContext.h"
 
 #include <cmath>
@@ -95,11 +97,11 @@ pdf_obj *writeElement(fz_context *ctx, pdf_document *doc, const Element &e)
         pdf_dict_puts_drop(ctx, d, "FT", pdf_new_int(ctx, e.fileType));
         pdf_dict_puts_drop(ctx, d, "P", pdf_new_int(ctx, e.pageNumber));
         if (e.form)
-            pdf_dict_puts_drop(ctx, d, "Form", pdf_graft_object(ctx, doc, e.form->obj()));
+            pdf_dict_puts_drop(ctx, d, "Form", copyInto(ctx, doc, e.form->obj()));
         break;
     case 2:
         if (e.image)
-            pdf_dict_puts_drop(ctx, d, "Image", pdf_graft_object(ctx, doc, e.image->obj()));
+            pdf_dict_puts_drop(ctx, d, "Image", copyInto(ctx, doc, e.image->obj()));
         break;
     case 3: {
         pdf_obj *pts = pdf_new_array(ctx, doc, int(e.points.size() * 3));

@@ -1,13 +1,17 @@
 #include "DecorationStore.h"
 
 #include "DecorationDraw.h"
+#include "DecorationPageTree.h"
 #include "DecorationSettings.h"
 
+#include "content/ContentStore.h"
 #include "core/EngineContext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace nsVellum::engine::decoration {
@@ -34,16 +38,6 @@ const char *artifactMark(const Decoration &d)
                           : "/Artifact <</Type /Pagination /Subtype /Header>> BDC\n";
     }
     }
-}
-
-fz_rect cropBox(fz_context *ctx, pdf_obj *page)
-{
-    fz_rect media = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox)));
-    if (fz_is_empty_rect(media))
-        media = fz_make_rect(0, 0, 612, 792);
-    pdf_obj *c = pdf_dict_get_inheritable(ctx, page, PDF_NAME(CropBox));
-    fz_rect crop = c ? fz_intersect_rect(pdf_to_rect(ctx, c), media) : media;
-    return fz_is_empty_rect(crop) ? media : crop;
 }
 
 void resetOptionalContent(fz_context *ctx, pdf_document *doc)
@@ -136,7 +130,43 @@ void removeGroup(fz_context *ctx, pdf_document *doc, pdf_obj *ocg, bool madeProp
     resetOptionalContent(ctx, doc);
 }
 
-pdf_obj *newContentStream(fz_context *ctx, pdf_document *doc, const std::string &text, int settings, int made)
+// What every placement of one decoration names, made once for all its pages.
+struct PlacementNames {
+    PlacementNames(fz_context *ctx, const Decoration &d, int n)
+        : ctx(ctx), n(n), xobjectText(xobjectName(n)), propertyText(propertyName(n)),
+          draw(std::string(artifactMark(d)) + "/OC /" + propertyText + " BDC\nq /" + xobjectText + " Do Q\nEMC\nEMC\n")
+    {
+        fz_try(ctx)
+        {
+            xobject = pdf_new_name(ctx, xobjectText.c_str());
+            property = pdf_new_name(ctx, propertyText.c_str());
+            piece = pdf_new_name(ctx, kPieceKey);
+            made = pdf_new_name(ctx, "QWMade");
+            streams = pdf_new_name(ctx, "QWStreams");
+        }
+        fz_catch(ctx)
+        {
+            drop();
+            fz_rethrow(ctx);
+        }
+    }
+    ~PlacementNames() { drop(); }
+    PlacementNames(const PlacementNames &) = delete;
+    PlacementNames &operator=(const PlacementNames &) = delete;
+    void drop()
+    {
+        for (pdf_obj *name : {xobject, property, piece, made, streams})
+            pdf_drop_obj(ctx, name);
+        xobject = property = piece = made = streams = nullptr;
+    }
+    fz_context *ctx;
+    int n;
+    std::string xobjectText, propertyText, draw;
+    pdf_obj *xobject = nullptr, *property = nullptr, *piece = nullptr, *made = nullptr, *streams = nullptr;
+};
+
+pdf_obj *newContentStream(fz_context *ctx, pdf_document *doc, const std::string &text, const PlacementNames &names,
+                          int made)
 {
     fz_buffer *buf = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char *>(text.data()),
                                                     text.size());
@@ -145,20 +175,64 @@ pdf_obj *newContentStream(fz_context *ctx, pdf_document *doc, const std::string 
     {
         ref = pdf_add_stream(ctx, doc, buf, nullptr, 0);
         pdf_obj *dict = pdf_resolve_indirect(ctx, ref);
-        pdf_dict_puts_drop(ctx, dict, kPieceKey, pdf_new_int(ctx, settings));
+        pdf_dict_put_int(ctx, dict, names.piece, names.n);
         if (made >= 0)
-            pdf_dict_puts_drop(ctx, dict, "QWMade", pdf_new_int(ctx, made));
+            pdf_dict_put_int(ctx, dict, names.made, made);
     }
     fz_always(ctx) fz_drop_buffer(ctx, buf);
     fz_catch(ctx) fz_rethrow(ctx);
     return ref;
 }
 
-void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings, pdf_obj *ocg,
-                 pdf_obj *page, int index, int count)
+// Where a page keeps a resource dictionary it shared with other pages while
+// it has one of its own for our placements.
+constexpr const char *kKeptResources = "QWResources";
+constexpr const char *kKeptXObject = "QWXObject";
+constexpr const char *kKeptProperties = "QWProperties";
+
+// The dictionary under key in holder, as the page's own: one that other
+// pages may share (an indirect one) is replaced by a copy, the page keeping
+// the original to get it back. Null when there is none.
+pdf_obj *ownCopy(fz_context *ctx, pdf_obj *page, pdf_obj *holder, pdf_obj *key, const char *kept)
 {
-    PageContext pc{cropBox(ctx, page), index, count};
-    const int n = pdf_to_num(ctx, settings);
+    pdf_obj *value = pdf_dict_get(ctx, holder, key);
+    if (!pdf_is_indirect(ctx, value))
+        return value;
+    if (!pdf_is_dict(ctx, value))
+        return nullptr;
+    pdf_dict_puts(ctx, page, kept, value);
+    pdf_obj *copy = pdf_copy_dict(ctx, value);
+    pdf_dict_put_drop(ctx, holder, key, copy);
+    return copy;
+}
+
+// With nothing of ours left on the page, the dictionaries it shared before
+// come back where its own copies still match them.
+void restoreShared(fz_context *ctx, pdf_obj *page)
+{
+    pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
+    for (int k = 0; k < pdf_dict_len(ctx, pdf_dict_get(ctx, res, PDF_NAME(XObject))); ++k)
+        if (placementNumber(pdf_to_name(ctx, pdf_dict_get_key(ctx, pdf_dict_get(ctx, res, PDF_NAME(XObject)), k))))
+            return;
+    auto restore = [&](pdf_obj *holder, pdf_obj *key, const char *kept) {
+        pdf_obj *original = pdf_dict_gets(ctx, page, kept);
+        pdf_obj *own = pdf_dict_get(ctx, holder, key);
+        if (original && own && !pdf_is_indirect(ctx, own) && !pdf_objcmp_resolve(ctx, own, original))
+            pdf_dict_put(ctx, holder, key, original);
+        pdf_dict_dels(ctx, page, kept);
+    };
+    restore(res, PDF_NAME(XObject), kKeptXObject);
+    restore(res, PDF_NAME(Properties), kKeptProperties);
+    restore(page, PDF_NAME(Resources), kKeptResources);
+}
+
+// post: the stream after the page's own, the same on every page of the
+// decoration (made by the first page, kept by the caller).
+void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings, pdf_obj *ocg,
+                 const PlacementNames &names, pdf_obj *page, int index, int count, pdf_obj *&post,
+                 std::map<std::pair<std::string, int>, pdf_obj *> &opening)
+{
+    const PageContext pc = seenPage(ctx, page, index, count);
     int made = 0;
     pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
     if (!res) {
@@ -167,22 +241,22 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         res = inherited ? pdf_copy_dict(ctx, inherited) : pdf_new_dict(ctx, doc, 2);
         pdf_dict_put_drop(ctx, page, PDF_NAME(Resources), res);
     }
-    pdf_obj *xobjects = pdf_dict_get(ctx, res, PDF_NAME(XObject));
+    res = ownCopy(ctx, page, page, PDF_NAME(Resources), kKeptResources);
+    pdf_obj *xobjects = ownCopy(ctx, page, res, PDF_NAME(XObject), kKeptXObject);
     if (!xobjects) {
         made |= MadeXObject;
         xobjects = pdf_dict_put_dict(ctx, res, PDF_NAME(XObject), 1);
     }
-    pdf_obj *props = pdf_dict_get(ctx, res, PDF_NAME(Properties));
+    pdf_obj *props = ownCopy(ctx, page, res, PDF_NAME(Properties), kKeptProperties);
     if (!props) {
         made |= MadeProperties;
         props = pdf_dict_put_dict(ctx, res, PDF_NAME(Properties), 1);
     }
     pdf_obj *form = drawPlacement(ctx, doc, d, settings, pc);
-    pdf_dict_puts_drop(ctx, xobjects, xobjectName(n).c_str(), form);
-    pdf_dict_puts(ctx, props, propertyName(n).c_str(), ocg);
+    pdf_dict_put_drop(ctx, xobjects, names.xobject, form); // the dictionary keeps form
+    pdf_dict_put(ctx, props, names.property, ocg);
 
-    const std::string draw = std::string(artifactMark(d)) + "/OC /" + propertyName(n) + " BDC\nq /" + xobjectName(n) +
-                             " Do Q\nEMC\nEMC\n";
+    const std::string &draw = names.draw;
     std::string open = "q\n";
     if (d.isHeaderFooter() && d.shrink) {
         // Room for the header and footer: the page's own content is shrunk
@@ -191,9 +265,15 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         const float l = marginPoints(d.margin.unit, d.margin.left, w), r = marginPoints(d.margin.unit, d.margin.right, w);
         const float t = marginPoints(d.margin.unit, d.margin.top, h), b = marginPoints(d.margin.unit, d.margin.bottom, h);
         const float s = std::clamp(std::min((w - l - r) / w, (h - t - b) / h), 0.05f, 1.f);
-        char cm[128];
-        std::snprintf(cm, sizeof cm, "%g 0 0 %g %g %g cm\n", s, s, pc.box.x0 + l + (w - l - r - s * w) / 2 - s * pc.box.x0,
-                      pc.box.y0 + b + (h - t - b - s * h) / 2 - s * pc.box.y0);
+        const fz_matrix seen = fz_make_matrix(s, 0, 0, s, pc.box.x0 + l + (w - l - r - s * w) / 2 - s * pc.box.x0,
+                                              pc.box.y0 + b + (h - t - b - s * h) / 2 - s * pc.box.y0);
+        // Shrunk as seen; the page's content is in page space.
+        const fz_matrix m = fz_concat(fz_concat(fz_invert_matrix(pc.toPage), seen), pc.toPage);
+        char cm[192];
+        if (m.b == 0 && m.c == 0)
+            std::snprintf(cm, sizeof cm, "%g 0 0 %g %g %g cm\n", m.a, m.d, m.e, m.f);
+        else
+            std::snprintf(cm, sizeof cm, "%g %g %g %g %g %g cm\n", m.a, m.b, m.c, m.d, m.e, m.f);
         open += cm;
     }
     const bool behind = d.behind();
@@ -202,12 +282,17 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         made |= ContentsWasMissing;
     else if (!pdf_is_array(ctx, contents))
         made |= ContentsWasStream;
-    pdf_obj *pre = newContentStream(ctx, doc, behind ? draw + open : open, n, made);
-    pdf_obj *post = nullptr;
-    fz_var(post);
+    // Kept on the form as well: a rewrite of the page's content drops our streams.
+    pdf_dict_put_int(ctx, form, names.made, made);
+    // Pages that open alike and lacked the same share one opening stream.
+    const auto key = std::make_pair(behind ? draw + open : open, made);
+    pdf_obj *&pre = opening[key];
+    if (!pre)
+        pre = newContentStream(ctx, doc, key.first, names, made);
     fz_try(ctx)
     {
-        post = newContentStream(ctx, doc, behind ? std::string("Q\n") : "Q\n" + draw, n, -1);
+        if (!post)
+            post = newContentStream(ctx, doc, behind ? std::string("Q\n") : "Q\n" + draw, names, -1);
         pdf_obj *array = contents;
         if (!pdf_is_array(ctx, contents)) {
             array = pdf_new_array(ctx, doc, 3);
@@ -217,17 +302,74 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         }
         pdf_array_insert(ctx, array, pre, 0);
         pdf_array_push(ctx, array, post);
+        // Load confirms the placement by these, without reading the streams.
+        pdf_obj *streams = pdf_new_array(ctx, doc, 2);
+        pdf_dict_put_drop(ctx, form, names.streams, streams);
+        pdf_array_push(ctx, streams, pre);
+        pdf_array_push(ctx, streams, post);
+    }
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
+// The page's content was rewritten with our placement merged into it: the
+// placement comes out through the content model. False when the content
+// could not be rewritten (the placement then stays, resources and all).
+bool unmergeFromPage(fz_context *ctx, EngineDocument *engine, pdf_obj *page, const std::string &name)
+{
+    using namespace content;
+    ContentStore &store = ContentStore::of(engine);
+    const ContentKey key{pdf_to_num(ctx, page), false};
+    store.invalidate(key);
+    auto model = store.model(ctx, key);
+    if (!model)
+        return false;
+    auto &items = model->items;
+    const size_t before = items.size();
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](const ItemPtr &item) { return item->kind == 4 && item->name == name; }),
+                items.end());
+    if (items.size() == before)
+        return true;
+    model->changed = true;
+    return store.commit(ctx, key, *model);
+}
+
+// Gives the opening stream at index i of the page's contents the flags of
+// what it is to undo. Pages of one decoration may share that stream: this
+// page gets one of its own, which the decoration's placement records.
+void inherit(fz_context *ctx, pdf_document *doc, pdf_obj *page, pdf_obj *contents, int i, int flags)
+{
+    pdf_obj *shared = pdf_array_get(ctx, contents, i);
+    const int sharedNum = pdf_to_num(ctx, shared);
+    const int owner = pdf_to_int(ctx, pdf_dict_gets(ctx, shared, kPieceKey));
+    fz_buffer *buf = pdf_load_stream(ctx, shared);
+    pdf_obj *own = nullptr;
+    fz_var(own);
+    fz_try(ctx)
+    {
+        own = pdf_add_stream(ctx, doc, buf, nullptr, 0);
+        pdf_dict_puts_drop(ctx, own, kPieceKey, pdf_new_int(ctx, owner));
+        pdf_dict_puts_drop(ctx, own, "QWMade", pdf_new_int(ctx, flags));
+        pdf_obj *xobjects = pdf_dict_get(ctx, pdf_dict_get(ctx, page, PDF_NAME(Resources)), PDF_NAME(XObject));
+        pdf_obj *form = pdf_dict_gets(ctx, xobjects, xobjectName(owner).c_str());
+        pdf_obj *recorded = pdf_dict_gets(ctx, form, "QWStreams");
+        for (int k = 0; k < pdf_array_len(ctx, recorded); ++k)
+            if (pdf_to_num(ctx, pdf_array_get(ctx, recorded, k)) == sharedNum)
+                pdf_array_put(ctx, recorded, k, own);
+        if (form)
+            pdf_dict_puts_drop(ctx, form, "QWMade", pdf_new_int(ctx, flags));
+        pdf_array_put(ctx, contents, i, own);
     }
     fz_always(ctx)
     {
-        pdf_drop_obj(ctx, pre);
-        pdf_drop_obj(ctx, post);
+        fz_drop_buffer(ctx, buf);
+        pdf_drop_obj(ctx, own);
     }
     fz_catch(ctx) fz_rethrow(ctx);
 }
 
 // Takes our placement off one page; true when it was there.
-bool unplaceFromPage(fz_context *ctx, pdf_obj *page, int n)
+bool unplaceFromPage(fz_context *ctx, EngineDocument *engine, pdf_obj *page, int n)
 {
     pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
     bool found = false;
@@ -247,7 +389,7 @@ bool unplaceFromPage(fz_context *ctx, pdf_obj *page, int n)
         for (int i = 0; found && made && i < pdf_array_len(ctx, contents); ++i) {
             pdf_obj *s = pdf_array_get(ctx, contents, i);
             if (pdf_obj *m = pdf_dict_gets(ctx, s, "QWMade")) {
-                pdf_dict_puts_drop(ctx, s, "QWMade", pdf_new_int(ctx, pdf_to_int(ctx, m) | made));
+                inherit(ctx, engine->pdf(), page, contents, i, pdf_to_int(ctx, m) | made);
                 made = 0;
             }
         }
@@ -259,108 +401,42 @@ bool unplaceFromPage(fz_context *ctx, pdf_obj *page, int n)
     pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
     pdf_obj *xobjects = pdf_dict_get(ctx, res, PDF_NAME(XObject));
     pdf_obj *props = pdf_dict_get(ctx, res, PDF_NAME(Properties));
-    if (!found && !pdf_dict_gets(ctx, xobjects, xobjectName(n).c_str()))
+    const std::string name = xobjectName(n);
+    pdf_obj *form = pdf_dict_gets(ctx, xobjects, name.c_str());
+    if (!found && !form)
         return false;
-    pdf_dict_dels(ctx, xobjects, xobjectName(n).c_str());
+    content::ContentStore::of(engine).invalidate({pdf_to_num(ctx, page), false});
+    if (!found) {
+        if (!unmergeFromPage(ctx, engine, page, name))
+            return false;
+        made = pdf_to_int(ctx, pdf_dict_gets(ctx, form, "QWMade"));
+        // Another of our placements left on the page takes over what this one made.
+        for (int k = 0; made && k < pdf_dict_len(ctx, xobjects); ++k) {
+            pdf_obj *other = pdf_dict_get_val(ctx, xobjects, k);
+            if (other != form && pdf_dict_gets(ctx, pdf_dict_gets(ctx, other, "PieceInfo"), kPieceKey)) {
+                pdf_dict_puts_drop(ctx, other, "QWMade",
+                                   pdf_new_int(ctx, pdf_to_int(ctx, pdf_dict_gets(ctx, other, "QWMade")) | made));
+                made = 0;
+            }
+        }
+        // The rewrite keeps the page's content as one stream.
+        made &= ~(ContentsWasStream | ContentsWasMissing);
+    }
+    pdf_dict_dels(ctx, xobjects, name.c_str());
     pdf_dict_dels(ctx, props, propertyName(n).c_str());
     if ((made & MadeXObject) && pdf_dict_len(ctx, xobjects) == 0)
         pdf_dict_del(ctx, res, PDF_NAME(XObject));
     if ((made & MadeProperties) && pdf_dict_len(ctx, props) == 0)
         pdf_dict_del(ctx, res, PDF_NAME(Properties));
+    restoreShared(ctx, page);
     if (made & MadeResources) {
         pdf_obj *parent = pdf_dict_get(ctx, page, PDF_NAME(Parent));
         pdf_obj *inherited = pdf_dict_get_inheritable(ctx, parent, PDF_NAME(Resources));
-        if (!inherited ? pdf_dict_len(ctx, res) == 0 : !pdf_objcmp(ctx, res, inherited))
+        if (!inherited ? pdf_dict_len(ctx, res) == 0 : !pdf_objcmp_resolve(ctx, res, inherited))
             pdf_dict_del(ctx, page, PDF_NAME(Resources));
     }
     return true;
 }
-
-// The settings object of a placement form, when it is ours.
-pdf_obj *settingsOf(fz_context *ctx, pdf_obj *form)
-{
-    pdf_obj *ours = pdf_dict_gets(ctx, pdf_dict_gets(ctx, form, "PieceInfo"), kPieceKey);
-    pdf_obj *s = pdf_dict_gets(ctx, ours, "Private");
-    return pdf_is_indirect(ctx, s) && pdf_is_dict(ctx, s) ? s : nullptr;
-}
-
-// Whether the page's content draws the placement: our own stream is there,
-// or (after the page's content was rewritten) the content names it.
-bool confirmed(fz_context *ctx, pdf_document *doc, pdf_obj *page, int n, const std::string &name)
-{
-    pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
-    for (int i = 0; i < pdf_array_len(ctx, contents); ++i) {
-        pdf_obj *s = pdf_dict_gets(ctx, pdf_array_get(ctx, contents, i), kPieceKey);
-        if (s && pdf_to_int(ctx, s) == n)
-            return true;
-    }
-    const std::string needle = "/" + name;
-    bool seen = false;
-    auto scan = [&](pdf_obj *stream) {
-        fz_buffer *buf = pdf_load_stream(ctx, stream);
-        unsigned char *data = nullptr;
-        size_t len = fz_buffer_storage(ctx, buf, &data);
-        std::string_view text(reinterpret_cast<const char *>(data), len);
-        size_t at = 0;
-        while (!seen && (at = text.find(needle, at)) != std::string_view::npos) {
-            at += needle.size();
-            size_t k = at;
-            while (k < len && std::strchr(" \t\r\n", text[k]))
-                ++k;
-            const bool nameEnds = at < len && std::strchr(" \t\r\n", text[at]);
-            seen = nameEnds && text.substr(k, 2) == "Do";
-        }
-        fz_drop_buffer(ctx, buf);
-    };
-    (void)doc;
-    if (pdf_is_array(ctx, contents))
-        for (int i = 0; i < pdf_array_len(ctx, contents) && !seen; ++i)
-            scan(pdf_array_get(ctx, contents, i));
-    else if (pdf_is_stream(ctx, contents))
-        scan(contents);
-    return seen;
-}
-
-// Page lookups by index walk the tree each time; a pass over the whole
-// document takes the pages from one walk of the tree instead. (MuPDF's own
-// page map keeps references it does not give back.) Pages it cannot place
-// fall back to MuPDF's lookup.
-class PageTree {
-public:
-    PageTree(fz_context *ctx, pdf_document *doc) : m_ctx(ctx), m_doc(doc)
-    {
-        fzGuard(ctx, [&] {
-            pdf_obj *root = pdf_dict_get(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)), PDF_NAME(Pages));
-            walk(root, 0);
-        });
-    }
-    pdf_obj *page(int index) const
-    {
-        if (index >= 0 && size_t(index) < m_pages.size())
-            return m_pages[size_t(index)];
-        return pdf_lookup_page_obj(m_ctx, m_doc, index);
-    }
-
-private:
-    void walk(pdf_obj *node, int depth)
-    {
-        if (depth > 64 || !pdf_is_dict(m_ctx, node) || m_pages.size() > 10000000)
-            return;
-        pdf_obj *kids = pdf_dict_get(m_ctx, node, PDF_NAME(Kids));
-        if (!pdf_is_array(m_ctx, kids)) {
-            m_pages.push_back(node);
-            return;
-        }
-        if (pdf_mark_obj(m_ctx, node))
-            return;
-        for (int i = 0; i < pdf_array_len(m_ctx, kids); ++i)
-            walk(pdf_array_get(m_ctx, kids, i), depth + 1);
-        pdf_unmark_obj(m_ctx, node);
-    }
-    fz_context *m_ctx;
-    pdf_document *m_doc;
-    std::vector<pdf_obj *> m_pages;
-};
 
 // The next order number, kept in the catalog so adding needs no scan.
 int nextOrder(fz_context *ctx, pdf_document *doc)
@@ -376,8 +452,11 @@ int nextOrder(fz_context *ctx, pdf_document *doc)
 
 } // namespace
 
-bool applyDecoration(fz_context *ctx, pdf_document *doc, Decoration &d, IPDFProgress *progress)
+bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPDFProgress *progress)
 {
+    pdf_document *doc = engine->pdf();
+    content::ContentStore &store = content::ContentStore::of(engine);
+    decorationsChanged();
     int count = 0;
     if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
         return false;
@@ -389,7 +468,7 @@ bool applyDecoration(fz_context *ctx, pdf_document *doc, Decoration &d, IPDFProg
     if (d.origin < 0)
         d.origin = pages.empty() ? 0 : int(pages.front());
     PageTree tree(ctx, doc);
-    beginPass();
+    Pass pass(ctx);
     d.order = nextOrder(ctx, doc);
     if (progress)
         progress->SetRange(0, float(pages.size()));
@@ -405,27 +484,39 @@ bool applyDecoration(fz_context *ctx, pdf_document *doc, Decoration &d, IPDFProg
         return false;
     const int n = pdf_to_num(ctx, settings);
     size_t done = 0;
+    pdf_obj *post = nullptr;
+    std::map<std::pair<std::string, int>, pdf_obj *> opening;
+    std::optional<PlacementNames> names;
     ok = fzGuard(ctx, [&] {
+        names.emplace(ctx, d, n);
         for (long p : pages) {
             if (d.kind == 3 && !d.everyPage && p != pages.front())
                 continue;
-            placeOnPage(ctx, doc, d, settings, ocg, tree.page(int(p)), int(p), count);
+            pdf_obj *page = tree.page(int(p));
+            // A parsed model of the page would otherwise write the page back without us.
+            store.invalidate({pdf_to_num(ctx, page), false});
+            placeOnPage(ctx, doc, d, settings, ocg, *names, page, int(p), count, post, opening);
             if (progress)
                 progress->SetPos(float(++done));
         }
     });
+    pdf_drop_obj(ctx, post);
+    for (auto &[key, stream] : opening)
+        pdf_drop_obj(ctx, stream);
     pdf_drop_obj(ctx, ocg);
     pdf_drop_obj(ctx, settings);
     if (!ok) {
-        removeDecoration(ctx, doc, n, nullptr); // every page or none
+        removeDecoration(ctx, engine, n, nullptr); // every page or none
         return false;
     }
     d.settingsNumber = n;
     return true;
 }
 
-bool removeDecoration(fz_context *ctx, pdf_document *doc, int n, IPDFProgress *progress)
+bool removeDecoration(fz_context *ctx, EngineDocument *engine, int n, IPDFProgress *progress)
 {
+    pdf_document *doc = engine->pdf();
+    decorationsChanged();
     int count = 0;
     if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
         return false;
@@ -434,7 +525,7 @@ bool removeDecoration(fz_context *ctx, pdf_document *doc, int n, IPDFProgress *p
     PageTree tree(ctx, doc);
     for (int i = 0; i < count; ++i) {
         // A page that cannot be read holds nothing of ours.
-        fzGuard(ctx, [&] { unplaceFromPage(ctx, tree.page(i), n); });
+        fzGuard(ctx, [&] { unplaceFromPage(ctx, engine, tree.page(i), n); });
         if (progress)
             progress->SetPos(float(i + 1));
     }
@@ -446,47 +537,6 @@ bool removeDecoration(fz_context *ctx, pdf_document *doc, int n, IPDFProgress *p
             removeGroup(ctx, doc, ocg, made);
         pdf_drop_obj(ctx, settings);
     });
-}
-
-std::vector<std::shared_ptr<Decoration>> loadDecorations(fz_context *ctx, pdf_document *doc)
-{
-    std::map<int, std::shared_ptr<Decoration>> found;
-    std::map<int, bool> bad;
-    int count = 0;
-    if (!fzGuard(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
-        return {};
-    PageTree tree(ctx, doc);
-    for (int i = 0; i < count; ++i) {
-        fzGuard(ctx, [&] {
-            pdf_obj *page = tree.page(i);
-            pdf_obj *res = pdf_dict_get_inheritable(ctx, page, PDF_NAME(Resources));
-            pdf_obj *xobjects = pdf_dict_get(ctx, res, PDF_NAME(XObject));
-            for (int k = 0; k < pdf_dict_len(ctx, xobjects); ++k) {
-                pdf_obj *settings = settingsOf(ctx, pdf_dict_get_val(ctx, xobjects, k));
-                if (!settings)
-                    continue;
-                const int n = pdf_to_num(ctx, settings);
-                if (bad[n] || !confirmed(ctx, doc, page, n, pdf_to_name(ctx, pdf_dict_get_key(ctx, xobjects, k))))
-                    continue;
-                auto &d = found[n];
-                if (!d) {
-                    d = readSettings(ctx, doc, settings);
-                    if (!d) {
-                        bad[n] = true;
-                        found.erase(n);
-                        continue;
-                    }
-                    d->pages.clear();
-                }
-                d->pages.push_back(i);
-            }
-        });
-    }
-    std::vector<std::shared_ptr<Decoration>> out;
-    for (auto &[n, d] : found)
-        out.push_back(d);
-    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a->order < b->order; });
-    return out;
 }
 
 } // namespace nsVellum::engine::decoration

@@ -255,6 +255,7 @@ void EngineDocument::dropContent()
 {
     // Parsed content holds objects of the document: drop it first.
     m_contentStore.reset();
+    m_decorations.reset();
     if (m_pdf) {
         fz_context *ctx = threadContext();
         pdf_drop_document(ctx, m_pdf);

@@ -92,6 +92,8 @@ public:
     };
     // Parsed page and form content (owned by content/ContentStore).
     std::shared_ptr<void> &contentStoreSlot() { return m_contentStore; }
+    // Decorations as last loaded (owned by decoration/DecorationStore).
+    std::shared_ptr<void> &decorationSlot() { return m_decorations; }
 
     void setPendingSecurity(const PendingSecurity &security) { m_pendingSecurity = security; }
     const PendingSecurity &pendingSecurity() const { return m_pendingSecurity; }
@@ -114,6 +116,7 @@ private:
     bool m_ownerGranted = false;
     PendingSecurity m_pendingSecurity;
     std::shared_ptr<void> m_contentStore;
+    std::shared_ptr<void> m_decorations;
 };
 
 } // namespace nsVellum::engine

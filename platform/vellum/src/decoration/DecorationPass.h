@@ -1,0 +1,53 @@
+#pragma once
+// What the placements of one decoration in one document share.
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nsVellum::engine::decoration {
+
+// A pass drawing one decoration into one document, on this thread: what
+// every placement of it shares (font dictionaries, copies of objects from
+// other documents, the placement forms' resources and piece data) is made
+// once. Nothing made in one pass is shared with another.
+class Pass {
+public:
+    explicit Pass(fz_context *ctx);
+    ~Pass();
+    Pass(const Pass &) = delete;
+    Pass &operator=(const Pass &) = delete;
+    static Pass *current();
+
+    // obj in doc (a new reference): itself when it is doc's, else a copy
+    // made once per pass. May throw.
+    pdf_obj *copy(pdf_document *doc, pdf_obj *obj);
+    // The resources of this pass's placement forms in doc (borrowed). May throw.
+    pdf_obj *resources(pdf_document *doc);
+    // The /PieceInfo of placements pointing at settings (borrowed). May throw.
+    pdf_obj *pieceInfo(pdf_document *doc, pdf_obj *settings);
+    std::map<std::string, int> fonts; // font resource name to its object
+
+private:
+    fz_context *m_ctx;
+    Pass *m_outer;
+    struct Map {
+        pdf_document *source, *target;
+        pdf_graft_map *map;
+    };
+    std::vector<Map> m_maps;
+    std::map<pdf_document *, pdf_obj *> m_resources;
+    std::map<std::pair<pdf_document *, int>, pdf_obj *> m_pieces;
+};
+
+// obj in doc through the current pass (a new reference). May throw.
+pdf_obj *copyInto(fz_context *ctx, pdf_document *doc, pdf_obj *obj);
+
+// A new /PieceInfo dictionary with our key pointing at settings. May throw.
+pdf_obj *newPieceInfo(fz_context *ctx, pdf_document *doc, pdf_obj *settings);
+
+} // namespace nsVellum::engine::decoration
