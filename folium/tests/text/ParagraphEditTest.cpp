@@ -1,0 +1,231 @@
+// Paragraph edits saved and read by outside tools, their undo records,
+// substitute fonts for characters a font cannot show, and new and removed
+// paragraphs.
+
+#include "GXPDFChar.h"
+#include "GXPDFCommon.h"
+#include "GXPDFCursorPosition.h"
+#include "GXPDFDocument.h"
+#include "GXPDFFont.h"
+#include "GXPDFFontManager.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageLayout.h"
+#include "GXPDFPageManager.h"
+#include "GXPDFParagraph.h"
+#include "GXPDFQuadrangle.h"
+#include "GXPDFReversibleOperation.h"
+#include "GXPDFStream.h"
+#include "NotificationCenter.h"
+#include "../ModelDocFixtures.h"
+#include "TestSupport.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace modeldoc;
+
+namespace {
+
+// A heading over two columns of three lines each.
+const QByteArray kColumns = "BT /F1 24 Tf 72 720 Td (Heading Text) Tj ET\n"
+                            "BT /F1 12 Tf 72 680 Td (alpha one two) Tj 0 -14 Td (beta three four) Tj "
+                            "0 -14 Td (gamma five six) Tj ET\n"
+                            "BT /F1 12 Tf 320 680 Td (delta seven) Tj 0 -14 Td (eps eight nine) Tj "
+                            "0 -14 Td (zeta ten) Tj ET";
+double kLeftTop = 0; // display top of the left column's text as opened
+const QString kLeft = QStringLiteral("alpha one two\nbeta three four\ngamma five six");
+
+using Op = std::shared_ptr<GXPDFReversibleOperation>;
+
+class ParagraphEdits : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("edit.pdf"));
+        ASSERT_TRUE(writeFile(path, makePdf({PageSpec{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), kColumns}})));
+        open();
+    }
+    void TearDown() override
+    {
+        if (doc)
+            doc->close();
+    }
+    void open()
+    {
+        if (doc)
+            doc->close();
+        doc = GXPDFDocument::newDocument();
+        ASSERT_EQ(doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()), 1);
+        page = doc->pageManager()->pages().value(0);
+        ASSERT_TRUE(page);
+        GXPDFPageLayout::setInitKind(2);
+        const auto list = page->textLayout()->paragraphs().value_or(QList<std::shared_ptr<GXPDFParagraph>>());
+        ASSERT_EQ(list.size(), 3);
+        heading = list[0];
+        left = list[1];
+        right = list[2];
+    }
+    // The position n characters into the paragraph.
+    static std::shared_ptr<GXPDFCursorPosition> at(const std::shared_ptr<GXPDFParagraph> &p, unsigned long n)
+    {
+        auto position = p->beginCursorPosition();
+        if (position)
+            position->NextChars(n);
+        return position;
+    }
+    static GXPDFParagraph::Ranges range(const std::shared_ptr<GXPDFParagraph> &p, unsigned long a, unsigned long b)
+    {
+        return {at(p, a), at(p, b)};
+    }
+    static QString text(const std::shared_ptr<GXPDFParagraph> &p)
+    {
+        return p->stringTo(p->beginCursorPosition(), p->endCursorPosition());
+    }
+    std::shared_ptr<GXPDFFont> font(const QString &name)
+    {
+        return GXPDFFontManager::pdfObject(doc.get())->fontWithNSFont(name);
+    }
+    // Saves and answers the path of the saved file.
+    QString save(const QString &name)
+    {
+        const QString saved = dir.filePath(name);
+        EXPECT_TRUE(doc->saveToPathSecurityProgress(saved, nullptr, nullptr));
+        qwtest::keepOutput(saved);
+        return saved;
+    }
+    static QString mutoolText(const QString &pdf)
+    {
+        QByteArray out;
+        qwtest::runTool(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"),
+                                                   QStringLiteral("txt"), QStringLiteral("-o"), QStringLiteral("-"), pdf,
+                                                   QStringLiteral("1")},
+                        &out);
+        return QString::fromUtf8(out).simplified();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<GXPDFDocument> doc;
+    std::shared_ptr<GXPDFPage> page;
+    std::shared_ptr<GXPDFParagraph> heading, left, right;
+};
+
+QImage region(const QImage &image, const QRectF &rect)
+{
+    return image.copy(rect.toAlignedRect());
+}
+
+} // namespace
+
+TEST_F(ParagraphEdits, EveryEditIsSavedAndReadOutside)
+{
+    using Edit = std::function<Op(ParagraphEdits &, const std::shared_ptr<GXPDFParagraph> &)>;
+    using Check = std::function<void(const std::shared_ptr<GXPDFParagraph> &)>;
+    struct Case {
+        const char *name;
+        Edit edit;
+        QString paragraph;     // the paragraph's text after the edit; null: unchanged
+        QStringList extracted; // what pdftotext and mutool read
+        Check check;
+    };
+    const Case cases[] = {
+        {"insert at a line start", [](auto &, auto &p) { return p->insertPos("NEW ", at(p, 14)); },
+         "alpha one two\nNEW beta three four\ngamma five six", {"NEW beta three four", "gamma five six"}, {}},
+        {"insert with a typed break", [](auto &, auto &p) { return p->insertPos("X\nY", at(p, 5)); },
+         "alphaX\nY one two\nbeta three four\ngamma five six", {"alphaX", "Y one two", "beta three four"},
+         [](auto &p) { EXPECT_EQ(p->lineCount(), 4u); }},
+        {"delete in a line", [](auto &, auto &p) { return p->remove(range(p, 6, 10)); },
+         "alpha two\nbeta three four\ngamma five six", {"alpha two", "beta three four"}, {}},
+        {"delete over a line end", [](auto &, auto &p) { return p->remove(range(p, 10, 19)); },
+         "alpha one three four\ngamma five six", {"alpha one three four", "gamma five six"},
+         [](auto &p) { EXPECT_EQ(p->lineCount(), 2u); }},
+        {"replace a word",
+         [](auto &, auto &p) {
+             EXPECT_TRUE(p->remove(range(p, 19, 24)));
+             return p->insertPos("3", at(p, 19));
+         },
+         "alpha one two\nbeta 3 four\ngamma five six", {"beta 3 four"}, {}},
+        {"font size", [](auto &, auto &p) { return p->setFontSizeRanges(20, range(p, 30, 35)); }, QString(),
+         {"gamma", "five six"}, [](auto &p) { EXPECT_EQ(at(p, 30)->charAfter()->fontSize(), 20); }},
+        {"font", [](auto &f, auto &p) { return p->setFontRanges(f.font("Courier"), range(p, 14, 18)); }, QString(),
+         {"beta three four"}, [](auto &p) { EXPECT_EQ(at(p, 14)->charAfter()->fontName(), "Courier"); }},
+        {"font and size",
+         [](auto &f, auto &p) { return p->setFontAndSizeFontSizeRanges(f.font("Helvetica-Bold"), 16, range(p, 0, 5)); },
+         QString(), {"alpha one two"},
+         [](auto &p) {
+             EXPECT_EQ(at(p, 0)->charAfter()->fontName(), "Helvetica-Bold");
+             EXPECT_EQ(at(p, 0)->charAfter()->fontSize(), 16);
+         }},
+        {"colour", [](auto &, auto &p) { return p->setColorRanges(Qt::red, range(p, 0, 5)); }, QString(),
+         {"alpha one two"},
+         [](auto &p) {
+             EXPECT_EQ(at(p, 0)->charAfter()->fillColor().rgb(), QColor(Qt::red).rgb());
+             EXPECT_EQ(at(p, 0)->charAfter()->strokeColor().rgb(), QColor(Qt::red).rgb());
+             EXPECT_EQ(at(p, 6)->charAfter()->fillColor().rgb(), QColor(Qt::black).rgb());
+         }},
+        {"character spacing", [](auto &, auto &p) { return p->setCharSpaceRanges(1, range(p, 0, 13)); }, QString(),
+         {"gamma five six"}, {}},
+        {"superscript", [](auto &, auto &p) { return p->setScriptKindRanges(1, range(p, 10, 13)); }, QString(),
+         {"alpha one", "beta three four"},
+         [](auto &p) {
+             EXPECT_EQ(at(p, 10)->charAfter()->scriptKind(), 1);
+             EXPECT_LT(at(p, 10)->charAfter()->fontSize(), 12);
+             EXPECT_EQ(at(p, 9)->charAfter()->scriptKind(), 0);
+         }},
+        {"subscript", [](auto &, auto &p) { return p->setScriptKindRanges(2, range(p, 10, 13)); }, QString(),
+         {"alpha one", "beta three four"}, [](auto &p) { EXPECT_EQ(at(p, 10)->charAfter()->scriptKind(), 2); }},
+        {"render mode", [](auto &, auto &p) { return p->setRenderModeRanges(1, range(p, 0, 5)); }, QString(),
+         {"alpha one two"}, [](auto &p) { EXPECT_EQ(at(p, 0)->charAfter()->renderMode(), 1); }},
+        {"line break", [](auto &, auto &p) { return p->breakLine(at(p, 9)); },
+         "alpha one\n two\nbeta three four\ngamma five six", {"alpha one", "two", "gamma five six"},
+         [](auto &p) { EXPECT_EQ(p->lineCount(), 4u); }},
+        {"bound, reflowing",
+         [](auto &, auto &p) {
+             p->setAutoReflow(true);
+             const QRectF r = p->bound()->rect();
+             return p->setBound(GXPDFQuadrangle::pdfObjectWithRect(QRectF(r.topLeft(), QSizeF(70, r.height()))));
+         },
+         "alpha one\ntwo beta\nthree four\ngamma five\nsix", {"alpha one", "two beta", "gamma five"},
+         [](auto &p) { EXPECT_EQ(p->lineCount(), 5u); }},
+        {"bound, moving",
+         [](auto &, auto &p) {
+             const QRectF r = p->bound()->rect();
+             return p->setBound(GXPDFQuadrangle::pdfObjectWithRect(r.translated(0, 300)));
+         },
+         QString(), {"alpha one two", "gamma five six"},
+         [](auto &p) { EXPECT_NEAR(p->contentBound()->rect().top(), kLeftTop + 300, 0.5); }},
+        {"translate", [](auto &, auto &p) { return p->translatePoint(QTransform(), QPointF(0, -200)); }, QString(),
+         {"alpha one two"}, [](auto &p) { EXPECT_NEAR(p->contentBound()->rect().top(), kLeftTop + 200, 0.5); }},
+        {"scale", [](auto &, auto &p) { return p->scalePointScaleXScaleY(QTransform(), QPointF(72, 100), 2, 2); },
+         QString(), {"alpha one two"}, [](auto &p) { EXPECT_NEAR(at(p, 0)->charAfter()->fontSize(), 24, 0.01); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        kLeftTop = left->contentBound()->rect().top();
+        int posted = 0;
+        cocoa::NotificationCenter::defaultCenter().addObserver(
+            this, GXPDFParagraphDidChangeNotification, [&](const cocoa::Notification &) { ++posted; });
+        const Op op = c.edit(*this, left);
+        cocoa::NotificationCenter::defaultCenter().removeObserver(this);
+        ASSERT_TRUE(op);
+        EXPECT_GE(posted, 1);
+        EXPECT_TRUE(page->needCommitModify());
+        EXPECT_EQ(text(left), c.paragraph.isNull() ? kLeft : c.paragraph);
+        if (c.check)
+            c.check(left);
+        EXPECT_EQ(text(right), QStringLiteral("delta seven\neps eight nine\nzeta ten"));
+        const QString saved = save(QStringLiteral("edit-%1.pdf").arg(QString::fromLatin1(c.name).replace(' ', '-')));
+        const QString byPoppler = pageText(saved, 1).simplified();
+        const QString byMupdf = mutoolText(saved);
+        for (const QString &line : c.extracted) {
+            EXPECT_TRUE(byPoppler.contains(line)) << qPrintable(line) << " in " << qPrintable(byPoppler);
+            EXPECT_TRUE(byMupdf.contains(line)) << qPrintable(line) << " in " << qPrintable(byMupdf);
+        }
+        EXPECT_TRUE(byPoppler.contains("delta seven eps eight nine zeta ten"));
+    }
+}

@@ -1,0 +1,650 @@
+#include "ParagraphEdit.h"
+
+#include "ParagraphRecord.h"
+#include "TextEncoder.h"
+
+#include "content/ContentStore.h"
+#include "core/EngineContext.h"
+#include "page/EngineDocPage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace nsVellum::engine::text {
+
+using content::ContentItem;
+using content::ContentKey;
+using content::ContentStore;
+using content::ItemPtr;
+
+namespace {
+
+fz_point add(fz_point a, fz_point b) { return fz_make_point(a.x + b.x, a.y + b.y); }
+fz_point sub(fz_point a, fz_point b) { return fz_make_point(a.x - b.x, a.y - b.y); }
+float dot(fz_point a, fz_point b) { return a.x * b.x + a.y * b.y; }
+float cross(fz_point a, fz_point b) { return a.x * b.y - a.y * b.x; }
+
+bool sameFrame(const fz_matrix &a, const fz_matrix &b)
+{
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d;
+}
+
+// Letters of a ligature that lost their company are written on their own.
+void looseLigatures(std::vector<Glyph> &glyphs)
+{
+    for (size_t i = 0; i < glyphs.size();) {
+        Glyph &g = glyphs[i];
+        if (!g.item || g.parts <= 1) {
+            if (g.item && g.part != 0)
+                g.item = nullptr, g.bytes.clear();
+            ++i;
+            continue;
+        }
+        size_t n = 1;
+        while (i + n < glyphs.size() && glyphs[i + n].item == g.item && glyphs[i + n].index == g.index
+               && glyphs[i + n].part == int(n) && glyphs[i + n].gs == g.gs)
+            ++n;
+        if (g.part != 0 || int(n) != g.parts) {
+            for (size_t k = i; k < i + n; ++k) {
+                glyphs[k].item = nullptr;
+                glyphs[k].bytes.clear();
+                glyphs[k].part = 0;
+                glyphs[k].parts = 1;
+            }
+        }
+        i += n;
+    }
+}
+
+// Pens of a reached line from its first glyph not kept.
+void placeLine(fz_context *ctx, Line &line, int keepUntil)
+{
+    fz_point next = line.pen;
+    fz_point groupPen = line.pen;
+    for (int i = 0; i < int(line.glyphs.size()); ++i) {
+        Glyph &g = line.glyphs[size_t(i)];
+        if (i >= keepUntil)
+            g.pen = g.part > 0 ? groupPen : next;
+        if (g.part == 0) {
+            groupPen = g.pen;
+            next = add(g.pen, glyphAdvance(ctx, g));
+        }
+    }
+}
+
+// The glyphs of another paragraph or of an untouched line that share an
+// object with what is written again.
+struct Foreign {
+    ParagraphData *paragraph;
+    std::vector<Glyph *> glyphs;
+};
+
+// One run: glyphs shown by one new text object.
+struct Run {
+    std::vector<Glyph *> glyphs;
+    ItemPtr item;
+};
+
+bool joins(const Run &run, const Glyph &g)
+{
+    if (run.glyphs.empty())
+        return false;
+    if (g.synthetic || g.part > 0)
+        return true;
+    const Glyph &first = *run.glyphs.front();
+    return first.gs == g.gs && sameFrame(first.frame, g.frame);
+}
+
+void cutRuns(const std::vector<Glyph *> &glyphs, std::vector<Run> *runs)
+{
+    Run run;
+    for (Glyph *g : glyphs) {
+        if (!joins(run, *g)) {
+            if (!run.glyphs.empty())
+                runs->push_back(std::move(run));
+            run = Run();
+            if (g->synthetic || g->part > 0 || g->bytes.empty())
+                continue; // nothing of its own to show
+        }
+        run.glyphs.push_back(g);
+    }
+    if (!run.glyphs.empty())
+        runs->push_back(std::move(run));
+}
+
+// A text object showing the run at its glyphs' pens.
+ItemPtr makeItem(fz_context *ctx, Run &run, const std::shared_ptr<const content::MarkStack> &marks)
+{
+    const Glyph &g0 = *run.glyphs.front();
+    const content::TextState &ts = g0.gs->text;
+    const bool vertical = ts.font && ts.font.get()->wmode;
+    auto item = std::make_shared<ContentItem>();
+    item->kind = 1;
+    item->gs = g0.gs;
+    item->marks = marks;
+    fz_matrix line = g0.frame;
+    line.e = g0.pen.x;
+    line.f = g0.pen.y;
+    item->tm = fz_concat(line, fz_invert_matrix(g0.gs->ctm));
+    const fz_matrix inverse = fz_invert_matrix(g0.frame);
+    const float unit = ts.size * (vertical ? 1.f : ts.scale);
+    fz_point expected = g0.pen;
+    int index = -1;
+    for (Glyph *g : run.glyphs) {
+        if (g->part > 0) {
+            g->index = index;
+            continue;
+        }
+        if (g != run.glyphs.front() && unit != 0) {
+            const fz_point d = fz_transform_vector(sub(g->pen, expected), inverse);
+            const float adjust = vertical ? d.y * 1000.f / unit : -d.x * 1000.f / unit;
+            if (std::fabs(adjust) > 0.01f && std::isfinite(adjust)) {
+                content::TextElement e;
+                e.isString = false;
+                e.adjust = adjust;
+                item->text.push_back(e);
+            }
+        }
+        expected = add(g->pen, glyphAdvance(ctx, *g));
+        if (g->synthetic || g->bytes.empty())
+            continue;
+        if (item->text.empty() || !item->text.back().isString)
+            item->text.push_back(content::TextElement{});
+        item->text.back().bytes += g->bytes;
+        g->index = ++index;
+    }
+    run.item = item;
+    return item;
+}
+
+// Takes the geometry of the written glyphs from their new objects.
+void refreshGeometry(fz_context *ctx, std::vector<Run> &runs)
+{
+    for (Run &run : runs) {
+        std::vector<Glyph> shown;
+        if (!fzGuard(ctx, [&] { glyphsOfItem(ctx, *run.item, &shown); }))
+            continue;
+        for (Glyph *g : run.glyphs) {
+            if (g->synthetic)
+                continue;
+            for (const Glyph &s : shown) {
+                if (s.index == g->index && s.part == g->part) {
+                    const char32_t c = g->c;
+                    const int parts = g->parts;
+                    *g = s;
+                    g->c = c;
+                    g->parts = std::max(parts, s.parts);
+                    break;
+                }
+            }
+            g->item = run.item.get();
+        }
+    }
+}
+
+// Spaces between words take their place from their neighbours.
+void settleSpaces(fz_context *ctx, Line &line)
+{
+    for (size_t i = 0; i < line.glyphs.size(); ++i) {
+        Glyph &g = line.glyphs[i];
+        if (!g.synthetic)
+            continue;
+        const fz_point width = sub(g.after, g.origin);
+        g.origin = i > 0 ? line.glyphs[i - 1].after : g.pen;
+        g.after = i + 1 < line.glyphs.size() ? line.glyphs[i + 1].origin : add(g.origin, width);
+        (void)ctx;
+    }
+}
+
+} // namespace
+
+// ---- the work lines ----
+
+void EditLines::touch(int line, int from)
+{
+    if (line < 0 || line >= int(lines.size()))
+        return;
+    reached[size_t(line)] = true;
+    keepUntil[size_t(line)] = std::min(keepUntil[size_t(line)], from);
+}
+
+int EditLines::lineStart(int line) const
+{
+    int p = 0;
+    for (int i = 0; i < line && i < int(lines.size()); ++i)
+        p += int(lines[size_t(i)].glyphs.size()) + 1;
+    return p;
+}
+
+int EditLines::total() const
+{
+    return lines.empty() ? 0 : lineStart(int(lines.size()) - 1) + int(lines.back().glyphs.size());
+}
+
+int EditLines::lineOf(int position) const
+{
+    int p = 0;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const int n = int(lines[size_t(i)].glyphs.size());
+        if (position <= p + n)
+            return i;
+        p += n + 1;
+    }
+    return std::max(int(lines.size()) - 1, 0);
+}
+
+fz_point downOf(const Line &line) { return fz_make_point(line.dir.y, -line.dir.x); }
+
+float leadingOf(const EditLines &work)
+{
+    if (work.lines.size() >= 2) {
+        const float d = std::fabs(cross(work.lines[0].dir, sub(work.lines[1].pen, work.lines[0].pen)));
+        if (d > 0.1f)
+            return d;
+    }
+    float size = work.lines.empty() ? 0 : work.lines[0].size;
+    if (size <= 0 && work.style)
+        size = work.style->text.size * fz_matrix_expansion(work.styleFrame);
+    return 1.2f * (size > 0 ? size : 12);
+}
+
+void EditLines::split(int line, int at, bool hard)
+{
+    Line &l = lines[size_t(line)];
+    const float leading = leadingOf(*this);
+    Line next;
+    next.dir = l.dir;
+    next.vertical = l.vertical;
+    next.size = l.size;
+    next.hardBreak = l.hardBreak;
+    next.pen = add(l.pen, fz_make_point(downOf(l).x * leading, downOf(l).y * leading));
+    next.glyphs.assign(l.glyphs.begin() + std::min<ptrdiff_t>(at, ptrdiff_t(l.glyphs.size())), l.glyphs.end());
+    l.glyphs.resize(std::min(size_t(at), l.glyphs.size()));
+    l.hardBreak = hard;
+    touch(line, at);
+    const fz_point shift = sub(next.pen, l.pen);
+    // Lines below move down by one line, keeping their glyphs' spacing.
+    for (size_t j = size_t(line) + 1; j < lines.size(); ++j) {
+        Line &below = lines[j];
+        below.pen = add(below.pen, shift);
+        for (Glyph &g : below.glyphs)
+            g.pen = add(g.pen, shift);
+        touch(int(j), INT_MAX);
+    }
+    lines.insert(lines.begin() + line + 1, std::move(next));
+    reached.insert(reached.begin() + line + 1, true);
+    keepUntil.insert(keepUntil.begin() + line + 1, 0);
+    source.insert(source.begin() + line + 1, -1);
+}
+
+void EditLines::join(int line)
+{
+    if (line + 1 >= int(lines.size()))
+        return;
+    Line &l = lines[size_t(line)];
+    const int at = int(l.glyphs.size());
+    Line &n = lines[size_t(line) + 1];
+    l.glyphs.insert(l.glyphs.end(), n.glyphs.begin(), n.glyphs.end());
+    l.hardBreak = n.hardBreak;
+    lines.erase(lines.begin() + line + 1);
+    reached.erase(reached.begin() + line + 1);
+    keepUntil.erase(keepUntil.begin() + line + 1);
+    source.erase(source.begin() + line + 1);
+    touch(line, at);
+}
+
+void EditLines::eraseLine(int line)
+{
+    if (line < 0 || line >= int(lines.size()))
+        return;
+    lines.erase(lines.begin() + line);
+    reached.erase(reached.begin() + line);
+    keepUntil.erase(keepUntil.begin() + line);
+    source.erase(source.begin() + line);
+}
+
+float wrapWidth(const EditLines &work)
+{
+    if (work.lines.empty())
+        return 0;
+    const Line &first = work.lines[0];
+    float width = 0;
+    if (work.hasFrame) {
+        const fz_point corners[4] = {{work.frame.x0, work.frame.y0}, {work.frame.x1, work.frame.y0},
+                                     {work.frame.x0, work.frame.y1}, {work.frame.x1, work.frame.y1}};
+        for (const fz_point &c : corners)
+            width = std::max(width, dot(sub(c, first.pen), first.dir));
+        return width;
+    }
+    for (const Line &l : work.lines)
+        if (!l.glyphs.empty())
+            width = std::max(width, dot(sub(l.glyphs.back().after, first.pen), first.dir));
+    return width;
+}
+
+void wrapLines(fz_context *ctx, EditLines &work, int from, float width)
+{
+    if (from < 0 || from >= int(work.lines.size()))
+        return;
+    const float leading = leadingOf(work);
+    const Line model = work.lines[size_t(from)];
+    // The glyphs from `from` on, soft line ends becoming spaces.
+    std::vector<Glyph> flow;
+    std::vector<size_t> hardAfter; // flow sizes at which a typed break stands
+    for (size_t j = size_t(from); j < work.lines.size(); ++j) {
+        const Line &l = work.lines[j];
+        flow.insert(flow.end(), l.glyphs.begin(), l.glyphs.end());
+        if (j + 1 == work.lines.size())
+            break;
+        if (l.hardBreak) {
+            hardAfter.push_back(flow.size());
+        } else if (!flow.empty() && flow.back().c != U' ' && !work.lines[j + 1].glyphs.empty()
+                   && work.lines[j + 1].glyphs.front().c != U' ') {
+            Glyph space = flow.back();
+            space.c = U' ';
+            space.item = nullptr;
+            space.bytes.clear();
+            space.synthetic = false;
+            space.part = 0;
+            space.parts = 1;
+            flow.push_back(space);
+        }
+    }
+    looseLigatures(flow);
+    for (Glyph &g : flow)
+        if (!g.item && !g.synthetic && g.bytes.empty() && work.encoder)
+            work.encoder->encode(g);
+    std::erase_if(flow, [](const Glyph &g) { return !g.synthetic && g.bytes.empty() && !g.item; });
+    std::vector<Line> out;
+    auto newLine = [&](bool hard) {
+        if (!out.empty())
+            out.back().hardBreak = hard;
+        Line l;
+        l.dir = model.dir;
+        l.vertical = model.vertical;
+        l.size = model.size;
+        const float k = leading * float(out.size());
+        l.pen = add(model.pen, fz_make_point(downOf(model).x * k, downOf(model).y * k));
+        out.push_back(std::move(l));
+    };
+    newLine(false);
+    float along = 0;
+    size_t hard = 0;
+    for (size_t i = 0; i < flow.size(); ++i) {
+        if (hard < hardAfter.size() && hardAfter[hard] == i) {
+            ++hard;
+            newLine(true);
+            along = 0;
+        }
+        const Glyph &g = flow[i];
+        const float w = g.part > 0 ? 0 : dot(glyphAdvance(ctx, g), model.dir);
+        Line &cur = out.back();
+        if (along + w > width + 0.01f && !cur.glyphs.empty() && g.c != U' ' && g.part == 0) {
+            // Back to after the last space of the line, when there is one.
+            size_t cut = cur.glyphs.size();
+            while (cut > 0 && cur.glyphs[cut - 1].c != U' ')
+                --cut;
+            std::vector<Glyph> carry;
+            if (cut > 0) {
+                carry.assign(cur.glyphs.begin() + ptrdiff_t(cut), cur.glyphs.end());
+                // The space the line breaks at gives way to the line end.
+                cur.glyphs.resize(cut - 1);
+            }
+            newLine(false);
+            along = 0;
+            for (Glyph &c : carry) {
+                along += c.part > 0 ? 0 : dot(glyphAdvance(ctx, c), model.dir);
+                out.back().glyphs.push_back(std::move(c));
+            }
+        }
+        out.back().glyphs.push_back(g);
+        along += w;
+    }
+    while (hard < hardAfter.size() && hardAfter[hard++] == flow.size())
+        newLine(true);
+    out.back().hardBreak = work.lines.back().hardBreak;
+    const size_t n = work.lines.size() - size_t(from);
+    work.lines.erase(work.lines.begin() + from, work.lines.end());
+    work.reached.resize(size_t(from));
+    work.keepUntil.resize(size_t(from));
+    work.source.resize(size_t(from));
+    (void)n;
+    for (Line &l : out) {
+        work.lines.push_back(std::move(l));
+        work.reached.push_back(true);
+        work.keepUntil.push_back(0);
+        work.source.push_back(-1);
+    }
+}
+
+void transformLines(EditLines &work, const fz_matrix &map)
+{
+    fz_matrix linear = map;
+    linear.e = linear.f = 0;
+    auto point = [&](fz_point &p) { p = fz_transform_point(p, map); };
+    for (size_t j = 0; j < work.lines.size(); ++j) {
+        Line &l = work.lines[j];
+        point(l.pen);
+        l.dir = fz_normalize_vector(fz_transform_vector(l.dir, linear));
+        for (Glyph &g : l.glyphs) {
+            point(g.pen);
+            point(g.origin);
+            point(g.after);
+            g.frame = fz_concat(g.frame, linear);
+        }
+        work.touch(int(j), INT_MAX);
+    }
+    point(work.styleOrigin);
+    work.styleFrame = fz_concat(work.styleFrame, linear);
+    if (work.hasFrame)
+        work.frame = fz_transform_rect(work.frame, map);
+}
+
+// ---- applying ----
+
+IPDFReversibleOperation *applyEdit(const ParagraphPtr &paragraph, const EditChange &change,
+                                   const Membership &membership)
+{
+    std::shared_ptr<LayoutShared> layout = paragraph ? paragraph->layout.lock() : nullptr;
+    EngineDocPage *page = layout ? EngineDocPage::from(layout->page) : nullptr;
+    fz_context *ctx = threadContext();
+    if (!page || !ctx) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    EngineDocument *document = page->document();
+    std::lock_guard<std::recursive_mutex> guard(document->lock());
+    if (!page->isCurrent() || paragraph->stale) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    const ContentKey key{page->objectNumber(), false};
+    ContentStore &store = ContentStore::of(document);
+    const auto model = store.model(ctx, key);
+    if (!model) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+
+    EditLines work;
+    work.lines = paragraph->lines;
+    work.reached.assign(work.lines.size(), false);
+    work.keepUntil.assign(work.lines.size(), INT_MAX);
+    for (size_t i = 0; i < work.lines.size(); ++i)
+        work.source.push_back(int(i));
+    work.hasFrame = paragraph->hasFrame;
+    work.frame = paragraph->frame;
+    work.style = paragraph->style;
+    work.styleFrame = paragraph->styleFrame;
+    work.styleOrigin = paragraph->styleOrigin;
+    // Objects the paragraph shows must still be the page's (not parsed again since).
+    {
+        std::set<const ContentItem *> present;
+        for (const ItemPtr &item : model->items)
+            present.insert(item.get());
+        for (const Line &l : paragraph->lines)
+            for (const Glyph &g : l.glyphs)
+                if (g.item && !present.count(g.item)) {
+                    setLastError(Result::InvalidOperation);
+                    return nullptr;
+                }
+    }
+    RecordBuilder record(document, key, layout);
+    record.snapshotBefore(paragraph, model->items);
+    TextEncoder encoder(ctx, document, store.ownResources(ctx, key), &record);
+    work.encoder = &encoder;
+    if (!change(ctx, work)) {
+        record.dropFonts(ctx);
+        setLastError(Result::InvalidArgument);
+        return nullptr;
+    }
+
+    for (size_t j = 0; j < work.lines.size(); ++j) {
+        if (!work.reached[j])
+            continue;
+        Line &l = work.lines[j];
+        looseLigatures(l.glyphs);
+        for (int i = 0; i < int(l.glyphs.size()); ++i) {
+            Glyph &g = l.glyphs[size_t(i)];
+            if (!g.synthetic && g.bytes.empty() && g.part == 0 && !encoder.encode(g))
+                work.touch(int(j), i);
+        }
+        // Glyphs the fonts cannot show at all are left out.
+        std::erase_if(l.glyphs, [](const Glyph &g) { return !g.synthetic && g.bytes.empty() && !g.item; });
+        work.keepUntil[j] = std::min(work.keepUntil[j], int(l.glyphs.size()));
+        placeLine(ctx, l, work.keepUntil[j]);
+    }
+
+    // What the paragraph showed outside its intact lines is written again.
+    std::set<int> intact;
+    for (size_t j = 0; j < work.lines.size(); ++j)
+        if (!work.reached[j] && work.source[j] >= 0)
+            intact.insert(work.source[j]);
+    std::set<const ContentItem *> owned;
+    for (size_t o = 0; o < paragraph->lines.size(); ++o)
+        if (!intact.count(int(o)))
+            for (const Glyph &g : paragraph->lines[o].glyphs)
+                if (g.item)
+                    owned.insert(g.item);
+
+    std::vector<std::vector<Glyph *>> groups;
+    for (size_t j = 0; j < work.lines.size(); ++j) {
+        if (!work.reached[j])
+            continue;
+        std::vector<Glyph *> line;
+        for (Glyph &g : work.lines[j].glyphs)
+            line.push_back(&g);
+        groups.push_back(std::move(line));
+    }
+    // Glyphs of untouched lines and other paragraphs in objects written again.
+    std::vector<ParagraphPtr> others;
+    auto collectForeign = [&](std::vector<Line> &lines) {
+        bool any = false;
+        for (Line &l : lines) {
+            std::vector<Glyph *> line;
+            for (Glyph &g : l.glyphs) {
+                if (g.item && owned.count(g.item)) {
+                    line.push_back(&g);
+                } else if (!line.empty()) {
+                    groups.push_back(std::move(line));
+                    line.clear();
+                }
+            }
+            any = any || !line.empty();
+            if (!line.empty())
+                groups.push_back(std::move(line));
+        }
+        return any;
+    };
+    for (size_t j = 0; j < work.lines.size(); ++j) {
+        if (work.reached[j])
+            continue;
+        std::vector<Glyph *> line;
+        for (Glyph &g : work.lines[j].glyphs) {
+            if (g.item && owned.count(g.item)) {
+                line.push_back(&g);
+            } else if (!line.empty()) {
+                groups.push_back(std::move(line));
+                line.clear();
+            }
+        }
+        if (!line.empty())
+            groups.push_back(std::move(line));
+    }
+    for (const ParagraphPtr &other : layout->paragraphs) {
+        if (!other || other == paragraph || other->stale)
+            continue;
+        record.snapshotOther(other);
+        if (collectForeign(other->lines))
+            others.push_back(other);
+        else
+            record.dropOther(other);
+    }
+
+    std::shared_ptr<const content::MarkStack> marks;
+    size_t at = model->items.size();
+    for (size_t i = 0; i < model->items.size(); ++i) {
+        if (owned.count(model->items[i].get())) {
+            at = std::min(at, i);
+            if (!marks)
+                marks = model->items[i]->marks;
+        }
+    }
+    std::vector<Run> runs;
+    for (const auto &group : groups)
+        cutRuns(group, &runs);
+    std::vector<ItemPtr> made;
+    for (Run &run : runs)
+        made.push_back(makeItem(ctx, run, marks));
+    std::vector<ItemPtr> items;
+    items.reserve(model->items.size() + made.size());
+    for (size_t i = 0; i < model->items.size(); ++i) {
+        if (i == at)
+            items.insert(items.end(), made.begin(), made.end());
+        if (!owned.count(model->items[i].get()))
+            items.push_back(model->items[i]);
+    }
+    if (at >= model->items.size())
+        items.insert(items.end(), made.begin(), made.end());
+    model->items = std::move(items);
+    model->changed = true;
+    if (!store.commit(ctx, key, *model)) {
+        record.restoreItems(model.get());
+        record.dropFonts(ctx);
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    refreshGeometry(ctx, runs);
+    for (Line &l : work.lines) {
+        settleSpaces(ctx, l);
+        measureLine(l);
+    }
+    for (const ParagraphPtr &other : others)
+        for (Line &l : other->lines) {
+            settleSpaces(ctx, l);
+            measureLine(l);
+        }
+    paragraph->lines = std::move(work.lines);
+    paragraph->hasFrame = work.hasFrame;
+    paragraph->frame = work.frame;
+    paragraph->style = work.style;
+    paragraph->styleFrame = work.styleFrame;
+    paragraph->styleOrigin = work.styleOrigin;
+    ++paragraph->version;
+    for (const ParagraphPtr &other : others)
+        ++other->version;
+    if (membership.set) {
+        auto &list = layout->paragraphs;
+        std::erase(list, paragraph);
+        if (membership.after)
+            list.push_back(paragraph);
+        record.membership(paragraph, membership.indexBefore, membership.after);
+    }
+    return record.finish(paragraph, model->items, others);
+}
+
+} // namespace nsVellum::engine::text
