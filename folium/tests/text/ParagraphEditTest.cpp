@@ -229,3 +229,118 @@ TEST_F(ParagraphEdits, EveryEditIsSavedAndReadOutside)
         EXPECT_TRUE(byPoppler.contains("delta seven eps eight nine zeta ten"));
     }
 }
+
+TEST_F(ParagraphEdits, CharactersTheFontLacksAreWrittenInAnEmbeddedSubstitute)
+{
+    ASSERT_TRUE(left->insertPos(QStringLiteral("ж"), at(left, 5)));
+    EXPECT_EQ(text(left), QStringLiteral("alphaж one two\nbeta three four\ngamma five six"));
+    // The letters around it stay in the paragraph's own font.
+    EXPECT_EQ(at(left, 4)->charAfter()->fontName(), "Helvetica");
+    EXPECT_NE(at(left, 5)->charAfter()->fontName(), "Helvetica");
+    EXPECT_EQ(at(left, 6)->charAfter()->fontName(), "Helvetica");
+    const QString saved = save(QStringLiteral("substitute.pdf"));
+    EXPECT_TRUE(pageText(saved, 1).contains(QStringLiteral("alphaж one two")));
+    EXPECT_TRUE(mutoolText(saved).contains(QStringLiteral("alphaж one two")));
+    QByteArray fonts;
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("pdffonts"), {saved}, &fonts), 0);
+    // One embedded subset besides the unembedded Helvetica.
+    bool embeddedSubset = false;
+    for (const QByteArray &line : fonts.split('\n')) {
+        const QList<QByteArray> cols = line.simplified().split(' ');
+        if (cols.size() > 4 && cols[0].contains('+') && line.contains(" yes "))
+            embeddedSubset = true;
+    }
+    EXPECT_TRUE(embeddedSubset) << fonts.constData();
+}
+
+TEST_F(ParagraphEdits, RevertAndCommitGiveBackEachStateExactly)
+{
+    const QImage original = page->pageImage();
+    const QByteArray before = text(left).toUtf8();
+    auto op = left->insertPos(QStringLiteral("ж and more "), at(left, 14));
+    ASSERT_TRUE(op);
+    auto recolour = left->setColorRanges(Qt::blue, range(left, 0, 5));
+    ASSERT_TRUE(recolour);
+    const QString edited = text(left);
+    const QImage after = page->pageImage();
+    EXPECT_NE(after, original);
+
+    // Undone newest first, then done again oldest first.
+    ASSERT_TRUE(recolour->revert());
+    ASSERT_TRUE(op->revert());
+    EXPECT_EQ(text(left).toUtf8(), before);
+    EXPECT_EQ(page->pageImage(), original);
+    ASSERT_TRUE(op->commit(nullptr));
+    ASSERT_TRUE(recolour->commit(nullptr));
+    EXPECT_EQ(text(left), edited);
+    EXPECT_EQ(page->pageImage(), after);
+
+    // Undone after another paragraph's edit and a new analysis of the page.
+    ASSERT_TRUE(right->remove(range(right, 0, 6)));
+    page->updateParagraph();
+    ASSERT_TRUE(page->textLayout()->paragraphs());
+    ASSERT_TRUE(recolour->revert());
+    ASSERT_TRUE(op->revert());
+    const QString saved = save(QStringLiteral("reverted.pdf"));
+    const QString extracted = pageText(saved, 1).simplified();
+    EXPECT_TRUE(extracted.contains("alpha one two beta three four")) << qPrintable(extracted);
+    EXPECT_TRUE(extracted.contains("seven eps eight nine")) << qPrintable(extracted);
+    EXPECT_FALSE(extracted.contains(QStringLiteral("ж")));
+}
+
+TEST_F(ParagraphEdits, RefusedEditsGiveNoRecordAndChangeNothing)
+{
+    const QImage original = page->pageImage();
+    int posted = 0;
+    cocoa::NotificationCenter::defaultCenter().addObserver(
+        this, GXPDFParagraphDidChangeNotification, [&](const cocoa::Notification &) { ++posted; });
+    struct Case {
+        const char *name;
+        std::function<Op()> edit;
+    } cases[] = {
+        {"empty range list", [&] { return left->remove({}); }},
+        {"empty range", [&] { return left->setFontSizeRanges(20, range(left, 4, 4)); }},
+        {"a position of another paragraph", [&] { return left->remove({at(right, 0), at(right, 3)}); }},
+        {"no text", [&] { return left->insertPos(QString(), at(left, 0)); }},
+        {"bad script kind", [&] { return left->setScriptKindRanges(3, range(left, 0, 2)); }},
+        {"no font", [&] { return left->setFontRanges(nullptr, range(left, 0, 2)); }},
+        {"stale position", [&] {
+             auto old = at(left, 0);
+             auto op = left->remove(range(left, 0, 1));
+             EXPECT_TRUE(op && op->revert());
+             EXPECT_FALSE(old->isValid());
+             return left->insertPos("x", old);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        posted = 0;
+        EXPECT_FALSE(c.edit());
+        EXPECT_EQ(text(left), kLeft);
+    }
+    cocoa::NotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_EQ(region(page->pageImage(), QRectF(0, 150, 612, 642)), region(original, QRectF(0, 150, 612, 642)));
+}
+
+TEST_F(ParagraphEdits, UntouchedParagraphsAndLinesKeepTheirPlaces)
+{
+    const QImage original = page->pageImage();
+    const QRectF headingArea = heading->bound()->rect().adjusted(-2, -2, 2, 2);
+    const QRectF rightArea = right->bound()->rect().adjusted(-2, -2, 2, 2);
+    auto origins = [&](unsigned long from, unsigned long to) {
+        QList<QPointF> points;
+        for (unsigned long k = from; k < to; ++k)
+            points << at(left, k)->charAfter()->origion();
+        return points;
+    };
+    const QList<QPointF> firstLine = origins(0, 13), lastLine = origins(30, 44);
+    ASSERT_TRUE(left->insertPos(QStringLiteral("longer "), at(left, 14)));
+    ASSERT_TRUE(left->setFontSizeRanges(14, range(left, 14, 20)));
+    EXPECT_EQ(text(left), QStringLiteral("alpha one two\nlonger beta three four\ngamma five six"));
+    const QImage edited = page->pageImage();
+    EXPECT_NE(edited, original);
+    EXPECT_EQ(region(edited, headingArea), region(original, headingArea));
+    EXPECT_EQ(region(edited, rightArea), region(original, rightArea));
+    EXPECT_EQ(origins(0, 13), firstLine);
+    EXPECT_EQ(origins(37, 51), lastLine);
+}

@@ -495,7 +495,7 @@ IPDFReversibleOperation *applyEdit(const ParagraphPtr &paragraph, const EditChan
     }
     RecordBuilder record(document, key, layout);
     record.snapshotBefore(paragraph, model->items);
-    TextEncoder encoder(ctx, document, store.ownResources(ctx, key), &record);
+    TextEncoder encoder(ctx, document, store.ownResources(ctx, key), &record, &layout->substitutes);
     work.encoder = &encoder;
     if (!change(ctx, work)) {
         record.dropFonts(ctx);

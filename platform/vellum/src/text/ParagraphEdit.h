@@ -6,7 +6,9 @@
 
 #include "LayoutAnalysis.h"
 
+#include "vellum/Font.h"
 #include "vellum/Layout.h"
+#include "vellum/Ref.h"
 #include "vellum/ReversibleOperation.h"
 
 #include <climits>
@@ -25,6 +27,9 @@ struct LayoutShared {
     LayoutShared &operator=(const LayoutShared &) = delete;
     IPDFDocPage *page;
     std::vector<ParagraphPtr> paragraphs; // the last analysis, with paragraphs made since
+    // Substitute fonts embedded by edits, held so that they are subset when
+    // the document is saved.
+    std::vector<Ref<IPDFFont>> substitutes;
 };
 
 // The lines being edited. A reached line is written again: its glyphs

@@ -111,8 +111,9 @@ fz_point glyphAdvance(fz_context *ctx, const Glyph &g)
     return fz_transform_vector(v, g.frame);
 }
 
-TextEncoder::TextEncoder(fz_context *ctx, EngineDocument *document, pdf_obj *resources, RecordBuilder *record)
-    : m_ctx(ctx), m_document(document), m_resources(resources), m_record(record)
+TextEncoder::TextEncoder(fz_context *ctx, EngineDocument *document, pdf_obj *resources, RecordBuilder *record,
+                         std::vector<Ref<IPDFFont>> *keep)
+    : m_ctx(ctx), m_document(document), m_resources(resources), m_record(record), m_keep(keep)
 {
 }
 
@@ -190,6 +191,12 @@ std::shared_ptr<const content::GState> TextEncoder::substitute(const std::shared
     auto *engine = dynamic_cast<EnginePdfFont *>(added.get());
     if (!engine || !engine->dict())
         return nullptr;
+    bool kept = false;
+    for (const auto &k : *m_keep)
+        kept = kept || dynamic_cast<EnginePdfFont *>(k.get())->dict() == engine->dict()
+               || pdf_to_num(m_ctx, dynamic_cast<EnginePdfFont *>(k.get())->dict()) == pdf_to_num(m_ctx, engine->dict());
+    if (!kept)
+        m_keep->push_back(added);
     const std::string name = nameOf(engine->dict());
     pdf_font_desc *loaded = nullptr;
     pdf_document *pdf = m_document->pdf();

@@ -7,6 +7,9 @@
 
 #include "LayoutAnalysis.h"
 
+#include "vellum/Font.h"
+#include "vellum/Ref.h"
+
 #include <map>
 #include <unordered_map>
 
@@ -23,7 +26,8 @@ fz_point glyphAdvance(fz_context *ctx, const Glyph &glyph);
 
 class TextEncoder {
 public:
-    TextEncoder(fz_context *ctx, EngineDocument *document, pdf_obj *resources, RecordBuilder *record);
+    TextEncoder(fz_context *ctx, EngineDocument *document, pdf_obj *resources, RecordBuilder *record,
+                std::vector<Ref<IPDFFont>> *keep);
     // Sets the glyph's bytes (and its style when a substitute shows it); a
     // space no font shows becomes a gap. False when no font can show it.
     bool encode(Glyph &glyph);
@@ -42,6 +46,7 @@ private:
     EngineDocument *m_document;
     pdf_obj *m_resources;
     RecordBuilder *m_record;
+    std::vector<Ref<IPDFFont>> *m_keep;
     std::map<pdf_font_desc *, std::unordered_map<uint32_t, std::pair<uint32_t, int>>> m_codes;
     std::map<std::pair<const content::GState *, std::string>, std::shared_ptr<const content::GState>> m_substitutes;
 };
