@@ -344,3 +344,66 @@ TEST_F(ParagraphEdits, UntouchedParagraphsAndLinesKeepTheirPlaces)
     EXPECT_EQ(origins(0, 13), firstLine);
     EXPECT_EQ(origins(37, 51), lastLine);
 }
+
+TEST_F(ParagraphEdits, NewAndRemovedParagraphs)
+{
+    auto layout = page->textLayout();
+    const QImage original = page->pageImage();
+    std::vector<const void *> posted;
+    cocoa::NotificationCenter::defaultCenter().addObserver(
+        this, GXPDFParagraphDidChangeNotification, [&](const cocoa::Notification &n) { posted.push_back(n.object); });
+
+    std::shared_ptr<GXPDFParagraph> made;
+    auto create = layout->newParagraphRectFontFontSizeText(&made, QRectF(72, 400, 300, 100), font("Helvetica"), 14,
+                                                           QStringLiteral("Fresh words here"));
+    ASSERT_TRUE(create);
+    ASSERT_TRUE(made);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0], made.get());
+    EXPECT_EQ(text(made), QStringLiteral("Fresh words here"));
+    EXPECT_EQ(layout->paragraphs()->size(), 4);
+    // The first line starts at the rectangle's top-left corner.
+    EXPECT_NEAR(made->contentBound()->rect().left(), 72, 1);
+    EXPECT_NEAR(made->contentBound()->rect().top(), 400, 3);
+    auto extend = made->insertPos(QStringLiteral(" and more"), made->endCursorPosition());
+    ASSERT_TRUE(extend);
+
+    auto remove = layout->removeParagraph(heading);
+    ASSERT_TRUE(remove);
+    ASSERT_EQ(posted.size(), 3u);
+    EXPECT_EQ(posted[2], heading.get());
+    EXPECT_EQ(layout->paragraphs()->size(), 3);
+    cocoa::NotificationCenter::defaultCenter().removeObserver(this);
+
+    const QString saved = save(QStringLiteral("new-and-removed.pdf"));
+    for (const QString &extracted : {pageText(saved, 1).simplified(), mutoolText(saved)}) {
+        EXPECT_TRUE(extracted.contains("Fresh words here and more")) << qPrintable(extracted);
+        EXPECT_FALSE(extracted.contains("Heading")) << qPrintable(extracted);
+        EXPECT_TRUE(extracted.contains("alpha one two")) << qPrintable(extracted);
+    }
+
+    // All undone, newest first: the page is the original again, and it analyses so.
+    ASSERT_TRUE(remove->revert());
+    ASSERT_TRUE(extend->revert());
+    ASSERT_TRUE(create->revert());
+    EXPECT_EQ(page->pageImage(), original);
+    page->updateParagraph();
+    const auto again = layout->paragraphs().value_or(QList<std::shared_ptr<GXPDFParagraph>>());
+    ASSERT_EQ(again.size(), 3);
+    EXPECT_EQ(text(again[0]), QStringLiteral("Heading Text"));
+
+    // A page turned 90 degrees gets text turned with it, reading upright on screen.
+    auto turnedDoc = GXPDFDocument::newDocument();
+    const QString turnedPath = dir.filePath(QStringLiteral("turned.pdf"));
+    ASSERT_TRUE(writeFile(turnedPath, makePdf({PageSpec{QRectF(0, 0, 612, 792), QRectF(), 90, QString(), kColumns}})));
+    ASSERT_EQ(turnedDoc->openPassword(GXPDFStream::pdfObjectMode(turnedPath, 0), QString()), 1);
+    auto turnedPage = turnedDoc->pageManager()->pages().value(0);
+    std::shared_ptr<GXPDFParagraph> upright;
+    ASSERT_TRUE(turnedPage->textLayout()->newParagraphRectFontFontSizeText(
+        &upright, QRectF(100, 100, 300, 60), GXPDFFontManager::pdfObject(turnedDoc.get())->fontWithNSFont("Helvetica"),
+        12, QStringLiteral("upright")));
+    EXPECT_EQ(upright->textDirection(), QPointF(1, -1));
+    const QRectF r = upright->contentBound()->rect();
+    EXPECT_GT(r.width(), r.height());
+    turnedDoc->close();
+}
