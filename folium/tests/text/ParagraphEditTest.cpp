@@ -15,6 +15,7 @@
 #include "GXPDFQuadrangle.h"
 #include "GXPDFReversibleOperation.h"
 #include "GXPDFStream.h"
+#include "GXPDFDocResources.h"
 #include "NotificationCenter.h"
 #include "../ModelDocFixtures.h"
 #include "TestSupport.h"
@@ -406,4 +407,61 @@ TEST_F(ParagraphEdits, NewAndRemovedParagraphs)
     const QRectF r = upright->contentBound()->rect();
     EXPECT_GT(r.width(), r.height());
     turnedDoc->close();
+}
+
+TEST_F(ParagraphEdits, VerticalParagraphsAreWrittenAndEditedTopToBottom)
+{
+    auto engineResources =
+        nsVellum::Ref<nsVellum::IPDFDocResources>::adopt(nsVellum::GetPdfDocResources(doc->pdfDocumentObject()));
+    auto engineFonts = nsVellum::Ref<nsVellum::IPDFFontResources>::adopt(
+        engineResources ? engineResources->GetFontResources() : nullptr);
+    auto engineFont = nsVellum::Ref<nsVellum::IPDFFont>::adopt(
+        engineFonts ? engineFonts->AddLocalFont("Droid Sans Fallback", 400, 0, 1) : nullptr);
+    if (!engineFont)
+        GTEST_SKIP() << "no CJK system font (fonts-droid-fallback) to write vertical text with";
+    auto cjk = std::make_shared<GXPDFFont>(engineFont.get());
+
+    std::shared_ptr<GXPDFParagraph> column;
+    const QString typed = QStringLiteral("縦書きの文章です");
+    ASSERT_TRUE(page->textLayout()->newParagraphRectFontFontSizeText(&column, QRectF(400, 300, 100, 200), cjk, 16,
+                                                                     typed));
+    EXPECT_TRUE(column->IsVerticalWriting());
+    EXPECT_EQ(text(column), typed);
+    // Top to bottom: the second character lies below the first.
+    EXPECT_GT(at(column, 1)->charAfter()->bound()->rect().center().y(),
+              at(column, 0)->charAfter()->bound()->rect().center().y());
+    // Wrapped into a narrower frame the column breaks, the next one to the left.
+    column->setAutoReflow(true);
+    const QRectF frame = column->bound()->rect();
+    ASSERT_TRUE(column->setBound(GXPDFQuadrangle::pdfObjectWithRect(QRectF(frame.topLeft(), QSizeF(frame.width(), 70)))));
+    EXPECT_GT(column->lineCount(), 1u);
+    const QRectF first = at(column, 0)->charAfter()->bound()->rect();
+    auto secondLine = at(column, 0);
+    secondLine->move(5);
+    EXPECT_LT(secondLine->charAfter()->bound()->rect().center().x(), first.center().x());
+    // A character the font lacks is written in a vertical substitute.
+    ASSERT_TRUE(column->insertPos(QStringLiteral("ж"), at(column, 2)));
+
+    const QString saved = save(QStringLiteral("vertical.pdf"));
+    QByteArray fonts;
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("pdffonts"), {saved}, &fonts), 0);
+    EXPECT_GE(fonts.count("Identity-V"), 2) << fonts.constData();
+    QString extracted = mutoolText(saved);
+    extracted.remove(QLatin1Char(' '));
+    EXPECT_TRUE(extracted.contains(QStringLiteral("縦書ж"))) << qPrintable(extracted);
+
+    // Read back from the saved file, the paragraph is one vertical paragraph.
+    auto reread = GXPDFDocument::newDocument();
+    ASSERT_EQ(reread->openPassword(GXPDFStream::pdfObjectMode(saved, 0), QString()), 1);
+    const auto list = reread->pageManager()->pages().value(0)->textLayout()->paragraphs().value_or(
+        QList<std::shared_ptr<GXPDFParagraph>>());
+    bool found = false;
+    for (const auto &p : list) {
+        if (text(p).startsWith(QStringLiteral("縦書ж"))) {
+            found = true;
+            EXPECT_TRUE(p->IsVerticalWriting());
+        }
+    }
+    EXPECT_TRUE(found);
+    reread->close();
 }

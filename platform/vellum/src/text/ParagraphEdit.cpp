@@ -28,6 +28,9 @@ fz_point sub(fz_point a, fz_point b) { return fz_make_point(a.x - b.x, a.y - b.y
 float dot(fz_point a, fz_point b) { return a.x * b.x + a.y * b.y; }
 float cross(fz_point a, fz_point b) { return a.x * b.y - a.y * b.x; }
 
+// Scripts written without spaces between words (CJK): their lines join directly.
+bool unspaced(char32_t c) { return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF); }
+
 bool sameFrame(const fz_matrix &a, const fz_matrix &b)
 {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d;
@@ -343,7 +346,8 @@ void wrapLines(fz_context *ctx, EditLines &work, int from, float width)
         if (l.hardBreak) {
             hardAfter.push_back(flow.size());
         } else if (!flow.empty() && flow.back().c != U' ' && !work.lines[j + 1].glyphs.empty()
-                   && work.lines[j + 1].glyphs.front().c != U' ') {
+                   && work.lines[j + 1].glyphs.front().c != U' ' && !unspaced(flow.back().c)
+                   && !unspaced(work.lines[j + 1].glyphs.front().c)) {
             Glyph space = flow.back();
             space.c = U' ';
             space.item = nullptr;
@@ -629,6 +633,8 @@ IPDFReversibleOperation *applyEdit(const ParagraphPtr &paragraph, const EditChan
             measureLine(l);
         }
     paragraph->lines = std::move(work.lines);
+    if (!paragraph->lines.empty())
+        paragraph->vertical = paragraph->lines.front().vertical;
     paragraph->hasFrame = work.hasFrame;
     paragraph->frame = work.frame;
     paragraph->style = work.style;
