@@ -29,15 +29,6 @@ fz_rect rectOf(const TPDFQuadrangle<float> &q)
     return r;
 }
 
-std::u32string textOf(IPDFWideString *text)
-{
-    std::u32string out;
-    const uint32_t *chars = text ? text->GetBuffer() : nullptr;
-    for (size_t i = 0, n = chars ? text->GetLength() : 0; i < n; ++i)
-        out.push_back(char32_t(chars[i]));
-    return out;
-}
-
 // A plain colour state from an engine colour (device grey, RGB or CMYK; others as RGB).
 bool colorState(IPDFColor *color, content::ColorState *out)
 {
@@ -60,12 +51,6 @@ bool colorState(IPDFColor *color, content::ColorState *out)
     out->colorspace = content::KeptColorspace();
     out->components.assign(v, v + (kind == 1 ? 1 : kind == 2 ? 3 : 4));
     return true;
-}
-
-pdf_obj *fontDictOf(IPDFFont *font)
-{
-    auto *engine = dynamic_cast<EnginePdfFont *>(font);
-    return engine ? engine->dict() : nullptr;
 }
 
 // The glyph to copy the style of for text typed at a place of a line.
@@ -167,7 +152,7 @@ IPDFReversibleOperation *EngineParagraph::SetBound(const TPDFQuadrangle<float> &
 IPDFReversibleOperation *EngineParagraph::Insert(IPDFWideString *text, IPDFCursorPosition *position)
 {
     const int place = placeOf(position);
-    const std::u32string typed = textOf(text);
+    const std::u32string typed = typedText(text);
     if (place < 0 || typed.empty()) {
         setLastError(Result::InvalidArgument);
         return nullptr;
@@ -492,115 +477,6 @@ IPDFReversibleOperation *EngineParagraph::ReflowFrom(IPDFCursorPosition *positio
         wrapLines(ctx, work, work.lineOf(place), wrapWidth(work));
         return true;
     });
-}
-
-// ---- new and removed paragraphs ----
-
-IPDFReversibleOperation *EnginePageLayout::CreateParagraph(IPDFParagraph **paragraph, const TPDFMatrix<float> &matrix,
-                                                           const TPDFPoint<float> &first,
-                                                           const TPDFPoint<float> &second, IPDFFont *font, float size,
-                                                           IPDFWideString *text)
-{
-    pdf_obj *dict = fontDictOf(font);
-    const fz_matrix m = toFzMatrix(matrix);
-    if (!paragraph || !dict || !std::isfinite(size) || size <= 0 || !content::finite(m)) {
-        setLastError(paragraph ? Result::InvalidArgument : Result::InvalidPointer);
-        return nullptr;
-    }
-    if (!m_analysed && !Initialize(2, 0, nullptr))
-        return nullptr;
-    fz_matrix linear = m;
-    linear.e = linear.f = 0;
-    if (fz_matrix_expansion(linear) == 0) {
-        setLastError(Result::InvalidArgument);
-        return nullptr;
-    }
-    auto data = std::make_shared<ParagraphData>();
-    data->layout = m_shared;
-    data->hasFrame = true;
-    const fz_point a = fz_make_point(first.x, first.y), b = fz_make_point(second.x, second.y);
-    data->frame = fz_make_rect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
-    data->styleFrame = linear;
-    auto style = std::make_shared<content::GState>();
-    style->text.size = size;
-    data->style = style;
-    const std::u32string typed = textOf(text);
-    auto result = applyEdit(
-        data,
-        [&](fz_context *ctx, EditLines &work) {
-            auto styled = work.encoder ? work.encoder->withFont(work.style, dict) : nullptr;
-            if (!styled)
-                return false;
-            work.style = styled;
-            pdf_font_desc *d = styled->text.font.get();
-            const bool vertical = d && d->wmode;
-            const float ascent = d && d->ascent != 0 ? d->ascent * 0.001f : 0.8f;
-            // The first line starts at the rectangle's top-left corner as the text turns.
-            const fz_matrix inverse = fz_invert_matrix(linear);
-            const fz_rect local = fz_transform_rect(work.frame, inverse);
-            const fz_point pen = vertical ? fz_make_point(local.x1 - size / 2, local.y1)
-                                          : fz_make_point(local.x0, local.y1 - ascent * size);
-            work.styleOrigin = fz_transform_point(pen, linear);
-            Line line;
-            line.vertical = vertical;
-            line.dir = fz_normalize_vector(fz_transform_vector(vertical ? fz_make_point(0, -1) : fz_make_point(1, 0), linear));
-            line.size = size * fz_matrix_expansion(linear);
-            line.pen = work.styleOrigin;
-            line.origin = line.pen;
-            work.lines.assign(1, line);
-            work.reached.assign(1, true);
-            work.keepUntil.assign(1, 0);
-            work.source.assign(1, -1);
-            Glyph g;
-            g.gs = work.style;
-            g.frame = linear;
-            for (char32_t c : typed) {
-                if (c == U'\r')
-                    continue;
-                if (c == U'\n') {
-                    work.split(int(work.lines.size()) - 1, int(work.lines.back().glyphs.size()), true);
-                    continue;
-                }
-                g.c = c;
-                work.lines.back().glyphs.push_back(g);
-            }
-            (void)ctx;
-            return true;
-        },
-        Membership{true, -1, true});
-    if (result) {
-        data->lines.empty() ? void() : void();
-        *paragraph = new (std::nothrow) EngineParagraph(data);
-    }
-    return result;
-}
-
-IPDFReversibleOperation *EnginePageLayout::RemoveParagraph(IPDFParagraph *paragraph)
-{
-    auto *engine = dynamic_cast<EngineParagraph *>(paragraph);
-    if (!engine) {
-        setLastError(paragraph ? Result::InvalidArgument : Result::InvalidPointer);
-        return nullptr;
-    }
-    const ParagraphPtr data = engine->data();
-    auto &list = m_shared->paragraphs;
-    const auto it = std::find(list.begin(), list.end(), data);
-    if (it == list.end() || data->stale) {
-        setLastError(Result::InvalidArgument);
-        return nullptr;
-    }
-    const int index = int(it - list.begin());
-    return applyEdit(
-        data,
-        [&](fz_context *, EditLines &work) {
-            for (size_t j = 0; j < work.lines.size(); ++j)
-                work.lines[j].glyphs.clear();
-            while (work.lines.size() > 1)
-                work.eraseLine(int(work.lines.size()) - 1);
-            work.touch(0, 0);
-            return true;
-        },
-        Membership{true, index, false});
 }
 
 } // namespace nsVellum::engine::text

@@ -91,9 +91,13 @@ public:
 private:
     ~ParagraphRecord() override
     {
-        std::lock_guard<std::recursive_mutex> guard(m_data.document->lock());
-        m_data = RecordData{m_data.document};
-        m_data.document->Release();
+        EngineDocument *document = m_data.document;
+        {
+            // Objects and fonts are dropped under the document's lock.
+            std::lock_guard<std::recursive_mutex> guard(document->lock());
+            m_data = RecordData();
+        }
+        document->Release();
     }
 
     bool apply(bool forward)

@@ -82,6 +82,21 @@ std::string familyOf(fz_context *ctx, pdf_font_desc *d)
 
 } // namespace
 
+std::u32string typedText(IPDFWideString *text)
+{
+    std::u32string out;
+    const uint32_t *chars = text ? text->GetBuffer() : nullptr;
+    for (size_t i = 0, n = chars ? text->GetLength() : 0; i < n; ++i)
+        out.push_back(char32_t(chars[i]));
+    return out;
+}
+
+pdf_obj *fontDictOf(IPDFFont *font)
+{
+    auto *engine = dynamic_cast<EnginePdfFont *>(font);
+    return engine ? engine->dict() : nullptr;
+}
+
 fz_point glyphAdvance(fz_context *ctx, const Glyph &g)
 {
     if (g.synthetic)

@@ -9,6 +9,7 @@
 
 #include "vellum/Font.h"
 #include "vellum/Ref.h"
+#include "vellum/Strings.h"
 
 #include <map>
 #include <unordered_map>
@@ -23,6 +24,11 @@ class RecordBuilder;
 
 // The glyph's advance in page space (0 for letters of a ligature after the first).
 fz_point glyphAdvance(fz_context *ctx, const Glyph &glyph);
+
+// The characters of a wide string.
+std::u32string typedText(IPDFWideString *text);
+// The dictionary of a font of ours; null for another.
+pdf_obj *fontDictOf(IPDFFont *font);
 
 class TextEncoder {
 public:
