@@ -465,3 +465,49 @@ TEST_F(ParagraphEdits, VerticalParagraphsAreWrittenAndEditedTopToBottom)
     EXPECT_TRUE(found);
     reread->close();
 }
+
+// Every corpus file that opens: paragraphs of its first page are edited
+// and reverted without a crash, and reverting gives their text back.
+TEST(ParagraphEditCorpus, EditsAndRevertsOfRealFiles)
+{
+    const QStringList files = qwtest::corpusFiles();
+    if (files.isEmpty())
+        GTEST_SKIP() << "no corpus";
+    int edited = 0;
+    for (const QString &path : files) {
+        auto doc = GXPDFDocument::newDocument();
+        if (doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) != 1)
+            continue;
+        SCOPED_TRACE(qPrintable(path));
+        GXPDFPageLayout::setInitKind(2);
+        const auto pages = doc->pageManager()->pages();
+        auto layout = pages.isEmpty() ? nullptr : pages[0]->textLayout();
+        const auto list = layout ? layout->paragraphs().value_or(QList<std::shared_ptr<GXPDFParagraph>>())
+                                 : QList<std::shared_ptr<GXPDFParagraph>>();
+        for (qsizetype i = 0; i < std::min<qsizetype>(list.size(), 3); ++i) {
+            const auto &p = list[i];
+            const QString before = p->stringTo(p->beginCursorPosition(), p->endCursorPosition());
+            QList<Op> done;
+            if (auto op = p->insertPos(QStringLiteral("Qж"), p->beginCursorPosition()))
+                done << op;
+            auto from = p->beginCursorPosition();
+            auto to = from ? from->clone() : nullptr;
+            if (to && to->NextChars(3) > 0) {
+                if (auto op = p->setFontSizeRanges(9, {from, to}))
+                    done << op;
+            }
+            from = p->beginCursorPosition();
+            to = from ? from->clone() : nullptr;
+            if (to && to->NextChars(1) > 0) {
+                if (auto op = p->remove({from, to}))
+                    done << op;
+            }
+            edited += done.isEmpty() ? 0 : 1;
+            for (qsizetype k = done.size() - 1; k >= 0; --k)
+                EXPECT_TRUE(done[k]->revert());
+            EXPECT_EQ(p->stringTo(p->beginCursorPosition(), p->endCursorPosition()), before);
+        }
+        doc->close();
+    }
+    std::printf("paragraph edit corpus: %d paragraphs edited and reverted\n", edited);
+}
