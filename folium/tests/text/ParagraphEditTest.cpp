@@ -15,6 +15,7 @@
 #include "GXPDFQuadrangle.h"
 #include "GXPDFReversibleOperation.h"
 #include "GXPDFStream.h"
+#include "GXPDFTextSelector.h"
 #include "GXPDFDocResources.h"
 #include "NotificationCenter.h"
 #include "../ModelDocFixtures.h"
@@ -265,6 +266,10 @@ TEST_F(ParagraphEdits, RevertAndCommitGiveBackEachStateExactly)
     const QString edited = text(left);
     const QImage after = page->pageImage();
     EXPECT_NE(after, original);
+    // Search and selection read the edited text.
+    auto selector = page->textSelector();
+    ASSERT_TRUE(selector);
+    EXPECT_TRUE(selector->textAtIndexCount(0, selector->countChars()).contains(QStringLiteral("ж and more beta")));
 
     // Undone newest first, then done again oldest first.
     ASSERT_TRUE(recolour->revert());
