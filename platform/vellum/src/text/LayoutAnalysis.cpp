@@ -25,8 +25,9 @@ struct Raw {
 };
 
 // The glyphs of one text object in showing order. Throws through MuPDF.
-void glyphsOf(fz_context *ctx, const ContentItem &item, std::vector<Raw> *out)
+void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *out)
 {
+    const ContentItem &item = *shown;
     pdf_font_desc *font = item.gs->text.font.get();
     float asc = font ? font->ascent * 0.001f : 0.8f;
     float desc = font ? font->descent * 0.001f : -0.2f;
@@ -91,7 +92,7 @@ void glyphsOf(fz_context *ctx, const ContentItem &item, std::vector<Raw> *out)
             r.glyph.size = fz_matrix_expansion(m);
             r.glyph.render = item.gs->text.render;
             r.glyph.fontName = font && font->font ? fz_font_name(ctx, font->font) : "";
-            r.glyph.item = &item;
+            r.glyph.item = shown;
             r.glyph.index = int(k);
             r.glyph.part = i;
             r.glyph.parts = n;
@@ -181,7 +182,7 @@ bool continues(const Line &last, const Line &next)
 
 } // namespace
 
-void glyphsOfItem(fz_context *ctx, const ContentItem &item, std::vector<Glyph> *out)
+void glyphsOfItem(fz_context *ctx, const content::ItemPtr &item, std::vector<Glyph> *out)
 {
     std::vector<Raw> raws;
     glyphsOf(ctx, item, &raws);
@@ -366,7 +367,7 @@ bool analysePage(IPDFDocPage *page, int kind, std::vector<ParagraphPtr> *paragra
         if (item->kind != 1)
             continue;
         std::vector<Raw> one;
-        if (!fzGuard(ctx, [&] { glyphsOf(ctx, *item, &one); }))
+        if (!fzGuard(ctx, [&] { glyphsOf(ctx, item, &one); }))
             continue;
         raws.insert(raws.end(), one.begin(), one.end());
     }

@@ -28,7 +28,9 @@ struct Glyph {
     std::string fontName;
 
     // Where the glyph comes from and how it is written again.
-    const content::ContentItem *item = nullptr; // the text object showing it; null once changed
+    // The text object showing it (held, so that its address names it while
+    // the glyph lives); null once changed.
+    std::shared_ptr<const content::ContentItem> item;
     int index = -1;                             // character index in that object
     int part = 0;                               // letters of one code after its first (ligatures)
     int parts = 1;
@@ -89,7 +91,7 @@ using ParagraphPtr = std::shared_ptr<ParagraphData>;
 
 // The glyphs of one text object (index and part set, pens and frames as
 // shown). Throws through MuPDF.
-void glyphsOfItem(fz_context *ctx, const content::ContentItem &item, std::vector<Glyph> *out);
+void glyphsOfItem(fz_context *ctx, const content::ItemPtr &item, std::vector<Glyph> *out);
 // Recomputes a line's origin, size and extent from its glyphs.
 void measureLine(Line &line);
 

@@ -137,7 +137,7 @@ void refreshGeometry(fz_context *ctx, std::vector<Run> &runs)
 {
     for (Run &run : runs) {
         std::vector<Glyph> shown;
-        if (!fzGuard(ctx, [&] { glyphsOfItem(ctx, *run.item, &shown); }))
+        if (!fzGuard(ctx, [&] { glyphsOfItem(ctx, run.item, &shown); }))
             continue;
         for (Glyph *g : run.glyphs) {
             if (g->synthetic)
@@ -152,7 +152,7 @@ void refreshGeometry(fz_context *ctx, std::vector<Run> &runs)
                     break;
                 }
             }
-            g->item = run.item.get();
+            g->item = run.item;
         }
     }
 }
@@ -217,7 +217,7 @@ IPDFReversibleOperation *applyEdit(const ParagraphPtr &paragraph, const EditChan
             present.insert(item.get());
         for (const Line &l : paragraph->lines)
             for (const Glyph &g : l.glyphs)
-                if (g.item && !present.count(g.item)) {
+                if (g.item && !present.count(g.item.get())) {
                     setLastError(Result::InvalidOperation);
                     return nullptr;
                 }
@@ -258,7 +258,7 @@ IPDFReversibleOperation *applyEdit(const ParagraphPtr &paragraph, const EditChan
         if (!intact.count(int(o)))
             for (const Glyph &g : paragraph->lines[o].glyphs)
                 if (g.item)
-                    owned.insert(g.item);
+                    owned.insert(g.item.get());
 
     std::vector<std::vector<Glyph *>> groups;
     for (size_t j = 0; j < work.lines.size(); ++j) {
@@ -276,7 +276,7 @@ IPDFReversibleOperation *applyEdit(const ParagraphPtr &paragraph, const EditChan
         for (Line &l : lines) {
             std::vector<Glyph *> line;
             for (Glyph &g : l.glyphs) {
-                if (g.item && owned.count(g.item)) {
+                if (g.item && owned.count(g.item.get())) {
                     line.push_back(&g);
                 } else if (!line.empty()) {
                     groups.push_back(std::move(line));
@@ -294,7 +294,7 @@ IPDFReversibleOperation *applyEdit(const ParagraphPtr &paragraph, const EditChan
             continue;
         std::vector<Glyph *> line;
         for (Glyph &g : work.lines[j].glyphs) {
-            if (g.item && owned.count(g.item)) {
+            if (g.item && owned.count(g.item.get())) {
                 line.push_back(&g);
             } else if (!line.empty()) {
                 groups.push_back(std::move(line));
