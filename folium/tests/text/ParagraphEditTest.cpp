@@ -310,6 +310,7 @@ TEST_F(ParagraphEdits, RefusedEditsGiveNoRecordAndChangeNothing)
         {"no text", [&] { return left->insertPos(QString(), at(left, 0)); }},
         {"bad script kind", [&] { return left->setScriptKindRanges(3, range(left, 0, 2)); }},
         {"no font", [&] { return left->setFontRanges(nullptr, range(left, 0, 2)); }},
+        {"scale to nothing", [&] { return left->scalePointScaleXScaleY(QTransform(), QPointF(), 0, 1); }},
         {"stale position", [&] {
              auto old = at(left, 0);
              auto op = left->remove(range(left, 0, 1));
@@ -397,6 +398,14 @@ TEST_F(ParagraphEdits, NewAndRemovedParagraphs)
     const auto again = layout->paragraphs().value_or(QList<std::shared_ptr<GXPDFParagraph>>());
     ASSERT_EQ(again.size(), 3);
     EXPECT_EQ(text(again[0]), QStringLiteral("Heading Text"));
+
+    // A paragraph made empty, as the editor makes them, is typed into.
+    std::shared_ptr<GXPDFParagraph> empty;
+    ASSERT_TRUE(layout->newParagraphRectFontFontSizeText(&empty, QRectF(72, 500, 200, 40), font("Helvetica"), 12,
+                                                         QString()));
+    EXPECT_EQ(text(empty), QString());
+    ASSERT_TRUE(empty->insertPos(QStringLiteral("typed"), empty->beginCursorPosition()));
+    EXPECT_EQ(text(empty), QStringLiteral("typed"));
 
     // A page turned 90 degrees gets text turned with it, reading upright on screen.
     auto turnedDoc = GXPDFDocument::newDocument();

@@ -435,6 +435,10 @@ IPDFReversibleOperation *EngineParagraph::transform(const fz_matrix &map)
 IPDFReversibleOperation *EngineParagraph::Scale(const TPDFMatrix<float> &, const TPDFPoint<float> &point, float scaleX,
                                                 float scaleY)
 {
+    if (!std::isfinite(scaleX) || !std::isfinite(scaleY) || scaleX == 0 || scaleY == 0) {
+        setLastError(Result::InvalidArgument);
+        return nullptr;
+    }
     return transform(fz_concat(fz_concat(fz_translate(-point.x, -point.y), fz_scale(scaleX, scaleY)),
                                fz_translate(point.x, point.y)));
 }
