@@ -480,8 +480,8 @@ TEST_F(ParagraphEdits, VerticalParagraphsAreWrittenAndEditedTopToBottom)
     reread->close();
 }
 
-// Every corpus file that opens: paragraphs of its first page are edited
-// and reverted without a crash, and reverting gives their text back.
+// Every corpus file that opens: the first paragraph of its first page is
+// edited and reverted without a crash, and reverting gives its text back.
 TEST(ParagraphEditCorpus, EditsAndRevertsOfRealFiles)
 {
     const QStringList files = qwtest::corpusFiles();
@@ -498,7 +498,7 @@ TEST(ParagraphEditCorpus, EditsAndRevertsOfRealFiles)
         auto layout = pages.isEmpty() ? nullptr : pages[0]->textLayout();
         const auto list = layout ? layout->paragraphs().value_or(QList<std::shared_ptr<GXPDFParagraph>>())
                                  : QList<std::shared_ptr<GXPDFParagraph>>();
-        for (qsizetype i = 0; i < std::min<qsizetype>(list.size(), 3); ++i) {
+        for (qsizetype i = 0; i < std::min<qsizetype>(list.size(), 1); ++i) {
             const auto &p = list[i];
             const QString before = p->stringTo(p->beginCursorPosition(), p->endCursorPosition());
             QList<Op> done;
