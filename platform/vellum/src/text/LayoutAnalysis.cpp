@@ -124,7 +124,7 @@ bool startsNewLine(const Line &line, const Raw &r)
     return gap < -0.5f * size || gap > 2.0f * size;
 }
 
-void addToLine(Line &line, const Raw &r)
+void addToLine(Line &line, Raw &r)
 {
     if (line.glyphs.empty()) {
         line.dir = r.dir;
@@ -148,7 +148,7 @@ void addToLine(Line &line, const Raw &r)
         }
     }
     line.size = std::max(line.size, r.glyph.size);
-    line.glyphs.push_back(r.glyph);
+    line.glyphs.push_back(std::move(r.glyph));
 }
 
 void measure(Line &line)
@@ -369,10 +369,10 @@ bool analysePage(IPDFDocPage *page, int kind, std::vector<ParagraphPtr> *paragra
         std::vector<Raw> one;
         if (!fzGuard(ctx, [&] { glyphsOf(ctx, item, &one); }))
             continue;
-        raws.insert(raws.end(), one.begin(), one.end());
+        raws.insert(raws.end(), std::make_move_iterator(one.begin()), std::make_move_iterator(one.end()));
     }
     std::vector<Line> lines;
-    for (const Raw &r : raws) {
+    for (Raw &r : raws) {
         if (lines.empty() || startsNewLine(lines.back(), r))
             lines.emplace_back();
         addToLine(lines.back(), r);
