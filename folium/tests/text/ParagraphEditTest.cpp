@@ -350,6 +350,15 @@ TEST_F(ParagraphEdits, UntouchedParagraphsAndLinesKeepTheirPlaces)
     EXPECT_EQ(region(edited, rightArea), region(original, rightArea));
     EXPECT_EQ(origins(0, 13), firstLine);
     EXPECT_EQ(origins(37, 51), lastLine);
+
+    // The engine paragraph's own bound setter keeps the frame only: the text stays.
+    nsVellum::TPDFQuadrangle<float> frame = left->pdfParagraph()->GetBound();
+    for (auto &point : frame.points)
+        point.x += 50;
+    ASSERT_TRUE(left->pdfParagraph()->SetFrame(frame));
+    EXPECT_NEAR(left->bound()->rect().left(), left->contentBound()->rect().left() + 50, 0.01);
+    EXPECT_EQ(origins(0, 13), firstLine);
+    EXPECT_EQ(page->pageImage(), edited);
 }
 
 TEST_F(ParagraphEdits, NewAndRemovedParagraphs)
