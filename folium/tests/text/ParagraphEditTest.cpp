@@ -534,3 +534,48 @@ TEST(ParagraphEditCorpus, EditsAndRevertsOfRealFiles)
     }
     std::printf("paragraph edit corpus: %d paragraphs edited and reverted\n", edited);
 }
+
+// With automatic alignment, lines laid out again keep a right-aligned or
+// centred paragraph's edge; without it (the model's default) they keep their start.
+TEST(ParagraphAlignment, EditedLinesKeepTheParagraphsAlignment)
+{
+    // Helvetica at 12: "short" is 26.676 wide, "longer line" 55.356.
+    const QByteArray rightAligned = "BT /F1 12 Tf 473.324 600 Td (short) Tj ET BT /F1 12 Tf 444.644 586 Td (longer line) Tj ET";
+    const QByteArray centred = "BT /F1 12 Tf 286.662 600 Td (short) Tj ET BT /F1 12 Tf 272.322 586 Td (longer line) Tj ET";
+    struct Case {
+        const char *name;
+        QByteArray content;
+        bool autoAlign;
+        double start, end; // of the first line after "er" is typed at its end ("shorter" is 37.344)
+    } cases[] = {
+        {"right, aligned", rightAligned, true, 500 - 37.344, 500},
+        {"centred, aligned", centred, true, 300 - 18.672, 300 + 18.672},
+        {"right, not aligned", rightAligned, false, 473.324, 473.324 + 37.344},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("aligned.pdf"));
+        ASSERT_TRUE(writeFile(path, makePdf({PageSpec{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), c.content}})));
+        auto doc = GXPDFDocument::newDocument();
+        ASSERT_EQ(doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()), 1);
+        GXPDFPageLayout::setInitKind(2);
+        const auto list = doc->pageManager()->pages().value(0)->textLayout()->paragraphs().value_or(
+            QList<std::shared_ptr<GXPDFParagraph>>());
+        ASSERT_EQ(list.size(), 1);
+        auto p = list[0];
+        ASSERT_EQ(p->lineCount(), 2u);
+        p->setAutoAlign(c.autoAlign);
+        auto end = p->beginCursorPosition();
+        end->NextChars(5);
+        ASSERT_TRUE(p->insertPos(QStringLiteral("er"), end));
+        auto first = p->beginCursorPosition();
+        QPointF caret, ascent;
+        first->charAfter()->caretBeforeAscent(&caret, &ascent);
+        EXPECT_NEAR(caret.x(), c.start, 0.05);
+        first->NextChars(6);
+        first->charAfter()->caretAfterAscent(&caret, &ascent);
+        EXPECT_NEAR(caret.x(), c.end, 0.05);
+        doc->close();
+    }
+}

@@ -102,7 +102,8 @@ public:
     // and answers its undo record (new reference); null when refused, as for
     // an empty range list. Characters a font cannot show are written in a
     // substitute system font. With autoReflow lines wrap to the bound's width.
-    // Script kinds: 0 normal, 1 superscript, 2 subscript.
+    // With autoAlign, lines laid out again keep a right-aligned or centred
+    // paragraph's edge. Script kinds: 0 normal, 1 superscript, 2 subscript.
     virtual IPDFReversibleOperation *SetBound(const TPDFQuadrangle<float> &bound) = 0;
     virtual IPDFReversibleOperation *Insert(IPDFWideString *text, IPDFCursorPosition *position) = 0;
     virtual IPDFReversibleOperation *Remove(IPDFCursorPositionList *ranges) = 0;

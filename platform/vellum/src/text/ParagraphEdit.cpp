@@ -25,6 +25,7 @@ namespace {
 
 fz_point add(fz_point a, fz_point b) { return fz_make_point(a.x + b.x, a.y + b.y); }
 fz_point sub(fz_point a, fz_point b) { return fz_make_point(a.x - b.x, a.y - b.y); }
+float dot(fz_point a, fz_point b) { return a.x * b.x + a.y * b.y; }
 
 bool sameFrame(const fz_matrix &a, const fz_matrix &b)
 {
@@ -44,6 +45,49 @@ void placeLine(fz_context *ctx, Line &line, int keepUntil)
             groupPen = g.pen;
             next = add(g.pen, glyphAdvance(ctx, g));
         }
+    }
+}
+
+// Where a line starts and ends along the first line's direction, from its pen.
+std::pair<float, float> extent(fz_context *ctx, const Line &line, fz_point ref, fz_point dir)
+{
+    if (line.glyphs.empty())
+        return {0, 0};
+    const Glyph &last = line.glyphs.back();
+    const fz_point end = add(last.pen, glyphAdvance(ctx, last));
+    return {dot(sub(line.glyphs.front().pen, ref), dir), dot(sub(end, ref), dir)};
+}
+
+// Lines laid out again keep the paragraph's alignment: right-aligned lines
+// end, centred lines centre where its lines did before the edit.
+void keepAlignment(fz_context *ctx, const std::vector<Line> &before, EditLines &work)
+{
+    if (before.size() < 2 || before.front().glyphs.empty())
+        return;
+    const fz_point ref = before.front().glyphs.front().pen, dir = before.front().dir;
+    const float tolerance = 0.25f * std::max(before.front().size, 1.f);
+    bool left = true, right = true, centre = true;
+    const auto first = extent(ctx, before.front(), ref, dir);
+    for (const Line &l : before) {
+        if (l.glyphs.empty())
+            continue;
+        const auto e = extent(ctx, l, ref, dir);
+        left = left && std::fabs(e.first - first.first) <= tolerance;
+        right = right && std::fabs(e.second - first.second) <= tolerance;
+        centre = centre && std::fabs(e.first + e.second - first.first - first.second) <= 2 * tolerance;
+    }
+    if (left || (!right && !centre))
+        return;
+    for (size_t j = 0; j < work.lines.size(); ++j) {
+        Line &l = work.lines[j];
+        if (!work.reached[j] || work.keepUntil[j] >= int(l.glyphs.size()) || l.glyphs.empty())
+            continue;
+        const auto e = extent(ctx, l, ref, dir);
+        const float shift = right ? first.second - e.second : (first.first + first.second - e.first - e.second) / 2;
+        const fz_point d = fz_make_point(dir.x * shift, dir.y * shift);
+        for (Glyph &g : l.glyphs)
+            g.pen = add(g.pen, d);
+        l.pen = add(l.pen, d);
     }
 }
 
@@ -247,6 +291,8 @@ IPDFReversibleOperation *applyEdit(const ParagraphPtr &paragraph, const EditChan
         work.keepUntil[j] = std::min(work.keepUntil[j], int(l.glyphs.size()));
         placeLine(ctx, l, work.keepUntil[j]);
     }
+    if (paragraph->autoAlign)
+        keepAlignment(ctx, paragraph->lines, work);
 
     // What the paragraph showed outside its intact lines is written again.
     std::set<int> intact;
