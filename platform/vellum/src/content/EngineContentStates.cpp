@@ -72,7 +72,7 @@ IPDFColor *colorOf(fz_context *ctx, const ColorState &c)
     return newColor(space.get(), rgb, 3);
 }
 
-IPDFColor *EngineGraphicsState::color(bool stroke)
+IPDFColor *EngineGraphicsState::newStateColor(bool stroke)
 {
     return locked<IPDFColor *>(nullptr, [&](fz_context *ctx) -> IPDFColor * {
         return colorOf(ctx, stroke ? m_item->gs->stroke : m_item->gs->fill);
@@ -230,8 +230,8 @@ IPDFContentText *EngineContentClip::GetText(uint32_t index)
     if (index >= m_texts.size())
         return nullptr;
     auto copy = std::make_shared<ContentItem>(*m_texts[index]);
-    auto detached = std::make_shared<ContentOwner>(m_owner->document, m_owner->key, nullptr);
-    return static_cast<IPDFContentText *>(wrapItem(detached, copy));
+    auto detached = std::make_shared<ContentOwner>(m_owner->doc, m_owner->key, nullptr);
+    return static_cast<IPDFContentText *>(newItemHandle(detached, copy));
 }
 
 IPDFByteString *EngineContentMark::GetTag(uint32_t index)

@@ -134,7 +134,7 @@ IPDFReversibleOperation *EngineParagraph::SetBound(const TPDFQuadrangle<float> &
         return nullptr;
     }
     const bool reflow = m_data->autoReflow;
-    return applyEdit(m_data, [&](fz_context *ctx, EditLines &work) {
+    return newEditRecord(m_data, [&](fz_context *ctx, EditLines &work) {
         const fz_rect old = work.hasFrame ? work.frame : m_data->textBound();
         // The text moves with the frame's top-left corner.
         if (!fz_is_empty_rect(old) || work.hasFrame) {
@@ -158,7 +158,7 @@ IPDFReversibleOperation *EngineParagraph::Insert(IPDFWideString *text, IPDFCurso
         return nullptr;
     }
     const bool reflow = m_data->autoReflow;
-    return applyEdit(m_data, [&](fz_context *ctx, EditLines &work) {
+    return newEditRecord(m_data, [&](fz_context *ctx, EditLines &work) {
         if (work.lines.empty()) {
             work.lines.emplace_back();
             work.lines.back().pen = work.styleOrigin;
@@ -203,7 +203,7 @@ IPDFReversibleOperation *EngineParagraph::Remove(IPDFCursorPositionList *ranges)
     }
     std::sort(list.begin(), list.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
     const bool reflow = m_data->autoReflow;
-    return applyEdit(m_data, [&](fz_context *ctx, EditLines &work) {
+    return newEditRecord(m_data, [&](fz_context *ctx, EditLines &work) {
         int first = INT_MAX;
         int end = INT_MAX; // ranges may not overlap: each ends before the next one (in this order) starts
         for (auto [a, b] : list) {
@@ -234,7 +234,7 @@ IPDFReversibleOperation *EngineParagraph::Remove(IPDFCursorPositionList *ranges)
     });
 }
 
-IPDFReversibleOperation *EngineParagraph::restyle(IPDFCursorPositionList *ranges, bool moves,
+IPDFReversibleOperation *EngineParagraph::newRestyled(IPDFCursorPositionList *ranges, bool moves,
                                                   const std::function<bool(fz_context *, EditLines &, Glyph &)> &change)
 {
     const auto list = rangesOf(ranges);
@@ -243,7 +243,7 @@ IPDFReversibleOperation *EngineParagraph::restyle(IPDFCursorPositionList *ranges
         return nullptr;
     }
     const bool reflow = m_data->autoReflow;
-    return applyEdit(m_data, [&](fz_context *ctx, EditLines &work) {
+    return newEditRecord(m_data, [&](fz_context *ctx, EditLines &work) {
         int first = INT_MAX;
         for (auto [a, b] : list) {
             for (int p = a; p < b && p < work.total(); ++p) {
@@ -303,7 +303,7 @@ IPDFReversibleOperation *EngineParagraph::SetCharSpace(IPDFCursorPositionList *r
     if (!std::isfinite(space))
         return nullptr;
     Restyler restyle;
-    return this->restyle(ranges, true, [&](fz_context *, EditLines &, Glyph &g) {
+    return newRestyled(ranges, true, [&](fz_context *, EditLines &, Glyph &g) {
         g.gs = restyle(g.gs, [&](content::GState &s) { s.text.charSpace = space; });
         return true;
     });
@@ -314,7 +314,7 @@ IPDFReversibleOperation *EngineParagraph::SetWordSpace(IPDFCursorPositionList *r
     if (!std::isfinite(space))
         return nullptr;
     Restyler restyle;
-    return this->restyle(ranges, true, [&](fz_context *, EditLines &, Glyph &g) {
+    return newRestyled(ranges, true, [&](fz_context *, EditLines &, Glyph &g) {
         g.gs = restyle(g.gs, [&](content::GState &s) { s.text.wordSpace = space; });
         return true;
     });
@@ -329,7 +329,7 @@ IPDFReversibleOperation *EngineParagraph::SetColor(IPDFColor *fill, IPDFColor *s
         return nullptr;
     }
     Restyler restyle;
-    return this->restyle(ranges, false, [&](fz_context *, EditLines &, Glyph &g) {
+    return newRestyled(ranges, false, [&](fz_context *, EditLines &, Glyph &g) {
         g.gs = restyle(g.gs, [&](content::GState &st) {
             if (hasFill)
                 st.fill = f;
@@ -352,7 +352,7 @@ IPDFReversibleOperation *EngineParagraph::SetFontSize(IPDFCursorPositionList *ra
         return nullptr;
     }
     Restyler restyle;
-    return this->restyle(ranges, true, [&](fz_context *, EditLines &, Glyph &g) {
+    return newRestyled(ranges, true, [&](fz_context *, EditLines &, Glyph &g) {
         g.gs = restyle(g.gs, [&](content::GState &s) {
             const float factor = g.scriptKind() ? kScriptSize : 1.f;
             s.text.rise = s.text.rise / (s.text.size != 0 ? s.text.size / factor : 1.f) * size;
@@ -370,7 +370,7 @@ IPDFReversibleOperation *EngineParagraph::SetFontAndSize(IPDFFont *font, IPDFCur
         return nullptr;
     }
     std::map<const content::GState *, std::shared_ptr<const content::GState>> made;
-    return this->restyle(ranges, true, [&](fz_context *, EditLines &work, Glyph &g) {
+    return newRestyled(ranges, true, [&](fz_context *, EditLines &work, Glyph &g) {
         auto &slot = made[g.gs.get()];
         if (!slot) {
             auto styled = work.encoder ? work.encoder->withFont(g.gs, dict) : nullptr;
@@ -397,7 +397,7 @@ IPDFReversibleOperation *EngineParagraph::SetRenderMode(int32_t mode, IPDFCursor
         return nullptr;
     }
     Restyler restyle;
-    return this->restyle(ranges, false, [&](fz_context *, EditLines &, Glyph &g) {
+    return newRestyled(ranges, false, [&](fz_context *, EditLines &, Glyph &g) {
         g.gs = restyle(g.gs, [&](content::GState &s) { s.text.render = mode; });
         return true;
     });
@@ -410,7 +410,7 @@ IPDFReversibleOperation *EngineParagraph::SetScriptKind(int32_t kind, IPDFCursor
         return nullptr;
     }
     Restyler restyle;
-    return this->restyle(ranges, true, [&](fz_context *, EditLines &, Glyph &g) {
+    return newRestyled(ranges, true, [&](fz_context *, EditLines &, Glyph &g) {
         g.gs = restyle(g.gs, [&](content::GState &s) {
             const float base = s.text.rise != 0 ? s.text.size / kScriptSize : s.text.size;
             s.text.size = kind == 0 ? base : base * kScriptSize;
@@ -420,13 +420,13 @@ IPDFReversibleOperation *EngineParagraph::SetScriptKind(int32_t kind, IPDFCursor
     });
 }
 
-IPDFReversibleOperation *EngineParagraph::transform(const fz_matrix &map)
+IPDFReversibleOperation *EngineParagraph::newTransformed(const fz_matrix &map)
 {
     if (!content::finite(map)) {
         setLastError(Result::Arithmetic);
         return nullptr;
     }
-    return applyEdit(m_data, [&](fz_context *, EditLines &work) {
+    return newEditRecord(m_data, [&](fz_context *, EditLines &work) {
         transformLines(work, map);
         return true;
     });
@@ -439,18 +439,18 @@ IPDFReversibleOperation *EngineParagraph::Scale(const TPDFMatrix<float> &, const
         setLastError(Result::InvalidArgument);
         return nullptr;
     }
-    return transform(fz_concat(fz_concat(fz_translate(-point.x, -point.y), fz_scale(scaleX, scaleY)),
+    return newTransformed(fz_concat(fz_concat(fz_translate(-point.x, -point.y), fz_scale(scaleX, scaleY)),
                                fz_translate(point.x, point.y)));
 }
 
 IPDFReversibleOperation *EngineParagraph::Translate(const TPDFMatrix<float> &, float x, float y)
 {
-    return transform(fz_translate(x, y));
+    return newTransformed(fz_translate(x, y));
 }
 
 IPDFReversibleOperation *EngineParagraph::Rotate(const TPDFMatrix<float> &, const TPDFPoint<float> &point, float angle)
 {
-    return transform(
+    return newTransformed(
         fz_concat(fz_concat(fz_translate(-point.x, -point.y), fz_rotate(angle)), fz_translate(point.x, point.y)));
 }
 
@@ -462,7 +462,7 @@ IPDFReversibleOperation *EngineParagraph::BreakLine(IPDFCursorPosition *position
         return nullptr;
     }
     const bool reflow = m_data->autoReflow;
-    return applyEdit(m_data, [&](fz_context *ctx, EditLines &work) {
+    return newEditRecord(m_data, [&](fz_context *ctx, EditLines &work) {
         const int line = work.lineOf(place);
         work.split(line, place - work.lineStart(line), true);
         reflowIfAuto(ctx, work, reflow, line);
@@ -477,7 +477,7 @@ IPDFReversibleOperation *EngineParagraph::ReflowFrom(IPDFCursorPosition *positio
         setLastError(Result::InvalidArgument);
         return nullptr;
     }
-    return applyEdit(m_data, [&](fz_context *ctx, EditLines &work) {
+    return newEditRecord(m_data, [&](fz_context *ctx, EditLines &work) {
         wrapLines(ctx, work, work.lineOf(place), wrapWidth(work));
         return true;
     });

@@ -125,9 +125,9 @@ private:
     // The list's pairs as ordered ranges of this paragraph; empty when none.
     std::vector<std::pair<int, int>> rangesOf(IPDFCursorPositionList *ranges) const;
     // A change of the style of every glyph in the ranges.
-    IPDFReversibleOperation *restyle(IPDFCursorPositionList *ranges, bool moves,
+    IPDFReversibleOperation *newRestyled(IPDFCursorPositionList *ranges, bool moves,
                                      const std::function<bool(fz_context *, EditLines &, Glyph &)> &change);
-    IPDFReversibleOperation *transform(const fz_matrix &map);
+    IPDFReversibleOperation *newTransformed(const fz_matrix &map);
     ParagraphPtr m_data;
 };
 

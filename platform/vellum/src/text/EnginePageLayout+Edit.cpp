@@ -41,7 +41,7 @@ IPDFReversibleOperation *EnginePageLayout::CreateParagraph(IPDFParagraph **parag
     style->text.size = size;
     data->style = style;
     const std::u32string typed = typedText(text);
-    auto result = applyEdit(
+    auto result = newEditRecord(
         data,
         [&](fz_context *ctx, EditLines &work) {
             auto styled = work.encoder ? work.encoder->withFont(work.style, dict) : nullptr;
@@ -106,7 +106,7 @@ IPDFReversibleOperation *EnginePageLayout::RemoveParagraph(IPDFParagraph *paragr
         return nullptr;
     }
     const int index = int(it - list.begin());
-    return applyEdit(
+    return newEditRecord(
         data,
         [&](fz_context *, EditLines &work) {
             for (size_t j = 0; j < work.lines.size(); ++j)

@@ -219,7 +219,7 @@ void settleSpaces(fz_context *ctx, Line &line)
 
 // ---- applying ----
 
-IPDFReversibleOperation *applyEdit(const ParagraphPtr &paragraph, const EditChange &change,
+IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const EditChange &change,
                                    const Membership &membership)
 {
     std::shared_ptr<LayoutShared> layout = paragraph ? paragraph->layout.lock() : nullptr;
@@ -266,9 +266,9 @@ IPDFReversibleOperation *applyEdit(const ParagraphPtr &paragraph, const EditChan
                     return nullptr;
                 }
     }
-    RecordBuilder record(document, key, layout);
+    RecordBuilder record(page->doc(), key, layout);
     record.snapshotBefore(paragraph, model->items);
-    TextEncoder encoder(ctx, document, store.ownResources(ctx, key), &record, &layout->substitutes);
+    TextEncoder encoder(ctx, page->doc(), store.ownResources(ctx, key), &record, &layout->substitutes);
     work.encoder = &encoder;
     if (!change(ctx, work)) {
         record.dropFonts(ctx);
@@ -421,7 +421,7 @@ IPDFReversibleOperation *applyEdit(const ParagraphPtr &paragraph, const EditChan
             list.push_back(paragraph);
         record.membership(paragraph, membership.indexBefore, membership.after);
     }
-    return record.finish(paragraph, model->items, others);
+    return record.newRecord(paragraph, model->items, others);
 }
 
 } // namespace nsVellum::engine::text

@@ -42,7 +42,7 @@ struct Membership {
     int indexBefore = -1;
     bool after = true;
 };
-IPDFReversibleOperation *applyEdit(const ParagraphPtr &paragraph, const EditChange &change,
+IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const EditChange &change,
                                    const Membership &membership = {});
 
 } // namespace nsVellum::engine::text

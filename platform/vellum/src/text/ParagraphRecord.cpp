@@ -84,20 +84,17 @@ bool swapItems(std::vector<ItemPtr> &items, const std::vector<ItemPtr> &from, co
 
 class ParagraphRecord final : public CPdfUnknown<IPDFReversibleOperation> {
 public:
-    explicit ParagraphRecord(RecordData data) : m_data(std::move(data)) { m_data.document->retain(); }
+    explicit ParagraphRecord(RecordData data) : m_data(std::move(data)) {}
     bool Commit(IPDFProgress *) override { return apply(true); }
     bool Revert(IPDFProgress *) override { return apply(false); }
 
 private:
     ~ParagraphRecord() override
     {
-        EngineDocument *document = m_data.document;
-        {
-            // Objects and fonts are dropped under the document's lock.
-            std::lock_guard<std::recursive_mutex> guard(document->lock());
-            m_data = RecordData();
-        }
-        document->Release();
+        const DocHandlePtr doc = m_data.doc;
+        // Objects and fonts are dropped under the document's lock.
+        auto guard = doc->lock();
+        m_data = RecordData();
     }
 
     bool apply(bool forward)
@@ -106,8 +103,8 @@ private:
         if (!ctx)
             return false;
         EngineDocument *document = m_data.document;
-        std::lock_guard<std::recursive_mutex> guard(document->lock());
-        if (!document->pdf() || document->generation() != m_data.generation) {
+        auto guard = m_data.doc->lock();
+        if (!m_data.doc->alive()) {
             setLastError(Result::InvalidOperation);
             return false;
         }
@@ -178,10 +175,10 @@ void ParagraphState::applyTo(ParagraphData &p) const
     p.styleOrigin = styleOrigin;
 }
 
-RecordBuilder::RecordBuilder(EngineDocument *document, content::ContentKey key, std::shared_ptr<LayoutShared> layout)
+RecordBuilder::RecordBuilder(const DocHandlePtr &doc, content::ContentKey key, std::shared_ptr<LayoutShared> layout)
 {
-    m_data.document = document;
-    m_data.generation = document->generation();
+    m_data.doc = doc;
+    m_data.document = doc->engine();
     m_data.key = key;
     m_data.layout = std::move(layout);
 }
@@ -238,7 +235,7 @@ void RecordBuilder::restoreItems(content::ContentModel *model) const
     model->changed = false;
 }
 
-IPDFReversibleOperation *RecordBuilder::finish(const ParagraphPtr &paragraph, const std::vector<ItemPtr> &after,
+IPDFReversibleOperation *RecordBuilder::newRecord(const ParagraphPtr &paragraph, const std::vector<ItemPtr> &after,
                                                const std::vector<ParagraphPtr> &others)
 {
     (void)paragraph;

@@ -8,6 +8,7 @@
 #include "ParagraphEdit.h"
 
 #include "content/ContentStore.h"
+#include "core/DocHandle.h"
 
 namespace nsVellum::engine::text {
 
@@ -29,8 +30,8 @@ struct ParagraphSnapshot {
 };
 
 struct RecordData {
+    DocHandlePtr doc; // keeps the document alive; the record is dead once it is not
     EngineDocument *document = nullptr;
-    uint64_t generation = 0;
     content::ContentKey key;
     std::shared_ptr<LayoutShared> layout;
     std::vector<content::ItemPtr> before, after;
@@ -45,7 +46,7 @@ struct RecordData {
 
 class RecordBuilder {
 public:
-    RecordBuilder(EngineDocument *document, content::ContentKey key, std::shared_ptr<LayoutShared> layout);
+    RecordBuilder(const DocHandlePtr &doc, content::ContentKey key, std::shared_ptr<LayoutShared> layout);
     void snapshotBefore(const ParagraphPtr &paragraph, const std::vector<content::ItemPtr> &items);
     void snapshotOther(const ParagraphPtr &paragraph);
     void dropOther(const ParagraphPtr &paragraph);
@@ -55,7 +56,7 @@ public:
     void dropFonts(fz_context *ctx);
     void restoreItems(content::ContentModel *model) const;
     // The record (new reference); null when nothing changed.
-    IPDFReversibleOperation *finish(const ParagraphPtr &paragraph, const std::vector<content::ItemPtr> &after,
+    IPDFReversibleOperation *newRecord(const ParagraphPtr &paragraph, const std::vector<content::ItemPtr> &after,
                                     const std::vector<ParagraphPtr> &others);
 
 private:

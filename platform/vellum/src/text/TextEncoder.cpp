@@ -4,7 +4,6 @@
 
 #include "content/ContentWriter.h"
 #include "core/EngineContext.h"
-#include "document/EngineDocument.h"
 #include "font/EnginePdfFont.h"
 #include "font/SystemFonts.h"
 
@@ -126,9 +125,9 @@ fz_point glyphAdvance(fz_context *ctx, const Glyph &g)
     return fz_transform_vector(v, g.frame);
 }
 
-TextEncoder::TextEncoder(fz_context *ctx, EngineDocument *document, pdf_obj *resources, RecordBuilder *record,
+TextEncoder::TextEncoder(fz_context *ctx, DocHandlePtr doc, pdf_obj *resources, RecordBuilder *record,
                          std::vector<Ref<IPDFFont>> *keep)
-    : m_ctx(ctx), m_document(document), m_resources(resources), m_record(record), m_keep(keep)
+    : m_ctx(ctx), m_doc(std::move(doc)), m_resources(resources), m_record(record), m_keep(keep)
 {
 }
 
@@ -199,7 +198,7 @@ std::shared_ptr<const content::GState> TextEncoder::substitute(const std::shared
     const bool bold = d && d->font && fz_font_is_bold(m_ctx, d->font);
     const bool italic = d && d->font && fz_font_is_italic(m_ctx, d->font);
     const bool vertical = d && d->wmode;
-    auto resources = Ref<IPDFDocResources>::adopt(GetPdfDocResources(m_document));
+    auto resources = Ref<IPDFDocResources>::adopt(GetPdfDocResources(m_doc->owner()));
     auto fontResources = Ref<IPDFFontResources>::adopt(resources ? resources->GetFontResources() : nullptr);
     auto added = Ref<IPDFFont>::adopt(
         fontResources ? fontResources->AddLocalFont(family.c_str(), bold ? 700 : 400, italic, vertical) : nullptr);
@@ -214,7 +213,7 @@ std::shared_ptr<const content::GState> TextEncoder::substitute(const std::shared
         m_keep->push_back(added);
     const std::string name = nameOf(engine->dict());
     pdf_font_desc *loaded = nullptr;
-    pdf_document *pdf = m_document->pdf();
+    pdf_document *pdf = m_doc->pdf();
     pdf_obj *res = m_resources;
     pdf_obj *dict = engine->dict();
     if (name.empty() || !fzGuard(m_ctx, [&] { loaded = pdf_load_font(m_ctx, pdf, res, dict); }) || !loaded)
@@ -233,7 +232,7 @@ std::shared_ptr<const content::GState> TextEncoder::withFont(const std::shared_p
 {
     const std::string name = nameOf(fontDict);
     pdf_font_desc *loaded = nullptr;
-    pdf_document *pdf = m_document->pdf();
+    pdf_document *pdf = m_doc->pdf();
     pdf_obj *res = m_resources;
     if (name.empty() || !fzGuard(m_ctx, [&] { loaded = pdf_load_font(m_ctx, pdf, res, fontDict); }) || !loaded)
         return nullptr;

@@ -7,6 +7,8 @@
 
 #include "LayoutAnalysis.h"
 
+#include "core/DocHandle.h"
+
 #include "vellum/Font.h"
 #include "vellum/Ref.h"
 #include "vellum/Strings.h"
@@ -14,9 +16,6 @@
 #include <map>
 #include <unordered_map>
 
-namespace nsVellum::engine {
-class EngineDocument;
-}
 
 namespace nsVellum::engine::text {
 
@@ -32,7 +31,7 @@ pdf_obj *fontDictOf(IPDFFont *font);
 
 class TextEncoder {
 public:
-    TextEncoder(fz_context *ctx, EngineDocument *document, pdf_obj *resources, RecordBuilder *record,
+    TextEncoder(fz_context *ctx, DocHandlePtr doc, pdf_obj *resources, RecordBuilder *record,
                 std::vector<Ref<IPDFFont>> *keep);
     // Sets the glyph's bytes (and its style when a substitute shows it); a
     // space no font shows becomes a gap. False when no font can show it.
@@ -49,7 +48,7 @@ private:
     std::string nameOf(pdf_obj *fontDict);
 
     fz_context *m_ctx;
-    EngineDocument *m_document;
+    DocHandlePtr m_doc;
     pdf_obj *m_resources;
     RecordBuilder *m_record;
     std::vector<Ref<IPDFFont>> *m_keep;
