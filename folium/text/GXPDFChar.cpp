@@ -1,5 +1,7 @@
 #include "GXPDFChar.h"
 
+#include "GXPDFColor.h"
+
 #include "GXPDFCommon.h"
 #include "GXPDFPage.h"
 #include "GXPDFQuadrangle.h"
@@ -64,3 +66,15 @@ QString GXPDFChar::unicode() const
 long GXPDFChar::renderMode() const { return pdfChar() ? long(pdfChar()->GetRenderMode()) : 0; }
 
 long GXPDFChar::scriptKind() const { return pdfChar() ? long(pdfChar()->GetScriptKind()) : 0; }
+
+QColor GXPDFChar::fillColor() const
+{
+    auto color = nsVellum::Ref<nsVellum::IPDFColor>::adopt(pdfChar() ? pdfChar()->GetFillColor() : nullptr);
+    return color ? GXPDFColor(color.get()).color() : QColor();
+}
+
+QColor GXPDFChar::strokeColor() const
+{
+    auto color = nsVellum::Ref<nsVellum::IPDFColor>::adopt(pdfChar() ? pdfChar()->GetStrokeColor() : nullptr);
+    return color ? GXPDFColor(color.get()).color() : QColor();
+}

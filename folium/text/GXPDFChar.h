@@ -19,8 +19,9 @@ public:
     nsVellum::IPDFChar *pdfChar() const { return pdfObjectAs<nsVellum::IPDFChar>(); }
 
     // The engine keeps no colour per character yet: always invalid.
-    QColor fillColor() const { return QColor(); }
-    QColor strokeColor() const { return QColor(); }
+    // Invalid colours when the engine gives none.
+    QColor fillColor() const;
+    QColor strokeColor() const;
     // The base font name of the character's font program; null when none.
     QString fontName() const;
     double fontSize() const;

@@ -15,8 +15,13 @@
 #include <memory>
 #include <optional>
 
+class GXPDFFont;
 class GXPDFParagraph;
 class GXPDFProgress;
+class GXPDFReversibleOperation;
+
+#include <QString>
+#include <QTransform>
 
 class GXPDFPageLayout : public GXPDFPageObject {
 public:
@@ -34,6 +39,15 @@ public:
     void updateParagraphs();
     std::shared_ptr<GXPDFParagraph> paragraph(const QPointF &point);
     QList<std::shared_ptr<GXPDFParagraph>> paragraphsfromTo(const QPointF &a, const QPointF &b);
+    // A paragraph turned with the page; the new paragraph through the out argument.
+    std::shared_ptr<GXPDFReversibleOperation> newParagraphRectFontFontSizeText(std::shared_ptr<GXPDFParagraph> *paragraph,
+                                                                              const QRectF &rect,
+                                                                              const std::shared_ptr<GXPDFFont> &font,
+                                                                              double fontSize, const QString &text);
+    std::shared_ptr<GXPDFReversibleOperation> newParagraphWithTransformTransformRectFontFontSizeText(
+        std::shared_ptr<GXPDFParagraph> *paragraph, const QTransform &transform, const QRectF &rect,
+        const std::shared_ptr<GXPDFFont> &font, double fontSize, const QString &text);
+    std::shared_ptr<GXPDFReversibleOperation> removeParagraph(const std::shared_ptr<GXPDFParagraph> &paragraph);
 
     // Drag selection: four-point arrays, one per selected rectangle.
     QList<QList<QPointF>> textBoundsEnd(const QPointF &start, const QPointF &end);

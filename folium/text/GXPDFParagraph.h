@@ -17,7 +17,12 @@
 #include <optional>
 
 class GXPDFCursorPosition;
+class GXPDFFont;
 class GXPDFQuadrangle;
+class GXPDFReversibleOperation;
+
+#include <QColor>
+#include <QTransform>
 
 // Posted with the changed, new or removed paragraph as object.
 inline const QString GXPDFParagraphDidChangeNotification = QStringLiteral("GXPDFParagraphDidChangeNotification");
@@ -54,7 +59,40 @@ public:
     long alignment() const { return m_alignment; }
     void setAlignment(long alignment) { m_alignment = alignment; }
 
+    // Edits: each answers the undo record for the caller to register, or
+    // null when the engine refuses (then nothing is repainted, marked or
+    // posted). Ranges are positions taken in pairs.
+    using Ranges = QList<std::shared_ptr<GXPDFCursorPosition>>;
+    std::shared_ptr<GXPDFReversibleOperation> setBound(const std::shared_ptr<GXPDFQuadrangle> &bound);
+    std::shared_ptr<GXPDFReversibleOperation> insertPos(const QString &text,
+                                                        const std::shared_ptr<GXPDFCursorPosition> &position);
+    std::shared_ptr<GXPDFReversibleOperation> remove(const Ranges &ranges);
+    std::shared_ptr<GXPDFReversibleOperation> setCharSpaceRanges(double space, const Ranges &ranges);
+    std::shared_ptr<GXPDFReversibleOperation> setWordSpaceRanges(double space, const Ranges &ranges);
+    std::shared_ptr<GXPDFReversibleOperation> setColorRanges(const QColor &color, const Ranges &ranges);
+    std::shared_ptr<GXPDFReversibleOperation> setFontRanges(const std::shared_ptr<GXPDFFont> &font, const Ranges &ranges);
+    std::shared_ptr<GXPDFReversibleOperation> setFontSizeRanges(double size, const Ranges &ranges);
+    std::shared_ptr<GXPDFReversibleOperation> setFontAndSizeFontSizeRanges(const std::shared_ptr<GXPDFFont> &font,
+                                                                          double size, const Ranges &ranges);
+    std::shared_ptr<GXPDFReversibleOperation> setRenderModeRanges(long mode, const Ranges &ranges);
+    std::shared_ptr<GXPDFReversibleOperation> setScriptKindRanges(long kind, const Ranges &ranges);
+    std::shared_ptr<GXPDFReversibleOperation> scalePointScaleXScaleY(const QTransform &transform, const QPointF &point,
+                                                                     double scaleX, double scaleY);
+    // The offset is in storage units, passed as given.
+    std::shared_ptr<GXPDFReversibleOperation> translatePoint(const QTransform &transform, const QPointF &offset);
+    std::shared_ptr<GXPDFReversibleOperation> rotatePointAngle(const QTransform &transform, const QPointF &point,
+                                                               double angle);
+    std::shared_ptr<GXPDFReversibleOperation> breakLine(const std::shared_ptr<GXPDFCursorPosition> &position);
+    std::shared_ptr<GXPDFReversibleOperation> reflowFrom(const std::shared_ptr<GXPDFCursorPosition> &position);
+
 private:
+    enum class Repaint { None, OldAndNew, Page, New };
+    // Steps 3 to 8 of every edit: wrap the engine's record, repaint, mark the
+    // page and post the change.
+    std::shared_ptr<GXPDFReversibleOperation> finishEdit(nsVellum::IPDFReversibleOperation *record, Repaint repaint,
+                                                         const QRectF &before);
+    QRectF contentRect() const;
+
     std::shared_ptr<GXPDFCursorPosition> movedFrom(const QPointF &point, long code) const;
 
     QRectF m_tempBound;

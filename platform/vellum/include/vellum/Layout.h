@@ -13,6 +13,7 @@
 // caret's place along the line).
 
 #include "Collection.h"
+#include "ReversibleOperation.h"
 #include "Strings.h"
 #include "Types.h"
 #include "Unknown.h"
@@ -24,6 +25,11 @@ namespace nsVellum {
 class IPDFDocPage;
 class IPDFProgress;
 class IPDFCursorPosition;
+class IPDFColor;
+class IPDFFont;
+
+// Ranges of an edit: positions taken in pairs, start and end.
+using IPDFCursorPositionList = IPDFReadOnlyCollection<IPDFCursorPosition *>;
 
 class IPDFChar : public IPDFUnknown {
 public:
@@ -36,6 +42,9 @@ public:
     virtual bool GetCaretAfter(TPDFPoint<float> *caret, TPDFPoint<float> *ascent, float factor) = 0;
     virtual int32_t GetRenderMode() = 0;
     virtual int32_t GetScriptKind() = 0;
+    // New references; null when the colour is a pattern.
+    virtual IPDFColor *GetFillColor() = 0;
+    virtual IPDFColor *GetStrokeColor() = 0;
     // The name of the character's font program (its base font); null when none.
     virtual IPDFByteString *GetFontName() = 0;
 };
@@ -84,6 +93,39 @@ public:
     virtual bool SetAutoReflow(bool on) = 0;
     virtual bool GetAutoAlign() = 0;
     virtual bool SetAutoAlign(bool on) = 0;
+    // Sets the bound kept with the paragraph, with no record and no change of text.
+    virtual bool SetFrame(const TPDFQuadrangle<float> &bound) = 0;
+
+    // Edits. Each lays the text out again from the edit with the fonts'
+    // advances (lines it does not reach keep their glyphs' places), writes
+    // the paragraph's own text objects again in their place in paint order
+    // and answers its undo record (new reference); null when refused, as for
+    // an empty range list. Characters a font cannot show are written in a
+    // substitute system font. With autoReflow lines wrap to the bound's width.
+    // With autoAlign, lines laid out again keep a right-aligned or centred
+    // paragraph's edge. Script kinds: 0 normal, 1 superscript, 2 subscript.
+    virtual IPDFReversibleOperation *SetBound(const TPDFQuadrangle<float> &bound) = 0;
+    virtual IPDFReversibleOperation *Insert(IPDFWideString *text, IPDFCursorPosition *position) = 0;
+    virtual IPDFReversibleOperation *Remove(IPDFCursorPositionList *ranges) = 0;
+    virtual IPDFReversibleOperation *SetCharSpace(IPDFCursorPositionList *ranges, float space) = 0;
+    virtual IPDFReversibleOperation *SetWordSpace(IPDFCursorPositionList *ranges, float space) = 0;
+    virtual IPDFReversibleOperation *SetColor(IPDFColor *fill, IPDFColor *stroke, IPDFCursorPositionList *ranges) = 0;
+    virtual IPDFReversibleOperation *SetFont(IPDFFont *font, IPDFCursorPositionList *ranges) = 0;
+    virtual IPDFReversibleOperation *SetFontSize(IPDFCursorPositionList *ranges, float size) = 0;
+    virtual IPDFReversibleOperation *SetFontAndSize(IPDFFont *font, IPDFCursorPositionList *ranges, float size) = 0;
+    virtual IPDFReversibleOperation *SetRenderMode(int32_t mode, IPDFCursorPositionList *ranges) = 0;
+    virtual IPDFReversibleOperation *SetScriptKind(int32_t kind, IPDFCursorPositionList *ranges) = 0;
+    // Scales around the point (page space).
+    virtual IPDFReversibleOperation *Scale(const TPDFMatrix<float> &matrix, const TPDFPoint<float> &point, float scaleX,
+                                           float scaleY) = 0;
+    // Moves by the offset (page space units).
+    virtual IPDFReversibleOperation *Translate(const TPDFMatrix<float> &matrix, float x, float y) = 0;
+    // Turns by the angle in degrees, counter-clockwise, around the point.
+    virtual IPDFReversibleOperation *Rotate(const TPDFMatrix<float> &matrix, const TPDFPoint<float> &point,
+                                            float angle) = 0;
+    virtual IPDFReversibleOperation *BreakLine(IPDFCursorPosition *position) = 0;
+    // Wraps the lines from the position's line on to the bound's width.
+    virtual IPDFReversibleOperation *ReflowFrom(IPDFCursorPosition *position) = 0;
 };
 
 class IPDFParagraphList : public IPDFUnknown {
@@ -101,6 +143,13 @@ public:
     // The paragraphs of the last analysis, analysing with kind 2 first when
     // none ran; null when the page cannot be read.
     virtual IPDFParagraphList *GetParagraphs() = 0;
+    // A new paragraph written with the matrix (its turn) in the rectangle
+    // spanned by the two corners, in the font and size; *paragraph receives
+    // it (new reference). Answers the undo record; null when refused.
+    virtual IPDFReversibleOperation *CreateParagraph(IPDFParagraph **paragraph, const TPDFMatrix<float> &matrix,
+                                                     const TPDFPoint<float> &first, const TPDFPoint<float> &second,
+                                                     IPDFFont *font, float size, IPDFWideString *text) = 0;
+    virtual IPDFReversibleOperation *RemoveParagraph(IPDFParagraph *paragraph) = 0;
 };
 
 // The page's text layout (new reference); null (last error set) for a page

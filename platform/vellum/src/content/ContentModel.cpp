@@ -45,7 +45,7 @@ fz_matrix walkText(fz_context *ctx, const TextState &ts, fz_matrix tm, const std
         if (!e.isString) {
             const float adj = -e.adjust * ts.size * 0.001f;
             tm = vertical ? fz_pre_translate(tm, 0, adj) : fz_pre_translate(tm, adj * ts.scale, 0);
-            f(nullptr, 0, 0, 0, tm, 0.f, false, e.adjust);
+            f(nullptr, 0, 0, 0, tm, 0.f, false, e.adjust, tm);
             continue;
         }
         auto *s = reinterpret_cast<unsigned char *>(const_cast<char *>(e.bytes.data()));
@@ -77,7 +77,7 @@ fz_matrix walkText(fz_context *ctx, const TextState &ts, fz_matrix tm, const std
                 tsm.f -= v.y * ts.size * 0.001f;
                 ty = v.w * 0.001f * ts.size + ts.charSpace + (space ? ts.wordSpace : 0);
             }
-            f(s, len, cpt, cid, fz_concat(tsm, tm), vertical ? ty : tx, space, 0.f);
+            f(s, len, cpt, cid, fz_concat(tsm, tm), vertical ? ty : tx, space, 0.f, tm);
             tm = fz_pre_translate(tm, tx, ty);
             s += len;
         }
@@ -90,7 +90,7 @@ fz_matrix walkText(fz_context *ctx, const TextState &ts, fz_matrix tm, const std
 fz_matrix textEndMatrix(fz_context *ctx, const GState &gs, const fz_matrix &tm, const std::vector<TextElement> &text)
 {
     return walkText(ctx, gs.text, tm, text,
-                    [](const unsigned char *, int, unsigned, int, const fz_matrix &, float, bool, float) {});
+                    [](const unsigned char *, int, unsigned, int, const fz_matrix &, float, bool, float, const fz_matrix &) {});
 }
 
 std::vector<TextChar> decodeText(fz_context *ctx, const ContentItem &item)
@@ -99,13 +99,13 @@ std::vector<TextChar> decodeText(fz_context *ctx, const ContentItem &item)
     const fz_matrix ctm = item.gs->ctm;
     walkText(ctx, item.gs->text, item.tm, item.text,
              [&](const unsigned char *s, int len, unsigned cpt, int cid, const fz_matrix &trm, float adv, bool space,
-                 float adjust) {
+                 float adjust, const fz_matrix &tm) {
                  if (!s) {
                      if (!out.empty())
                          out.back().kerningAfter += adjust;
                      return;
                  }
-                 out.push_back({cpt, cid, len, fz_concat(trm, ctm), adv, 0.f, space});
+                 out.push_back({cpt, cid, len, fz_concat(trm, ctm), fz_concat(tm, ctm), adv, 0.f, space});
              });
     return out;
 }
@@ -135,7 +135,8 @@ fz_rect computeBound(fz_context *ctx, const ContentItem &item, const fz_matrix &
         const bool vertical = font && font->wmode;
         bool first = true;
         walkText(ctx, ts, item.tm, item.text,
-                 [&](const unsigned char *s, int, unsigned, int cid, const fz_matrix &trm, float, bool, float) {
+                 [&](const unsigned char *s, int, unsigned, int cid, const fz_matrix &trm, float, bool, float,
+                     const fz_matrix &) {
                      if (!s)
                          return;
                      float w = 0.5f;

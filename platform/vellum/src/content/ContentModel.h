@@ -195,6 +195,7 @@ struct TextChar {
     int cid;
     int length;
     fz_matrix trm; // glyph origin matrix (text space to page space)
+    fz_matrix line; // text matrix times CTM before the character (its pen)
     float advance; // along the writing direction, text space, scaled
     float kerningAfter;
     bool space;

@@ -42,36 +42,40 @@ bool EngineGraphicsState::SetContentClip(IPDFContentClip *clip)
     });
 }
 
+IPDFColor *colorOf(fz_context *ctx, const ColorState &c)
+{
+    float v[FZ_MAX_COLORS] = {};
+    const int n = std::min(int(c.components.size()), int(FZ_MAX_COLORS));
+    std::copy(c.components.begin(), c.components.begin() + n, v);
+    int kind = 0;
+    if (c.op == ColorState::Gray)
+        kind = 1;
+    else if (c.op == ColorState::RGB)
+        kind = 2;
+    else if (c.op == ColorState::CMYK)
+        kind = 3;
+    if (kind) {
+        Ref<IPDFColorSpace> space = Ref<IPDFColorSpace>::adopt(newColorSpace(kind));
+        return newColor(space.get(), v, kind == 1 ? 1 : kind == 2 ? 3 : 4);
+    }
+    if (!c.pattern.empty() || !c.colorspace)
+        return nullptr;
+    float rgb[3] = {};
+    bool ok = true;
+    fz_try(ctx)
+        fz_convert_color(ctx, c.colorspace.get(), v, fz_device_rgb(ctx), rgb, nullptr, fz_default_color_params);
+    fz_catch(ctx)
+        ok = false;
+    if (!ok)
+        return nullptr;
+    Ref<IPDFColorSpace> space = Ref<IPDFColorSpace>::adopt(newColorSpace(2));
+    return newColor(space.get(), rgb, 3);
+}
+
 IPDFColor *EngineGraphicsState::newStateColor(bool stroke)
 {
     return locked<IPDFColor *>(nullptr, [&](fz_context *ctx) -> IPDFColor * {
-        const ColorState &c = stroke ? m_item->gs->stroke : m_item->gs->fill;
-        float v[FZ_MAX_COLORS] = {};
-        const int n = std::min(int(c.components.size()), int(FZ_MAX_COLORS));
-        std::copy(c.components.begin(), c.components.begin() + n, v);
-        int kind = 0;
-        if (c.op == ColorState::Gray)
-            kind = 1;
-        else if (c.op == ColorState::RGB)
-            kind = 2;
-        else if (c.op == ColorState::CMYK)
-            kind = 3;
-        if (kind) {
-            Ref<IPDFColorSpace> space = Ref<IPDFColorSpace>::adopt(newColorSpace(kind));
-            return newColor(space.get(), v, kind == 1 ? 1 : kind == 2 ? 3 : 4);
-        }
-        if (!c.pattern.empty() || !c.colorspace)
-            return nullptr;
-        float rgb[3] = {};
-        bool ok = true;
-        fz_try(ctx)
-            fz_convert_color(ctx, c.colorspace.get(), v, fz_device_rgb(ctx), rgb, nullptr, fz_default_color_params);
-        fz_catch(ctx)
-            ok = false;
-        if (!ok)
-            return nullptr;
-        Ref<IPDFColorSpace> space = Ref<IPDFColorSpace>::adopt(newColorSpace(2));
-        return newColor(space.get(), rgb, 3);
+        return colorOf(ctx, stroke ? m_item->gs->stroke : m_item->gs->fill);
     });
 }
 

@@ -7,6 +7,11 @@
 
 namespace nsVellum::engine::content {
 
+// A new engine colour of a colour state (device spaces as written, others
+// as RGB); null for patterns.
+IPDFColor *colorOf(fz_context *ctx, const ColorState &color);
+
+
 class EngineGraphicsState final : public CPdfUnknown<IPDFGraphicsState>, public ContentHandle {
 public:
     using ContentHandle::ContentHandle;

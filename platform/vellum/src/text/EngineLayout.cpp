@@ -1,5 +1,7 @@
 #include "EngineLayout.h"
 
+#include "content/EngineContentStates.h"
+
 #include "core/EngineByteString.h"
 #include "core/EngineContext.h"
 #include "core/EngineWideString.h"
@@ -80,6 +82,18 @@ bool EngineChar::GetCaretAfter(TPDFPoint<float> *caret, TPDFPoint<float> *ascent
     setPoint(caret, m_glyph.after);
     setPoint(ascent, scaled(m_glyph.after, m_glyph.up, factor));
     return true;
+}
+
+IPDFColor *EngineChar::GetFillColor()
+{
+    fz_context *ctx = threadContext();
+    return ctx && m_glyph.gs ? content::colorOf(ctx, m_glyph.gs->fill) : nullptr;
+}
+
+IPDFColor *EngineChar::GetStrokeColor()
+{
+    fz_context *ctx = threadContext();
+    return ctx && m_glyph.gs ? content::colorOf(ctx, m_glyph.gs->stroke) : nullptr;
 }
 
 IPDFByteString *EngineChar::GetFontName()
@@ -299,6 +313,12 @@ IPDFQuadrangleList *EngineParagraph::GetTextBounds(IPDFCursorPosition *from, IPD
 
 TPDFQuadrangle<float> EngineParagraph::GetBound() { return toQuad(fz_quad_from_rect(m_data->bound())); }
 
+TPDFQuadrangle<float> EngineParagraph::GetContentBound()
+{
+    const fz_rect r = m_data->textBound();
+    return toQuad(fz_quad_from_rect(fz_is_empty_rect(r) ? m_data->bound() : r));
+}
+
 bool EngineParagraph::Equals(IPDFParagraph *other)
 {
     auto *o = dynamic_cast<EngineParagraph *>(other);
@@ -316,23 +336,32 @@ EnginePageLayout *EnginePageLayout::create(IPDFDocPage *page)
     return new (std::nothrow) EnginePageLayout(page);
 }
 
-EnginePageLayout::EnginePageLayout(IPDFDocPage *page) : m_page(page) { m_page->AddRef(); }
+EnginePageLayout::EnginePageLayout(IPDFDocPage *page) : m_page(page), m_shared(std::make_shared<LayoutShared>(page))
+{
+    m_page->AddRef();
+}
 
 EnginePageLayout::~EnginePageLayout()
 {
-    for (auto &p : m_paragraphs)
+    for (auto &p : m_shared->paragraphs)
         p->stale = true;
     m_page->Release();
 }
+
+LayoutShared::LayoutShared(IPDFDocPage *page) : page(page) { page->AddRef(); }
+
+LayoutShared::~LayoutShared() { page->Release(); }
 
 bool EnginePageLayout::Initialize(int32_t kind, int32_t, IPDFProgress *)
 {
     std::vector<ParagraphPtr> paragraphs;
     if (!analysePage(m_page, kind, &paragraphs))
         return false;
-    for (auto &p : m_paragraphs)
+    for (auto &p : m_shared->paragraphs)
         p->stale = true;
-    m_paragraphs = std::move(paragraphs);
+    for (auto &p : paragraphs)
+        p->layout = m_shared;
+    m_shared->paragraphs = std::move(paragraphs);
     m_analysed = true;
     return true;
 }
@@ -341,7 +370,7 @@ IPDFParagraphList *EnginePageLayout::GetParagraphs()
 {
     if (!m_analysed && !Initialize(2, 0, nullptr))
         return nullptr;
-    return new (std::nothrow) ParagraphList(m_paragraphs);
+    return new (std::nothrow) ParagraphList(m_shared->paragraphs);
 }
 
 } // namespace nsVellum::engine::text

@@ -25,8 +25,9 @@ struct Raw {
 };
 
 // The glyphs of one text object in showing order. Throws through MuPDF.
-void glyphsOf(fz_context *ctx, const ContentItem &item, std::vector<Raw> *out)
+void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *out)
 {
+    const ContentItem &item = *shown;
     pdf_font_desc *font = item.gs->text.font.get();
     float asc = font ? font->ascent * 0.001f : 0.8f;
     float desc = font ? font->descent * 0.001f : -0.2f;
@@ -35,7 +36,9 @@ void glyphsOf(fz_context *ctx, const ContentItem &item, std::vector<Raw> *out)
         desc = -0.2f;
     }
     const bool vertical = font && font->wmode;
-    for (const content::TextChar &tc : content::decodeText(ctx, item)) {
+    const auto chars = content::decodeText(ctx, item);
+    for (size_t k = 0; k < chars.size(); ++k) {
+        const content::TextChar &tc = chars[k];
         int ucs[8] = {};
         int n = 0;
         if (font && font->to_unicode)
@@ -49,7 +52,11 @@ void glyphsOf(fz_context *ctx, const ContentItem &item, std::vector<Raw> *out)
             n = 1;
         }
         const float w = font ? pdf_lookup_hmtx(ctx, font, tc.cid).w * 0.001f : 0.5f;
-        const fz_matrix &m = tc.trm;
+        // Baselines leave the rise out: raised and lowered letters stay in their line.
+        fz_matrix m = tc.trm;
+        const fz_point rise = fz_transform_vector(fz_make_point(0, item.gs->text.rise), tc.line);
+        m.e -= rise.x;
+        m.f -= rise.y;
         fz_point b0, a0, b1, a1;
         if (vertical) {
             b0 = fz_transform_point_xy(0, asc, m);
@@ -69,7 +76,10 @@ void glyphsOf(fz_context *ctx, const ContentItem &item, std::vector<Raw> *out)
             len = std::hypot(d.x, d.y);
         }
         const fz_point dir = len > 1e-6f ? fz_make_point(d.x / len, d.y / len) : fz_make_point(1, 0);
-        const fz_quad box = fz_transform_quad(fz_quad_from_rect(fz_make_rect(0, desc, w, asc)), m);
+        const fz_quad box = fz_transform_quad(fz_quad_from_rect(fz_make_rect(0, desc, w, asc)), tc.trm);
+        std::string bytes;
+        for (int b = tc.length - 1; b >= 0; --b)
+            bytes.push_back(char((tc.code >> (8 * b)) & 0xFF));
         // A ligature gives each of its letters an equal share of the glyph.
         for (int i = 0; i < n && i < 8; ++i) {
             const float t0 = float(i) / float(n), t1 = float(i + 1) / float(n);
@@ -82,6 +92,15 @@ void glyphsOf(fz_context *ctx, const ContentItem &item, std::vector<Raw> *out)
             r.glyph.size = fz_matrix_expansion(m);
             r.glyph.render = item.gs->text.render;
             r.glyph.fontName = font && font->font ? fz_font_name(ctx, font->font) : "";
+            r.glyph.item = shown;
+            r.glyph.index = int(k);
+            r.glyph.part = i;
+            r.glyph.parts = n;
+            if (i == 0)
+                r.glyph.bytes = bytes;
+            r.glyph.pen = fz_make_point(tc.line.e, tc.line.f);
+            r.glyph.frame = fz_make_matrix(tc.line.a, tc.line.b, tc.line.c, tc.line.d, 0, 0);
+            r.glyph.gs = item.gs;
             r.dir = dir;
             r.vertical = vertical;
             out->push_back(r);
@@ -105,7 +124,7 @@ bool startsNewLine(const Line &line, const Raw &r)
     return gap < -0.5f * size || gap > 2.0f * size;
 }
 
-void addToLine(Line &line, const Raw &r)
+void addToLine(Line &line, Raw &r)
 {
     if (line.glyphs.empty()) {
         line.dir = r.dir;
@@ -118,6 +137,10 @@ void addToLine(Line &line, const Raw &r)
             Glyph space = last;
             space.c = U' ';
             space.synthetic = true;
+            space.item = nullptr;
+            space.index = -1;
+            space.bytes.clear();
+            space.pen = last.after;
             space.origin = last.after;
             space.after = r.glyph.origin;
             space.box = fz_quad_from_rect(fz_empty_rect);
@@ -125,7 +148,7 @@ void addToLine(Line &line, const Raw &r)
         }
     }
     line.size = std::max(line.size, r.glyph.size);
-    line.glyphs.push_back(r.glyph);
+    line.glyphs.push_back(std::move(r.glyph));
 }
 
 void measure(Line &line)
@@ -133,6 +156,7 @@ void measure(Line &line)
     line.start = 0;
     line.end = dot(sub(line.glyphs.back().after, line.origin), line.dir);
     line.base = 0;
+    line.pen = line.glyphs.front().pen;
 }
 
 // Whether `next` continues the paragraph whose last line is `last`.
@@ -157,6 +181,28 @@ bool continues(const Line &last, const Line &next)
 }
 
 } // namespace
+
+void glyphsOfItem(fz_context *ctx, const content::ItemPtr &item, std::vector<Glyph> *out)
+{
+    std::vector<Raw> raws;
+    glyphsOf(ctx, item, &raws);
+    for (Raw &r : raws)
+        out->push_back(std::move(r.glyph));
+}
+
+void measureLine(Line &line)
+{
+    if (line.glyphs.empty()) {
+        line.start = line.end = 0;
+        line.origin = line.pen;
+        return;
+    }
+    line.origin = line.glyphs.front().origin;
+    line.size = 0;
+    for (const Glyph &g : line.glyphs)
+        line.size = std::max(line.size, g.size);
+    measure(line);
+}
 
 int ParagraphData::lineStart(int line) const
 {
@@ -195,6 +241,16 @@ const Glyph *ParagraphData::glyphAt(int position) const
 
 fz_rect ParagraphData::bound() const
 {
+    if (hasFrame)
+        return frame;
+    const fz_rect r = textBound();
+    if (fz_is_empty_rect(r) && lines.size() == 1 && lines[0].glyphs.empty())
+        return fz_make_rect(styleOrigin.x, styleOrigin.y, styleOrigin.x, styleOrigin.y);
+    return r;
+}
+
+fz_rect ParagraphData::textBound() const
+{
     fz_rect r = fz_empty_rect;
     for (int i = 0; i < int(lines.size()); ++i) {
         const fz_quad q = quadOf(i, 0, int(lines[size_t(i)].glyphs.size()));
@@ -230,8 +286,13 @@ void ParagraphData::caret(int position, fz_point *base, fz_point *ascent) const
     const int line = lineOf(position);
     const auto &glyphs = lines[size_t(line)].glyphs;
     const int at = position - lineStart(line);
-    if (glyphs.empty())
+    if (glyphs.empty()) {
+        const Line &l = lines[size_t(line)];
+        const float h = 0.8f * (l.size > 0 ? l.size : 12);
+        *base = l.pen;
+        *ascent = fz_make_point(l.pen.x - l.dir.y * h, l.pen.y + l.dir.x * h);
         return;
+    }
     const Glyph &g = at < int(glyphs.size()) ? glyphs[size_t(std::max(at, 0))] : glyphs.back();
     *base = at < int(glyphs.size()) ? g.origin : g.after;
     *ascent = fz_make_point(base->x + g.up.x, base->y + g.up.y);
@@ -306,12 +367,12 @@ bool analysePage(IPDFDocPage *page, int kind, std::vector<ParagraphPtr> *paragra
         if (item->kind != 1)
             continue;
         std::vector<Raw> one;
-        if (!fzGuard(ctx, [&] { glyphsOf(ctx, *item, &one); }))
+        if (!fzGuard(ctx, [&] { glyphsOf(ctx, item, &one); }))
             continue;
-        raws.insert(raws.end(), one.begin(), one.end());
+        raws.insert(raws.end(), std::make_move_iterator(one.begin()), std::make_move_iterator(one.end()));
     }
     std::vector<Line> lines;
-    for (const Raw &r : raws) {
+    for (Raw &r : raws) {
         if (lines.empty() || startsNewLine(lines.back(), r))
             lines.emplace_back();
         addToLine(lines.back(), r);

@@ -1,6 +1,8 @@
 #pragma once
 // Analysis of a page's own text objects into lines and paragraphs.
 
+#include "content/ContentModel.h"
+
 #include <mupdf/fitz.h>
 
 #include <atomic>
@@ -24,6 +26,19 @@ struct Glyph {
     float size = 0;
     int render = 0;
     std::string fontName;
+
+    // Where the glyph comes from and how it is written again.
+    // The text object showing it (held, so that its address names it while
+    // the glyph lives); null once changed.
+    std::shared_ptr<const content::ContentItem> item;
+    int index = -1;                             // character index in that object
+    int part = 0;                               // letters of one code after its first (ligatures)
+    int parts = 1;
+    std::string bytes;                          // the code in the font; empty until encoded
+    fz_point pen{};                             // text-matrix origin before the glyph (page space)
+    fz_matrix frame = fz_identity;              // text space to page space, without translation
+    std::shared_ptr<const content::GState> gs;  // style: font, size, colours, spacing, rise
+    int scriptKind() const { return !gs || gs->text.rise == 0 ? 0 : gs->text.rise > 0 ? 1 : 2; }
 };
 
 struct Line {
@@ -34,7 +49,11 @@ struct Line {
     fz_point origin{};
     // Extent along and across the writing direction, in the line's frame.
     float start = 0, end = 0, base = 0;
+    bool hardBreak = false; // ends with a typed line break
+    fz_point pen{};         // text-matrix origin where the line starts
 };
+
+struct LayoutShared;
 
 struct ParagraphData {
     std::vector<Line> lines;
@@ -42,13 +61,22 @@ struct ParagraphData {
     std::atomic<bool> stale{false};
     bool autoReflow = false;
     bool autoAlign = true;
+    std::atomic<uint64_t> version{0};    // counts edits; positions made before one are invalid
+    std::weak_ptr<LayoutShared> layout;   // the page the paragraph lies on
+    bool hasFrame = false;                // a bound set by the caller
+    fz_rect frame = fz_empty_rect;
+    // Style of text typed into an empty paragraph, and its frame and pen.
+    std::shared_ptr<const content::GState> style;
+    fz_matrix styleFrame = fz_identity;
+    fz_point styleOrigin{};
 
     // Positions run from 0 to total(): each line gives its glyphs, and a
     // line end sits between two lines.
     int lineStart(int line) const;
     int total() const;
     int lineOf(int position) const;
-    fz_rect bound() const;
+    fz_rect bound() const;      // the frame when set, else the text's
+    fz_rect textBound() const;
     fz_quad quadOf(int line, int from, int to) const; // glyph range in one line
     const Glyph *glyphAt(int position) const;           // null at a line end
     // Caret at a position: base and ascent point.
@@ -60,6 +88,12 @@ struct ParagraphData {
 };
 
 using ParagraphPtr = std::shared_ptr<ParagraphData>;
+
+// The glyphs of one text object (index and part set, pens and frames as
+// shown). Throws through MuPDF.
+void glyphsOfItem(fz_context *ctx, const content::ItemPtr &item, std::vector<Glyph> *out);
+// Recomputes a line's origin, size and extent from its glyphs.
+void measureLine(Line &line);
 
 // Analyses the page's text; false (last error set) when it cannot be read.
 bool analysePage(IPDFDocPage *page, int kind, std::vector<ParagraphPtr> *paragraphs);

@@ -1,0 +1,293 @@
+#include "EditLines.h"
+
+#include "TextEncoder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nsVellum::engine::text {
+namespace {
+
+fz_point add(fz_point a, fz_point b) { return fz_make_point(a.x + b.x, a.y + b.y); }
+fz_point sub(fz_point a, fz_point b) { return fz_make_point(a.x - b.x, a.y - b.y); }
+float dot(fz_point a, fz_point b) { return a.x * b.x + a.y * b.y; }
+float cross(fz_point a, fz_point b) { return a.x * b.y - a.y * b.x; }
+
+// Scripts written without spaces between words (CJK): their lines join directly.
+bool unspaced(char32_t c)
+{
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF)
+           || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+} // namespace
+
+// Letters of a ligature that lost their company are written on their own.
+void looseLigatures(std::vector<Glyph> &glyphs)
+{
+    for (size_t i = 0; i < glyphs.size();) {
+        Glyph &g = glyphs[i];
+        if (!g.item || g.parts <= 1) {
+            if (g.item && g.part != 0)
+                g.item = nullptr, g.bytes.clear();
+            ++i;
+            continue;
+        }
+        size_t n = 1;
+        while (i + n < glyphs.size() && glyphs[i + n].item == g.item && glyphs[i + n].index == g.index
+               && glyphs[i + n].part == int(n) && glyphs[i + n].gs == g.gs)
+            ++n;
+        if (g.part != 0 || int(n) != g.parts) {
+            for (size_t k = i; k < i + n; ++k) {
+                glyphs[k].item = nullptr;
+                glyphs[k].bytes.clear();
+                glyphs[k].part = 0;
+                glyphs[k].parts = 1;
+            }
+        }
+        i += n;
+    }
+}
+
+void EditLines::touch(int line, int from)
+{
+    if (line < 0 || line >= int(lines.size()))
+        return;
+    reached[size_t(line)] = true;
+    keepUntil[size_t(line)] = std::min(keepUntil[size_t(line)], from);
+}
+
+int EditLines::lineStart(int line) const
+{
+    int p = 0;
+    for (int i = 0; i < line && i < int(lines.size()); ++i)
+        p += int(lines[size_t(i)].glyphs.size()) + 1;
+    return p;
+}
+
+int EditLines::total() const
+{
+    return lines.empty() ? 0 : lineStart(int(lines.size()) - 1) + int(lines.back().glyphs.size());
+}
+
+int EditLines::lineOf(int position) const
+{
+    int p = 0;
+    for (int i = 0; i < int(lines.size()); ++i) {
+        const int n = int(lines[size_t(i)].glyphs.size());
+        if (position <= p + n)
+            return i;
+        p += n + 1;
+    }
+    return std::max(int(lines.size()) - 1, 0);
+}
+
+fz_point downOf(const Line &line) { return fz_make_point(line.dir.y, -line.dir.x); }
+
+float leadingOf(const EditLines &work)
+{
+    if (work.lines.size() >= 2) {
+        const float d = std::fabs(cross(work.lines[0].dir, sub(work.lines[1].pen, work.lines[0].pen)));
+        if (d > 0.1f)
+            return d;
+    }
+    float size = work.lines.empty() ? 0 : work.lines[0].size;
+    if (size <= 0 && work.style)
+        size = work.style->text.size * fz_matrix_expansion(work.styleFrame);
+    return 1.2f * (size > 0 ? size : 12);
+}
+
+void EditLines::split(int line, int at, bool hard)
+{
+    Line &l = lines[size_t(line)];
+    const float leading = leadingOf(*this);
+    Line next;
+    next.dir = l.dir;
+    next.vertical = l.vertical;
+    next.size = l.size;
+    next.hardBreak = l.hardBreak;
+    next.pen = add(l.pen, fz_make_point(downOf(l).x * leading, downOf(l).y * leading));
+    next.glyphs.assign(l.glyphs.begin() + std::min<ptrdiff_t>(at, ptrdiff_t(l.glyphs.size())), l.glyphs.end());
+    l.glyphs.resize(std::min(size_t(at), l.glyphs.size()));
+    l.hardBreak = hard;
+    touch(line, at);
+    const fz_point shift = sub(next.pen, l.pen);
+    // Lines below move down by one line, keeping their glyphs' spacing.
+    for (size_t j = size_t(line) + 1; j < lines.size(); ++j) {
+        Line &below = lines[j];
+        below.pen = add(below.pen, shift);
+        for (Glyph &g : below.glyphs)
+            g.pen = add(g.pen, shift);
+        touch(int(j), INT_MAX);
+    }
+    lines.insert(lines.begin() + line + 1, std::move(next));
+    reached.insert(reached.begin() + line + 1, true);
+    keepUntil.insert(keepUntil.begin() + line + 1, 0);
+    source.insert(source.begin() + line + 1, -1);
+}
+
+void EditLines::join(int line)
+{
+    if (line + 1 >= int(lines.size()))
+        return;
+    Line &l = lines[size_t(line)];
+    const int at = int(l.glyphs.size());
+    Line &n = lines[size_t(line) + 1];
+    l.glyphs.insert(l.glyphs.end(), n.glyphs.begin(), n.glyphs.end());
+    l.hardBreak = n.hardBreak;
+    lines.erase(lines.begin() + line + 1);
+    reached.erase(reached.begin() + line + 1);
+    keepUntil.erase(keepUntil.begin() + line + 1);
+    source.erase(source.begin() + line + 1);
+    touch(line, at);
+}
+
+void EditLines::eraseLine(int line)
+{
+    if (line < 0 || line >= int(lines.size()))
+        return;
+    lines.erase(lines.begin() + line);
+    reached.erase(reached.begin() + line);
+    keepUntil.erase(keepUntil.begin() + line);
+    source.erase(source.begin() + line);
+}
+
+float wrapWidth(const EditLines &work)
+{
+    if (work.lines.empty())
+        return 0;
+    const Line &first = work.lines[0];
+    float width = 0;
+    if (work.hasFrame) {
+        const fz_point corners[4] = {{work.frame.x0, work.frame.y0}, {work.frame.x1, work.frame.y0},
+                                     {work.frame.x0, work.frame.y1}, {work.frame.x1, work.frame.y1}};
+        for (const fz_point &c : corners)
+            width = std::max(width, dot(sub(c, first.pen), first.dir));
+        return width;
+    }
+    for (const Line &l : work.lines)
+        if (!l.glyphs.empty())
+            width = std::max(width, dot(sub(l.glyphs.back().after, first.pen), first.dir));
+    return width;
+}
+
+void wrapLines(fz_context *ctx, EditLines &work, int from, float width)
+{
+    if (from < 0 || from >= int(work.lines.size()))
+        return;
+    const float leading = leadingOf(work);
+    const Line model = work.lines[size_t(from)];
+    // The glyphs from `from` on, soft line ends becoming spaces.
+    std::vector<Glyph> flow;
+    std::vector<size_t> hardAfter; // flow sizes at which a typed break stands
+    for (size_t j = size_t(from); j < work.lines.size(); ++j) {
+        const Line &l = work.lines[j];
+        flow.insert(flow.end(), l.glyphs.begin(), l.glyphs.end());
+        if (j + 1 == work.lines.size())
+            break;
+        if (l.hardBreak) {
+            hardAfter.push_back(flow.size());
+        } else if (!flow.empty() && flow.back().c != U' ' && !work.lines[j + 1].glyphs.empty()
+                   && work.lines[j + 1].glyphs.front().c != U' ' && !unspaced(flow.back().c)
+                   && !unspaced(work.lines[j + 1].glyphs.front().c)) {
+            Glyph space = flow.back();
+            space.c = U' ';
+            space.item = nullptr;
+            space.bytes.clear();
+            space.synthetic = false;
+            space.part = 0;
+            space.parts = 1;
+            flow.push_back(space);
+        }
+    }
+    looseLigatures(flow);
+    for (Glyph &g : flow)
+        if (!g.item && !g.synthetic && g.bytes.empty() && work.encoder)
+            work.encoder->encode(g);
+    std::erase_if(flow, [](const Glyph &g) { return !g.synthetic && g.bytes.empty() && !g.item; });
+    std::vector<Line> out;
+    auto newLine = [&](bool hard) {
+        if (!out.empty())
+            out.back().hardBreak = hard;
+        Line l;
+        l.dir = model.dir;
+        l.vertical = model.vertical;
+        l.size = model.size;
+        const float k = leading * float(out.size());
+        l.pen = add(model.pen, fz_make_point(downOf(model).x * k, downOf(model).y * k));
+        out.push_back(std::move(l));
+    };
+    newLine(false);
+    float along = 0;
+    size_t hard = 0;
+    for (size_t i = 0; i < flow.size(); ++i) {
+        if (hard < hardAfter.size() && hardAfter[hard] == i) {
+            ++hard;
+            newLine(true);
+            along = 0;
+        }
+        const Glyph &g = flow[i];
+        const float w = g.part > 0 ? 0 : dot(glyphAdvance(ctx, g), model.dir);
+        Line &cur = out.back();
+        if (along + w > width + 0.01f && !cur.glyphs.empty() && g.c != U' ' && g.part == 0) {
+            // Back to after the last space of the line, when there is one.
+            size_t cut = cur.glyphs.size();
+            while (cut > 0 && cur.glyphs[cut - 1].c != U' ')
+                --cut;
+            std::vector<Glyph> carry;
+            if (cut > 0) {
+                carry.assign(cur.glyphs.begin() + ptrdiff_t(cut), cur.glyphs.end());
+                // The space the line breaks at gives way to the line end.
+                cur.glyphs.resize(cut - 1);
+            }
+            newLine(false);
+            along = 0;
+            for (Glyph &c : carry) {
+                along += c.part > 0 ? 0 : dot(glyphAdvance(ctx, c), model.dir);
+                out.back().glyphs.push_back(std::move(c));
+            }
+        }
+        out.back().glyphs.push_back(g);
+        along += w;
+    }
+    while (hard < hardAfter.size() && hardAfter[hard++] == flow.size())
+        newLine(true);
+    out.back().hardBreak = work.lines.back().hardBreak;
+    const size_t n = work.lines.size() - size_t(from);
+    work.lines.erase(work.lines.begin() + from, work.lines.end());
+    work.reached.resize(size_t(from));
+    work.keepUntil.resize(size_t(from));
+    work.source.resize(size_t(from));
+    (void)n;
+    for (Line &l : out) {
+        work.lines.push_back(std::move(l));
+        work.reached.push_back(true);
+        work.keepUntil.push_back(0);
+        work.source.push_back(-1);
+    }
+}
+
+void transformLines(EditLines &work, const fz_matrix &map)
+{
+    fz_matrix linear = map;
+    linear.e = linear.f = 0;
+    auto point = [&](fz_point &p) { p = fz_transform_point(p, map); };
+    for (size_t j = 0; j < work.lines.size(); ++j) {
+        Line &l = work.lines[j];
+        point(l.pen);
+        l.dir = fz_normalize_vector(fz_transform_vector(l.dir, linear));
+        for (Glyph &g : l.glyphs) {
+            point(g.pen);
+            point(g.origin);
+            point(g.after);
+            g.frame = fz_concat(g.frame, linear);
+        }
+        work.touch(int(j), INT_MAX);
+    }
+    point(work.styleOrigin);
+    work.styleFrame = fz_concat(work.styleFrame, linear);
+    if (work.hasFrame)
+        work.frame = fz_transform_rect(work.frame, map);
+}
+
+} // namespace nsVellum::engine::text

@@ -1,0 +1,51 @@
+#pragma once
+// The lines of a paragraph while an edit changes them, and the changes
+// shared by several edits: wrapping, moving and line metrics.
+
+#include "LayoutAnalysis.h"
+
+#include <climits>
+
+namespace nsVellum::engine::text {
+
+class TextEncoder;
+
+// The lines being edited. A reached line is written again: its glyphs
+// before keepUntil keep their place, the rest are placed by advances.
+struct EditLines {
+    std::vector<Line> lines;
+    std::vector<bool> reached;
+    std::vector<int> keepUntil;
+    std::vector<int> source; // the line it was before the edit; -1 for new lines
+    bool hasFrame = false;
+    fz_rect frame = fz_empty_rect;
+    fz_point styleOrigin{};
+    fz_matrix styleFrame = fz_identity;
+    std::shared_ptr<const content::GState> style;
+    TextEncoder *encoder = nullptr; // encodes typed characters (substitute fonts added as needed)
+
+    void touch(int line, int from);
+    int lineOf(int position) const;
+    int lineStart(int line) const;
+    int total() const;
+    // Splits the line at the glyph index; the new line starts one line below.
+    void split(int line, int at, bool hard);
+    // Joins the line with the next one.
+    void join(int line);
+    void eraseLine(int line);
+};
+
+// Letters of a ligature that lost their company are written on their own.
+void looseLigatures(std::vector<Glyph> &glyphs);
+
+// Helpers of the changes.
+float leadingOf(const EditLines &work);
+fz_point downOf(const Line &line);
+// Wraps the lines from `from` on to the width along the writing direction.
+void wrapLines(fz_context *ctx, EditLines &work, int from, float width);
+// The width text may take from the first line's start: the frame's, else the widest line's.
+float wrapWidth(const EditLines &work);
+// Moves every glyph through the affine map.
+void transformLines(EditLines &work, const fz_matrix &map);
+
+} // namespace nsVellum::engine::text

@@ -1,0 +1,427 @@
+#include "ParagraphEdit.h"
+
+#include "ParagraphRecord.h"
+#include "TextEncoder.h"
+
+#include "content/ContentStore.h"
+#include "core/EngineContext.h"
+#include "page/EngineDocPage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace nsVellum::engine::text {
+
+using content::ContentItem;
+using content::ContentKey;
+using content::ContentStore;
+using content::ItemPtr;
+
+namespace {
+
+fz_point add(fz_point a, fz_point b) { return fz_make_point(a.x + b.x, a.y + b.y); }
+fz_point sub(fz_point a, fz_point b) { return fz_make_point(a.x - b.x, a.y - b.y); }
+float dot(fz_point a, fz_point b) { return a.x * b.x + a.y * b.y; }
+
+bool sameFrame(const fz_matrix &a, const fz_matrix &b)
+{
+    return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d;
+}
+
+// Pens of a reached line from its first glyph not kept.
+void placeLine(fz_context *ctx, Line &line, int keepUntil)
+{
+    fz_point next = line.pen;
+    fz_point groupPen = line.pen;
+    for (int i = 0; i < int(line.glyphs.size()); ++i) {
+        Glyph &g = line.glyphs[size_t(i)];
+        if (i >= keepUntil)
+            g.pen = g.part > 0 ? groupPen : next;
+        if (g.part == 0) {
+            groupPen = g.pen;
+            next = add(g.pen, glyphAdvance(ctx, g));
+        }
+    }
+}
+
+// Where a line starts and ends along the first line's direction, from its pen.
+std::pair<float, float> extent(fz_context *ctx, const Line &line, fz_point ref, fz_point dir)
+{
+    if (line.glyphs.empty())
+        return {0, 0};
+    const Glyph &last = line.glyphs.back();
+    const fz_point end = add(last.pen, glyphAdvance(ctx, last));
+    return {dot(sub(line.glyphs.front().pen, ref), dir), dot(sub(end, ref), dir)};
+}
+
+// Lines laid out again keep the paragraph's alignment: right-aligned lines
+// end, centred lines centre where its lines did before the edit.
+void keepAlignment(fz_context *ctx, const std::vector<Line> &before, EditLines &work)
+{
+    if (before.size() < 2 || before.front().glyphs.empty())
+        return;
+    const fz_point ref = before.front().glyphs.front().pen, dir = before.front().dir;
+    const float tolerance = 0.25f * std::max(before.front().size, 1.f);
+    bool left = true, right = true, centre = true;
+    const auto first = extent(ctx, before.front(), ref, dir);
+    for (const Line &l : before) {
+        if (l.glyphs.empty())
+            continue;
+        const auto e = extent(ctx, l, ref, dir);
+        left = left && std::fabs(e.first - first.first) <= tolerance;
+        right = right && std::fabs(e.second - first.second) <= tolerance;
+        centre = centre && std::fabs(e.first + e.second - first.first - first.second) <= 2 * tolerance;
+    }
+    if (left || (!right && !centre))
+        return;
+    for (size_t j = 0; j < work.lines.size(); ++j) {
+        Line &l = work.lines[j];
+        if (!work.reached[j] || work.keepUntil[j] >= int(l.glyphs.size()) || l.glyphs.empty())
+            continue;
+        const auto e = extent(ctx, l, ref, dir);
+        const float shift = right ? first.second - e.second : (first.first + first.second - e.first - e.second) / 2;
+        const fz_point d = fz_make_point(dir.x * shift, dir.y * shift);
+        for (Glyph &g : l.glyphs)
+            g.pen = add(g.pen, d);
+        l.pen = add(l.pen, d);
+    }
+}
+
+// The glyphs of another paragraph or of an untouched line that share an
+// object with what is written again.
+struct Foreign {
+    ParagraphData *paragraph;
+    std::vector<Glyph *> glyphs;
+};
+
+// One run: glyphs shown by one new text object.
+struct Run {
+    std::vector<Glyph *> glyphs;
+    ItemPtr item;
+};
+
+bool joins(const Run &run, const Glyph &g)
+{
+    if (run.glyphs.empty())
+        return false;
+    if (g.synthetic || g.part > 0)
+        return true;
+    const Glyph &first = *run.glyphs.front();
+    return first.gs == g.gs && sameFrame(first.frame, g.frame);
+}
+
+void cutRuns(const std::vector<Glyph *> &glyphs, std::vector<Run> *runs)
+{
+    Run run;
+    for (Glyph *g : glyphs) {
+        if (!joins(run, *g)) {
+            if (!run.glyphs.empty())
+                runs->push_back(std::move(run));
+            run = Run();
+            if (g->synthetic || g->part > 0 || g->bytes.empty())
+                continue; // nothing of its own to show
+        }
+        run.glyphs.push_back(g);
+    }
+    if (!run.glyphs.empty())
+        runs->push_back(std::move(run));
+}
+
+// A text object showing the run at its glyphs' pens.
+ItemPtr makeItem(fz_context *ctx, Run &run, const std::shared_ptr<const content::MarkStack> &marks)
+{
+    const Glyph &g0 = *run.glyphs.front();
+    const content::TextState &ts = g0.gs->text;
+    const bool vertical = ts.font && ts.font.get()->wmode;
+    auto item = std::make_shared<ContentItem>();
+    item->kind = 1;
+    item->gs = g0.gs;
+    item->marks = marks;
+    fz_matrix line = g0.frame;
+    line.e = g0.pen.x;
+    line.f = g0.pen.y;
+    item->tm = fz_concat(line, fz_invert_matrix(g0.gs->ctm));
+    const fz_matrix inverse = fz_invert_matrix(g0.frame);
+    const float unit = ts.size * (vertical ? 1.f : ts.scale);
+    fz_point expected = g0.pen;
+    int index = -1;
+    for (Glyph *g : run.glyphs) {
+        if (g->part > 0) {
+            g->index = index;
+            continue;
+        }
+        if (g != run.glyphs.front() && unit != 0) {
+            const fz_point d = fz_transform_vector(sub(g->pen, expected), inverse);
+            const float adjust = vertical ? d.y * 1000.f / unit : -d.x * 1000.f / unit;
+            if (std::fabs(adjust) > 0.01f && std::isfinite(adjust)) {
+                content::TextElement e;
+                e.isString = false;
+                e.adjust = adjust;
+                item->text.push_back(e);
+            }
+        }
+        expected = add(g->pen, glyphAdvance(ctx, *g));
+        if (g->synthetic || g->bytes.empty())
+            continue;
+        if (item->text.empty() || !item->text.back().isString)
+            item->text.push_back(content::TextElement{});
+        item->text.back().bytes += g->bytes;
+        g->index = ++index;
+    }
+    run.item = item;
+    return item;
+}
+
+// Takes the geometry of the written glyphs from their new objects.
+void refreshGeometry(fz_context *ctx, std::vector<Run> &runs)
+{
+    for (Run &run : runs) {
+        std::vector<Glyph> shown;
+        if (!fzGuard(ctx, [&] { glyphsOfItem(ctx, run.item, &shown); }))
+            continue;
+        for (Glyph *g : run.glyphs) {
+            if (g->synthetic)
+                continue;
+            for (const Glyph &s : shown) {
+                if (s.index == g->index && s.part == g->part) {
+                    const char32_t c = g->c;
+                    const int parts = g->parts;
+                    *g = s;
+                    g->c = c;
+                    g->parts = std::max(parts, s.parts);
+                    break;
+                }
+            }
+            g->item = run.item;
+        }
+    }
+}
+
+// Spaces between words take their place from their neighbours.
+void settleSpaces(fz_context *ctx, Line &line)
+{
+    for (size_t i = 0; i < line.glyphs.size(); ++i) {
+        Glyph &g = line.glyphs[i];
+        if (!g.synthetic)
+            continue;
+        const fz_point width = sub(g.after, g.origin);
+        g.origin = i > 0 ? line.glyphs[i - 1].after : g.pen;
+        g.after = i + 1 < line.glyphs.size() ? line.glyphs[i + 1].origin : add(g.origin, width);
+        (void)ctx;
+    }
+}
+
+} // namespace
+
+// ---- applying ----
+
+IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const EditChange &change,
+                                   const Membership &membership)
+{
+    std::shared_ptr<LayoutShared> layout = paragraph ? paragraph->layout.lock() : nullptr;
+    EngineDocPage *page = layout ? EngineDocPage::from(layout->page) : nullptr;
+    fz_context *ctx = threadContext();
+    if (!page || !ctx) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    EngineDocument *document = page->document();
+    std::lock_guard<std::recursive_mutex> guard(document->lock());
+    if (!page->isCurrent() || paragraph->stale) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    const ContentKey key{page->objectNumber(), false};
+    ContentStore &store = ContentStore::of(document);
+    const auto model = store.model(ctx, key);
+    if (!model) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+
+    EditLines work;
+    work.lines = paragraph->lines;
+    work.reached.assign(work.lines.size(), false);
+    work.keepUntil.assign(work.lines.size(), INT_MAX);
+    for (size_t i = 0; i < work.lines.size(); ++i)
+        work.source.push_back(int(i));
+    work.hasFrame = paragraph->hasFrame;
+    work.frame = paragraph->frame;
+    work.style = paragraph->style;
+    work.styleFrame = paragraph->styleFrame;
+    work.styleOrigin = paragraph->styleOrigin;
+    // Objects the paragraph shows must still be the page's (not parsed again since).
+    {
+        std::set<const ContentItem *> present;
+        for (const ItemPtr &item : model->items)
+            present.insert(item.get());
+        for (const Line &l : paragraph->lines)
+            for (const Glyph &g : l.glyphs)
+                if (g.item && !present.count(g.item.get())) {
+                    setLastError(Result::InvalidOperation);
+                    return nullptr;
+                }
+    }
+    RecordBuilder record(page->doc(), key, layout);
+    record.snapshotBefore(paragraph, model->items);
+    TextEncoder encoder(ctx, page->doc(), store.ownResources(ctx, key), &record, &layout->substitutes);
+    work.encoder = &encoder;
+    if (!change(ctx, work)) {
+        record.dropFonts(ctx);
+        setLastError(Result::InvalidArgument);
+        return nullptr;
+    }
+
+    for (size_t j = 0; j < work.lines.size(); ++j) {
+        if (!work.reached[j])
+            continue;
+        Line &l = work.lines[j];
+        looseLigatures(l.glyphs);
+        for (int i = 0; i < int(l.glyphs.size()); ++i) {
+            Glyph &g = l.glyphs[size_t(i)];
+            if (!g.synthetic && g.bytes.empty() && g.part == 0 && !encoder.encode(g))
+                work.touch(int(j), i);
+        }
+        // Glyphs the fonts cannot show at all are left out.
+        std::erase_if(l.glyphs, [](const Glyph &g) { return !g.synthetic && g.bytes.empty() && !g.item; });
+        work.keepUntil[j] = std::min(work.keepUntil[j], int(l.glyphs.size()));
+        placeLine(ctx, l, work.keepUntil[j]);
+    }
+    if (paragraph->autoAlign)
+        keepAlignment(ctx, paragraph->lines, work);
+
+    // What the paragraph showed outside its intact lines is written again.
+    std::set<int> intact;
+    for (size_t j = 0; j < work.lines.size(); ++j)
+        if (!work.reached[j] && work.source[j] >= 0)
+            intact.insert(work.source[j]);
+    std::set<const ContentItem *> owned;
+    for (size_t o = 0; o < paragraph->lines.size(); ++o)
+        if (!intact.count(int(o)))
+            for (const Glyph &g : paragraph->lines[o].glyphs)
+                if (g.item)
+                    owned.insert(g.item.get());
+
+    std::vector<std::vector<Glyph *>> groups;
+    for (size_t j = 0; j < work.lines.size(); ++j) {
+        if (!work.reached[j])
+            continue;
+        std::vector<Glyph *> line;
+        for (Glyph &g : work.lines[j].glyphs)
+            line.push_back(&g);
+        groups.push_back(std::move(line));
+    }
+    // Glyphs of untouched lines and other paragraphs in objects written again.
+    std::vector<ParagraphPtr> others;
+    auto collectForeign = [&](std::vector<Line> &lines) {
+        bool any = false;
+        for (Line &l : lines) {
+            std::vector<Glyph *> line;
+            for (Glyph &g : l.glyphs) {
+                if (g.item && owned.count(g.item.get())) {
+                    line.push_back(&g);
+                } else if (!line.empty()) {
+                    groups.push_back(std::move(line));
+                    line.clear();
+                }
+            }
+            any = any || !line.empty();
+            if (!line.empty())
+                groups.push_back(std::move(line));
+        }
+        return any;
+    };
+    for (size_t j = 0; j < work.lines.size(); ++j) {
+        if (work.reached[j])
+            continue;
+        std::vector<Glyph *> line;
+        for (Glyph &g : work.lines[j].glyphs) {
+            if (g.item && owned.count(g.item.get())) {
+                line.push_back(&g);
+            } else if (!line.empty()) {
+                groups.push_back(std::move(line));
+                line.clear();
+            }
+        }
+        if (!line.empty())
+            groups.push_back(std::move(line));
+    }
+    for (const ParagraphPtr &other : layout->paragraphs) {
+        if (!other || other == paragraph || other->stale)
+            continue;
+        record.snapshotOther(other);
+        if (collectForeign(other->lines))
+            others.push_back(other);
+        else
+            record.dropOther(other);
+    }
+
+    std::shared_ptr<const content::MarkStack> marks;
+    size_t at = model->items.size();
+    for (size_t i = 0; i < model->items.size(); ++i) {
+        if (owned.count(model->items[i].get())) {
+            at = std::min(at, i);
+            if (!marks)
+                marks = model->items[i]->marks;
+        }
+    }
+    std::vector<Run> runs;
+    for (const auto &group : groups)
+        cutRuns(group, &runs);
+    std::vector<ItemPtr> made;
+    for (Run &run : runs)
+        made.push_back(makeItem(ctx, run, marks));
+    std::vector<ItemPtr> items;
+    items.reserve(model->items.size() + made.size());
+    for (size_t i = 0; i < model->items.size(); ++i) {
+        if (i == at)
+            items.insert(items.end(), made.begin(), made.end());
+        if (!owned.count(model->items[i].get()))
+            items.push_back(model->items[i]);
+    }
+    if (at >= model->items.size())
+        items.insert(items.end(), made.begin(), made.end());
+    model->items = std::move(items);
+    model->changed = true;
+    if (!store.commit(ctx, key, *model)) {
+        record.restoreItems(model.get());
+        record.dropFonts(ctx);
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    refreshGeometry(ctx, runs);
+    for (Line &l : work.lines) {
+        settleSpaces(ctx, l);
+        measureLine(l);
+    }
+    for (const ParagraphPtr &other : others)
+        for (Line &l : other->lines) {
+            settleSpaces(ctx, l);
+            measureLine(l);
+        }
+    paragraph->lines = std::move(work.lines);
+    if (!paragraph->lines.empty())
+        paragraph->vertical = paragraph->lines.front().vertical;
+    paragraph->hasFrame = work.hasFrame;
+    paragraph->frame = work.frame;
+    paragraph->style = work.style;
+    paragraph->styleFrame = work.styleFrame;
+    paragraph->styleOrigin = work.styleOrigin;
+    ++paragraph->version;
+    for (const ParagraphPtr &other : others)
+        ++other->version;
+    if (membership.set) {
+        auto &list = layout->paragraphs;
+        std::erase(list, paragraph);
+        if (membership.after)
+            list.push_back(paragraph);
+        record.membership(paragraph, membership.indexBefore, membership.after);
+    }
+    return record.newRecord(paragraph, model->items, others);
+}
+
+} // namespace nsVellum::engine::text
