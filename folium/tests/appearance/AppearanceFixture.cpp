@@ -1,5 +1,6 @@
 #include "AppearanceFixture.h"
 
+#include "GXPDFCommon.h"
 #include "GXPDFPageManager.h"
 #include "GXPDFStream.h"
 #include "../ModelDocFixtures.h"
@@ -76,6 +77,17 @@ QImage mutoolDraw(const QString &pdf)
                       {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("144"),
                        QStringLiteral("-o"), png, pdf, QStringLiteral("1")},
                       png);
+}
+
+QImage ownRender(GXPDFPage &page)
+{
+    const QImage image = page.pageImage();
+    const QRectF box = page.pdfDocument() ? GXPDFCommon::displayPageRect(&page) : QRectF();
+    const double scale = page.pdfDocument() ? page.pdfDocument()->scale() : 1.0;
+    if (image.isNull() || !(scale > 0))
+        return image;
+    const QSize size((box.size() / scale * 2).toSize());
+    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
 }
 
 QList<std::optional<QByteArray>> normalAppearances(const QString &pdf)

@@ -34,6 +34,9 @@ struct PageFixture {
 // Renders at 144 dpi: pdftoppm (annotations shown or hidden), mutool draw.
 QImage pdftoppm(const QString &pdf, bool hideAnnotations = false);
 QImage mutoolDraw(const QString &pdf);
+// Our own render of the page with its annotations, at the same size as the
+// 144 dpi renders whatever the document's scale.
+QImage ownRender(GXPDFPage &page);
 // The normal appearance streams of the saved file's annotations on page 1,
 // decoded, in the order of /Annots (no value for an annotation without one).
 QList<std::optional<QByteArray>> normalAppearances(const QString &pdf);
