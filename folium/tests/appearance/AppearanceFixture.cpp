@@ -90,7 +90,7 @@ QImage ownRender(GXPDFPage &page)
     return image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
 }
 
-QList<std::optional<QByteArray>> normalAppearances(const QString &pdf)
+QList<std::optional<QByteArray>> normalAppearances(const QString &pdf, int pageIndex)
 {
     QByteArray json, err;
     if (qwtest::runTool(QStringLiteral("qpdf"),
@@ -107,9 +107,9 @@ QList<std::optional<QByteArray>> normalAppearances(const QString &pdf)
     };
     QList<std::optional<QByteArray>> streams;
     const QJsonArray pages = QJsonDocument::fromJson(json).object()[QStringLiteral("pages")].toArray();
-    if (pages.isEmpty())
+    if (pageIndex < 0 || pageIndex >= pages.size())
         return {};
-    const QJsonObject page = object(pages[0].toObject()[QStringLiteral("object")])[QStringLiteral("value")].toObject();
+    const QJsonObject page = object(pages[pageIndex].toObject()[QStringLiteral("object")])[QStringLiteral("value")].toObject();
     for (const QJsonValue &ref : value(page[QStringLiteral("/Annots")]).toArray()) {
         const QJsonObject annot = value(ref).toObject();
         const QJsonValue normal = value(annot[QStringLiteral("/AP")]).toObject()[QStringLiteral("/N")];

@@ -37,9 +37,9 @@ QImage mutoolDraw(const QString &pdf);
 // Our own render of the page with its annotations, at the same size as the
 // 144 dpi renders whatever the document's scale.
 QImage ownRender(GXPDFPage &page);
-// The normal appearance streams of the saved file's annotations on page 1,
-// decoded, in the order of /Annots (no value for an annotation without one).
-QList<std::optional<QByteArray>> normalAppearances(const QString &pdf);
+// The normal appearance streams of the saved file's annotations on a page
+// (0-based), decoded, in the order of /Annots (no value for an annotation without one).
+QList<std::optional<QByteArray>> normalAppearances(const QString &pdf, int pageIndex = 0);
 
 // Whether the pixel differs clearly from white.
 bool inked(const QImage &image, const QPointF &at);

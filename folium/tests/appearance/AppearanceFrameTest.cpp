@@ -63,3 +63,41 @@ TEST(AppearanceFrame, KindsWithoutDrawerAndRefusedDrawingGetEmptyNormalAppearanc
             EXPECT_FALSE(inked(image, rects[i].center()));
     }
 }
+
+TEST(AppearanceFrame, RenderAndSaveKeepEveryGeneratedStream)
+{
+    PageFixture f;
+    ASSERT_TRUE(f.list);
+    const quint32 kinds[] = {
+        GXPDFPageAnnotKindNote,     GXPDFPageAnnotKindLink,      GXPDFPageAnnotKindLine,      GXPDFPageAnnotKindArrow,
+        GXPDFPageAnnotKindSquare,   GXPDFPageAnnotKindCircle,    GXPDFPageAnnotKindPolygon,   GXPDFPageAnnotKindPolyLine,
+        GXPDFPageAnnotKindCloud,    GXPDFPageAnnotKindHighlight, GXPDFPageAnnotKindUnderline, GXPDFPageAnnotKindStrikeOut,
+        GXPDFPageAnnotKindInk,
+    };
+    for (quint32 kind : kinds) {
+        const QRectF rect(10 + 28 * (kind % 13), 20 + 20 * (kind % 5), 26, 40);
+        auto annot = f.add(kind, rect);
+        ASSERT_TRUE(annot) << kind;
+        const QRectF inner = rect.adjusted(3, 3, -3, -3);
+        annot->setPath(std::make_shared<cocoa::BezierPath>(cocoa::BezierPath::fromOvalInRect(inner)));
+        annot->setQuadPoints({GXPDFPageAnnot::getPointsFromRect(inner)});
+        annot->setVerticles({inner.topLeft(), inner.bottomRight(), inner.bottomLeft()});
+        annot->setInkList({{inner.topLeft(), inner.bottomRight()}});
+        annot->setColor(Qt::darkGreen);
+        annot->setFillColor(Qt::yellow);
+        annot->setBorderColor(Qt::darkBlue);
+        annot->setBorderWidth(2);
+        f.draw(annot);
+    }
+    const auto drawn = normalAppearances(f.save(QStringLiteral("drawn.pdf")));
+    ASSERT_EQ(drawn.size(), qsizetype(std::size(kinds)));
+    for (qsizetype i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(kinds[i]);
+        ASSERT_TRUE(drawn[i].has_value());
+        EXPECT_FALSE(drawn[i]->trimmed().isEmpty());
+    }
+    // Our renderer runs MuPDF's annotation drawing; nothing may be redrawn its way.
+    ASSERT_FALSE(f.page->pageImage().isNull());
+    ASSERT_FALSE(f.page->previewImage(QSizeF(200, 200)).isNull());
+    EXPECT_EQ(normalAppearances(f.save(QStringLiteral("rendered.pdf"))), drawn);
+}

@@ -281,6 +281,10 @@ TEST(ShapeAppearance, RepeatedEditsDoNotGrowTheSavedFile)
     auto square = f.add(GXPDFPageAnnotKindSquare, {50, 50, 200, 150});
     square->setPath(rectPath({60, 60, 180, 130}));
     square->setBorderColor(Qt::red);
+    square->setFillColor(Qt::yellow);
+    square->setOpacity(0.5);
+    square->setBorderStyle(1);
+    square->setDashPattern(QList<float>{4, 2});
     // While a new form is drawn the one it replaces still exists: two numbers
     // are in use from the second drawing on.
     for (double width : {1.0, 2.0}) {

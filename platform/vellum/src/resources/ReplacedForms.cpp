@@ -1,5 +1,7 @@
 #include "ReplacedForms.h"
 
+#include "content/ContentStore.h"
+
 #include <algorithm>
 
 namespace nsVellum::engine {
@@ -67,6 +69,9 @@ void releaseReplacedForms(fz_context *ctx, ResourceDoc &doc, const std::vector<i
             }
         });
         if (released) {
+            // What the form's writer drew and its parsed content go with it.
+            if (auto *engine = EngineDocument::from(doc.owner()))
+                content::ContentStore::of(engine).forget({num, true});
             doc.madeForms().erase(num);
             doc.releasedFormNumbers().push_back(num);
         }
