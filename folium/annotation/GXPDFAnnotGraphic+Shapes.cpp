@@ -54,6 +54,9 @@ bool GXPDFAnnotGraphic::drawFill(GXPDFGraphics &graphics)
     if (_annotItem->kind() == GXPDFPageAnnotKindFreeText && fill.alphaF() <= 0.01)
         fill = QColor::fromRgbF(1, 1, 1, 0.1f);
     graphics.setFillColor(fill);
+    // The content writer takes colours without alpha: a translucent fill says so itself.
+    if (fill.alphaF() < 1)
+        graphics.setAlphaStrokeAlpha(fill.alphaF(), 1);
     graphics.drawPathPoints(FillMode, toStorage(*path));
     graphics.restoreState();
     return true;

@@ -4,6 +4,12 @@
 #include "AppearanceFixture.h"
 
 #include "GXPDFAnnotGraphic.h"
+#include "GXPDFPageManager.h"
+#include "GXPDFStream.h"
+#include "PdfBuilder.h"
+#include "TestSupport.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -100,4 +106,63 @@ TEST(AppearanceFrame, RenderAndSaveKeepEveryGeneratedStream)
     ASSERT_FALSE(f.page->pageImage().isNull());
     ASSERT_FALSE(f.page->previewImage(QSizeF(200, 200)).isNull());
     EXPECT_EQ(normalAppearances(f.save(QStringLiteral("rendered.pdf"))), drawn);
+}
+
+TEST(AppearanceFrame, StampWithAnAppearanceKeepsItByteForByte)
+{
+    const QByteArray drawing = "0 0 1 rg 0 0 60 40 re f";
+    const QByteArray pdf = qwtest::pdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Annots [4 0 R] >>",
+         "<< /Type /Annot /Subtype /Stamp /Rect [100 100 160 140] /F 4 /AP << /N 5 0 R >> >>",
+         "<< /Type /XObject /Subtype /Form /BBox [0 0 60 40] /Length " + QByteArray::number(drawing.size())
+             + " >>\nstream\n" + drawing + "\nendstream"},
+        "%PDF-1.7");
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("stamp.pdf"));
+    QFile file(in);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size());
+    file.close();
+    auto doc = GXPDFDocument::newDocument();
+    ASSERT_EQ(doc->openPassword(GXPDFStream::pdfObjectMode(in, 0), QString()), GXPDFDocument::Opened);
+    auto list = doc->pageManager()->pageAtIndex(0)->pdfPageAnnots();
+    ASSERT_EQ(list->annots().size(), 1);
+    auto stamp = list->annots().first();
+    ASSERT_EQ(stamp->kind(), GXPDFPageAnnotKindStamp);
+    stamp->setOpacity(0.5);
+    stamp->setPath(std::make_shared<cocoa::BezierPath>(cocoa::BezierPath::fromRect(stamp->rect())));
+    list->updateAnnotsAppearance({stamp});
+    const QString out = dir.filePath(QStringLiteral("kept.pdf"));
+    ASSERT_TRUE(doc->saveToPathSecurityProgress(out, nullptr, nullptr));
+    qwtest::keepOutput(out);
+    const auto streams = normalAppearances(out);
+    ASSERT_EQ(streams.size(), 1);
+    ASSERT_TRUE(streams[0].has_value());
+    EXPECT_EQ(streams[0]->trimmed(), drawing);
+    // Only the opacity follows: the annotation's own, as the drawing stays.
+    QByteArray shown;
+    ASSERT_EQ(0, qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-object=4"), out}, &shown));
+    EXPECT_TRUE(shown.contains("/CA .5") || shown.contains("/CA 0.5")) << shown.constData();
+}
+
+TEST(AppearanceFrame, DrawnFormsCarryTheAnnotationsOpacity)
+{
+    PageFixture f;
+    ASSERT_TRUE(f.list);
+    const QList<double> opacities{1.0, 0.5};
+    for (qsizetype i = 0; i < opacities.size(); ++i) {
+        const QRectF rect(20 + 150 * i, 20, 120, 120);
+        auto square = f.add(GXPDFPageAnnotKindSquare, rect);
+        square->setPath(std::make_shared<cocoa::BezierPath>(cocoa::BezierPath::fromRect(rect.adjusted(5, 5, -5, -5))));
+        square->setFillColor(QColor(0, 0, 255));
+        square->setOpacity(opacities[i]);
+        f.draw(square);
+    }
+    const QString out = f.save(QStringLiteral("opacity.pdf"));
+    for (const QImage &image : {pdftoppm(out), mutoolDraw(out), ownRender(*f.page)}) {
+        ASSERT_FALSE(image.isNull());
+        EXPECT_LT(pixelAt(image, {80, 80}).red(), 20);
+        EXPECT_NEAR(pixelAt(image, {230, 80}).red(), 128, 20);
+        EXPECT_NEAR(pixelAt(image, {230, 80}).blue(), 255, 10);
+    }
 }
