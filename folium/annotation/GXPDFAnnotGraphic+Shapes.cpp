@@ -10,6 +10,8 @@
 
 #include <QTransform>
 
+#include <optional>
+
 namespace {
 enum : long { StrokeMode = 1, FillMode = 2 };
 }
@@ -28,10 +30,12 @@ bool GXPDFAnnotGraphic::drawBezierPath(GXPDFGraphics &graphics)
     if (width <= 0 && kind != GXPDFPageAnnotKindLink)
         width = 1;
     if (_annotItem->borderStyle() == 1) {
-        QList<double> dash;
-        if (const auto pattern = _annotItem->dashPattern())
+        std::optional<QList<double>> dash;
+        if (const auto pattern = _annotItem->dashPattern()) {
+            dash.emplace();
             for (float entry : *pattern)
-                dash.append(entry);
+                dash->append(entry);
+        }
         graphics.setLineDashPhase(dash, _annotItem->dashOffset());
     }
     graphics.setStrokeColor(stroke);
