@@ -4,7 +4,12 @@
 
 #include "AppearanceFixture.h"
 
+#include "GXPDFAP.h"
+#include "GXPDFAPUnique.h"
 #include "GXPDFAnnotGraphic.h"
+#include "GXPDFAppearance.h"
+#include "GXPDFForm.h"
+#include "GXPDFGraphics.h"
 #include "TestSupport.h"
 #include "UndoManager.h"
 
@@ -301,4 +306,43 @@ TEST(ShapeAppearance, RepeatedEditsDoNotGrowTheSavedFile)
     const QString out = f.save(QStringLiteral("hundred.pdf"));
     EXPECT_EQ(QFileInfo(out).size(), twice);
     EXPECT_EQ(0, qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), out}));
+}
+
+TEST(ShapeAppearance, ReplacedFormsStillInUseStay)
+{
+    PageFixture f;
+    ASSERT_TRUE(f.list);
+    auto square = f.add(GXPDFPageAnnotKindSquare, {20, 20, 100, 100});
+    square->setPath(rectPath({30, 30, 80, 80}));
+    square->setFillColor(QColor(0, 0, 255));
+    f.draw(square);
+    auto normal = square->annotAP()->appearance()->appearance(0);
+    auto first = normal ? std::static_pointer_cast<GXPDFAPUnique>(normal)->stream() : nullptr;
+    ASSERT_TRUE(first);
+    // Placed on the page as well: the page's resources refer to it.
+    auto graphics = f.page->pdfGraphics();
+    ASSERT_TRUE(graphics);
+    ASSERT_TRUE(graphics->drawFormMatrix(first, QTransform::fromTranslate(200, 0)));
+    ASSERT_TRUE(graphics->flush());
+    first.reset();
+    // And one held by a handle only.
+    square->setFillColor(QColor(0, 255, 0));
+    f.draw(square);
+    auto held = std::static_pointer_cast<GXPDFAPUnique>(square->annotAP()->appearance()->appearance(0))->stream();
+    square->setFillColor(QColor(255, 0, 0));
+    f.draw(square);
+    f.draw(square);
+
+    const QString out = f.save(QStringLiteral("kept-forms.pdf"));
+    EXPECT_EQ(0, qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), out}));
+    const QImage image = mutoolDraw(out);
+    EXPECT_GT(pixelAt(image, {70, 70}).red(), 200);
+    EXPECT_GT(pixelAt(image, {270, 70}).blue(), 200) << "the placed copy";
+    EXPECT_LT(pixelAt(image, {270, 70}).red(), 60);
+    // The held form can still be drawn on.
+    auto heldGraphics = held->graphics();
+    ASSERT_TRUE(heldGraphics);
+    EXPECT_TRUE(heldGraphics->clear());
+    EXPECT_TRUE(heldGraphics->fillRectangle({30, 30, 10, 10}));
+    EXPECT_TRUE(held->generateContent());
 }
