@@ -252,7 +252,10 @@ bool SetPdfFormOpacity(IPDFForm *form, float opacity)
     }
     std::lock_guard guard(document->lock());
     DrawnContent &drawn = *ContentStore::of(document).drawn(key);
-    drawn.opacity = std::clamp(opacity, 0.f, 1.f);
+    const float value = std::clamp(opacity, 0.f, 1.f);
+    if (value == drawn.opacity)
+        return true;
+    drawn.opacity = value;
     // Drawn content is written again with it, at once when it was written
     // already (nothing else would write it again); a form drawn by nothing
     // keeps its stream.
