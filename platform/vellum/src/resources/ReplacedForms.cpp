@@ -1,6 +1,7 @@
 #include "ReplacedForms.h"
 
 #include "content/ContentStore.h"
+#include "document/EngineDocument.h"
 
 #include <algorithm>
 
@@ -56,7 +57,7 @@ std::vector<int> appearanceFormNumbers(fz_context *ctx, pdf_obj *entry)
     return numbers;
 }
 
-void releaseReplacedForms(fz_context *ctx, ResourceDoc &doc, const std::vector<int> &replaced)
+void releaseReplacedForms(fz_context *ctx, DocHandle &doc, const std::vector<int> &replaced)
 {
     for (int num : replaced) {
         if (!doc.madeForms().count(num) || doc.liveHandles().count(num))
@@ -70,7 +71,7 @@ void releaseReplacedForms(fz_context *ctx, ResourceDoc &doc, const std::vector<i
         });
         if (released) {
             // What the form's writer drew and its parsed content go with it.
-            if (auto *engine = EngineDocument::from(doc.owner()))
+            if (EngineDocument *engine = doc.engine())
                 content::ContentStore::of(engine).forget({num, true});
             doc.madeForms().erase(num);
             doc.releasedFormNumbers().push_back(num);
@@ -78,7 +79,7 @@ void releaseReplacedForms(fz_context *ctx, ResourceDoc &doc, const std::vector<i
     }
 }
 
-pdf_obj *newRecycledForm(fz_context *ctx, ResourceDoc &doc, fz_rect bbox, pdf_obj *resources, fz_buffer *content)
+pdf_obj *newRecycledForm(fz_context *ctx, DocHandle &doc, fz_rect bbox, pdf_obj *resources, fz_buffer *content)
 {
     pdf_document *pdf = doc.pdf();
     auto &released = doc.releasedFormNumbers();

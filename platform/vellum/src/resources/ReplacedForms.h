@@ -9,7 +9,7 @@
 // made since the file was opened: only loaded objects are searched.
 // Callers hold the document's lock.
 
-#include "ResourceDoc.h"
+#include "core/DocHandle.h"
 
 #include <vector>
 
@@ -18,9 +18,9 @@ namespace nsVellum::engine {
 // The indirect numbers an appearance state entry holds (a form, or the forms of an on/off pair).
 std::vector<int> appearanceFormNumbers(fz_context *ctx, pdf_obj *entry);
 // Lets go of those of `replaced` that this process made and nothing uses.
-void releaseReplacedForms(fz_context *ctx, ResourceDoc &doc, const std::vector<int> &replaced);
+void releaseReplacedForms(fz_context *ctx, DocHandle &doc, const std::vector<int> &replaced);
 // A new form XObject, on a released number when there is one. Throws as
 // MuPDF does; the caller notes the form in madeForms().
-pdf_obj *newRecycledForm(fz_context *ctx, ResourceDoc &doc, fz_rect bbox, pdf_obj *resources, fz_buffer *content);
+pdf_obj *newRecycledForm(fz_context *ctx, DocHandle &doc, fz_rect bbox, pdf_obj *resources, fz_buffer *content);
 
 } // namespace nsVellum::engine
