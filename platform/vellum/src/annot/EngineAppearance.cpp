@@ -2,6 +2,7 @@
 
 #include "core/EngineText.h"
 #include "resources/EngineImage.h"
+#include "resources/ReplacedForms.h"
 
 namespace nsVellum::engine {
 
@@ -61,8 +62,10 @@ IPDFAPUnique *EngineAppearance::NewAPCommon(uint32_t state, IPDFForm *form)
             return nullptr;
         }
         pdf_obj *ap = apDict(ctx, m_owner->dict(ctx), true);
+        const std::vector<int> replaced = appearanceFormNumbers(ctx, ap ? pdf_dict_gets(ctx, ap, key) : nullptr);
         if (!ap || !fzGuard(ctx, [&] { pdf_dict_puts(ctx, ap, key, stream); }))
             return nullptr;
+        releaseReplacedForms(ctx, *m_owner->doc(), replaced);
     }
     return new (std::nothrow) EngineAPUnique(m_owner, state);
 }
@@ -87,6 +90,7 @@ IPDFAPAlternate *EngineAppearance::NewAPWithOptions(uint32_t state, IPDFByteStri
         const char *onName = on->c_str(), *offName = off->c_str(), *current = status ? onName : offName;
         pdf_obj *pair = nullptr;
         fz_var(pair);
+        const std::vector<int> replaced = appearanceFormNumbers(ctx, ap ? pdf_dict_gets(ctx, ap, key) : nullptr);
         if (!ap || !fzGuard(ctx, [&] {
                 pair = pdf_new_dict(ctx, doc, 2);
                 pdf_dict_puts(ctx, pair, onName, onStream);
@@ -98,6 +102,7 @@ IPDFAPAlternate *EngineAppearance::NewAPWithOptions(uint32_t state, IPDFByteStri
             return nullptr;
         }
         pdf_drop_obj(ctx, pair);
+        releaseReplacedForms(ctx, *m_owner->doc(), replaced);
     }
     return new (std::nothrow) EngineAPAlternate(m_owner, state);
 }

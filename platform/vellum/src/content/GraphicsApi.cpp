@@ -253,11 +253,20 @@ bool SetPdfFormOpacity(IPDFForm *form, float opacity)
     }
     std::lock_guard guard(document->lock());
     DrawnContent &drawn = *ContentStore::of(document).drawn(key);
-    drawn.opacity = std::clamp(opacity, 0.f, 1.f);
-    // Drawn content is written again with it; a form drawn by nothing keeps its stream.
-    if (!drawn.ops.empty())
-        drawn.dirty = true;
-    return true;
+    const float value = std::clamp(opacity, 0.f, 1.f);
+    if (value == drawn.opacity)
+        return true;
+    drawn.opacity = value;
+    // Drawn content is written again with it, at once when it was written
+    // already (nothing else would write it again); a form drawn by nothing
+    // keeps its stream.
+    if (drawn.ops.empty())
+        return true;
+    const bool written = !drawn.dirty;
+    drawn.dirty = true;
+    bool again = false;
+    fz_context *ctx = threadContext();
+    return !written || (ctx && writeDrawnForm(ctx, document, key, &again));
 }
 
 } // namespace nsVellum

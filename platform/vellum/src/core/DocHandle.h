@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace nsVellum::engine {
@@ -65,6 +66,12 @@ public:
     std::vector<EmbeddedProgram> &embeddedPrograms() { return m_programs; }
     // Type0 fonts written vertically, by the horizontal font's object number.
     std::map<int, int> &verticalFonts() { return m_vertical; }
+    // Form XObjects made by AddForm, and numbers that such forms left when a
+    // regeneration replaced them (resources/ReplacedForms.h).
+    std::set<int> &madeForms() { return m_madeForms; }
+    std::vector<int> &releasedFormNumbers() { return m_releasedForms; }
+    // Live resource handles (ResourceObject) by object number: what they hold stays.
+    std::map<int, int> &liveHandles() { return m_liveHandles; }
 
 private:
     DocHandle(EngineDocument *engine, pdf_document *pdf, uint64_t generation);
@@ -75,6 +82,9 @@ private:
     uint64_t m_generation = 0;
     std::vector<EmbeddedProgram> m_programs;
     std::map<int, int> m_vertical;
+    std::set<int> m_madeForms;
+    std::vector<int> m_releasedForms;
+    std::map<int, int> m_liveHandles;
 };
 
 using DocHandlePtr = std::shared_ptr<DocHandle>;

@@ -1,5 +1,6 @@
 #include "RenderCore.h"
 
+#include "LinkAppearances.h"
 #include "PauseDevice.h"
 
 #include "core/EngineContext.h"
@@ -30,8 +31,10 @@ void runPage(fz_context *ctx, pdf_page *page, fz_device *dev, const DrawParams &
     const char *usage = usageName(params.usageKind);
     if (params.contentKind & 1)
         pdf_run_page_contents_with_usage(ctx, page, dev, ctm, usage, cookie);
-    if ((params.contentKind & 4) && !(cookie && cookie->abort))
+    if ((params.contentKind & 4) && !(cookie && cookie->abort)) {
+        runLinkAppearances(ctx, page, dev, ctm, usage, cookie);
         pdf_run_page_annots_with_usage(ctx, page, dev, ctm, usage, cookie);
+    }
     if ((params.contentKind & 6) && !(cookie && cookie->abort))
         pdf_run_page_widgets_with_usage(ctx, page, dev, ctm, usage, cookie);
 }

@@ -1,5 +1,7 @@
 #include "EngineResources.h"
 
+#include "ReplacedForms.h"
+
 #include "EngineDefaultStyle.h"
 #include "annot/EngineReplies.h"
 #include "EngineImage.h"
@@ -500,8 +502,10 @@ IPDFForm *EngineDocResources::AddForm(const PDFRectF &box)
     const bool ok = fzGuard(ctx, [&] {
         res = pdf_new_dict(ctx, pdf, 1);
         content = fz_new_buffer(ctx, 1);
-        form = pdf_new_xobject(ctx, pdf, bbox, fz_identity, res, content);
+        form = newRecycledForm(ctx, *m_doc, bbox, res, content);
     });
+    if (ok && form)
+        m_doc->madeForms().insert(pdf_to_num(ctx, form));
     pdf_drop_obj(ctx, res);
     fz_drop_buffer(ctx, content);
     IPDFForm *result = ok && form ? new (std::nothrow) EngineForm(m_doc, form) : nullptr;

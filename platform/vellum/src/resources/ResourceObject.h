@@ -15,8 +15,20 @@ public:
     const DocHandlePtr &doc() const { return m_object.doc(); }
 
 protected:
-    ResourceObject(DocHandlePtr doc, pdf_obj *obj) : m_object(std::move(doc), obj) {}
-    ~ResourceObject() = default;
+    // Counted in the handle's live handles while it lives.
+    ResourceObject(DocHandlePtr doc, pdf_obj *obj) : m_object(std::move(doc), obj)
+    {
+        auto guard = this->doc()->lock();
+        if (const int num = m_object.number())
+            ++this->doc()->liveHandles()[num];
+    }
+    ~ResourceObject()
+    {
+        auto guard = doc()->lock();
+        auto &live = doc()->liveHandles();
+        if (auto it = live.find(m_object.number()); it != live.end() && --it->second <= 0)
+            live.erase(it);
+    }
     ResourceObject(const ResourceObject &) = delete;
     ResourceObject &operator=(const ResourceObject &) = delete;
 

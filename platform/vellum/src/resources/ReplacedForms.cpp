@@ -1,0 +1,121 @@
+#include "ReplacedForms.h"
+
+#include "content/ContentStore.h"
+#include "document/EngineDocument.h"
+
+#include <algorithm>
+
+namespace nsVellum::engine {
+namespace {
+
+// Whether obj (not following indirect references) holds a reference to num.
+bool refersTo(fz_context *ctx, pdf_obj *obj, int num, int depth = 0)
+{
+    if (!obj || depth > 64)
+        return false;
+    if (pdf_is_indirect(ctx, obj))
+        return pdf_to_num(ctx, obj) == num;
+    if (pdf_is_array(ctx, obj)) {
+        for (int i = 0, n = pdf_array_len(ctx, obj); i < n; ++i)
+            if (refersTo(ctx, pdf_array_get(ctx, obj, i), num, depth + 1))
+                return true;
+    } else if (pdf_is_dict(ctx, obj)) {
+        for (int i = 0, n = pdf_dict_len(ctx, obj); i < n; ++i)
+            if (refersTo(ctx, pdf_dict_get_val(ctx, obj, i), num, depth + 1))
+                return true;
+    }
+    return false;
+}
+
+bool inUse(fz_context *ctx, pdf_document *pdf, int num)
+{
+    if (refersTo(ctx, pdf_trailer(ctx, pdf), num))
+        return true;
+    for (int i = 1, n = pdf_xref_len(ctx, pdf); i < n; ++i) {
+        if (i == num)
+            continue;
+        pdf_xref_entry *entry = pdf_get_xref_entry(ctx, pdf, i);
+        if (entry && entry->type != 'f' && refersTo(ctx, entry->obj, num))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<int> appearanceFormNumbers(fz_context *ctx, pdf_obj *entry)
+{
+    std::vector<int> numbers;
+    fzGuard(ctx, [&] {
+        if (pdf_is_indirect(ctx, entry))
+            numbers.push_back(pdf_to_num(ctx, entry));
+        else if (pdf_is_dict(ctx, entry))
+            for (int i = 0, n = pdf_dict_len(ctx, entry); i < n; ++i)
+                if (pdf_obj *value = pdf_dict_get_val(ctx, entry, i); pdf_is_indirect(ctx, value))
+                    numbers.push_back(pdf_to_num(ctx, value));
+    });
+    return numbers;
+}
+
+void releaseReplacedForms(fz_context *ctx, DocHandle &doc, const std::vector<int> &replaced)
+{
+    for (int num : replaced) {
+        if (!doc.madeForms().count(num) || doc.liveHandles().count(num))
+            continue;
+        bool released = false;
+        fzGuard(ctx, [&] {
+            if (!inUse(ctx, doc.pdf(), num)) {
+                pdf_delete_object(ctx, doc.pdf(), num);
+                released = true;
+            }
+        });
+        if (released) {
+            // What the form's writer drew and its parsed content go with it.
+            if (EngineDocument *engine = doc.engine())
+                content::ContentStore::of(engine).forget({num, true});
+            doc.madeForms().erase(num);
+            doc.releasedFormNumbers().push_back(num);
+        }
+    }
+}
+
+pdf_obj *newRecycledForm(fz_context *ctx, DocHandle &doc, fz_rect bbox, pdf_obj *resources, fz_buffer *content)
+{
+    pdf_document *pdf = doc.pdf();
+    auto &released = doc.releasedFormNumbers();
+    // A number whose entry something else has taken since is not used again.
+    while (!released.empty()) {
+        const int num = released.back();
+        released.pop_back();
+        pdf_xref_entry *entry = num < pdf_xref_len(ctx, pdf) ? pdf_get_xref_entry(ctx, pdf, num) : nullptr;
+        if (!entry || entry->obj || entry->type == 'n' || entry->type == 'o')
+            continue;
+        pdf_obj *dict = pdf_new_dict(ctx, pdf, 5);
+        pdf_obj *form = nullptr;
+        fz_var(form);
+        fz_try(ctx)
+        {
+            pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(XObject));
+            pdf_dict_put(ctx, dict, PDF_NAME(Subtype), PDF_NAME(Form));
+            pdf_dict_put_rect(ctx, dict, PDF_NAME(BBox), bbox);
+            pdf_dict_put_matrix(ctx, dict, PDF_NAME(Matrix), fz_identity);
+            if (resources)
+                pdf_dict_put(ctx, dict, PDF_NAME(Resources), resources);
+            pdf_update_object(ctx, pdf, num, dict);
+            // A full save writes the number afresh: generation 0 as before.
+            pdf_get_xref_entry_no_null(ctx, pdf, num)->gen = 0;
+            form = pdf_new_indirect(ctx, pdf, num, 0);
+            pdf_update_stream(ctx, pdf, form, content, 0);
+        }
+        fz_always(ctx) pdf_drop_obj(ctx, dict);
+        fz_catch(ctx)
+        {
+            pdf_drop_obj(ctx, form);
+            fz_rethrow(ctx);
+        }
+        return form;
+    }
+    return pdf_new_xobject(ctx, pdf, bbox, fz_identity, resources, content);
+}
+
+} // namespace nsVellum::engine
