@@ -1,12 +1,101 @@
 #pragma once
-// Draws the normal appearance streams of annotations.
+// Draws the normal appearance stream of one page annotation from its model
+// properties into new forms of the document resources and installs them in
+// the annotation's appearance dictionary. A generator lives for one call of
+// drawAnnotGraphicStream and keeps nothing between calls.
+//
+// Everything read from the annotation is in display space; it is converted to
+// the page's storage space just before it is drawn, and all drawing goes into
+// the form in storage coordinates.
+
+#include "BezierPath.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
 
 #include <memory>
 
+class GXPDFGraphics;
+class GXPDFPage;
 class GXPDFPageAnnot;
+
+// Stamp description keys: each value is its own name, except GXPDFGraphicPath.
+extern const QString GXPDFGraphicBounds;
+extern const QString GXPDFGraphicBorderPath;
+extern const QString GXPDFGraphicBorderColor;
+extern const QString GXPDFGraphicFillColor;
+extern const QString GXPDFGraphicImage;
+extern const QString GXPDFGraphicImageRect;
+extern const QString GXPDFGraphicPathAndColorArray;
+extern const QString GXPDFGraphicPath;
 
 class GXPDFAnnotGraphic {
 public:
-    // Not drawn yet: appearance generation comes later; existing streams stay.
-    static void drawAnnotGraphicStream(const std::shared_ptr<GXPDFPageAnnot> &annot);
+    // Builds and installs the annotation's appearance; answers false in every case.
+    static bool drawAnnotGraphicStream(const std::shared_ptr<GXPDFPageAnnot> &annot);
+
+    explicit GXPDFAnnotGraphic(std::shared_ptr<GXPDFPageAnnot> annotItem);
+
+    // Clears the graphics and draws the annotation's kind: what the kind's
+    // drawer answered, true when there was nothing to draw.
+    bool commitStreamWithGraphics(GXPDFGraphics &graphics);
+
+    // ---- the drawing path: shapes, lines, clouds, ink, link borders ----
+    // false when the annotation has no drawing path.
+    bool drawBezierPath(GXPDFGraphics &graphics);
+    bool drawFill(GXPDFGraphics &graphics);
+    // Appends the head of the line-end style (0 to 8) at the end of the path.
+    void setBezierPathEndCapStyle(cocoa::BezierPath &path, quint32 style);
+    void setGraphicsRegion(GXPDFGraphics &graphics);
+    void setGraphicsTransform(GXPDFGraphics &graphics);
+
+    bool commitLinkStream(GXPDFGraphics &graphics);
+    bool commitLineStream(GXPDFGraphics &graphics);
+    bool commitRegionGraphicStream(GXPDFGraphics &graphics);
+    bool commitPolyGraphicsStream(GXPDFGraphics &graphics);
+    bool commitPolyLineStream(GXPDFGraphics &graphics);
+    bool commitInkStream(GXPDFGraphics &graphics);
+    bool commitFileAttachmentStream(GXPDFGraphics &graphics);
+    bool commitReplaceStream(GXPDFGraphics &graphics);
+
+    // ---- note icon and text markup ----
+    bool commitCommentStream(GXPDFGraphics &graphics);
+    bool drawCommonAnnot(GXPDFGraphics &graphics);
+    bool commitTextMarkupStream(GXPDFGraphics &graphics);
+    bool drawTextMarkAnnot(GXPDFGraphics &graphics);
+    void drawHightLightTextMark(GXPDFGraphics &graphics);
+    void drawUnderlineTextMark(GXPDFGraphics &graphics);
+    void drawStrikeOutTextMark(GXPDFGraphics &graphics);
+    // One bounding rectangle per point group (elements QList<QPointF>).
+    static QList<QRectF> getRectsFromPoints(const QVariantList &points);
+    static QRectF rectWithPointsPointB(const QPointF &pointA, const QPointF &pointB);
+    // Whether the text under the display rectangle is written vertically.
+    bool isVerticalWriting(const QRectF &rect);
+    // The first element is a list of points; 180, 90, 0 or 270 degrees.
+    static int getRotateFromPoints(const QVariantList &points);
+
+    // ---- redaction marks ----
+    bool commitRedactForNormalStream(GXPDFGraphics &graphics);
+    bool commitRedactForOverlayStream(GXPDFGraphics &graphics);
+    bool drawRedactAnnotForNormal(GXPDFGraphics &graphics);
+    bool drawRedactAnnotForOverlay(GXPDFGraphics &graphics);
+    // Whether the segment from point0 to point1 meets the rectangle.
+    static bool isLineThroughRegionPoint0Point1(const QRectF &rect, const QPointF &point0, const QPointF &point1);
+
+    // free text, stamps and redaction
+
+private:
+    // A colour counts as absent when it is invalid (nil) or the clear colour.
+    static bool isColorPresent(const QColor &color);
+    GXPDFPage *page() const;
+    double documentScale() const;
+    QRectF toStorage(const QRectF &rect) const;
+    QPointF toStorage(const QPointF &point) const;
+    cocoa::BezierPath toStorage(const cocoa::BezierPath &path) const;
+
+    std::shared_ptr<GXPDFPageAnnot> _annotItem;
 };
