@@ -2,6 +2,7 @@
 // repeated, fitted and continued from area to area, and always ending.
 
 #include "AppearanceFixture.h"
+#include "OwnRender.h"
 
 #include "GXPDFAnnotGraphic.h"
 #include "GXPDFAnnotTextLayout.h"
@@ -107,7 +108,7 @@ TEST(RedactAppearance, OutlineOrOverlayAsTheMarkOrders)
         EXPECT_NE(s.normal, s.down);
         EXPECT_EQ(s.overlay, overlayShown ? s.normal : s.down) << "/RO is the overlay form";
 
-        for (const QImage &image : {pdftoppm(out), mutoolDraw(out)}) {
+        for (const QImage &image : {pdftoppm(out), mutoolDraw(out), ownRender(f)}) {
             ASSERT_FALSE(image.isNull());
             const QColor centre = pixelAt(image, QPointF(250, 110));
             const QColor edge = pixelAt(image, area.topLeft() + QPointF(100, 1));

@@ -2,6 +2,7 @@
 // as they are when they do.
 
 #include "AppearanceFixture.h"
+#include "OwnRender.h"
 
 #include "GXPDFAnnotGraphic.h"
 #include "GXPDFPageManager.h"
@@ -60,7 +61,7 @@ TEST(StampAppearance, PictureStaysUprightOnTurnedPagesWithItsTransparency)
         }));
         f.draw(stamp);
         const QString out = f.save(QStringLiteral("stamp.pdf"));
-        for (const QImage &image : {pdftoppm(out), mutoolDraw(out)}) {
+        for (const QImage &image : {pdftoppm(out), mutoolDraw(out), ownRender(f)}) {
             ASSERT_FALSE(image.isNull());
             EXPECT_TRUE(near(pixelAt(image, QPointF(90, 70)), Qt::red)) << qPrintable(pixelAt(image, {90, 70}).name());
             EXPECT_TRUE(near(pixelAt(image, QPointF(90, 130)), Qt::blue));

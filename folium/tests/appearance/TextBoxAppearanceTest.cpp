@@ -2,6 +2,7 @@
 // cluster by cluster, read back by outside tools.
 
 #include "AppearanceFixture.h"
+#include "OwnRender.h"
 
 #include "GXPDFAnnotGraphic.h"
 #include "GXPDFAnnotTextLayout.h"
@@ -211,7 +212,7 @@ TEST(TextBoxAppearance, CalloutLeaderHeadAndBox)
         annot->setCalloutEndStyle(r.endStyle);
         f.draw(annot);
         const QString out = f.save(QStringLiteral("callout.pdf"));
-        for (const QImage &image : {pdftoppm(out), mutoolDraw(out)}) {
+        for (const QImage &image : {pdftoppm(out), mutoolDraw(out), ownRender(f)}) {
             ASSERT_FALSE(image.isNull());
             EXPECT_GT(inkedIn(image, QRectF(38, 150, 4, 10)), 0) << "first leg";
             EXPECT_GT(inkedIn(image, QRectF(90, 118, 10, 4)), 0) << "second leg";
