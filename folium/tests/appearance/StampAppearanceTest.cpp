@@ -143,8 +143,9 @@ TEST(StampAppearance, DescriptionKeysDrawWhatTheyName)
             EXPECT_TRUE(s.contains(want)) << want.constData() << " in\n" << s.constData();
         for (const QByteArray &not_ : r.hasNot)
             EXPECT_FALSE(s.contains(not_)) << not_.constData() << " in\n" << s.constData();
-        if (QByteArray(r.name).startsWith("fill and"))
+        if (QByteArray(r.name).startsWith("fill and")) {
             EXPECT_LT(s.indexOf("f\n"), s.indexOf("S\n")) << "fill before stroke";
+        }
     }
 }
 
