@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -77,7 +78,8 @@ GXPDFAnnotTextLayout::GXPDFAnnotTextLayout(const QString &text, const QFont &fon
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
-        line.setLineWidth(std::max(0.0, boxWidth));
+        // Qt keeps widths in 26.6 fixed point.
+        line.setLineWidth(std::clamp(boxWidth, 0.0, 1e6));
         line.setPosition(QPointF(0, m_lineCount * m_lineHeight));
         ++m_lineCount;
     }
