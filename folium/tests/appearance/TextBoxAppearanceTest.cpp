@@ -285,3 +285,37 @@ TEST(TextBoxAppearance, TextMatrixTurnsByAnnotationAndPageRotation)
         EXPECT_EQ(letters(pdftotext(out)), expectedLetters(text)) << pdftotext(out).constData();
     }
 }
+
+TEST(TextBoxAppearance, LineStepCountsLineChangesNotEmptyLines)
+{
+    // Where the last glyph is written (its text position), for the text.
+    auto lastPosition = [](int pageRotation, const QString &text) -> std::optional<QPointF> {
+        PageFixture f(1, pageRotation);
+        if (!f.list)
+            return std::nullopt;
+        auto annot = f.add(GXPDFPageAnnotKindTypewriter, QRectF(40, 40, 160, 160));
+        styleText(*annot, text, 12);
+        f.draw(annot);
+        const auto streams = normalAppearances(f.save(QStringLiteral("steps.pdf")));
+        if (streams.size() != 1 || !streams[0])
+            return std::nullopt;
+        std::optional<QPointF> last;
+        for (const QByteArray &line : streams[0]->split('\n')) {
+            const QList<QByteArray> parts = line.split(' ');
+            if (parts.size() == 3 && parts[2] == "Td")
+                last = QPointF(parts[0].toDouble(), parts[1].toDouble());
+        }
+        return last;
+    };
+    const double lineHeight = GXPDFAnnotTextLayout::defaultLineHeight(GXPDFAnnotTextLayout::fontNamed(kSerif, 12));
+    for (int rotation : {0, 90}) {
+        SCOPED_TRACE(rotation);
+        const auto one = lastPosition(rotation, QStringLiteral("A\nB"));
+        const auto three = lastPosition(rotation, QStringLiteral("A\n\n\nB"));
+        ASSERT_TRUE(one && three);
+        // Two more lines, but still one line change: no further half cap
+        // heights on turned pages.
+        const QPointF d = *three - *one;
+        EXPECT_NEAR(std::hypot(d.x(), d.y()), 2 * lineHeight, 0.01);
+    }
+}
