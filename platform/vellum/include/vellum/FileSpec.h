@@ -1,7 +1,8 @@
 #pragma once
 // File specifications, embedded files and the document's attached files.
-// Objects handed out by these interfaces stay owned by the object that handed
-// them out (no reference for the caller) and live as long as it does.
+// The embedded file of a file specification and the names and files of the
+// attached-file list are lent (see Unknown.h); other answers carry one
+// reference for the caller.
 
 #include "Export.h"
 #include "Object.h"
@@ -64,10 +65,10 @@ public:
     virtual bool GetFileID(uint8_t first[16], uint8_t second[16]) = 0;
     virtual bool SetFileID(const uint8_t first[16], const uint8_t second[16]) = 0;
     virtual bool ClearFileID() = 0;
-    // The embedded content (owned by this file specification); null without one.
+    // Lent: the embedded content (owned by this file specification); null without one.
     virtual IPDFEmbeddedFile *GetEmbeddedFile() = 0;
     // Gives the file specification new empty embedded content, replacing any
-    // former content, and answers it (owned by this file specification).
+    // former content, and answers it. Lent (owned by this file specification).
     virtual IPDFEmbeddedFile *NewEmbeddedFile() = 0;
 };
 
@@ -77,7 +78,7 @@ class IPDFFileSpecs : public IPDFUnknown {
 public:
     virtual uint32_t GetSize() = 0;
     virtual bool Clear() = 0;
-    // Owned by this list; null for an index outside it.
+    // Lent: owned by this list; null for an index outside it or a missing name.
     virtual IPDFByteString *GetFileName(uint32_t index) = 0;
     virtual IPDFFileSpecification *GetFile(uint32_t index) = 0;
     virtual IPDFFileSpecification *GetFileByName(IPDFByteString *name) = 0;

@@ -1,7 +1,18 @@
 #pragma once
 // The engine's object model: every interface derives from IPDFUnknown and is
-// reference counted; what a create or get operation returns belongs to the
-// caller (one reference), arguments are lent for the call.
+// reference counted.
+//
+// Who releases what (one rule for every header of the engine and its code):
+// - An operation that answers an interface pointer hands the caller one
+//   reference to release, whatever its name (Get…, Create…, New…, Clone…).
+// - The only exceptions say "Lent" in their comment: the answer stays owned
+//   by the object that gave it and lives as long as that object does; the
+//   caller must not release it (FileSpec.h, IFontForString::GetPDFFont).
+// - Arguments are lent for the call; an object that keeps one takes a
+//   reference of its own.
+// Inside the engine the same shows in names: a function whose raw pointer
+// answer carries a reference for the caller is named new…, create… or
+// Create… (or answers a Ref<T>); a raw pointer from any other function is lent.
 
 #include "Export.h"
 

@@ -12,7 +12,7 @@
 
 namespace nsVellum::engine {
 
-IPDFActionList *actionListFor(const DocHandlePtr &doc, pdf_obj *first)
+IPDFActionList *newActionList(const DocHandlePtr &doc, pdf_obj *first)
 {
     // The containers grow outside the MuPDF guards: an allocation failure
     // must not throw through fz_try.
@@ -134,13 +134,6 @@ bool actionIsShared(fz_context *ctx, pdf_document *doc, int num, int ownerNum, c
 }
 
 } // namespace
-
-void ActionCore::rebind(fz_context *ctx, pdf_obj *ref)
-{
-    pdf_obj *old = m_obj;
-    m_obj = pdf_keep_obj(ctx, ref);
-    pdf_drop_obj(ctx, old);
-}
 
 pdf_obj *linkActionChain(fz_context *ctx, const ActionCores &cores, pdf_obj *owner)
 {

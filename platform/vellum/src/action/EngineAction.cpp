@@ -14,31 +14,6 @@
 #include <vector>
 
 namespace nsVellum::engine {
-
-// ---------------------------------------------------------------- core
-
-ActionCore::ActionCore(DocHandlePtr doc, pdf_obj *obj)
-    : m_doc(std::move(doc))
-{
-    m_obj = pdf_keep_obj(threadContext(), obj);
-}
-
-ActionCore::~ActionCore()
-{
-    auto lock = m_doc->lock();
-    pdf_drop_obj(threadContext(), m_obj);
-}
-
-pdf_obj *ActionCore::indirectRef(fz_context *ctx)
-{
-    if (!pdf_is_indirect(ctx, m_obj)) {
-        pdf_obj *ref = pdf_add_object(ctx, m_doc->pdf(), m_obj);
-        pdf_drop_obj(ctx, m_obj);
-        m_obj = ref;
-    }
-    return m_obj;
-}
-
 namespace {
 
 struct KindName {
@@ -62,67 +37,26 @@ const char *kindName(uint32_t kind)
     return nullptr;
 }
 
-// Runs f(ctx, dict) with the document locked; false on a MuPDF error.
-template <class F>
-bool withDict(ActionCore &core, F &&f)
+IPDFByteString *newBytesEntry(ActionCore &core, pdf_obj *key)
 {
-    auto lock = core.doc()->lock();
-    fz_context *ctx = threadContext();
-    return fzGuard(ctx, [&] { f(ctx, core.dict(ctx)); });
-}
-
-bool getBool(ActionCore &core, pdf_obj *key, bool fallback)
-{
-    bool value = fallback;
-    withDict(core, [&](fz_context *ctx, pdf_obj *d) {
-        pdf_obj *v = pdf_dict_get(ctx, d, key);
-        if (pdf_is_bool(ctx, v))
-            value = pdf_to_bool(ctx, v);
-    });
-    return value;
-}
-
-bool setBool(ActionCore &core, pdf_obj *key, bool value)
-{
-    return withDict(core, [&](fz_context *ctx, pdf_obj *d) { pdf_dict_put_bool(ctx, d, key, value); });
-}
-
-IPDFByteString *getBytes(ActionCore &core, pdf_obj *key)
-{
-    std::optional<std::string> value;
-    withDict(core, [&](fz_context *ctx, pdf_obj *d) {
-        pdf_obj *v = pdf_dict_get(ctx, d, key);
-        if (pdf_is_name(ctx, v)) {
-            value.emplace(pdf_to_name(ctx, v));
-        } else if (pdf_is_string(ctx, v)) {
-            size_t n = 0;
-            const char *s = pdf_to_string(ctx, v, &n);
-            value.emplace(s, n);
-        }
-    });
-    return value ? newByteString(std::move(*value)) : nullptr;
+    std::optional<std::string> value = core.name(key);
+    if (!value)
+        value = core.string(key);
+    return value ? newByteString(*value) : nullptr;
 }
 
 // Stores bytes as a string, or as a name when asName; null removes the entry.
 bool setBytes(ActionCore &core, pdf_obj *key, IPDFByteString *bytes, bool asName)
 {
-    const auto value = bytesOf(bytes);
-    return withDict(core, [&](fz_context *ctx, pdf_obj *d) {
-        if (!value)
-            pdf_dict_del(ctx, d, key);
-        else if (asName)
-            pdf_dict_put_name(ctx, d, key, value->c_str());
-        else
-            pdf_dict_put_string(ctx, d, key, value->data(), value->size());
-    });
+    return asName ? core.setName(key, bytesOf(bytes)) : core.setString(key, bytesOf(bytes));
 }
 
 // A text entry that may also be a stream (scripts).
-IPDFWideString *getText(ActionCore &core, pdf_obj *key)
+IPDFWideString *newTextEntry(ActionCore &core, pdf_obj *key)
 {
     char *utf8 = nullptr;
     bool present = false;
-    withDict(core, [&](fz_context *ctx, pdf_obj *d) {
+    core.withDict([&](fz_context *ctx, pdf_obj *d) {
         pdf_obj *v = pdf_dict_get(ctx, d, key);
         if (pdf_is_string(ctx, v) || pdf_is_stream(ctx, v)) {
             present = true;
@@ -136,20 +70,11 @@ IPDFWideString *getText(ActionCore &core, pdf_obj *key)
     return newWideStringFromUtf8(text);
 }
 
-bool setText(ActionCore &core, pdf_obj *key, IPDFWideString *text)
-{
-    const auto value = pdfTextOf(text);
-    return withDict(core, [&](fz_context *ctx, pdf_obj *d) {
-        if (value)
-            pdf_dict_put_string(ctx, d, key, value->data(), value->size());
-        else
-            pdf_dict_del(ctx, d, key);
-    });
-}
+bool setText(ActionCore &core, pdf_obj *key, IPDFWideString *text) { return core.setString(key, pdfTextOf(text)); }
 
 // Field names of a /Fields or /T entry: text strings, or field dictionaries
 // named by their full name.
-IPDFWideStringCollection *getFieldNames(ActionCore &core, pdf_obj *key)
+IPDFWideStringCollection *newFieldNames(ActionCore &core, pdf_obj *key)
 {
     // Names are collected outside the MuPDF guards: an allocation failure
     // must not throw through fz_try.
@@ -194,24 +119,24 @@ IPDFWideStringCollection *getFieldNames(ActionCore &core, pdf_obj *key)
 bool setFieldNames(ActionCore &core, pdf_obj *key, IPDFWideStringCollection *list)
 {
     if (!list) {
-        return withDict(core, [&](fz_context *ctx, pdf_obj *d) { pdf_dict_del(ctx, d, key); });
+        return core.withDict([&](fz_context *ctx, pdf_obj *d) { pdf_dict_del(ctx, d, key); });
     }
     std::vector<std::string> names;
     for (const auto &s : collectElements(list)) {
         const auto *chars = s ? reinterpret_cast<const char32_t *>(s->GetBuffer()) : nullptr;
         names.push_back(pdfTextFromUtf32(chars ? std::u32string(chars, s->GetLength()) : std::u32string()));
     }
-    return withDict(core, [&](fz_context *ctx, pdf_obj *d) {
+    return core.withDict([&](fz_context *ctx, pdf_obj *d) {
         pdf_obj *array = pdf_dict_put_array(ctx, d, key, int(names.size()));
         for (const std::string &name : names)
             pdf_array_push_string(ctx, array, name.data(), name.size());
     });
 }
 
-IPDFFileSpecification *fileSpecOf(ActionCore &core, bool create)
+IPDFFileSpecification *newFileSpecOf(ActionCore &core, bool create)
 {
     pdf_obj *fileSpec = nullptr;
-    withDict(core, [&](fz_context *ctx, pdf_obj *d) {
+    core.withDict([&](fz_context *ctx, pdf_obj *d) {
         pdf_obj *v = pdf_dict_get(ctx, d, PDF_NAME(F));
         // A bare file name becomes a dictionary so that it can be edited.
         if (pdf_is_string(ctx, v) || (create && !pdf_is_dict(ctx, v))) {
@@ -227,20 +152,18 @@ IPDFFileSpecification *fileSpecOf(ActionCore &core, bool create)
     });
     if (!fileSpec)
         return nullptr;
-    auto *result = new (std::nothrow) EngineFileSpec(core.doc(), fileSpec);
-    auto lock = core.doc()->lock();
-    pdf_drop_obj(threadContext(), fileSpec);
-    return result;
+    DocObject held = DocObject::adopt(core.doc(), fileSpec);
+    return new (std::nothrow) EngineFileSpec(std::move(held));
 }
 
 bool setFileSpec(ActionCore &core, IPDFFileSpecification *fileSpec)
 {
     EngineFileSpec *engineSpec = fileSpec ? EngineFileSpec::from(fileSpec) : nullptr;
-    if (engineSpec && engineSpec->doc()->pdf() != core.doc()->pdf()) {
+    if (fileSpec && (!engineSpec || engineSpec->doc()->pdf() != core.doc()->pdf())) {
         setLastError(Result::InvalidArgument);
         return false;
     }
-    return withDict(core, [&](fz_context *ctx, pdf_obj *d) {
+    return core.withDict([&](fz_context *ctx, pdf_obj *d) {
         if (engineSpec)
             pdf_dict_put(ctx, d, PDF_NAME(F), engineSpec->indirectRef(ctx));
         else
@@ -276,7 +199,7 @@ public:
         fz_context *ctx = threadContext();
         pdf_obj *d = nullptr;
         fzGuard(ctx, [&] { d = pdf_dict_get(ctx, m_core.dict(ctx), PDF_NAME(D)); });
-        return d ? destinationFromPdf(ctx, m_core.doc()->pdf(), d) : nullptr;
+        return d ? newDestinationFromPdf(ctx, m_core.doc()->pdf(), d) : nullptr;
     }
     bool SetDest(IPDFDestination *dest) override
     {
@@ -298,14 +221,14 @@ public:
 class LaunchAction final : public ActionBase<IPDFActionLaunch, IPDFAction::KindLaunch> {
 public:
     using ActionBase::ActionBase;
-    bool GetNewWindow() override { return getBool(m_core, PDF_NAME(NewWindow), false); }
-    bool SetNewWindow(bool v) override { return setBool(m_core, PDF_NAME(NewWindow), v); }
+    bool GetNewWindow() override { return m_core.boolean(PDF_NAME(NewWindow)).value_or(false); }
+    bool SetNewWindow(bool v) override { return m_core.setBoolean(PDF_NAME(NewWindow), v); }
     IPDFWideString *GetFileName() override
     {
         auto lock = m_core.doc()->lock();
         const char *bytes = nullptr;
         size_t length = 0;
-        withDict(m_core, [&](fz_context *ctx, pdf_obj *d) {
+        m_core.withDict([&](fz_context *ctx, pdf_obj *d) {
             pdf_obj *f = pdf_dict_get(ctx, d, PDF_NAME(F));
             if (!f)
                 f = pdf_dict_getp(ctx, d, "Win/F");
@@ -319,7 +242,7 @@ public:
     bool SetFileName(IPDFWideString *name) override
     {
         const auto value = pdfTextOf(name);
-        return withDict(m_core, [&](fz_context *ctx, pdf_obj *d) {
+        return m_core.withDict([&](fz_context *ctx, pdf_obj *d) {
             pdf_obj *f = pdf_dict_get(ctx, d, PDF_NAME(F));
             if (!value) {
                 if (pdf_is_dict(ctx, f)) {
@@ -336,27 +259,27 @@ public:
             }
         });
     }
-    IPDFFileSpecification *GetFileSpec() override { return fileSpecOf(m_core, false); }
+    IPDFFileSpecification *GetFileSpec() override { return newFileSpecOf(m_core, false); }
     bool SetFileSpec(IPDFFileSpecification *fileSpec) override { return setFileSpec(m_core, fileSpec); }
-    IPDFFileSpecification *NewFileSpec() override { return fileSpecOf(m_core, true); }
+    IPDFFileSpecification *NewFileSpec() override { return newFileSpecOf(m_core, true); }
 };
 
 class URIAction final : public ActionBase<IPDFActionURI, IPDFAction::KindURI> {
 public:
     using ActionBase::ActionBase;
-    IPDFByteString *GetURI() override { return getBytes(m_core, PDF_NAME(URI)); }
+    IPDFByteString *GetURI() override { return newBytesEntry(m_core, PDF_NAME(URI)); }
     bool SetURI(IPDFByteString *uri) override { return setBytes(m_core, PDF_NAME(URI), uri, false); }
-    bool GetIsMap() override { return getBool(m_core, PDF_NAME(IsMap), false); }
-    bool SetIsMap(bool v) override { return setBool(m_core, PDF_NAME(IsMap), v); }
+    bool GetIsMap() override { return m_core.boolean(PDF_NAME(IsMap)).value_or(false); }
+    bool SetIsMap(bool v) override { return m_core.setBoolean(PDF_NAME(IsMap), v); }
 };
 
 class HideAction final : public ActionBase<IPDFActionHide, IPDFAction::KindHide> {
 public:
     using ActionBase::ActionBase;
     // /H defaults to true: a hide action without it hides.
-    bool GetHide() override { return getBool(m_core, PDF_NAME(H), true); }
-    bool SetHide(bool v) override { return setBool(m_core, PDF_NAME(H), v); }
-    IPDFWideStringCollection *GetFieldNames() override { return getFieldNames(m_core, PDF_NAME(T)); }
+    bool GetHide() override { return m_core.boolean(PDF_NAME(H)).value_or(true); }
+    bool SetHide(bool v) override { return m_core.setBoolean(PDF_NAME(H), v); }
+    IPDFWideStringCollection *GetFieldNames() override { return newFieldNames(m_core, PDF_NAME(T)); }
     bool SetFieldNames(IPDFWideStringCollection *names) override
     {
         return setFieldNames(m_core, PDF_NAME(T), names);
@@ -366,44 +289,34 @@ public:
 class NamedAction final : public ActionBase<IPDFActionNamed, IPDFAction::KindNamed> {
 public:
     using ActionBase::ActionBase;
-    IPDFByteString *GetName() override { return getBytes(m_core, PDF_NAME(N)); }
+    IPDFByteString *GetName() override { return newBytesEntry(m_core, PDF_NAME(N)); }
     bool SetName(IPDFByteString *name) override { return setBytes(m_core, PDF_NAME(N), name, true); }
 };
 
-uint32_t getFlags(ActionCore &core)
-{
-    int64_t flags = 0;
-    withDict(core, [&](fz_context *ctx, pdf_obj *d) { flags = pdf_to_int64(ctx, pdf_dict_get(ctx, d, PDF_NAME(Flags))); });
-    return uint32_t(flags);
-}
-
-bool setFlags(ActionCore &core, uint32_t flags)
-{
-    return withDict(core, [&](fz_context *ctx, pdf_obj *d) { pdf_dict_put_int(ctx, d, PDF_NAME(Flags), flags); });
-}
+uint32_t getFlags(ActionCore &core) { return uint32_t(core.integer(PDF_NAME(Flags)).value_or(0)); }
+bool setFlags(ActionCore &core, uint32_t flags) { return core.setInteger(PDF_NAME(Flags), flags); }
 
 class SubmitFormAction final : public ActionBase<IPDFActionSubmitForm, IPDFAction::KindSubmitForm> {
 public:
     using ActionBase::ActionBase;
     IPDFByteString *GetURL() override
     {
-        std::optional<std::string> url;
-        withDict(m_core, [&](fz_context *ctx, pdf_obj *d) {
+        auto lock = m_core.doc()->lock();
+        const char *url = nullptr;
+        size_t length = 0;
+        m_core.withDict([&](fz_context *ctx, pdf_obj *d) {
             pdf_obj *f = pdf_dict_get(ctx, d, PDF_NAME(F));
             if (pdf_is_dict(ctx, f))
                 f = pdf_dict_get(ctx, f, PDF_NAME(F));
-            if (pdf_is_string(ctx, f)) {
-                size_t n = 0;
-                const char *s = pdf_to_string(ctx, f, &n);
-                url.emplace(s, n);
-            }
+            if (pdf_is_string(ctx, f))
+                url = pdf_to_string(ctx, f, &length);
         });
-        return url ? newByteString(std::move(*url)) : nullptr;
+        return url ? newByteString(url, length) : nullptr;
     }
     bool SetURL(IPDFByteString *url) override
     {
         const auto value = bytesOf(url);
-        return withDict(m_core, [&](fz_context *ctx, pdf_obj *d) {
+        return m_core.withDict([&](fz_context *ctx, pdf_obj *d) {
             if (!value) {
                 pdf_dict_del(ctx, d, PDF_NAME(F));
                 return;
@@ -416,7 +329,7 @@ public:
     }
     uint32_t GetFlags() override { return getFlags(m_core); }
     bool SetFlags(uint32_t flags) override { return setFlags(m_core, flags); }
-    IPDFWideStringCollection *GetFieldNames() override { return getFieldNames(m_core, PDF_NAME(Fields)); }
+    IPDFWideStringCollection *GetFieldNames() override { return newFieldNames(m_core, PDF_NAME(Fields)); }
     bool SetFieldNames(IPDFWideStringCollection *names) override
     {
         return setFieldNames(m_core, PDF_NAME(Fields), names);
@@ -432,7 +345,7 @@ public:
         const uint32_t flags = getFlags(m_core);
         return setFlags(m_core, include ? (flags & ~1u) : (flags | 1u));
     }
-    IPDFWideStringCollection *GetFieldNames() override { return getFieldNames(m_core, PDF_NAME(Fields)); }
+    IPDFWideStringCollection *GetFieldNames() override { return newFieldNames(m_core, PDF_NAME(Fields)); }
     bool SetFieldNames(IPDFWideStringCollection *names) override
     {
         return setFieldNames(m_core, PDF_NAME(Fields), names);
@@ -442,14 +355,14 @@ public:
 class ImportDataAction final : public ActionBase<IPDFActionImportData, IPDFAction::KindImportData> {
 public:
     using ActionBase::ActionBase;
-    IPDFFileSpecification *GetFileSpec() override { return fileSpecOf(m_core, false); }
+    IPDFFileSpecification *GetFileSpec() override { return newFileSpecOf(m_core, false); }
     bool SetFileSpec(IPDFFileSpecification *fileSpec) override { return setFileSpec(m_core, fileSpec); }
 };
 
 class JavaScriptAction final : public ActionBase<IPDFActionJavaScript, IPDFAction::KindJavaScript> {
 public:
     using ActionBase::ActionBase;
-    IPDFWideString *GetJavaScript() override { return getText(m_core, PDF_NAME(JS)); }
+    IPDFWideString *GetJavaScript() override { return newTextEntry(m_core, PDF_NAME(JS)); }
     bool SetJavaScript(IPDFWideString *script) override { return setText(m_core, PDF_NAME(JS), script); }
 };
 

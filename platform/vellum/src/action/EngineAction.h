@@ -1,7 +1,7 @@
 #pragma once
 // Actions of a document: each object stands for one action dictionary.
 
-#include "action/DocHandle.h"
+#include "core/DocObject.h"
 
 #include "vellum/Action.h"
 
@@ -9,29 +9,8 @@
 
 namespace nsVellum::engine {
 
-// The state shared by the actions of every kind.
-class ActionCore {
-public:
-    ActionCore(DocHandlePtr doc, pdf_obj *obj);
-    ~ActionCore();
-    ActionCore(const ActionCore &) = delete;
-    ActionCore &operator=(const ActionCore &) = delete;
-
-    const DocHandlePtr &doc() const { return m_doc; }
-    // The action dictionary (resolved).
-    pdf_obj *dict(fz_context *ctx) const { return pdf_resolve_indirect(ctx, m_obj); }
-    // An indirect reference to the dictionary; a direct dictionary becomes an
-    // object of its own on first need (its handles keep editing it). Call with
-    // the document locked, inside fz_try.
-    pdf_obj *indirectRef(fz_context *ctx);
-    // Points this handle at another dictionary (an indirect reference, kept).
-    // Locked, inside fz_try.
-    void rebind(fz_context *ctx, pdf_obj *ref);
-
-private:
-    DocHandlePtr m_doc;
-    pdf_obj *m_obj = nullptr;
-};
+// The state shared by the actions of every kind: the action dictionary.
+using ActionCore = DocObject;
 
 // What every action object of this engine offers besides its interface.
 class EngineActionAccess {
@@ -52,7 +31,7 @@ ActionCore *actionCoreOf(IPDFAction *action);
 
 // The chain that starts at first (its /Next entries walked depth-first, each
 // dictionary once) as a new list (one reference); null when first is no action.
-IPDFActionList *actionListFor(const DocHandlePtr &doc, pdf_obj *first);
+IPDFActionList *newActionList(const DocHandlePtr &doc, pdf_obj *first);
 
 // Links the actions of list into one chain through /Next and answers an
 // indirect reference to its first action (borrowed), or null for an empty

@@ -30,19 +30,8 @@ pdf_obj *fieldOf(fz_context *ctx, pdf_obj *annot)
 } // namespace
 
 EngineAdditionalActions::EngineAdditionalActions(DocHandlePtr doc, pdf_obj *annot, pdf_obj *page)
-    : m_doc(std::move(doc))
+    : m_annot(doc, annot), m_page(std::move(doc), page)
 {
-    fz_context *ctx = threadContext();
-    m_annot = pdf_keep_obj(ctx, annot);
-    m_page = pdf_keep_obj(ctx, page);
-}
-
-EngineAdditionalActions::~EngineAdditionalActions()
-{
-    auto lock = m_doc->lock();
-    fz_context *ctx = threadContext();
-    pdf_drop_obj(ctx, m_annot);
-    pdf_drop_obj(ctx, m_page);
 }
 
 bool EngineAdditionalActions::holder(fz_context *ctx, uint32_t kind, pdf_obj **dict, const char **key)
@@ -52,22 +41,22 @@ bool EngineAdditionalActions::holder(fz_context *ctx, uint32_t kind, pdf_obj **d
         return false;
     }
     *key = kTriggerKeys[kind];
-    pdf_obj *annot = pdf_resolve_indirect(ctx, m_annot);
+    pdf_obj *annot = m_annot.dict(ctx);
     if (kind <= 9)
         *dict = annot;
     else if (kind <= 11)
-        *dict = pdf_resolve_indirect(ctx, m_page);
+        *dict = m_page.dict(ctx);
     else if (kind <= 15)
         *dict = fieldOf(ctx, annot);
     else
-        *dict = pdf_dict_get(ctx, pdf_trailer(ctx, m_doc->pdf()), PDF_NAME(Root));
+        *dict = pdf_dict_get(ctx, pdf_trailer(ctx, m_annot.doc()->pdf()), PDF_NAME(Root));
     return pdf_is_dict(ctx, *dict);
 }
 
 template <class Edit>
 bool EngineAdditionalActions::editHolder(uint32_t kind, Edit edit)
 {
-    auto lock = m_doc->lock();
+    auto lock = m_annot.doc()->lock();
     fz_context *ctx = threadContext();
     bool found = false;
     const bool ok = fzGuard(ctx, [&] {
@@ -83,7 +72,7 @@ bool EngineAdditionalActions::editHolder(uint32_t kind, Edit edit)
 
 IPDFActionList *EngineAdditionalActions::GetActions(uint32_t kind)
 {
-    auto lock = m_doc->lock();
+    auto lock = m_annot.doc()->lock();
     fz_context *ctx = threadContext();
     pdf_obj *first = nullptr;
     fzGuard(ctx, [&] {
@@ -92,12 +81,12 @@ IPDFActionList *EngineAdditionalActions::GetActions(uint32_t kind)
         if (holder(ctx, kind, &dict, &key))
             first = pdf_dict_gets(ctx, pdf_dict_get(ctx, dict, PDF_NAME(AA)), key);
     });
-    return first ? actionListFor(m_doc, first) : nullptr;
+    return first ? newActionList(m_annot.doc(), first) : nullptr;
 }
 
 bool EngineAdditionalActions::SetActions(uint32_t kind, IPDFActionList *actions)
 {
-    const ActionCores cores = actionCores(m_doc, actions);
+    const ActionCores cores = actionCores(m_annot.doc(), actions);
     if (!cores.valid) {
         setLastError(Result::InvalidArgument);
         return false;
@@ -127,25 +116,28 @@ bool EngineAdditionalActions::Clear(uint32_t kind)
 namespace {
 
 // The annotation dictionary at an index of the page's /Annots, with the page.
-bool annotOf(IPDFDocPage *page, uint32_t index, DocHandlePtr &doc, pdf_obj **annot, pdf_obj **pageObj)
+bool annotOf(IPDFDocPage *page, uint32_t index, DocObject *annot, DocObject *pageObj)
 {
     EngineDocPage *enginePage = page ? EngineDocPage::from(page) : nullptr;
     if (!enginePage || !enginePage->isCurrent()) {
         setLastError(Result::InvalidArgument);
         return false;
     }
-    doc = DocHandle::of(enginePage->document());
+    DocHandlePtr doc = DocHandle::of(enginePage->document());
     if (!doc)
         return false;
     fz_context *ctx = threadContext();
-    return fzGuard(ctx, [&] {
-        pdf_obj *p = enginePage->pageObject(ctx);
-        pdf_obj *a = pdf_array_get(ctx, pdf_dict_get(ctx, p, PDF_NAME(Annots)), int(index));
-        if (pdf_is_dict(ctx, a) && p) {
-            *annot = pdf_keep_obj(ctx, a);
-            *pageObj = pdf_keep_obj(ctx, p);
-        }
-    }) && *annot;
+    pdf_obj *a = nullptr;
+    pdf_obj *p = nullptr;
+    const bool ok = fzGuard(ctx, [&] {
+        p = enginePage->pageObject(ctx);
+        a = pdf_array_get(ctx, pdf_dict_get(ctx, p, PDF_NAME(Annots)), int(index));
+    });
+    if (!ok || !p || !pdf_is_dict(ctx, a))
+        return false;
+    *annot = DocObject(doc, a);
+    *pageObj = DocObject(std::move(doc), p);
+    return true;
 }
 
 // Runs use(doc, annot, pageObj) on an annotation of the page with its document
@@ -154,21 +146,16 @@ template <class R, class F>
 R withAnnot(IPDFDocPage *page, uint32_t annotIndex, R failure, F &&use)
 {
     // Declared before the lock: the last reference to the document may go
-    // with the handle, and its lock must be free by then.
-    DocHandlePtr doc;
-    pdf_obj *annot = nullptr;
-    pdf_obj *pageObj = nullptr;
+    // with these, and its lock must be free by then.
+    DocObject annot;
+    DocObject pageObj;
     EngineDocPage *enginePage = page ? EngineDocPage::from(page) : nullptr;
     if (!enginePage)
         return failure;
     std::lock_guard guard(enginePage->document()->lock());
-    R result = failure;
-    if (annotOf(page, annotIndex, doc, &annot, &pageObj))
-        result = use(doc, annot, pageObj);
-    fz_context *ctx = threadContext();
-    pdf_drop_obj(ctx, annot);
-    pdf_drop_obj(ctx, pageObj);
-    return result;
+    if (!annotOf(page, annotIndex, &annot, &pageObj))
+        return failure;
+    return use(annot.doc(), annot.get(), pageObj.get());
 }
 
 } // namespace
@@ -192,7 +179,7 @@ IPDFActionList *nsVellum::GetPdfAnnotActions(IPDFDocPage *page, uint32_t annotIn
             fz_context *ctx = engine::threadContext();
             pdf_obj *first = nullptr;
             engine::fzGuard(ctx, [&] { first = pdf_dict_get(ctx, annot, PDF_NAME(A)); });
-            return first ? engine::actionListFor(doc, first) : nullptr;
+            return first ? engine::newActionList(doc, first) : nullptr;
         });
 }
 

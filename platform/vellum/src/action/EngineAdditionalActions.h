@@ -2,7 +2,7 @@
 // The trigger table of an annotation: its own /AA (annotation triggers), its
 // field's /AA (form field triggers), its page's /AA and the catalog's /AA.
 
-#include "action/DocHandle.h"
+#include "core/DocObject.h"
 
 #include "vellum/Action.h"
 
@@ -18,7 +18,7 @@ public:
     bool Clear(uint32_t kind) override;
 
 private:
-    ~EngineAdditionalActions() override;
+    ~EngineAdditionalActions() override = default;
     // The dictionary that holds the kind's /AA entry, and the entry's key.
     bool holder(fz_context *ctx, uint32_t kind, pdf_obj **dict, const char **key);
     // Runs edit(ctx, dict, key) locked on the holder of kind; false when
@@ -26,9 +26,8 @@ private:
     template <class Edit>
     bool editHolder(uint32_t kind, Edit edit);
 
-    DocHandlePtr m_doc;
-    pdf_obj *m_annot = nullptr;
-    pdf_obj *m_page = nullptr;
+    DocObject m_annot;
+    DocObject m_page;
 };
 
 } // namespace nsVellum::engine

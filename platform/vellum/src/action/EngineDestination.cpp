@@ -85,7 +85,7 @@ IPDFDestination::PDFDestination recordFromArray(fz_context *ctx, pdf_document *d
     return r;
 }
 
-IPDFDestination *destinationFromPdf(fz_context *ctx, pdf_document *doc, pdf_obj *obj)
+IPDFDestination *newDestinationFromPdf(fz_context *ctx, pdf_document *doc, pdf_obj *obj)
 {
     IPDFDestination::PDFDestination record;
     const char *nameText = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // Destinations read from and written into PDF objects.
 
-#include "action/DocHandle.h"
+#include "core/DocHandle.h"
 
 #include "vellum/Destination.h"
 
@@ -29,7 +29,7 @@ IPDFDestination::PDFDestination recordFromArray(fz_context *ctx, pdf_document *d
 // A destination object for a PDF destination (array, name, string, or a
 // dictionary with /D); named ones are resolved against the document. Null
 // when obj is not a destination. Call with the document locked.
-IPDFDestination *destinationFromPdf(fz_context *ctx, pdf_document *doc, pdf_obj *obj);
+IPDFDestination *newDestinationFromPdf(fz_context *ctx, pdf_document *doc, pdf_obj *obj);
 
 // A new PDF object for any destination (the caller drops it): a string for a
 // named destination, otherwise an explicit array. Null on failure.

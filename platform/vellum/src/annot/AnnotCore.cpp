@@ -11,36 +11,11 @@
 
 namespace nsVellum::engine {
 
-AnnotObject::AnnotObject(ResourceDocPtr doc, pdf_obj *obj) : m_doc(std::move(doc))
-{
-    m_obj = pdf_keep_obj(threadContext(), obj);
-}
-
-AnnotObject::~AnnotObject()
-{
-    auto guard = m_doc->lock();
-    pdf_drop_obj(threadContext(), m_obj);
-}
-
 uint64_t AnnotObject::id() const
 {
     fz_context *ctx = threadContext();
-    auto guard = m_doc->lock();
-    return ctx ? idOf(ctx, m_obj) : 0;
-}
-
-AnnotLock lockAnnot(const ResourceDoc &doc)
-{
-    AnnotLock locked;
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return locked;
-    locked.guard = doc.lock();
-    if (doc.alive())
-        locked.ctx = ctx;
-    else
-        setLastError(Result::InvalidOperation);
-    return locked;
+    auto guard = doc()->lock();
+    return ctx ? idOf(ctx, get()) : 0;
 }
 
 uint64_t idOf(fz_context *ctx, pdf_obj *obj)
@@ -50,15 +25,6 @@ uint64_t idOf(fz_context *ctx, pdf_obj *obj)
     // Direct dictionaries (inside /Annots) are known by their address, which
     // stays while the array holds them; the top bit keeps them apart from numbers.
     return (uint64_t(1) << 63) | uint64_t(reinterpret_cast<uintptr_t>(obj));
-}
-
-bool sameObject(fz_context *ctx, pdf_obj *a, pdf_obj *b)
-{
-    if (!a || !b)
-        return false;
-    if (pdf_is_indirect(ctx, a) && pdf_is_indirect(ctx, b))
-        return pdf_to_num(ctx, a) == pdf_to_num(ctx, b);
-    return pdf_resolve_indirect(ctx, a) == pdf_resolve_indirect(ctx, b);
 }
 
 namespace {
@@ -328,19 +294,7 @@ bool removeKey(fz_context *ctx, pdf_obj *dict, const char *key)
     return fzGuard(ctx, [&] { pdf_dict_dels(ctx, dict, key); });
 }
 
-double readReal(fz_context *ctx, pdf_obj *dict, const char *key, double fallback)
-{
-    pdf_obj *v = pdf_dict_gets(ctx, dict, key);
-    return pdf_is_number(ctx, v) ? pdf_to_real(ctx, v) : fallback;
-}
-
-int64_t readInt(fz_context *ctx, pdf_obj *dict, const char *key, int64_t fallback)
-{
-    pdf_obj *v = pdf_dict_gets(ctx, dict, key);
-    return pdf_is_number(ctx, v) ? pdf_to_int64(ctx, v) : fallback;
-}
-
-IPDFColor *colorFromArray(fz_context *ctx, pdf_obj *array)
+IPDFColor *newColorFromArray(fz_context *ctx, pdf_obj *array)
 {
     const int n = pdf_is_array(ctx, array) ? pdf_array_len(ctx, array) : 0;
     if (n != 1 && n != 3 && n != 4)
@@ -357,9 +311,9 @@ IPDFColor *colorFromArray(fz_context *ctx, pdf_obj *array)
     return space ? newColor(space.get(), c, n) : nullptr;
 }
 
-IPDFColor *readColor(fz_context *ctx, pdf_obj *dict, const char *key)
+IPDFColor *newColorEntry(fz_context *ctx, pdf_obj *dict, const char *key)
 {
-    return colorFromArray(ctx, pdf_dict_gets(ctx, dict, key));
+    return newColorFromArray(ctx, pdf_dict_gets(ctx, dict, key));
 }
 
 bool colorComponents(IPDFColor *color, std::vector<float> *out)

@@ -3,7 +3,9 @@
 // alive, locked for each call) and one kept reference to a dictionary, plus
 // the readers and writers of annotation entries.
 
-#include "resources/ResourceDoc.h"
+#include "core/DictRead.h"
+#include "core/DocObject.h"
+#include "document/EngineDocument.h"
 
 #include "vellum/Annot.h"
 
@@ -16,36 +18,20 @@
 
 namespace nsVellum::engine {
 
-// One kept pdf_obj of a document; dropped with the document locked.
-class AnnotObject {
+// The dictionary an annotation handle stands for.
+class AnnotObject : public DocObject {
 public:
-    AnnotObject(ResourceDocPtr doc, pdf_obj *obj);
-    ~AnnotObject();
-    AnnotObject(const AnnotObject &) = delete;
-    AnnotObject &operator=(const AnnotObject &) = delete;
-
-    const ResourceDocPtr &doc() const { return m_doc; }
-    // The dictionary (resolved); valid while the lock is held.
-    pdf_obj *dict(fz_context *ctx) const { return pdf_resolve_indirect(ctx, m_obj); }
-    pdf_obj *object() const { return m_obj; }
+    using DocObject::DocObject;
+    pdf_obj *object() const { return get(); }
     // The object number for an indirect dictionary; a number of the kept
     // direct dictionary otherwise (equal for handles on the same one).
     uint64_t id() const;
-
-private:
-    ResourceDocPtr m_doc;
-    pdf_obj *m_obj = nullptr;
 };
 
 // The lock of a handle's document; ctx null when it is not usable.
-struct AnnotLock {
-    fz_context *ctx = nullptr;
-    std::unique_lock<std::recursive_mutex> guard;
-};
-AnnotLock lockAnnot(const ResourceDoc &doc);
+using AnnotLock = DocHandle::Locked;
 
-// Identity of dictionaries as /Annots and /IRT name them.
-bool sameObject(fz_context *ctx, pdf_obj *a, pdf_obj *b);
+// Identity of dictionaries as /Annots and /IRT name them (and sameObject).
 uint64_t idOf(fz_context *ctx, pdf_obj *obj);
 
 // ---- subtype and kind tables ----
@@ -77,13 +63,11 @@ bool writeReal(fz_context *ctx, pdf_obj *dict, const char *key, double value);
 bool writeInt(fz_context *ctx, pdf_obj *dict, const char *key, int64_t value);
 bool writeBool(fz_context *ctx, pdf_obj *dict, const char *key, bool value);
 bool removeKey(fz_context *ctx, pdf_obj *dict, const char *key);
-double readReal(fz_context *ctx, pdf_obj *dict, const char *key, double fallback);
-int64_t readInt(fz_context *ctx, pdf_obj *dict, const char *key, int64_t fallback);
 pdf_obj *entry(fz_context *ctx, pdf_obj *dict, const char *key);
 
 // A colour array (0..4 numbers) as an engine colour; null for none or empty.
-IPDFColor *colorFromArray(fz_context *ctx, pdf_obj *array);
-IPDFColor *readColor(fz_context *ctx, pdf_obj *dict, const char *key);
+IPDFColor *newColorFromArray(fz_context *ctx, pdf_obj *array);
+IPDFColor *newColorEntry(fz_context *ctx, pdf_obj *dict, const char *key);
 // Gray, RGB and CMYK keep their components, others become RGB.
 bool colorComponents(IPDFColor *color, std::vector<float> *out);
 bool writeColor(fz_context *ctx, pdf_obj *dict, const char *key, IPDFColor *color);

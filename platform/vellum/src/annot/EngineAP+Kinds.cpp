@@ -178,7 +178,7 @@ bool EngineAP::SetInkList(IPDFPointsCollection *strokes)
 
 IPDFPointCollection *EngineAP::GetOverlayQuadPoints()
 {
-    IPDFPointCollection *pts = points("QuadPoints", {Redact});
+    IPDFPointCollection *pts = newPointsAt("QuadPoints", {Redact});
     if (pts && pts->GetSize() % 4 != 0) {
         pts->Release();
         return nullptr;
@@ -187,11 +187,11 @@ IPDFPointCollection *EngineAP::GetOverlayQuadPoints()
 }
 
 bool EngineAP::SetOverlayQuadPoints(IPDFPointCollection *p) { return setPoints("QuadPoints", p, {Redact}, true); }
-IPDFColor *EngineAP::GetNormalFillColor() { return color("QWNormalFill", {Redact}); }
+IPDFColor *EngineAP::GetNormalFillColor() { return newColorAt("QWNormalFill", {Redact}); }
 bool EngineAP::SetNormalFillColor(IPDFColor *c) { return setColor("QWNormalFill", c, {Redact}); }
-IPDFColor *EngineAP::GetNormalStrokeColor() { return color("C", {Redact}); }
+IPDFColor *EngineAP::GetNormalStrokeColor() { return newColorAt("C", {Redact}); }
 bool EngineAP::SetNormalStrokeColor(IPDFColor *c) { return setColor("C", c, {Redact}); }
-IPDFColor *EngineAP::GetOverlayColor() { return color("IC", {Redact}); }
+IPDFColor *EngineAP::GetOverlayColor() { return newColorAt("IC", {Redact}); }
 bool EngineAP::SetOverlayColor(IPDFColor *c) { return setColor("IC", c, {Redact}); }
 
 float EngineAP::GetNormalOpacity()
@@ -281,7 +281,7 @@ IPDFForm *EngineAP::GetOverlayAppearance()
     if (!kindIn({Redact}))
         return nullptr;
     ANNOT_LOCK_OR(m_owner, nullptr)
-    return formHandle(m_owner->doc(), ctx, pdf_dict_gets(ctx, m_owner->dict(ctx), "RO"));
+    return newFormHandle(m_owner->doc(), ctx, pdf_dict_gets(ctx, m_owner->dict(ctx), "RO"));
 }
 
 bool EngineAP::SetOverlayAppearance(IPDFForm *form)
@@ -306,7 +306,7 @@ IPDFForm *EngineAP::GetNormalAppearance()
         return nullptr;
     ANNOT_LOCK_OR(m_owner, nullptr)
     pdf_obj *ap = pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(AP));
-    return formHandle(m_owner->doc(), ctx, pdf_dict_get(ctx, ap, PDF_NAME(N)));
+    return newFormHandle(m_owner->doc(), ctx, pdf_dict_get(ctx, ap, PDF_NAME(N)));
 }
 
 } // namespace nsVellum::engine

@@ -72,12 +72,12 @@ bool EngineAP::SetOpacity(float opacity)
 
 IPDFAppearance *EngineAP::GetAppearance() { return new (std::nothrow) EngineAppearance(m_owner); }
 
-IPDFColor *EngineAP::color(const char *key, std::initializer_list<uint32_t> kinds)
+IPDFColor *EngineAP::newColorAt(const char *key, std::initializer_list<uint32_t> kinds)
 {
     if (!kindIn(kinds))
         return nullptr;
     ANNOT_LOCK_OR(m_owner, nullptr)
-    return readColor(ctx, m_owner->dict(ctx), key);
+    return newColorEntry(ctx, m_owner->dict(ctx), key);
 }
 
 bool EngineAP::setColor(const char *key, IPDFColor *c, std::initializer_list<uint32_t> kinds)
@@ -88,16 +88,16 @@ bool EngineAP::setColor(const char *key, IPDFColor *c, std::initializer_list<uin
     return writeColor(ctx, m_owner->dict(ctx), key, c);
 }
 
-IPDFColor *EngineAP::GetColor() { return color("C", {Note, TextMarkup, Stamp, Ink, FileAttachment}); }
+IPDFColor *EngineAP::GetColor() { return newColorAt("C", {Note, TextMarkup, Stamp, Ink, FileAttachment}); }
 bool EngineAP::SetColor(IPDFColor *c) { return setColor("C", c, {Note, TextMarkup, Stamp, Ink, FileAttachment}); }
 
 IPDFColor *EngineAP::GetFillColor()
 {
     if (widgetKind()) {
         ANNOT_LOCK_OR(m_owner, nullptr)
-        return readColor(ctx, pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(MK)), "BG");
+        return newColorEntry(ctx, pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(MK)), "BG");
     }
-    return color("IC", {Line, SquareCircle, Polygon, PolyLine});
+    return newColorAt("IC", {Line, SquareCircle, Polygon, PolyLine});
 }
 
 bool EngineAP::SetFillColor(IPDFColor *c)
@@ -155,7 +155,7 @@ bool EngineAP::SetBorderStyleDesc(IPDFBorderStyleDesc *desc)
     return mine && desc && (desc->GetID() == mine->GetID() || copyBorderStyle(desc, mine.get()));
 }
 
-IPDFPointCollection *EngineAP::points(const char *key, std::initializer_list<uint32_t> kinds)
+IPDFPointCollection *EngineAP::newPointsAt(const char *key, std::initializer_list<uint32_t> kinds)
 {
     if (!kindIn(kinds))
         return nullptr;
@@ -184,13 +184,13 @@ bool EngineAP::setPoints(const char *key, IPDFPointCollection *given, std::initi
     return writePoints(ctx, m_owner->dict(ctx), key, pts);
 }
 
-IPDFPointCollection *EngineAP::GetVertices() { return points("Vertices", {Polygon, PolyLine}); }
+IPDFPointCollection *EngineAP::GetVertices() { return newPointsAt("Vertices", {Polygon, PolyLine}); }
 bool EngineAP::SetVertices(IPDFPointCollection *p) { return setPoints("Vertices", p, {Polygon, PolyLine}, false); }
 
 IPDFPointCollection *EngineAP::GetQuadPoints()
 {
     // Odd or partial quadrilaterals from a file read as none.
-    IPDFPointCollection *pts = points("QuadPoints", {Link, TextMarkup});
+    IPDFPointCollection *pts = newPointsAt("QuadPoints", {Link, TextMarkup});
     if (pts && pts->GetSize() % 4 != 0) {
         pts->Release();
         return nullptr;

@@ -80,9 +80,9 @@ public:
 private:
     // False (InvalidOperation) when the block's kind is not one of `kinds`.
     bool kindIn(std::initializer_list<uint32_t> kinds);
-    IPDFColor *color(const char *key, std::initializer_list<uint32_t> kinds);
+    IPDFColor *newColorAt(const char *key, std::initializer_list<uint32_t> kinds);
     bool setColor(const char *key, IPDFColor *color, std::initializer_list<uint32_t> kinds);
-    IPDFPointCollection *points(const char *key, std::initializer_list<uint32_t> kinds);
+    IPDFPointCollection *newPointsAt(const char *key, std::initializer_list<uint32_t> kinds);
     bool setPoints(const char *key, IPDFPointCollection *points, std::initializer_list<uint32_t> kinds, bool quads);
     bool widgetKind();
 

@@ -11,7 +11,7 @@
 
 namespace nsVellum::engine {
 
-IPDFWideString *readWide(const AnnotObjectPtr &owner, const char *key)
+IPDFWideString *newWideEntry(const AnnotObjectPtr &owner, const char *key)
 {
     ANNOT_LOCK_OR(owner, nullptr)
     auto text = readText(ctx, owner->dict(ctx), key);
@@ -24,7 +24,7 @@ bool writeWide(const AnnotObjectPtr &owner, const char *key, IPDFWideString *tex
     return writeText(ctx, owner->dict(ctx), key, text);
 }
 
-IPDFByteString *readByte(const AnnotObjectPtr &owner, const char *key)
+IPDFByteString *newByteEntry(const AnnotObjectPtr &owner, const char *key)
 {
     ANNOT_LOCK_OR(owner, nullptr)
     pdf_obj *v = pdf_dict_gets(ctx, owner->dict(ctx), key);
@@ -46,7 +46,7 @@ uint32_t relationOf(fz_context *ctx, pdf_obj *annot)
                                                                                     : ReplyRelation::Reply;
 }
 
-EngineAnnot *EngineAnnot::create(const ResourceDocPtr &doc, pdf_obj *obj)
+EngineAnnot *EngineAnnot::create(const DocHandlePtr &doc, pdf_obj *obj)
 {
     AnnotObjectPtr owner = keepAnnotObject(doc, obj);
     return owner ? new (std::nothrow) EngineAnnot(std::move(owner)) : nullptr;
@@ -80,9 +80,9 @@ bool EngineAnnot::SetFlags(uint32_t flags)
     return writeInt(ctx, m_owner->dict(ctx), "F", int64_t(flags));
 }
 
-IPDFByteString *EngineAnnot::GetModifyDate() { return readByte(m_owner, "M"); }
+IPDFByteString *EngineAnnot::GetModifyDate() { return newByteEntry(m_owner, "M"); }
 bool EngineAnnot::SetModifyDate(IPDFByteString *date) { return writeByte(m_owner, "M", date); }
-IPDFWideString *EngineAnnot::GetContents() { return readWide(m_owner, "Contents"); }
+IPDFWideString *EngineAnnot::GetContents() { return newWideEntry(m_owner, "Contents"); }
 bool EngineAnnot::SetContents(IPDFWideString *contents) { return writeWide(m_owner, "Contents", contents); }
 
 IPDFMarkupDesc *EngineAnnot::GetMarkupDesc()
@@ -141,9 +141,7 @@ IPDFActionList *EngineAnnot::GetActions()
 {
     if (!subtypeIn({AnnotSubtype::Link, AnnotSubtype::Widget}))
         return nullptr;
-    DocHandlePtr handle = DocHandle::of(m_owner->doc()->owner());
-    if (!handle)
-        return nullptr;
+    const DocHandlePtr &handle = m_owner->doc();
     pdf_obj *first = nullptr;
     {
         ANNOT_LOCK_OR(m_owner, nullptr)
@@ -151,16 +149,14 @@ IPDFActionList *EngineAnnot::GetActions()
         if (!first)
             return nullptr;
     }
-    return actionListFor(handle, first);
+    return newActionList(handle, first);
 }
 
 bool EngineAnnot::SetActions(IPDFActionList *actions)
 {
     if (!subtypeIn({AnnotSubtype::Link, AnnotSubtype::Widget}))
         return false;
-    DocHandlePtr handle = DocHandle::of(m_owner->doc()->owner());
-    if (!handle)
-        return false;
+    const DocHandlePtr &handle = m_owner->doc();
     ActionCores cores = actionCores(handle, actions);
     if (!cores.valid) {
         setLastError(Result::InvalidArgument);
@@ -183,7 +179,7 @@ IPDFDestination *EngineAnnot::GetDest()
         return nullptr;
     ANNOT_LOCK_OR(m_owner, nullptr)
     pdf_obj *dest = pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(Dest));
-    return dest ? destinationFromPdf(ctx, m_owner->doc()->pdf(), dest) : nullptr;
+    return dest ? newDestinationFromPdf(ctx, m_owner->doc()->pdf(), dest) : nullptr;
 }
 
 bool EngineAnnot::SetDest(IPDFDestination *dest)
@@ -206,9 +202,7 @@ IPDFAction *EngineAnnot::GetURI()
 {
     if (!subtypeIn({AnnotSubtype::Link}))
         return nullptr;
-    DocHandlePtr handle = DocHandle::of(m_owner->doc()->owner());
-    if (!handle)
-        return nullptr;
+    const DocHandlePtr &handle = m_owner->doc();
     ANNOT_LOCK_OR(m_owner, nullptr)
     pdf_obj *a = pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(A));
     if (!a || actionKindOf(ctx, a) != IPDFAction::KindURI)
@@ -237,9 +231,7 @@ IPDFAdditionalActions *EngineAnnot::GetAdditionalActions()
 {
     if (!subtypeIn({AnnotSubtype::Widget}))
         return nullptr;
-    DocHandlePtr handle = DocHandle::of(m_owner->doc()->owner());
-    if (!handle)
-        return nullptr;
+    const DocHandlePtr &handle = m_owner->doc();
     ANNOT_LOCK_OR(m_owner, nullptr)
     pdf_obj *dict = m_owner->dict(ctx);
     return new (std::nothrow) EngineAdditionalActions(handle, dict, pdf_dict_get(ctx, dict, PDF_NAME(P)));
@@ -249,9 +241,7 @@ IPDFFileSpecification *EngineAnnot::GetFileSpec()
 {
     if (!subtypeIn({AnnotSubtype::FileAttachment}))
         return nullptr;
-    DocHandlePtr handle = DocHandle::of(m_owner->doc()->owner());
-    if (!handle)
-        return nullptr;
+    const DocHandlePtr &handle = m_owner->doc();
     ANNOT_LOCK_OR(m_owner, nullptr)
     pdf_obj *fs = pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(FS));
     return fs ? new (std::nothrow) EngineFileSpec(handle, fs) : nullptr;
@@ -369,11 +359,11 @@ bool EngineAnnot::SetState(uint32_t state)
 
 // ---- markup part ----
 
-IPDFByteString *EngineMarkupDesc::GetCreateDate() { return readByte(m_owner, "CreationDate"); }
+IPDFByteString *EngineMarkupDesc::GetCreateDate() { return newByteEntry(m_owner, "CreationDate"); }
 bool EngineMarkupDesc::SetCreateDate(IPDFByteString *date) { return writeByte(m_owner, "CreationDate", date); }
-IPDFWideString *EngineMarkupDesc::GetAuthor() { return readWide(m_owner, "T"); }
+IPDFWideString *EngineMarkupDesc::GetAuthor() { return newWideEntry(m_owner, "T"); }
 bool EngineMarkupDesc::SetAuthor(IPDFWideString *author) { return writeWide(m_owner, "T", author); }
-IPDFWideString *EngineMarkupDesc::GetSubject() { return readWide(m_owner, "Subj"); }
+IPDFWideString *EngineMarkupDesc::GetSubject() { return newWideEntry(m_owner, "Subj"); }
 bool EngineMarkupDesc::SetSubject(IPDFWideString *subject) { return writeWide(m_owner, "Subj", subject); }
 
 IPDFAnnot *EngineMarkupDesc::GetPopupAnnot()

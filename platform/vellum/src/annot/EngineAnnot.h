@@ -9,7 +9,7 @@ class EngineAnnot final : public CPdfUnknown<IPDFAnnot> {
 public:
     explicit EngineAnnot(AnnotObjectPtr owner) : m_owner(std::move(owner)) {}
     // A new handle on a dictionary (one reference); null when out of memory.
-    static EngineAnnot *create(const ResourceDocPtr &doc, pdf_obj *obj);
+    static EngineAnnot *create(const DocHandlePtr &doc, pdf_obj *obj);
     // The kept dictionary behind a handle of this engine; null for others.
     static AnnotObject *objectOf(IPDFAnnot *annot);
 
@@ -71,9 +71,9 @@ private:
 };
 
 // Shared by annotations, replies and reviews: text and byte entries.
-IPDFWideString *readWide(const AnnotObjectPtr &owner, const char *key);
+IPDFWideString *newWideEntry(const AnnotObjectPtr &owner, const char *key);
 bool writeWide(const AnnotObjectPtr &owner, const char *key, IPDFWideString *text);
-IPDFByteString *readByte(const AnnotObjectPtr &owner, const char *key);
+IPDFByteString *newByteEntry(const AnnotObjectPtr &owner, const char *key);
 bool writeByte(const AnnotObjectPtr &owner, const char *key, IPDFByteString *bytes);
 // The relation of /RT: Reply without it.
 uint32_t relationOf(fz_context *ctx, pdf_obj *annot);

@@ -15,7 +15,7 @@ const char *appearanceStateKey(uint32_t state)
     }
 }
 
-pdf_obj *formObjectOf(IPDFForm *form, const ResourceDocPtr &doc)
+pdf_obj *formObjectOf(IPDFForm *form, const DocHandlePtr &doc)
 {
     auto *engine = dynamic_cast<EngineForm *>(form);
     if (!engine || engine->doc()->pdf() != doc->pdf())
@@ -23,7 +23,7 @@ pdf_obj *formObjectOf(IPDFForm *form, const ResourceDocPtr &doc)
     return engine->object();
 }
 
-IPDFForm *formHandle(const ResourceDocPtr &doc, fz_context *ctx, pdf_obj *stream)
+IPDFForm *newFormHandle(const DocHandlePtr &doc, fz_context *ctx, pdf_obj *stream)
 {
     if (!pdf_is_stream(ctx, stream))
         return nullptr;
@@ -133,10 +133,10 @@ IPDFForm *EngineAPUnique::GetStream()
 {
     ANNOT_LOCK_OR(m_owner, nullptr)
     pdf_obj *ap = pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(AP));
-    return formHandle(m_owner->doc(), ctx, pdf_dict_gets(ctx, ap, appearanceStateKey(m_state)));
+    return newFormHandle(m_owner->doc(), ctx, pdf_dict_gets(ctx, ap, appearanceStateKey(m_state)));
 }
 
-IPDFForm *EngineAPAlternate::formAt(IPDFByteString *key)
+IPDFForm *EngineAPAlternate::newFormAt(IPDFByteString *key)
 {
     const auto name = bytesOf(key);
     if (!name)
@@ -144,7 +144,7 @@ IPDFForm *EngineAPAlternate::formAt(IPDFByteString *key)
     ANNOT_LOCK_OR(m_owner, nullptr)
     pdf_obj *ap = pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(AP));
     pdf_obj *pair = pdf_dict_gets(ctx, ap, appearanceStateKey(m_state));
-    return pdf_is_dict(ctx, pair) ? formHandle(m_owner->doc(), ctx, pdf_dict_gets(ctx, pair, name->c_str())) : nullptr;
+    return pdf_is_dict(ctx, pair) ? newFormHandle(m_owner->doc(), ctx, pdf_dict_gets(ctx, pair, name->c_str())) : nullptr;
 }
 
 } // namespace nsVellum::engine

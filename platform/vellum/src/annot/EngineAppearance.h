@@ -9,9 +9,9 @@ namespace nsVellum::engine {
 // /N, /R, /D by state 0, 1, 2; null for another state.
 const char *appearanceStateKey(uint32_t state);
 // The form object behind a form handle of this document; null otherwise.
-pdf_obj *formObjectOf(IPDFForm *form, const ResourceDocPtr &doc);
+pdf_obj *formObjectOf(IPDFForm *form, const DocHandlePtr &doc);
 // A new form handle on a stream (null for anything else).
-IPDFForm *formHandle(const ResourceDocPtr &doc, fz_context *ctx, pdf_obj *stream);
+IPDFForm *newFormHandle(const DocHandlePtr &doc, fz_context *ctx, pdf_obj *stream);
 
 class EngineAppearance final : public CPdfUnknown<IPDFAppearance> {
 public:
@@ -44,11 +44,11 @@ public:
     EngineAPAlternate(AnnotObjectPtr owner, uint32_t state) : m_owner(std::move(owner)), m_state(state) {}
     uint64_t GetID() override { return m_owner->id(); }
     uint32_t GetKind() override { return 1; }
-    IPDFForm *GetOn(IPDFByteString *key) override { return formAt(key); }
-    IPDFForm *GetOff(IPDFByteString *key) override { return formAt(key); }
+    IPDFForm *GetOn(IPDFByteString *key) override { return newFormAt(key); }
+    IPDFForm *GetOff(IPDFByteString *key) override { return newFormAt(key); }
 
 private:
-    IPDFForm *formAt(IPDFByteString *key);
+    IPDFForm *newFormAt(IPDFByteString *key);
     AnnotObjectPtr m_owner;
     uint32_t m_state;
 };

@@ -11,7 +11,7 @@
 
 namespace nsVellum::engine {
 
-AnnotObjectPtr keepAnnotObject(const ResourceDocPtr &doc, pdf_obj *obj)
+AnnotObjectPtr keepAnnotObject(const DocHandlePtr &doc, pdf_obj *obj)
 {
     AnnotObject *o = new (std::nothrow) AnnotObject(doc, obj);
     return AnnotObjectPtr(o);
@@ -164,7 +164,7 @@ bool EngineBorderEffectDesc::SetIntent(int32_t intent)
 IPDFColor *EngineBorderDesc::GetStrokeColor()
 {
     ANNOT_LOCK_OR(m_owner, nullptr)
-    return readColor(ctx, m_owner->dict(ctx), "C");
+    return newColorEntry(ctx, m_owner->dict(ctx), "C");
 }
 
 bool EngineBorderDesc::SetStrokeColor(IPDFColor *color)
@@ -356,7 +356,7 @@ bool EngineFixedPrintDesc::SetVerticalScale(float scale)
 
 // ---- free text ----
 
-IPDFWideString *EngineFreeTextDesc::text(const char *key)
+IPDFWideString *EngineFreeTextDesc::newTextAt(const char *key)
 {
     ANNOT_LOCK_OR(m_owner, nullptr)
     auto text = readText(ctx, m_owner->dict(ctx), key);
@@ -369,15 +369,15 @@ bool EngineFreeTextDesc::setText(const char *key, IPDFWideString *value)
     return writeText(ctx, m_owner->dict(ctx), key, value);
 }
 
-IPDFWideString *EngineFreeTextDesc::GetTextContents() { return text("RC"); }
+IPDFWideString *EngineFreeTextDesc::GetTextContents() { return newTextAt("RC"); }
 bool EngineFreeTextDesc::SetTextContents(IPDFWideString *value) { return setText("RC", value); }
-IPDFWideString *EngineFreeTextDesc::GetDefaultStyle() { return text("DS"); }
+IPDFWideString *EngineFreeTextDesc::GetDefaultStyle() { return newTextAt("DS"); }
 bool EngineFreeTextDesc::SetDefaultStyle(IPDFWideString *value) { return setText("DS", value); }
 
 IPDFColor *EngineFreeTextDesc::GetFillColor()
 {
     ANNOT_LOCK_OR(m_owner, nullptr)
-    return readColor(ctx, m_owner->dict(ctx), "IC");
+    return newColorEntry(ctx, m_owner->dict(ctx), "IC");
 }
 
 bool EngineFreeTextDesc::SetFillColor(IPDFColor *color)

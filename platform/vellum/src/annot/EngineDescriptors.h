@@ -12,11 +12,11 @@ namespace nsVellum::engine {
 using AnnotObjectPtr = std::shared_ptr<AnnotObject>;
 
 // A new kept object, or null when out of memory.
-AnnotObjectPtr keepAnnotObject(const ResourceDocPtr &doc, pdf_obj *obj);
+AnnotObjectPtr keepAnnotObject(const DocHandlePtr &doc, pdf_obj *obj);
 
 // Locks the handle's document; answers `value` when it is not usable.
 #define ANNOT_LOCK_OR(owner, value)                 \
-    AnnotLock annotLock_ = lockAnnot(*(owner)->doc()); \
+    AnnotLock annotLock_ = (owner)->doc()->lockAlive(); \
     fz_context *ctx = annotLock_.ctx;               \
     if (!ctx)                                       \
         return value;
@@ -134,7 +134,7 @@ public:
     bool SetFillColor(IPDFColor *color) override;
 
 private:
-    IPDFWideString *text(const char *key);
+    IPDFWideString *newTextAt(const char *key);
     bool setText(const char *key, IPDFWideString *text);
     AnnotObjectPtr m_owner;
 };

@@ -9,17 +9,13 @@ namespace nsVellum::engine {
 
 IPDFReadOnlyCollection<IPDFAnnot *> *EngineField::GetWidgets()
 {
-    ResourceDocPtr doc = ResourceDoc::of(m_document);
-    if (!doc)
-        return nullptr;
+    const DocHandlePtr &doc = m_field.doc();
     std::vector<Ref<IPDFAnnot>> items;
     {
-        std::lock_guard<std::recursive_mutex> guard(m_document->lock());
-        fz_context *ctx = threadContext();
-        if (!ctx || !m_document->pdf() || m_document->generation() != m_generation) {
-            setLastError(Result::InvalidOperation);
+        DocHandle::Locked locked = doc->lockAlive();
+        fz_context *ctx = locked.ctx;
+        if (!ctx)
             return nullptr;
-        }
         pdf_obj *field = m_field.get();
         std::vector<pdf_obj *> widgets;
         if (subtypeCode(ctx, pdf_resolve_indirect(ctx, field)) == AnnotSubtype::Widget)

@@ -132,15 +132,15 @@ int32_t EnginePageAnnots::IndexOf(IPDFPageAnnot *annot)
 
 IPDFPageAnnot *EnginePageAnnots::AddAnnot(IPDFPageAnnot *annot)
 {
-    return place(-1, annot);
+    return newPlacement(-1, annot);
 }
 
 IPDFPageAnnot *EnginePageAnnots::InsertAnnot(int32_t index, IPDFPageAnnot *annot)
 {
-    return place(index < 0 ? -1 : index, annot);
+    return newPlacement(index < 0 ? -1 : index, annot);
 }
 
-IPDFPageAnnot *EnginePageAnnots::place(int32_t index, IPDFPageAnnot *annot)
+IPDFPageAnnot *EnginePageAnnots::newPlacement(int32_t index, IPDFPageAnnot *annot)
 {
     EnginePageAnnot *element = engineElement(annot);
     if (!element || element->owner()->doc()->pdf() != m_page->doc()->pdf()) {

@@ -32,14 +32,14 @@ IPDFReplyCollection *EnginePageAnnot::GetReplies()
 {
     ANNOT_LOCK_OR(m_owner, nullptr)
     pdf_obj *annots = pdf_dict_get(ctx, m_page->dict(ctx), PDF_NAME(Annots));
-    return replyCollection(m_owner->doc(), answersOf(ctx, annots, m_owner->object(), false));
+    return newReplyCollection(m_owner->doc(), answersOf(ctx, annots, m_owner->object(), false));
 }
 
 IPDFReviewCollection *EnginePageAnnot::GetReviews()
 {
     ANNOT_LOCK_OR(m_owner, nullptr)
     pdf_obj *annots = pdf_dict_get(ctx, m_page->dict(ctx), PDF_NAME(Annots));
-    return reviewCollection(m_owner->doc(), answersOf(ctx, annots, m_owner->object(), true));
+    return newReviewCollection(m_owner->doc(), answersOf(ctx, annots, m_owner->object(), true));
 }
 
 bool EnginePageAnnot::SetReplies(IPDFReplyCollection *replies)
@@ -221,7 +221,7 @@ VELLUM_EXPORT IPDFPageAnnots *GetPdfPageAnnots(IPDFDocPage *page)
         setLastError(Result::InvalidArgument);
         return nullptr;
     }
-    ResourceDocPtr doc = ResourceDoc::of(enginePage->document());
+    DocHandlePtr doc = DocHandle::of(enginePage->document());
     fz_context *ctx = threadContext();
     if (!doc || !ctx)
         return nullptr;

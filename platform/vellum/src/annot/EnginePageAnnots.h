@@ -46,7 +46,7 @@ public:
     static std::vector<pdf_obj *> elements(fz_context *ctx, pdf_obj *annots);
 
 private:
-    IPDFPageAnnot *place(int32_t index, IPDFPageAnnot *annot);
+    IPDFPageAnnot *newPlacement(int32_t index, IPDFPageAnnot *annot);
     AnnotObjectPtr m_page;
 };
 

@@ -42,7 +42,7 @@ VELLUM_EXPORT IPDFPageLinks *GetPdfPageLinks(IPDFDocPage *page)
         setLastError(Result::InvalidArgument);
         return nullptr;
     }
-    ResourceDocPtr doc = ResourceDoc::of(enginePage->document());
+    DocHandlePtr doc = DocHandle::of(enginePage->document());
     fz_context *ctx = threadContext();
     if (!doc || !ctx)
         return nullptr;

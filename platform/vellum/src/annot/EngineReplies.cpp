@@ -105,14 +105,14 @@ pdf_obj *newTextAnnot(fz_context *ctx, pdf_document *doc, const char *state)
 }
 
 template <class Interface, class Handle>
-Interface *handleOn(const ResourceDocPtr &doc, pdf_obj *obj)
+Interface *handleOn(const DocHandlePtr &doc, pdf_obj *obj)
 {
     AnnotObjectPtr owner = keepAnnotObject(doc, obj);
     return owner ? new (std::nothrow) Handle(std::move(owner)) : nullptr;
 }
 
 template <class Interface, class Handle>
-IPDFReadOnlyCollection<Interface *> *collectionOf(const ResourceDocPtr &doc, const std::vector<pdf_obj *> &dicts)
+IPDFReadOnlyCollection<Interface *> *collectionOf(const DocHandlePtr &doc, const std::vector<pdf_obj *> &dicts)
 {
     std::vector<Ref<Interface>> items;
     for (pdf_obj *d : dicts) {
@@ -140,12 +140,12 @@ std::vector<pdf_obj *> answersOf(fz_context *ctx, pdf_obj *annots, pdf_obj *pare
     return out;
 }
 
-IPDFReplyCollection *replyCollection(const ResourceDocPtr &doc, const std::vector<pdf_obj *> &dicts)
+IPDFReplyCollection *newReplyCollection(const DocHandlePtr &doc, const std::vector<pdf_obj *> &dicts)
 {
     return collectionOf<IPDFReply, EngineReply>(doc, dicts);
 }
 
-IPDFReviewCollection *reviewCollection(const ResourceDocPtr &doc, const std::vector<pdf_obj *> &dicts)
+IPDFReviewCollection *newReviewCollection(const DocHandlePtr &doc, const std::vector<pdf_obj *> &dicts)
 {
     return collectionOf<IPDFReview, EngineReview>(doc, dicts);
 }
@@ -192,7 +192,7 @@ bool replaceAnswers(fz_context *ctx, pdf_obj *page, pdf_obj *parent, const std::
 
 namespace {
 template <class Interface, class Objects>
-bool objectsOf(fz_context *ctx, const ResourceDocPtr &doc, IPDFReadOnlyCollection<Interface *> *list,
+bool objectsOf(fz_context *ctx, const DocHandlePtr &doc, IPDFReadOnlyCollection<Interface *> *list,
                std::vector<pdf_obj *> *out, Objects objectOf)
 {
     out->clear();
@@ -208,12 +208,12 @@ bool objectsOf(fz_context *ctx, const ResourceDocPtr &doc, IPDFReadOnlyCollectio
 }
 } // namespace
 
-bool replyObjects(fz_context *ctx, const ResourceDocPtr &doc, IPDFReplyCollection *list, std::vector<pdf_obj *> *out)
+bool replyObjects(fz_context *ctx, const DocHandlePtr &doc, IPDFReplyCollection *list, std::vector<pdf_obj *> *out)
 {
     return objectsOf(ctx, doc, list, out, &EngineReply::objectOf);
 }
 
-bool reviewObjects(fz_context *ctx, const ResourceDocPtr &doc, IPDFReviewCollection *list, std::vector<pdf_obj *> *out)
+bool reviewObjects(fz_context *ctx, const DocHandlePtr &doc, IPDFReviewCollection *list, std::vector<pdf_obj *> *out)
 {
     return objectsOf(ctx, doc, list, out, &EngineReview::objectOf);
 }
@@ -244,7 +244,7 @@ IPDFReplyCollection *EngineReply::GetReplies()
             if (!closesCycle(ctx, m_owner->object(), pdf_array_get(ctx, pending, i)))
                 dicts.push_back(pdf_array_get(ctx, pending, i));
     }
-    return replyCollection(m_owner->doc(), dicts);
+    return newReplyCollection(m_owner->doc(), dicts);
 }
 
 bool EngineReply::SetReplies(IPDFReplyCollection *replies)
@@ -305,7 +305,7 @@ IPDFReview *EngineReview::Clone()
 
 IPDFReply *EngineReviewFactory::NewReply()
 {
-    AnnotLock locked = lockAnnot(*m_doc);
+    AnnotLock locked = m_doc->lockAlive();
     fz_context *ctx = locked.ctx;
     if (!ctx)
         return nullptr;
@@ -326,7 +326,7 @@ IPDFReview *EngineReviewFactory::NewReview(uint32_t state)
         setLastError(Result::InvalidArgument);
         return nullptr;
     }
-    AnnotLock locked = lockAnnot(*m_doc);
+    AnnotLock locked = m_doc->lockAlive();
     fz_context *ctx = locked.ctx;
     if (!ctx)
         return nullptr;

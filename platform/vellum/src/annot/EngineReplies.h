@@ -14,15 +14,15 @@ public:
     static AnnotObject *objectOf(IPDFReply *reply);
 
     uint64_t GetID() override { return m_owner->id(); }
-    IPDFByteString *GetModifyDate() override { return readByte(m_owner, "M"); }
+    IPDFByteString *GetModifyDate() override { return newByteEntry(m_owner, "M"); }
     bool SetModifyDate(IPDFByteString *date) override { return writeByte(m_owner, "M", date); }
-    IPDFWideString *GetContents() override { return readWide(m_owner, "Contents"); }
+    IPDFWideString *GetContents() override { return newWideEntry(m_owner, "Contents"); }
     bool SetContents(IPDFWideString *contents) override { return writeWide(m_owner, "Contents", contents); }
-    IPDFByteString *GetCreateDate() override { return readByte(m_owner, "CreationDate"); }
+    IPDFByteString *GetCreateDate() override { return newByteEntry(m_owner, "CreationDate"); }
     bool SetCreateDate(IPDFByteString *date) override { return writeByte(m_owner, "CreationDate", date); }
-    IPDFWideString *GetAuthor() override { return readWide(m_owner, "T"); }
+    IPDFWideString *GetAuthor() override { return newWideEntry(m_owner, "T"); }
     bool SetAuthor(IPDFWideString *author) override { return writeWide(m_owner, "T", author); }
-    IPDFWideString *GetSubject() override { return readWide(m_owner, "Subj"); }
+    IPDFWideString *GetSubject() override { return newWideEntry(m_owner, "Subj"); }
     bool SetSubject(IPDFWideString *subject) override { return writeWide(m_owner, "Subj", subject); }
     IPDFReplyCollection *GetReplies() override;
     bool SetReplies(IPDFReplyCollection *replies) override;
@@ -40,15 +40,15 @@ public:
 
     uint64_t GetID() override { return m_owner->id(); }
     uint32_t GetReviewKind() override;
-    IPDFByteString *GetModifyDate() override { return readByte(m_owner, "M"); }
+    IPDFByteString *GetModifyDate() override { return newByteEntry(m_owner, "M"); }
     bool SetModifyDate(IPDFByteString *date) override { return writeByte(m_owner, "M", date); }
-    IPDFByteString *GetCreateDate() override { return readByte(m_owner, "CreationDate"); }
+    IPDFByteString *GetCreateDate() override { return newByteEntry(m_owner, "CreationDate"); }
     bool SetCreateDate(IPDFByteString *date) override { return writeByte(m_owner, "CreationDate", date); }
-    IPDFWideString *GetAuthor() override { return readWide(m_owner, "T"); }
+    IPDFWideString *GetAuthor() override { return newWideEntry(m_owner, "T"); }
     bool SetAuthor(IPDFWideString *author) override { return writeWide(m_owner, "T", author); }
-    IPDFWideString *GetSubject() override { return readWide(m_owner, "Subj"); }
+    IPDFWideString *GetSubject() override { return newWideEntry(m_owner, "Subj"); }
     bool SetSubject(IPDFWideString *subject) override { return writeWide(m_owner, "Subj", subject); }
-    IPDFWideString *GetContents() override { return readWide(m_owner, "Contents"); }
+    IPDFWideString *GetContents() override { return newWideEntry(m_owner, "Contents"); }
     bool SetContents(IPDFWideString *contents) override { return writeWide(m_owner, "Contents", contents); }
     IPDFReview *Clone() override;
 
@@ -58,27 +58,27 @@ private:
 
 class EngineReviewFactory final : public CPdfUnknown<IPDFReviewFactory> {
 public:
-    explicit EngineReviewFactory(ResourceDocPtr doc) : m_doc(std::move(doc)) {}
+    explicit EngineReviewFactory(DocHandlePtr doc) : m_doc(std::move(doc)) {}
     IPDFReply *NewReply() override;
     IPDFReview *NewReview(uint32_t state) override;
 
 private:
-    ResourceDocPtr m_doc;
+    DocHandlePtr m_doc;
 };
 
 // ---- the reply tree in a page's /Annots (locked; ctx of the lock) ----
 
 // The replies (or reviews) answering parent, in /Annots order.
 std::vector<pdf_obj *> answersOf(fz_context *ctx, pdf_obj *annots, pdf_obj *parent, bool reviews);
-IPDFReplyCollection *replyCollection(const ResourceDocPtr &doc, const std::vector<pdf_obj *> &dicts);
-IPDFReviewCollection *reviewCollection(const ResourceDocPtr &doc, const std::vector<pdf_obj *> &dicts);
+IPDFReplyCollection *newReplyCollection(const DocHandlePtr &doc, const std::vector<pdf_obj *> &dicts);
+IPDFReviewCollection *newReviewCollection(const DocHandlePtr &doc, const std::vector<pdf_obj *> &dicts);
 // Replaces the replies (or reviews) of parent, which is on page. Each given
 // dictionary must be an indirect object of the document.
 bool replaceAnswers(fz_context *ctx, pdf_obj *page, pdf_obj *parent, const std::vector<pdf_obj *> &answers,
                     bool reviews);
 // The dictionaries behind a reply or review list of this document; false
 // when one is foreign or direct.
-bool replyObjects(fz_context *ctx, const ResourceDocPtr &doc, IPDFReplyCollection *list, std::vector<pdf_obj *> *out);
-bool reviewObjects(fz_context *ctx, const ResourceDocPtr &doc, IPDFReviewCollection *list, std::vector<pdf_obj *> *out);
+bool replyObjects(fz_context *ctx, const DocHandlePtr &doc, IPDFReplyCollection *list, std::vector<pdf_obj *> *out);
+bool reviewObjects(fz_context *ctx, const DocHandlePtr &doc, IPDFReviewCollection *list, std::vector<pdf_obj *> *out);
 
 } // namespace nsVellum::engine

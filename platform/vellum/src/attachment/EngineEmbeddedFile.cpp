@@ -10,33 +10,13 @@
 
 namespace nsVellum::engine {
 
-EngineEmbeddedFile::EngineEmbeddedFile(DocHandlePtr doc, pdf_obj *stream)
-    : m_doc(std::move(doc))
-{
-    m_stream = pdf_keep_obj(threadContext(), stream);
-}
-
-EngineEmbeddedFile::~EngineEmbeddedFile()
-{
-    auto lock = m_doc->lock();
-    pdf_drop_obj(threadContext(), m_stream);
-}
-
-template <class F>
-bool EngineEmbeddedFile::run(F &&f)
-{
-    auto lock = m_doc->lock();
-    fz_context *ctx = threadContext();
-    return fzGuard(ctx, [&] { f(ctx, pdf_resolve_indirect(ctx, m_stream)); });
-}
+EngineEmbeddedFile::EngineEmbeddedFile(DocHandlePtr doc, pdf_obj *stream) : m_stream(std::move(doc), stream) {}
 
 uint64_t EngineEmbeddedFile::GetID()
 {
-    auto lock = m_doc->lock();
-    fz_context *ctx = threadContext();
-    if (pdf_is_indirect(ctx, m_stream))
-        return uint64_t(pdf_to_num(ctx, m_stream));
-    return uint64_t(reinterpret_cast<uintptr_t>(m_stream));
+    if (const int number = m_stream.number())
+        return uint64_t(number);
+    return uint64_t(reinterpret_cast<uintptr_t>(m_stream.get()));
 }
 
 namespace {
@@ -71,11 +51,11 @@ pdf_obj *dictAt(fz_context *ctx, pdf_obj *d, const char *path, bool make)
 
 } // namespace
 
-IPDFStream *EngineEmbeddedFile::loadStream(const char *path)
+IPDFStream *EngineEmbeddedFile::newStreamAt(const char *path)
 {
     fz_buffer *buffer = nullptr;
-    run([&](fz_context *ctx, pdf_obj *s) {
-        pdf_obj *target = path ? pdf_dict_getp(ctx, s, path) : m_stream;
+    m_stream.withDict([&](fz_context *ctx, pdf_obj *s) {
+        pdf_obj *target = path ? pdf_dict_getp(ctx, s, path) : m_stream.get();
         if (pdf_is_stream(ctx, target))
             buffer = pdf_load_stream(ctx, target);
     });
@@ -88,7 +68,7 @@ IPDFStream *EngineEmbeddedFile::loadStream(const char *path)
     return new (std::nothrow) MemoryStream(std::move(bytes));
 }
 
-IPDFStream *EngineEmbeddedFile::GetStream() { return loadStream(nullptr); }
+IPDFStream *EngineEmbeddedFile::GetStream() { return newStreamAt(nullptr); }
 
 bool EngineEmbeddedFile::SetStream(IPDFStream *stream)
 {
@@ -97,14 +77,14 @@ bool EngineEmbeddedFile::SetStream(IPDFStream *stream)
         setLastError(Result::InvalidArgument);
         return false;
     }
-    auto lock = m_doc->lock();
+    auto lock = m_stream.doc()->lock();
     fz_context *ctx = threadContext();
     fz_buffer *buffer = nullptr;
     const bool ok = fzGuard(ctx, [&] {
         buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char *>(bytes.data()),
                                                 bytes.size());
-        pdf_obj *s = m_stream;
-        pdf_update_stream(ctx, m_doc->pdf(), s, buffer, 0);
+        pdf_obj *s = m_stream.get();
+        pdf_update_stream(ctx, m_stream.doc()->pdf(), s, buffer, 0);
         pdf_obj *d = pdf_resolve_indirect(ctx, s);
         pdf_dict_put_int(ctx, d, PDF_NAME(DL), int64_t(bytes.size()));
         pdf_dict_put_int(ctx, dictAt(ctx, d, "Params", true), PDF_NAME(Size), int64_t(bytes.size()));
@@ -116,7 +96,7 @@ bool EngineEmbeddedFile::SetStream(IPDFStream *stream)
 int64_t EngineEmbeddedFile::intAt(const char *path)
 {
     int64_t value = 0;
-    run([&](fz_context *ctx, pdf_obj *s) { value = pdf_to_int64(ctx, pdf_dict_getp(ctx, s, path)); });
+    m_stream.withDict([&](fz_context *ctx, pdf_obj *s) { value = pdf_to_int64(ctx, pdf_dict_getp(ctx, s, path)); });
     return value;
 }
 
@@ -126,7 +106,7 @@ bool EngineEmbeddedFile::setIntAt(const char *path, int64_t value)
     const size_t slash = p.rfind('/');
     const std::string parent = slash == std::string::npos ? std::string() : p.substr(0, slash);
     const std::string key = slash == std::string::npos ? p : p.substr(slash + 1);
-    return run([&](fz_context *ctx, pdf_obj *s) {
+    return m_stream.withDict([&](fz_context *ctx, pdf_obj *s) {
         pdf_obj *d = parent.empty() ? s : dictAt(ctx, s, parent.c_str(), true);
         pdf_dict_puts_drop(ctx, d, key.c_str(), pdf_new_int(ctx, value));
     });
@@ -143,19 +123,14 @@ bool EngineEmbeddedFile::SetMacCreator(uint32_t creator) { return setIntAt("Para
 
 IPDFByteString *EngineEmbeddedFile::GetSubtype()
 {
-    std::optional<std::string> value;
-    run([&](fz_context *ctx, pdf_obj *s) {
-        pdf_obj *v = pdf_dict_get(ctx, s, PDF_NAME(Subtype));
-        if (pdf_is_name(ctx, v))
-            value.emplace(pdf_to_name(ctx, v));
-    });
-    return value ? newByteString(std::move(*value)) : nullptr;
+    const auto value = m_stream.name(PDF_NAME(Subtype));
+    return value ? newByteString(*value) : nullptr;
 }
 
 bool EngineEmbeddedFile::SetSubtype(IPDFByteString *subtype)
 {
     const auto value = bytesOf(subtype);
-    return run([&](fz_context *ctx, pdf_obj *s) {
+    return m_stream.withDict([&](fz_context *ctx, pdf_obj *s) {
         if (value && !value->empty())
             pdf_dict_put_name(ctx, s, PDF_NAME(Subtype), value->c_str());
         else
@@ -163,12 +138,12 @@ bool EngineEmbeddedFile::SetSubtype(IPDFByteString *subtype)
     });
 }
 
-IPDFWideString *EngineEmbeddedFile::textAt(const char *path)
+IPDFWideString *EngineEmbeddedFile::newTextAt(const char *path)
 {
-    auto lock = m_doc->lock();
+    auto lock = m_stream.doc()->lock();
     const char *bytes = nullptr;
     size_t length = 0;
-    run([&](fz_context *ctx, pdf_obj *s) {
+    m_stream.withDict([&](fz_context *ctx, pdf_obj *s) {
         pdf_obj *v = pdf_dict_getp(ctx, s, path);
         if (pdf_is_string(ctx, v)) {
             bytes = pdf_to_str_buf(ctx, v);
@@ -181,7 +156,7 @@ IPDFWideString *EngineEmbeddedFile::textAt(const char *path)
 bool EngineEmbeddedFile::setParamText(pdf_obj *key, IPDFWideString *text)
 {
     const auto value = pdfTextOf(text);
-    return run([&](fz_context *ctx, pdf_obj *s) {
+    return m_stream.withDict([&](fz_context *ctx, pdf_obj *s) {
         pdf_obj *params = dictAt(ctx, s, "Params", true);
         if (value)
             pdf_dict_put_string(ctx, params, key, value->data(), value->size());
@@ -190,29 +165,28 @@ bool EngineEmbeddedFile::setParamText(pdf_obj *key, IPDFWideString *text)
     });
 }
 
-IPDFWideString *EngineEmbeddedFile::GetCreationDate() { return textAt("Params/CreationDate"); }
+IPDFWideString *EngineEmbeddedFile::GetCreationDate() { return newTextAt("Params/CreationDate"); }
 bool EngineEmbeddedFile::SetCreationDate(IPDFWideString *date) { return setParamText(PDF_NAME(CreationDate), date); }
-IPDFWideString *EngineEmbeddedFile::GetModDate() { return textAt("Params/ModDate"); }
+IPDFWideString *EngineEmbeddedFile::GetModDate() { return newTextAt("Params/ModDate"); }
 bool EngineEmbeddedFile::SetModDate(IPDFWideString *date) { return setParamText(PDF_NAME(ModDate), date); }
 
 IPDFByteString *EngineEmbeddedFile::GetCheckSum()
 {
-    std::optional<std::string> value;
-    run([&](fz_context *ctx, pdf_obj *s) {
+    auto lock = m_stream.doc()->lock();
+    const char *bytes = nullptr;
+    size_t length = 0;
+    m_stream.withDict([&](fz_context *ctx, pdf_obj *s) {
         pdf_obj *v = pdf_dict_getp(ctx, s, "Params/CheckSum");
-        if (pdf_is_string(ctx, v)) {
-            size_t n = 0;
-            const char *bytes = pdf_to_string(ctx, v, &n);
-            value.emplace(bytes, n);
-        }
+        if (pdf_is_string(ctx, v))
+            bytes = pdf_to_string(ctx, v, &length);
     });
-    return value ? newByteString(std::move(*value)) : nullptr;
+    return bytes ? newByteString(bytes, length) : nullptr;
 }
 
 bool EngineEmbeddedFile::SetCheckSum(IPDFByteString *checkSum)
 {
     const auto value = bytesOf(checkSum);
-    return run([&](fz_context *ctx, pdf_obj *s) {
+    return m_stream.withDict([&](fz_context *ctx, pdf_obj *s) {
         pdf_obj *params = dictAt(ctx, s, "Params", true);
         if (value)
             pdf_dict_put_string(ctx, params, PDF_NAME(CheckSum), value->data(), value->size());
@@ -221,7 +195,7 @@ bool EngineEmbeddedFile::SetCheckSum(IPDFByteString *checkSum)
     });
 }
 
-IPDFStream *EngineEmbeddedFile::GetMacResFork() { return loadStream("Params/Mac/ResFork"); }
+IPDFStream *EngineEmbeddedFile::GetMacResFork() { return newStreamAt("Params/Mac/ResFork"); }
 
 bool EngineEmbeddedFile::SetMacResFork(IPDFStream *fork)
 {
@@ -230,18 +204,18 @@ bool EngineEmbeddedFile::SetMacResFork(IPDFStream *fork)
         setLastError(Result::InvalidArgument);
         return false;
     }
-    auto lock = m_doc->lock();
+    auto lock = m_stream.doc()->lock();
     fz_context *ctx = threadContext();
     fz_buffer *buffer = nullptr;
     const bool ok = fzGuard(ctx, [&] {
-        pdf_obj *mac = dictAt(ctx, pdf_resolve_indirect(ctx, m_stream), "Params/Mac", true);
+        pdf_obj *mac = dictAt(ctx, m_stream.dict(ctx), "Params/Mac", true);
         if (!fork) {
             pdf_dict_dels(ctx, mac, "ResFork");
             return;
         }
         buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char *>(bytes.data()),
                                                 bytes.size());
-        pdf_dict_puts_drop(ctx, mac, "ResFork", pdf_add_stream(ctx, m_doc->pdf(), buffer, nullptr, 0));
+        pdf_dict_puts_drop(ctx, mac, "ResFork", pdf_add_stream(ctx, m_stream.doc()->pdf(), buffer, nullptr, 0));
     });
     fz_drop_buffer(ctx, buffer);
     return ok;

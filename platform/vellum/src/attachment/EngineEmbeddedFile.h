@@ -1,7 +1,7 @@
 #pragma once
 // An embedded file stream with its parameters.
 
-#include "action/DocHandle.h"
+#include "core/DocObject.h"
 
 #include "vellum/FileSpec.h"
 
@@ -35,19 +35,16 @@ public:
     bool SetMacResFork(IPDFStream *fork) override;
 
 private:
-    ~EngineEmbeddedFile() override;
-    template <class F>
-    bool run(F &&f);
+    ~EngineEmbeddedFile() override = default;
     int64_t intAt(const char *path);
     bool setIntAt(const char *path, int64_t value);
     // A text string at the path; null when there is none.
-    IPDFWideString *textAt(const char *path);
+    IPDFWideString *newTextAt(const char *path);
     // Puts the text under key in /Params (made when missing); null removes it.
     bool setParamText(pdf_obj *key, IPDFWideString *text);
-    IPDFStream *loadStream(const char *path);
+    IPDFStream *newStreamAt(const char *path);
 
-    DocHandlePtr m_doc;
-    pdf_obj *m_stream = nullptr;
+    DocObject m_stream;
 };
 
 } // namespace nsVellum::engine

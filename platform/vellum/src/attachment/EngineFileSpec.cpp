@@ -27,139 +27,54 @@ pdf_obj *fileSpecName(fz_context *ctx, pdf_obj *fileSpec)
     return nullptr;
 }
 
-EngineFileSpec::EngineFileSpec(DocHandlePtr doc, pdf_obj *obj)
-    : m_doc(std::move(doc))
-{
-    m_obj = pdf_keep_obj(threadContext(), obj);
-}
+EngineFileSpec::EngineFileSpec(DocHandlePtr doc, pdf_obj *obj) : m_object(std::move(doc), obj) {}
 
 EngineFileSpec::~EngineFileSpec()
 {
+    // The embedded files go first: they hold the same document.
     m_embedded.clear();
-    auto lock = m_doc->lock();
-    pdf_drop_obj(threadContext(), m_obj);
-}
-
-pdf_obj *EngineFileSpec::dict(fz_context *ctx) const { return pdf_resolve_indirect(ctx, m_obj); }
-
-pdf_obj *EngineFileSpec::indirectRef(fz_context *ctx)
-{
-    if (!pdf_is_indirect(ctx, m_obj)) {
-        pdf_obj *ref = pdf_add_object(ctx, m_doc->pdf(), m_obj);
-        pdf_drop_obj(ctx, m_obj);
-        m_obj = ref;
-    }
-    return m_obj;
 }
 
 uint64_t EngineFileSpec::GetID()
 {
-    auto lock = m_doc->lock();
-    fz_context *ctx = threadContext();
-    if (pdf_is_indirect(ctx, m_obj))
-        return uint64_t(pdf_to_num(ctx, m_obj));
-    return uint64_t(reinterpret_cast<uintptr_t>(m_obj));
+    if (const int number = m_object.number())
+        return uint64_t(number);
+    return uint64_t(reinterpret_cast<uintptr_t>(m_object.get()));
 }
 
-IPDFWideString *EngineFileSpec::textValue(pdf_obj *key)
+IPDFWideString *EngineFileSpec::newTextValue(pdf_obj *key)
 {
-    auto lock = m_doc->lock();
-    fz_context *ctx = threadContext();
-    const char *bytes = nullptr;
-    size_t length = 0;
-    fzGuard(ctx, [&] {
-        pdf_obj *v = pdf_dict_get(ctx, dict(ctx), key);
-        if (pdf_is_string(ctx, v)) {
-            bytes = pdf_to_str_buf(ctx, v);
-            length = pdf_to_str_len(ctx, v);
-        }
-    });
-    if (!bytes)
-        return nullptr;
-    const std::u32string text = utf32FromPdfText(bytes, length);
-    return newWideString(reinterpret_cast<const uint32_t *>(text.data()), text.size());
+    const auto bytes = m_object.string(key);
+    return bytes ? newWideStringFromPdfText(bytes->data(), bytes->size()) : nullptr;
 }
 
-bool EngineFileSpec::setTextValue(pdf_obj *key, IPDFWideString *text)
+IPDFByteString *EngineFileSpec::newByteValue(pdf_obj *key)
 {
-    std::optional<std::string> value;
-    if (text) {
-        const auto *chars = reinterpret_cast<const char32_t *>(text->GetBuffer());
-        value = pdfTextFromUtf32(chars ? std::u32string(chars, text->GetLength()) : std::u32string());
-    }
-    auto lock = m_doc->lock();
-    fz_context *ctx = threadContext();
-    return fzGuard(ctx, [&] {
-        if (value)
-            pdf_dict_put_string(ctx, dict(ctx), key, value->data(), value->size());
-        else
-            pdf_dict_del(ctx, dict(ctx), key);
-    });
+    const auto bytes = m_object.string(key);
+    return bytes ? newByteString(*bytes) : nullptr;
 }
 
-IPDFByteString *EngineFileSpec::byteValue(pdf_obj *key)
-{
-    auto lock = m_doc->lock();
-    fz_context *ctx = threadContext();
-    std::optional<std::string> value;
-    fzGuard(ctx, [&] {
-        pdf_obj *v = pdf_dict_get(ctx, dict(ctx), key);
-        if (pdf_is_string(ctx, v)) {
-            size_t n = 0;
-            const char *s = pdf_to_string(ctx, v, &n);
-            value.emplace(s, n);
-        }
-    });
-    return value ? newByteString(std::move(*value)) : nullptr;
-}
+IPDFWideString *EngineFileSpec::GetLocalFileName() { return newTextValue(PDF_NAME(F)); }
+bool EngineFileSpec::SetLocalFileName(IPDFWideString *name) { return m_object.setString(PDF_NAME(F), pdfTextOf(name)); }
+IPDFWideString *EngineFileSpec::GetUnicodeFileName() { return newTextValue(PDF_NAME(UF)); }
+bool EngineFileSpec::SetUnicodeFileName(IPDFWideString *name) { return m_object.setString(PDF_NAME(UF), pdfTextOf(name)); }
+IPDFByteString *EngineFileSpec::GetDosFileName() { return newByteValue(PDF_NAME(DOS)); }
+bool EngineFileSpec::SetDosFileName(IPDFByteString *name) { return m_object.setString(PDF_NAME(DOS), bytesOf(name)); }
+IPDFByteString *EngineFileSpec::GetMacFileName() { return newByteValue(PDF_NAME(Mac)); }
+bool EngineFileSpec::SetMacFileName(IPDFByteString *name) { return m_object.setString(PDF_NAME(Mac), bytesOf(name)); }
+IPDFByteString *EngineFileSpec::GetUnixFileName() { return newByteValue(PDF_NAME(Unix)); }
+bool EngineFileSpec::SetUnixFileName(IPDFByteString *name) { return m_object.setString(PDF_NAME(Unix), bytesOf(name)); }
+IPDFWideString *EngineFileSpec::GetDescription() { return newTextValue(PDF_NAME(Desc)); }
+bool EngineFileSpec::SetDescription(IPDFWideString *text) { return m_object.setString(PDF_NAME(Desc), pdfTextOf(text)); }
 
-bool EngineFileSpec::setByteValue(pdf_obj *key, IPDFByteString *bytes)
-{
-    const auto value = bytesOf(bytes);
-    auto lock = m_doc->lock();
-    fz_context *ctx = threadContext();
-    return fzGuard(ctx, [&] {
-        if (value)
-            pdf_dict_put_string(ctx, dict(ctx), key, value->data(), value->size());
-        else
-            pdf_dict_del(ctx, dict(ctx), key);
-    });
-}
-
-IPDFWideString *EngineFileSpec::GetLocalFileName() { return textValue(PDF_NAME(F)); }
-bool EngineFileSpec::SetLocalFileName(IPDFWideString *name) { return setTextValue(PDF_NAME(F), name); }
-IPDFWideString *EngineFileSpec::GetUnicodeFileName() { return textValue(PDF_NAME(UF)); }
-bool EngineFileSpec::SetUnicodeFileName(IPDFWideString *name) { return setTextValue(PDF_NAME(UF), name); }
-IPDFByteString *EngineFileSpec::GetDosFileName() { return byteValue(PDF_NAME(DOS)); }
-bool EngineFileSpec::SetDosFileName(IPDFByteString *name) { return setByteValue(PDF_NAME(DOS), name); }
-IPDFByteString *EngineFileSpec::GetMacFileName() { return byteValue(PDF_NAME(Mac)); }
-bool EngineFileSpec::SetMacFileName(IPDFByteString *name) { return setByteValue(PDF_NAME(Mac), name); }
-IPDFByteString *EngineFileSpec::GetUnixFileName() { return byteValue(PDF_NAME(Unix)); }
-bool EngineFileSpec::SetUnixFileName(IPDFByteString *name) { return setByteValue(PDF_NAME(Unix), name); }
-IPDFWideString *EngineFileSpec::GetDescription() { return textValue(PDF_NAME(Desc)); }
-bool EngineFileSpec::SetDescription(IPDFWideString *text) { return setTextValue(PDF_NAME(Desc), text); }
-
-bool EngineFileSpec::GetVolatile()
-{
-    auto lock = m_doc->lock();
-    fz_context *ctx = threadContext();
-    bool value = false;
-    fzGuard(ctx, [&] { value = pdf_dict_get_bool(ctx, dict(ctx), PDF_NAME(V)); });
-    return value;
-}
-
-bool EngineFileSpec::SetVolatile(bool isVolatile)
-{
-    auto lock = m_doc->lock();
-    fz_context *ctx = threadContext();
-    return fzGuard(ctx, [&] { pdf_dict_put_bool(ctx, dict(ctx), PDF_NAME(V), isVolatile); });
-}
+bool EngineFileSpec::GetVolatile() { return m_object.boolean(PDF_NAME(V)).value_or(false); }
+bool EngineFileSpec::SetVolatile(bool isVolatile) { return m_object.setBoolean(PDF_NAME(V), isVolatile); }
 
 bool EngineFileSpec::GetFileID(uint8_t first[16], uint8_t second[16])
 {
     if (!first || !second)
         return false;
-    auto lock = m_doc->lock();
+    auto lock = m_object.doc()->lock();
     fz_context *ctx = threadContext();
     bool found = false;
     fzGuard(ctx, [&] {
@@ -183,7 +98,7 @@ bool EngineFileSpec::SetFileID(const uint8_t first[16], const uint8_t second[16]
         setLastError(Result::InvalidPointer);
         return false;
     }
-    auto lock = m_doc->lock();
+    auto lock = m_object.doc()->lock();
     fz_context *ctx = threadContext();
     return fzGuard(ctx, [&] {
         pdf_obj *id = pdf_dict_put_array(ctx, dict(ctx), PDF_NAME(ID), 2);
@@ -194,7 +109,7 @@ bool EngineFileSpec::SetFileID(const uint8_t first[16], const uint8_t second[16]
 
 bool EngineFileSpec::ClearFileID()
 {
-    auto lock = m_doc->lock();
+    auto lock = m_object.doc()->lock();
     fz_context *ctx = threadContext();
     bool had = false;
     const bool ok = fzGuard(ctx, [&] {
@@ -210,7 +125,7 @@ IPDFEmbeddedFile *EngineFileSpec::embeddedFor(fz_context *ctx, pdf_obj *stream)
     auto it = m_embedded.find(key);
     if (it != m_embedded.end())
         return it->second.get();
-    auto file = Ref<IPDFEmbeddedFile>::adopt(new (std::nothrow) EngineEmbeddedFile(m_doc, stream));
+    auto file = Ref<IPDFEmbeddedFile>::adopt(new (std::nothrow) EngineEmbeddedFile(m_object.doc(), stream));
     IPDFEmbeddedFile *raw = file.get();
     if (raw)
         m_embedded.emplace(key, std::move(file));
@@ -219,7 +134,7 @@ IPDFEmbeddedFile *EngineFileSpec::embeddedFor(fz_context *ctx, pdf_obj *stream)
 
 IPDFEmbeddedFile *EngineFileSpec::GetEmbeddedFile()
 {
-    auto lock = m_doc->lock();
+    auto lock = m_object.doc()->lock();
     fz_context *ctx = threadContext();
     pdf_obj *stream = nullptr;
     fzGuard(ctx, [&] {
@@ -235,16 +150,16 @@ IPDFEmbeddedFile *EngineFileSpec::GetEmbeddedFile()
 
 IPDFEmbeddedFile *EngineFileSpec::NewEmbeddedFile()
 {
-    auto lock = m_doc->lock();
+    auto lock = m_object.doc()->lock();
     fz_context *ctx = threadContext();
     pdf_obj *stream = nullptr;
     fz_buffer *empty = nullptr;
     const bool ok = fzGuard(ctx, [&] {
         empty = fz_new_buffer(ctx, 1);
-        pdf_obj *streamDict = pdf_new_dict(ctx, m_doc->pdf(), 3);
+        pdf_obj *streamDict = pdf_new_dict(ctx, m_object.doc()->pdf(), 3);
         pdf_dict_put(ctx, streamDict, PDF_NAME(Type), PDF_NAME(EmbeddedFile));
         pdf_dict_put_dict(ctx, streamDict, PDF_NAME(Params), 2);
-        stream = pdf_add_stream(ctx, m_doc->pdf(), empty, streamDict, 0);
+        stream = pdf_add_stream(ctx, m_object.doc()->pdf(), empty, streamDict, 0);
         pdf_drop_obj(ctx, streamDict);
         pdf_obj *ef = pdf_dict_put_dict(ctx, dict(ctx), PDF_NAME(EF), 2);
         pdf_dict_put(ctx, ef, PDF_NAME(F), stream);
@@ -268,14 +183,10 @@ nsVellum::IPDFFileSpecification *nsVellum::CreatePdfFileSpecification(IPDFDocume
     auto lock = doc->lock();
     fz_context *ctx = threadContext();
     pdf_obj *obj = nullptr;
-    if (!fzGuard(ctx, [&] {
-            obj = pdf_add_new_dict(ctx, doc->pdf(), 4);
-            pdf_dict_put(ctx, obj, PDF_NAME(Type), PDF_NAME(Filespec));
-        })) {
-        pdf_drop_obj(ctx, obj);
-        return nullptr;
-    }
-    auto *fileSpec = new (std::nothrow) EngineFileSpec(doc, obj);
-    pdf_drop_obj(ctx, obj);
-    return fileSpec;
+    const bool ok = fzGuard(ctx, [&] {
+        obj = pdf_add_new_dict(ctx, doc->pdf(), 4);
+        pdf_dict_put(ctx, obj, PDF_NAME(Type), PDF_NAME(Filespec));
+    });
+    DocObject held = DocObject::adopt(doc, obj);
+    return ok ? new (std::nothrow) EngineFileSpec(std::move(held)) : nullptr;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A file specification dictionary of a document, and its embedded file stream.
 
-#include "action/DocHandle.h"
+#include "core/DocObject.h"
 
 #include "vellum/FileSpec.h"
 #include "vellum/Ref.h"
@@ -16,6 +16,7 @@ class EngineFileSpec final : public CPdfUnknown<IPDFFileSpecification> {
 public:
     // Keeps its own reference to obj (an indirect reference or a dictionary).
     EngineFileSpec(DocHandlePtr doc, pdf_obj *obj);
+    explicit EngineFileSpec(DocObject obj) : m_object(std::move(obj)) {}
 
     uint64_t GetID() override;
     IPDFWideString *GetLocalFileName() override;
@@ -38,26 +39,24 @@ public:
     IPDFEmbeddedFile *GetEmbeddedFile() override;
     IPDFEmbeddedFile *NewEmbeddedFile() override;
 
-    const DocHandlePtr &doc() const { return m_doc; }
+    const DocHandlePtr &doc() const { return m_object.doc(); }
     // An indirect reference to the dictionary, made indirect on first need.
     // Call with the document locked; may throw a MuPDF error.
-    pdf_obj *indirectRef(fz_context *ctx);
-    pdf_obj *object() const { return m_obj; }
+    pdf_obj *indirectRef(fz_context *ctx) { return m_object.indirectRef(ctx); }
+    pdf_obj *object() const { return m_object.get(); }
 
     // The engine file specification behind a handle of this engine, or null.
-    static EngineFileSpec *from(IPDFFileSpecification *fileSpec) { return static_cast<EngineFileSpec *>(fileSpec); }
+    static EngineFileSpec *from(IPDFFileSpecification *fileSpec) { return dynamic_cast<EngineFileSpec *>(fileSpec); }
 
 private:
     ~EngineFileSpec() override;
-    pdf_obj *dict(fz_context *ctx) const;
-    IPDFWideString *textValue(pdf_obj *key);
-    bool setTextValue(pdf_obj *key, IPDFWideString *value);
-    IPDFByteString *byteValue(pdf_obj *key);
-    bool setByteValue(pdf_obj *key, IPDFByteString *value);
+    pdf_obj *dict(fz_context *ctx) const { return m_object.dict(ctx); }
+    IPDFWideString *newTextValue(pdf_obj *key);
+    IPDFByteString *newByteValue(pdf_obj *key);
+    // Lent: the handle kept for the stream, made on first need.
     IPDFEmbeddedFile *embeddedFor(fz_context *ctx, pdf_obj *stream);
 
-    DocHandlePtr m_doc;
-    pdf_obj *m_obj = nullptr;
+    DocObject m_object;
     // Handed out without a reference for the caller: kept for this object's life.
     std::map<int, Ref<IPDFEmbeddedFile>> m_embedded;
 };

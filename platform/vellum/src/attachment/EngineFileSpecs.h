@@ -4,7 +4,7 @@
 // as UTF-8 and are stored as PDF text strings; they are compared decoded, so
 // a key written as UTF-16 and one written in PDFDocEncoding name one file.
 
-#include "action/DocHandle.h"
+#include "core/DocHandle.h"
 
 #include "vellum/FileSpec.h"
 #include "vellum/Ref.h"
@@ -47,6 +47,7 @@ private:
     bool write(fz_context *ctx, Entries &entries);
     static void drop(fz_context *ctx, Entries &entries);
     static uint64_t specKey(fz_context *ctx, pdf_obj *fileSpec);
+    // Lent: the handle kept for the file specification, made on first need.
     IPDFFileSpecification *specFor(fz_context *ctx, pdf_obj *fileSpec);
     static int find(const Entries &entries, const std::string &name);
     // Puts fileSpec under name: as a new entry, or (replace) in place of the

@@ -4,19 +4,15 @@
 
 namespace nsVellum::engine::content {
 
-ContentOwner::ContentOwner(EngineDocument *document, ContentKey key, std::shared_ptr<ContentModel> model)
-    : document(document), generation(document->generation()), key(key), model(std::move(model))
+ContentOwner::ContentOwner(DocHandlePtr doc, ContentKey key, std::shared_ptr<ContentModel> model)
+    : doc(std::move(doc)), document(this->doc->engine()), key(key), model(std::move(model))
 {
-    document->retain();
 }
 
 ContentOwner::~ContentOwner()
 {
-    {
-        auto guard = lock();
-        model.reset();
-    }
-    document->Release();
+    auto guard = lock();
+    model.reset();
 }
 
 bool ContentOwner::commit(fz_context *ctx)
@@ -44,12 +40,13 @@ int ContentOwner::indexOf(const ContentItem *item) const
 
 OwnerPtr ownerOf(fz_context *ctx, EngineDocument *document, const ContentKey &key)
 {
-    if (!document->pdf())
+    DocHandlePtr doc = DocHandle::of(document);
+    if (!doc)
         return nullptr;
     std::shared_ptr<ContentModel> model = ContentStore::of(document).model(ctx, key);
     if (!model)
         return nullptr;
-    return std::make_shared<ContentOwner>(document, key, std::move(model));
+    return std::make_shared<ContentOwner>(std::move(doc), key, std::move(model));
 }
 
 GState &editState(ContentItem &item)

@@ -104,7 +104,7 @@ ColorState getColor(fz_context *ctx, pdf_obj *dict, const char *key)
 
 } // namespace
 
-IPDFBuffer *serializeItem(fz_context *ctx, const ContentOwner &owner, const ContentItem &item)
+IPDFBuffer *newSerializedItem(fz_context *ctx, const ContentOwner &owner, const ContentItem &item)
 {
     pdf_document *doc = owner.document->pdf();
     std::string out = marker(owner);

@@ -7,7 +7,7 @@
 
 namespace nsVellum::engine::content {
 
-IPDFBuffer *serializeItem(fz_context *ctx, const ContentOwner &owner, const ContentItem &item);
+IPDFBuffer *newSerializedItem(fz_context *ctx, const ContentOwner &owner, const ContentItem &item);
 // The item described by the bytes, with its resources named in the owner's
 // content; null for bad data or data of another document.
 ItemPtr deserializeItem(fz_context *ctx, const ContentOwner &owner, const uint8_t *bytes, size_t size);

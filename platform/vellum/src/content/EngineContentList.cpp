@@ -59,7 +59,7 @@ IPDFContentObject *EngineContentIterator::Get()
     const auto &items = m_owner->model->items;
     if (m_position < 0 || m_position >= int(items.size()))
         return nullptr;
-    return wrapItem(m_owner, items[size_t(m_position)]);
+    return newItemHandle(m_owner, items[size_t(m_position)]);
 }
 
 namespace {

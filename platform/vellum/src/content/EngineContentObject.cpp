@@ -113,15 +113,15 @@ IPDFContentObject *ContentObjectBase<I>::Clone()
 {
     return locked<IPDFContentObject *>(nullptr, [&](fz_context *) {
         auto copy = std::make_shared<ContentItem>(*m_item);
-        auto detached = std::make_shared<ContentOwner>(m_owner->document, m_owner->key, nullptr);
-        return wrapItem(detached, copy);
+        auto detached = std::make_shared<ContentOwner>(m_owner->doc, m_owner->key, nullptr);
+        return newItemHandle(detached, copy);
     });
 }
 
 template <class I>
 IPDFBuffer *ContentObjectBase<I>::Serialize()
 {
-    return locked<IPDFBuffer *>(nullptr, [&](fz_context *ctx) { return serializeItem(ctx, *m_owner, *m_item); });
+    return locked<IPDFBuffer *>(nullptr, [&](fz_context *ctx) { return newSerializedItem(ctx, *m_owner, *m_item); });
 }
 
 template class ContentObjectBase<IPDFContentPath>;
@@ -130,7 +130,7 @@ template class ContentObjectBase<IPDFContentImage>;
 template class ContentObjectBase<IPDFContentShade>;
 template class ContentObjectBase<IPDFContentForm>;
 
-IPDFContentObject *wrapItem(const OwnerPtr &owner, const ItemPtr &item)
+IPDFContentObject *newItemHandle(const OwnerPtr &owner, const ItemPtr &item)
 {
     switch (item->kind) {
     case 0:
@@ -238,7 +238,7 @@ IPDFImage *EngineContentImage::GetImage()
             changed(ctx);
         if (!m_item->resource)
             return nullptr;
-        auto doc = ResourceDoc::of(m_owner->document);
+        auto doc = DocHandle::of(m_owner->document);
         return doc ? new EngineImage(doc, m_item->resource.get()) : nullptr;
     });
 }
@@ -264,7 +264,7 @@ bool EngineContentImage::SetImage(IPDFImage *image)
 IPDFShade *EngineContentShade::GetShade()
 {
     return locked<IPDFShade *>(nullptr, [&](fz_context *) -> IPDFShade * {
-        auto doc = ResourceDoc::of(m_owner->document);
+        auto doc = DocHandle::of(m_owner->document);
         return doc && m_item->resource ? new EngineShade(doc, m_item->resource.get()) : nullptr;
     });
 }
@@ -297,7 +297,7 @@ bool EngineContentShade::SetShade(IPDFShade *shade)
 IPDFForm *EngineContentForm::GetForm()
 {
     return locked<IPDFForm *>(nullptr, [&](fz_context *) -> IPDFForm * {
-        auto doc = ResourceDoc::of(m_owner->document);
+        auto doc = DocHandle::of(m_owner->document);
         return doc && m_item->resource ? new EngineForm(doc, m_item->resource.get()) : nullptr;
     });
 }

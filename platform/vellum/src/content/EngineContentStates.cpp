@@ -42,7 +42,7 @@ bool EngineGraphicsState::SetContentClip(IPDFContentClip *clip)
     });
 }
 
-IPDFColor *EngineGraphicsState::color(bool stroke)
+IPDFColor *EngineGraphicsState::newStateColor(bool stroke)
 {
     return locked<IPDFColor *>(nullptr, [&](fz_context *ctx) -> IPDFColor * {
         const ColorState &c = stroke ? m_item->gs->stroke : m_item->gs->fill;
@@ -226,8 +226,8 @@ IPDFContentText *EngineContentClip::GetText(uint32_t index)
     if (index >= m_texts.size())
         return nullptr;
     auto copy = std::make_shared<ContentItem>(*m_texts[index]);
-    auto detached = std::make_shared<ContentOwner>(m_owner->document, m_owner->key, nullptr);
-    return static_cast<IPDFContentText *>(wrapItem(detached, copy));
+    auto detached = std::make_shared<ContentOwner>(m_owner->doc, m_owner->key, nullptr);
+    return static_cast<IPDFContentText *>(newItemHandle(detached, copy));
 }
 
 IPDFByteString *EngineContentMark::GetTag(uint32_t index)

@@ -14,9 +14,9 @@ public:
     bool SetStrokeState(IPDFStrokeState *state) override;
     IPDFContentClip *GetContentClip() override;
     bool SetContentClip(IPDFContentClip *clip) override;
-    IPDFColor *GetFillColor() override { return color(false); }
+    IPDFColor *GetFillColor() override { return newStateColor(false); }
     bool SetFillColor(IPDFColor *color) override { return setColor(color, false); }
-    IPDFColor *GetStrokeColor() override { return color(true); }
+    IPDFColor *GetStrokeColor() override { return newStateColor(true); }
     bool SetStrokeColor(IPDFColor *color) override { return setColor(color, true); }
     float GetFillAlpha() override { return m_item->gs->fillAlpha; }
     bool SetFillAlpha(float alpha) override { return setAlpha(alpha, false); }
@@ -27,7 +27,7 @@ public:
 
 private:
     ~EngineGraphicsState() override = default;
-    IPDFColor *color(bool stroke);
+    IPDFColor *newStateColor(bool stroke);
     bool setColor(IPDFColor *color, bool stroke);
     bool setAlpha(float alpha, bool stroke);
 };

@@ -159,7 +159,7 @@ IPDFContentText *EngineContentText::Split(uint32_t index)
         }
         rest->bbox = computeBound(ctx, *rest, fz_identity);
         changed(ctx);
-        return static_cast<IPDFContentText *>(wrapItem(m_owner, rest));
+        return static_cast<IPDFContentText *>(newItemHandle(m_owner, rest));
     });
 }
 

@@ -33,13 +33,12 @@ bool refuse(int32_t code)
 
 } // namespace
 
-EngineGraphics::EngineGraphics(EngineDocument *document, ContentKey key)
-    : m_document(document), m_generation(document->generation()), m_key(key)
+EngineGraphics::EngineGraphics(DocHandlePtr doc, ContentKey key)
+    : m_doc(std::move(doc)), m_document(m_doc->engine()), m_key(key)
 {
-    document->retain();
 }
 
-EngineGraphics::~EngineGraphics() { m_document->Release(); }
+EngineGraphics::~EngineGraphics() = default;
 
 template <class Body>
 bool EngineGraphics::emit(Body &&body)

@@ -5,6 +5,7 @@
 
 #include "ContentStore.h"
 
+#include "core/DocHandle.h"
 #include "core/EngineContext.h"
 
 #include "vellum/Content.h"
@@ -16,7 +17,7 @@ namespace nsVellum::engine::content {
 class EngineGraphics final : public CPdfUnknown<IPDFGraphics> {
 public:
     // Retains the document.
-    EngineGraphics(EngineDocument *document, ContentKey key);
+    EngineGraphics(DocHandlePtr doc, ContentKey key);
 
     bool Clear() override;
     bool SaveState() override;
@@ -58,7 +59,7 @@ private:
         std::string codes;
     };
 
-    bool alive() const { return m_document->pdf() && m_document->generation() == m_generation; }
+    bool alive() const { return m_doc->alive(); }
     // Runs body(ctx, proc, drawn) with the document locked and a buffer
     // processor whose output is appended to the drawn operators. body runs
     // inside fz_try: plain locals only.
@@ -68,8 +69,8 @@ private:
     bool decoration(const char *type, const char *subtype);
     bool showRuns(const std::vector<TextRun> &runs, float size, float x, float y);
 
-    EngineDocument *m_document;
-    uint64_t m_generation;
+    DocHandlePtr m_doc;
+    EngineDocument *m_document; // the engine document of m_doc
     ContentKey m_key;
 };
 

@@ -58,32 +58,28 @@ void copyObject(fz_context *ctx, pdf_document *doc, pdf_obj *target, pdf_obj *so
 
 class EngineSerializable final : public CPdfUnknown<IPDFSerializable> {
 public:
-    EngineSerializable(ResourceDocPtr doc, pdf_obj *object, char kind) : m_doc(std::move(doc)), m_kind(kind)
-    {
-        if (fz_context *ctx = threadContext())
-            m_obj = pdf_keep_obj(ctx, object);
-    }
+    EngineSerializable(DocHandlePtr doc, pdf_obj *object, char kind) : m_object(std::move(doc), object), m_kind(kind) {}
 
     IPDFBuffer *Serialize() override
     {
         fz_context *ctx = threadContext();
-        if (!ctx || !m_obj)
+        if (!ctx || !m_object.get())
             return nullptr;
-        auto guard = m_doc->lock();
-        if (!m_doc->alive()) {
+        auto guard = m_object.doc()->lock();
+        if (!m_object.doc()->alive()) {
             setLastError(Result::InvalidOperation);
             return nullptr;
         }
         char text[128];
-        std::snprintf(text, sizeof text, "QWRESOURCE1 %p %llu %c %d\n", static_cast<void *>(m_doc->pdf()),
-                      static_cast<unsigned long long>(generation()), m_kind, pdf_to_num(ctx, m_obj));
+        std::snprintf(text, sizeof text, "QWRESOURCE1 %p %llu %c %d\n", static_cast<void *>(m_object.doc()->pdf()),
+                      static_cast<unsigned long long>(generation()), m_kind, pdf_to_num(ctx, m_object.get()));
         return new (std::nothrow) EngineBuffer(text);
     }
 
     bool Deserialize(IPDFBuffer *data) override
     {
         fz_context *ctx = threadContext();
-        if (!ctx || !m_obj || !data || !data->GetBytePtr()) {
+        if (!ctx || !m_object.get() || !data || !data->GetBytePtr()) {
             setLastError(data ? Result::InvalidArgument : Result::InvalidPointer);
             return false;
         }
@@ -97,18 +93,18 @@ public:
             setLastError(Result::Serialization);
             return false;
         }
-        auto guard = m_doc->lock();
-        pdf_document *doc = m_doc->pdf();
+        auto guard = m_object.doc()->lock();
+        pdf_document *doc = m_object.doc()->pdf();
         // Only objects of this open document, of the same kind, other than this one.
-        if (!m_doc->alive() || pdf != static_cast<void *>(doc) || gen != generation() || kind != m_kind || number <= 0
-            || number >= pdf_xref_len(ctx, doc) || number == pdf_to_num(ctx, m_obj)) {
+        if (!m_object.doc()->alive() || pdf != static_cast<void *>(doc) || gen != generation() || kind != m_kind || number <= 0
+            || number >= pdf_xref_len(ctx, doc) || number == pdf_to_num(ctx, m_object.get())) {
             setLastError(Result::Serialization);
             return false;
         }
         pdf_obj *source = nullptr;
         fz_var(source);
         bool ok = fzGuard(ctx, [&] { source = pdf_load_object(ctx, doc, number); });
-        if (ok && (!pdf_is_dict(ctx, source) || pdf_is_stream(ctx, m_obj) != pdf_obj_num_is_stream(ctx, doc, number))) {
+        if (ok && (!pdf_is_dict(ctx, source) || pdf_is_stream(ctx, m_object.get()) != pdf_obj_num_is_stream(ctx, doc, number))) {
             setLastError(Result::Serialization);
             ok = false;
         }
@@ -117,34 +113,28 @@ public:
             fz_var(ref);
             ok = fzGuard(ctx, [&] {
                 ref = pdf_new_indirect(ctx, doc, number, 0);
-                copyObject(ctx, doc, m_obj, ref);
+                copyObject(ctx, doc, m_object.get(), ref);
             });
             pdf_drop_obj(ctx, ref);
         }
         pdf_drop_obj(ctx, source);
         // A form's parsed content and drawn operators belonged to what it was.
         if (ok && m_kind == 'F')
-            if (EngineDocument *engine = EngineDocument::from(m_doc->owner()))
-                ContentStore::of(engine).forget({pdf_to_num(ctx, m_obj), true});
+            if (EngineDocument *engine = EngineDocument::from(m_object.doc()->owner()))
+                ContentStore::of(engine).forget({pdf_to_num(ctx, m_object.get()), true});
         return ok;
     }
 
 private:
     uint64_t generation() const
     {
-        EngineDocument *engine = EngineDocument::from(m_doc->owner());
+        EngineDocument *engine = EngineDocument::from(m_object.doc()->owner());
         return engine ? engine->generation() : 0;
     }
 
-    ~EngineSerializable() override
-    {
-        auto guard = m_doc->lock();
-        if (fz_context *ctx = threadContext())
-            pdf_drop_obj(ctx, m_obj);
-    }
+    ~EngineSerializable() override = default;
 
-    ResourceDocPtr m_doc;
-    pdf_obj *m_obj = nullptr;
+    DocObject m_object;
     char m_kind;
 };
 

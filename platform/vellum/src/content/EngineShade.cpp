@@ -15,8 +15,8 @@ uint32_t EngineShade::GetKind()
     fz_context *ctx = threadContext();
     if (!ctx)
         return 0;
-    auto guard = m_doc->lock();
-    return uint32_t(std::max(0, pdf_dict_get_int(ctx, m_obj, PDF_NAME(ShadingType))));
+    auto guard = doc()->lock();
+    return uint32_t(std::max(0, pdf_dict_get_int(ctx, object(), PDF_NAME(ShadingType))));
 }
 
 IPDFColorSpace *EngineShade::GetBackgroundColorSpace()
@@ -24,10 +24,10 @@ IPDFColorSpace *EngineShade::GetBackgroundColorSpace()
     fz_context *ctx = threadContext();
     if (!ctx)
         return nullptr;
-    auto guard = m_doc->lock();
-    if (!pdf_is_array(ctx, pdf_dict_get(ctx, m_obj, PDF_NAME(Background))))
+    auto guard = doc()->lock();
+    if (!pdf_is_array(ctx, pdf_dict_get(ctx, object(), PDF_NAME(Background))))
         return nullptr;
-    pdf_obj *cs = pdf_dict_get(ctx, m_obj, PDF_NAME(ColorSpace));
+    pdf_obj *cs = pdf_dict_get(ctx, object(), PDF_NAME(ColorSpace));
     int kind = 0;
     if (pdf_name_eq(ctx, cs, PDF_NAME(DeviceGray)) || pdf_name_eq(ctx, cs, PDF_NAME(G)))
         kind = 1;
@@ -50,8 +50,8 @@ uint32_t EngineShade::GetBackground(float *components, uint32_t capacity)
     fz_context *ctx = threadContext();
     if (!ctx)
         return 0;
-    auto guard = m_doc->lock();
-    pdf_obj *bg = pdf_dict_get(ctx, m_obj, PDF_NAME(Background));
+    auto guard = doc()->lock();
+    pdf_obj *bg = pdf_dict_get(ctx, object(), PDF_NAME(Background));
     const int n = pdf_array_len(ctx, bg);
     for (int i = 0; i < n && uint32_t(i) < capacity && components; ++i)
         components[i] = pdf_array_get_real(ctx, bg, i);
@@ -63,8 +63,8 @@ bool EngineShade::IsAntiAlias()
     fz_context *ctx = threadContext();
     if (!ctx)
         return false;
-    auto guard = m_doc->lock();
-    return pdf_to_bool(ctx, pdf_dict_gets(ctx, m_obj, "AntiAlias"));
+    auto guard = doc()->lock();
+    return pdf_to_bool(ctx, pdf_dict_gets(ctx, object(), "AntiAlias"));
 }
 
 PDFRectF EngineShade::GetBound()
@@ -72,8 +72,8 @@ PDFRectF EngineShade::GetBound()
     fz_context *ctx = threadContext();
     if (!ctx)
         return {};
-    auto guard = m_doc->lock();
-    return fromFzRect(pdf_dict_get_rect(ctx, m_obj, PDF_NAME(BBox)));
+    auto guard = doc()->lock();
+    return fromFzRect(pdf_dict_get_rect(ctx, object(), PDF_NAME(BBox)));
 }
 
 } // namespace nsVellum::engine::content

@@ -9,7 +9,7 @@ namespace nsVellum::engine::content {
 
 class EngineShade final : public CPdfUnknown<IPDFShade>, public ResourceObject {
 public:
-    EngineShade(ResourceDocPtr doc, pdf_obj *shade) : ResourceObject(std::move(doc), shade) {}
+    EngineShade(DocHandlePtr doc, pdf_obj *shade) : ResourceObject(std::move(doc), shade) {}
     uint64_t GetID() override { return objectNumber(); }
     uint32_t GetKind() override;
     IPDFColorSpace *GetBackgroundColorSpace() override;

@@ -218,7 +218,7 @@ IPDFGraphics *GetPdfPageGraphics(IPDFDocPage *page)
         setLastError(page ? Result::InvalidArgument : Result::InvalidPointer);
         return nullptr;
     }
-    return new (std::nothrow) EngineGraphics(engine->document(), {engine->objectNumber(), false});
+    return new (std::nothrow) EngineGraphics(engine->doc(), {engine->objectNumber(), false});
 }
 
 IPDFGraphics *GetPdfFormGraphics(IPDFForm *form)
@@ -227,7 +227,8 @@ IPDFGraphics *GetPdfFormGraphics(IPDFForm *form)
     ContentKey key;
     if (!formKeyOf(form, &document, &key))
         return nullptr;
-    return new (std::nothrow) EngineGraphics(document, key);
+    DocHandlePtr doc = DocHandle::of(document);
+    return doc ? new (std::nothrow) EngineGraphics(std::move(doc), key) : nullptr;
 }
 
 float GetPdfFormOpacity(IPDFForm *form)

@@ -3,7 +3,8 @@
 #include "EngineContentStates.h"
 
 #include "font/EnginePdfFont.h"
-#include "resources/ResourceDoc.h"
+#include "core/DocHandle.h"
+#include "document/EngineDocument.h"
 
 #include <new>
 
@@ -34,7 +35,7 @@ IPDFFont *GetPdfTextStateFont(IPDFTextState *state)
         setLastError(Result::InvalidOperation);
         return nullptr;
     }
-    ResourceDocPtr doc = ResourceDoc::of(owner->document);
+    DocHandlePtr doc = DocHandle::of(owner->document);
     return doc ? new (std::nothrow) EnginePdfFont(std::move(doc), font) : nullptr;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The factory's create operations. Each area of the engine defines its own
-// creator in its own source; an area not built into this engine leaves the
-// weak fallback in Factory.cpp, which answers null with NotImplemented.
+// creator in its own source, including this header; the factory refers to
+// every one of them, so an area missing from the build fails the link.
 
 namespace nsVellum {
 class IPDFDocument;

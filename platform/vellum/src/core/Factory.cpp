@@ -7,22 +7,6 @@
 #include <new>
 
 namespace nsVellum::engine {
-
-#define VELLUM_WEAK_CREATOR(Type, name)                                                                      \
-    __attribute__((weak)) Type *name()                                                                       \
-    {                                                                                                        \
-        setLastError(Result::NotImplemented);                                                                \
-        return nullptr;                                                                                      \
-    }
-
-VELLUM_WEAK_CREATOR(IPDFDocument, newDocument)
-VELLUM_WEAK_CREATOR(IPDFDocMerge, newDocMerge)
-VELLUM_WEAK_CREATOR(IPDFRender, newRender)
-VELLUM_WEAK_CREATOR(IFDFDocument, newFdfDocument)
-VELLUM_WEAK_CREATOR(IPDFTaggedFactory, newTaggedFactory)
-
-#undef VELLUM_WEAK_CREATOR
-
 namespace {
 
 class PdfFactory final : public CPdfUnknown<IPDFFactory> {

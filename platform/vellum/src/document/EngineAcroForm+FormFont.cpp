@@ -6,7 +6,8 @@
 #include "core/EngineByteString.h"
 #include "core/EngineContext.h"
 #include "font/EnginePdfFont.h"
-#include "resources/ResourceDoc.h"
+#include "core/DocHandle.h"
+#include "document/EngineDocument.h"
 
 #include <cctype>
 #include <new>
@@ -32,7 +33,7 @@ private:
 
 IPDFFormFont *formFontOn(EngineDocument *document, pdf_obj *fontDict, const std::string &tag)
 {
-    ResourceDocPtr resources = ResourceDoc::of(document);
+    DocHandlePtr resources = DocHandle::of(document);
     if (!resources)
         return nullptr;
     auto font = Ref<IPDFFont>::adopt(new (std::nothrow) EnginePdfFont(resources, fontDict));

@@ -170,7 +170,7 @@ IPDFField *EngineAcroForm::GetField(int32_t index)
         setLastError(Result::IndexOutOfRange);
         return nullptr;
     }
-    return EngineField::create(m_document, ctx, field);
+    return EngineField::create(m_document, field);
 }
 
 bool EngineAcroForm::GetNeedAppearances()
@@ -183,25 +183,21 @@ bool EngineAcroForm::GetNeedAppearances()
 
 // ---- EngineField ----
 
-EngineField *EngineField::create(EngineDocument *document, fz_context *ctx, pdf_obj *field)
+EngineField *EngineField::create(EngineDocument *document, pdf_obj *field)
 {
-    auto *result = new (std::nothrow) EngineField(document, ctx, field);
+    DocHandlePtr doc = DocHandle::of(document);
+    if (!doc)
+        return nullptr;
+    DocObject held(std::move(doc), field);
+    auto *result = new (std::nothrow) EngineField(std::move(held));
     if (!result)
         setLastError(Result::OutOfMemory);
     return result;
 }
 
-EngineField::EngineField(EngineDocument *document, fz_context *ctx, pdf_obj *field)
-    : m_document(document), m_generation(document->generation()), m_field(ctx, field)
-{
-    m_document->retain();
-}
-
-EngineField::~EngineField() { m_document->Release(); }
-
 uint64_t EngineField::GetID()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_document->lock());
+    auto guard = m_field.doc()->lock();
     fz_context *ctx = threadContext();
     // Fields are indirect objects in well-formed files; a direct one falls
     // back to its address, which is stable while any handle keeps it.
@@ -211,12 +207,10 @@ uint64_t EngineField::GetID()
 
 IPDFWideString *EngineField::GetFullName()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_document->lock());
-    fz_context *ctx = threadContext();
-    if (!ctx || !m_document->pdf() || m_document->generation() != m_generation) {
-        setLastError(Result::InvalidOperation);
+    DocHandle::Locked locked = m_field.doc()->lockAlive();
+    fz_context *ctx = locked.ctx;
+    if (!ctx)
         return nullptr;
-    }
     char *name = fieldName(ctx, m_field.get());
     if (!name)
         return nullptr;
@@ -227,13 +221,8 @@ IPDFWideString *EngineField::GetFullName()
 
 int32_t EngineField::GetFieldType()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_document->lock());
-    fz_context *ctx = threadContext();
-    if (!ctx || !m_document->pdf() || m_document->generation() != m_generation) {
-        setLastError(Result::InvalidOperation);
-        return Unknown;
-    }
-    return fieldType(ctx, m_field.get());
+    DocHandle::Locked locked = m_field.doc()->lockAlive();
+    return locked.ctx ? fieldType(locked.ctx, m_field.get()) : Unknown;
 }
 
 // ---- EnginePageFields ----

@@ -96,7 +96,7 @@ int32_t EngineDocInformation::GetVersion()
     return version;
 }
 
-IPDFWideString *EngineDocInformation::getText(const char *key)
+IPDFWideString *EngineDocInformation::newTextEntry(const char *key)
 {
     DOC_PART_LOCK_OR(nullptr)
     char *text = nullptr;
@@ -115,7 +115,7 @@ IPDFWideString *EngineDocInformation::getText(const char *key)
     return EngineWideString::create(std::move(wide));
 }
 
-IPDFByteString *EngineDocInformation::getBytes(const char *key)
+IPDFByteString *EngineDocInformation::newBytesEntry(const char *key)
 {
     DOC_PART_LOCK_OR(nullptr)
     char *bytes = nullptr;

@@ -555,7 +555,7 @@ IPDFAcroForm *EngineDocument::GetAcroForm()
     return EngineAcroForm::create(this);
 }
 
-IPDFDocPage *EngineDocument::wrapPage(int objectNumber) { return EngineDocPage::create(this, objectNumber); }
+IPDFDocPage *EngineDocument::newPageHandle(int objectNumber) { return EngineDocPage::create(this, objectNumber); }
 
 namespace {
 
@@ -613,11 +613,5 @@ int EngineDocument::pageIndexOfObject(fz_context *ctx, int objectNumber)
 }
 
 pdf_page *EngineDocument::loadPage(fz_context *ctx, int index) { return loadPdfPage(ctx, m_pdf, index); }
-
-KeptObject::~KeptObject()
-{
-    if (m_obj)
-        pdf_drop_obj(threadContext(), m_obj);
-}
 
 } // namespace nsVellum::engine

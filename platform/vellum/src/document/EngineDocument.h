@@ -7,9 +7,11 @@
 //   are not thread-safe, and the model renders and searches from workers.
 // - Use threadContext() of the calling thread, never a context stored elsewhere.
 // - pdf() is null while nothing is open. Every Open, Create and Close makes a
-//   new generation(); an object that remembers a page or a pdf_obj must
-//   remember the generation too and treat itself as gone when it changed.
-// - Engine objects handed out hold a reference to the document (retain()).
+//   new generation(). Engine objects made from a document hold its DocHandle
+//   (core/DocHandle.h), whose alive() tells whether that generation is still
+//   the open one, and keep each pdf_obj in a DocObject (core/DocObject.h).
+// - The decoration managers act on whatever is open and retain() the
+//   document itself.
 
 #include "vellum/Document.h"
 
@@ -56,7 +58,7 @@ public:
 
     // A handle on the page whose page dictionary is object `objectNumber`
     // (new reference); the page's identity is that number.
-    IPDFDocPage *wrapPage(int objectNumber);
+    IPDFDocPage *newPageHandle(int objectNumber);
     // The number of pages. A page tree whose Count claims more pages than
     // the file has objects is counted by walking its leaves. May throw.
     int pageCount(fz_context *ctx);
@@ -112,20 +114,6 @@ private:
     bool m_ownerGranted = false;
     PendingSecurity m_pendingSecurity;
     std::shared_ptr<void> m_contentStore;
-};
-
-// Holds one pdf_obj reference; drops it with the calling thread's context.
-class KeptObject {
-public:
-    KeptObject() = default;
-    KeptObject(fz_context *ctx, pdf_obj *obj) : m_obj(pdf_keep_obj(ctx, obj)) {}
-    KeptObject(const KeptObject &) = delete;
-    KeptObject &operator=(const KeptObject &) = delete;
-    ~KeptObject();
-    pdf_obj *get() const { return m_obj; }
-
-private:
-    pdf_obj *m_obj = nullptr;
 };
 
 } // namespace nsVellum::engine

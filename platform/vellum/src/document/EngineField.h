@@ -2,6 +2,7 @@
 // A form field of an engine document (its terminal field dictionary).
 
 #include "EngineDocument.h"
+#include "core/DocObject.h"
 
 #include "vellum/AcroForm.h"
 
@@ -9,8 +10,9 @@ namespace nsVellum::engine {
 
 class EngineField final : public CPdfUnknown<IPDFField> {
 public:
-    // A new handle on the field dictionary (one reference for the caller).
-    static EngineField *create(EngineDocument *document, fz_context *ctx, pdf_obj *field);
+    // A new handle on the field dictionary (one reference for the caller);
+    // null (last error set) when the document has nothing open.
+    static EngineField *create(EngineDocument *document, pdf_obj *field);
 
     uint64_t GetID() override;
     IPDFWideString *GetFullName() override;
@@ -20,12 +22,10 @@ public:
     pdf_obj *object() const { return m_field.get(); }
 
 private:
-    EngineField(EngineDocument *document, fz_context *ctx, pdf_obj *field);
-    ~EngineField() override;
+    explicit EngineField(DocObject field) : m_field(std::move(field)) {}
+    ~EngineField() override = default;
 
-    EngineDocument *m_document;
-    uint64_t m_generation;
-    KeptObject m_field;
+    DocObject m_field;
 };
 
 } // namespace nsVellum::engine

@@ -37,33 +37,28 @@ std::string baseFontOf(fz_context *ctx, pdf_obj *dict)
 
 } // namespace
 
-EnginePdfFont::EnginePdfFont(ResourceDocPtr doc, pdf_obj *fontDict) : m_doc(std::move(doc))
-{
-    if (fz_context *ctx = threadContext())
-        m_dict = pdf_keep_obj(ctx, fontDict);
-}
+EnginePdfFont::EnginePdfFont(DocHandlePtr doc, pdf_obj *fontDict) : m_dict(std::move(doc), fontDict) {}
 
 EnginePdfFont::~EnginePdfFont()
 {
     fz_context *ctx = threadContext();
     if (!ctx)
         return;
-    auto guard = m_doc->lock();
+    auto guard = m_dict.doc()->lock();
     pdf_drop_font(ctx, m_desc);
-    pdf_drop_obj(ctx, m_dict);
 }
 
 pdf_font_desc *EnginePdfFont::desc(fz_context *ctx)
 {
     if (m_desc || m_loadFailed || !ctx)
         return m_desc;
-    if (!m_doc->alive()) {
+    if (!m_dict.doc()->alive()) {
         setLastError(Result::InvalidOperation);
         return nullptr;
     }
     pdf_font_desc *loaded = nullptr;
-    pdf_document *pdf = m_doc->pdf();
-    pdf_obj *dict = m_dict;
+    pdf_document *pdf = m_dict.doc()->pdf();
+    pdf_obj *dict = m_dict.get();
     if (!fzGuard(ctx, [&] { loaded = pdf_load_font(ctx, pdf, nullptr, dict); }))
         loaded = nullptr;
     m_desc = loaded;
@@ -77,7 +72,7 @@ auto EnginePdfFont::withDesc(Body body) -> decltype(body(nullptr, nullptr))
     fz_context *ctx = threadContext();
     if (!ctx)
         return {};
-    auto guard = m_doc->lock();
+    auto guard = m_dict.doc()->lock();
     pdf_font_desc *d = desc(ctx);
     if (!d)
         return {};
@@ -93,9 +88,9 @@ IPDFWideString *EnginePdfFont::GetFontName(bool *bold, bool *italic)
     fz_context *ctx = threadContext();
     if (!ctx)
         return nullptr;
-    auto guard = m_doc->lock();
+    auto guard = m_dict.doc()->lock();
     pdf_font_desc *d = desc(ctx);
-    const std::string base = withoutSubsetTag(baseFontOf(ctx, m_dict));
+    const std::string base = withoutSubsetTag(baseFontOf(ctx, m_dict.get()));
 
     std::string family;
     bool isBold = false;
@@ -138,8 +133,8 @@ IPDFByteString *EnginePdfFont::GetBaseFont()
     fz_context *ctx = threadContext();
     if (!ctx)
         return nullptr;
-    auto guard = m_doc->lock();
-    const std::string base = baseFontOf(ctx, m_dict);
+    auto guard = m_dict.doc()->lock();
+    const std::string base = baseFontOf(ctx, m_dict.get());
     if (base.empty()) {
         setLastError(Result::InvalidOperation);
         return nullptr;
@@ -152,8 +147,8 @@ int32_t EnginePdfFont::GetFontType()
     fz_context *ctx = threadContext();
     if (!ctx)
         return PDFFontUnknown;
-    auto guard = m_doc->lock();
-    pdf_obj *subtype = pdf_dict_get(ctx, m_dict, PDF_NAME(Subtype));
+    auto guard = m_dict.doc()->lock();
+    pdf_obj *subtype = pdf_dict_get(ctx, m_dict.get(), PDF_NAME(Subtype));
     if (pdf_name_eq(ctx, subtype, PDF_NAME(Type1)))
         return PDFFontType1;
     if (pdf_name_eq(ctx, subtype, PDF_NAME(MMType1)))
@@ -172,8 +167,8 @@ IPDFByteString *EnginePdfFont::GetFontTypeName()
     fz_context *ctx = threadContext();
     if (!ctx)
         return nullptr;
-    auto guard = m_doc->lock();
-    const char *name = pdf_to_name(ctx, pdf_dict_get(ctx, m_dict, PDF_NAME(Subtype)));
+    auto guard = m_dict.doc()->lock();
+    const char *name = pdf_to_name(ctx, pdf_dict_get(ctx, m_dict.get(), PDF_NAME(Subtype)));
     if (!name || !*name) {
         setLastError(Result::InvalidOperation);
         return nullptr;
@@ -186,7 +181,7 @@ IFTFont *EnginePdfFont::GetExternalFont()
     fz_context *ctx = threadContext();
     if (!ctx)
         return nullptr;
-    auto guard = m_doc->lock();
+    auto guard = m_dict.doc()->lock();
     pdf_font_desc *d = desc(ctx);
     if (!d || !d->font) {
         setLastError(Result::InvalidOperation);
@@ -291,7 +286,7 @@ int32_t EnginePdfFont::CharSize(uint32_t code)
     fz_context *ctx = threadContext();
     if (!ctx)
         return 0;
-    auto guard = m_doc->lock();
+    auto guard = m_dict.doc()->lock();
     return codeSize(desc(ctx), code);
 }
 

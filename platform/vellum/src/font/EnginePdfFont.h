@@ -1,7 +1,8 @@
 #pragma once
 // IPDFFont over a font dictionary of a document.
 
-#include "resources/ResourceDoc.h"
+#include "core/DocObject.h"
+#include "document/EngineDocument.h"
 
 #include "vellum/Font.h"
 
@@ -15,9 +16,9 @@ namespace nsVellum::engine {
 class EnginePdfFont final : public CPdfUnknown<IPDFFont> {
 public:
     // Keeps its own reference to the font dictionary.
-    EnginePdfFont(ResourceDocPtr doc, pdf_obj *fontDict);
+    EnginePdfFont(DocHandlePtr doc, pdf_obj *fontDict);
 
-    pdf_obj *dict() const { return m_dict; }
+    pdf_obj *dict() const { return m_dict.get(); }
 
     IPDFWideString *GetFontName(bool *bold, bool *italic) override;
     IPDFByteString *GetBaseFont() override;
@@ -52,8 +53,7 @@ private:
     // Locked, with a loaded desc.
     uint32_t codeOf(fz_context *ctx, pdf_font_desc *d, uint32_t unicode, bool *found);
 
-    ResourceDocPtr m_doc;
-    pdf_obj *m_dict = nullptr;
+    DocObject m_dict;
     pdf_font_desc *m_desc = nullptr;
     bool m_loadFailed = false;
     bool m_reverseBuilt = false;

@@ -21,15 +21,6 @@ namespace {
 constexpr int kMaxDepth = 256;
 constexpr int kMaxSiblings = 100000;
 
-bool sameObject(fz_context *ctx, pdf_obj *a, pdf_obj *b)
-{
-    if (!a || !b)
-        return false;
-    if (pdf_is_indirect(ctx, a) && pdf_is_indirect(ctx, b))
-        return pdf_to_num(ctx, a) == pdf_to_num(ctx, b);
-    return pdf_resolve_indirect(ctx, a) == pdf_resolve_indirect(ctx, b);
-}
-
 pdf_obj *outlineRoot(fz_context *ctx, pdf_document *doc, bool make)
 {
     pdf_obj *catalog = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
@@ -141,53 +132,22 @@ void updateOutlineCounts(fz_context *ctx, pdf_document *doc)
 
 // ---------------------------------------------------------------- item
 
-EngineBookmark::EngineBookmark(DocHandlePtr doc, pdf_obj *item)
-    : m_doc(std::move(doc))
-{
-    m_item = pdf_keep_obj(threadContext(), item);
-}
-
-EngineBookmark::~EngineBookmark()
-{
-    auto lock = m_doc->lock();
-    pdf_drop_obj(threadContext(), m_item);
-}
-
-template <class F>
-bool EngineBookmark::run(F &&f)
-{
-    auto lock = m_doc->lock();
-    fz_context *ctx = threadContext();
-    return fzGuard(ctx, [&] { f(ctx, pdf_resolve_indirect(ctx, m_item)); });
-}
-
 IPDFWideString *EngineBookmark::GetTitle()
 {
-    // Locked while the bytes are read: they live in the item's dictionary.
-    auto lock = m_doc->lock();
-    const char *bytes = nullptr;
-    size_t length = 0;
-    run([&](fz_context *ctx, pdf_obj *d) {
-        pdf_obj *t = pdf_dict_get(ctx, d, PDF_NAME(Title));
-        if (pdf_is_string(ctx, t)) {
-            bytes = pdf_to_str_buf(ctx, t);
-            length = pdf_to_str_len(ctx, t);
-        }
-    });
-    return bytes ? newWideStringFromPdfText(bytes, length) : nullptr;
+    const auto bytes = m_item.string(PDF_NAME(Title));
+    return bytes ? newWideStringFromPdfText(bytes->data(), bytes->size()) : nullptr;
 }
 
 bool EngineBookmark::SetTitle(IPDFWideString *title)
 {
-    const std::string text = pdfTextOf(title).value_or(std::string());
-    return run([&](fz_context *ctx, pdf_obj *d) { pdf_dict_put_string(ctx, d, PDF_NAME(Title), text.data(), text.size()); });
+    return m_item.setString(PDF_NAME(Title), pdfTextOf(title).value_or(std::string()));
 }
 
 IPDFColor *EngineBookmark::GetColor()
 {
     float rgb[3] = {0, 0, 0};
     bool present = false;
-    run([&](fz_context *ctx, pdf_obj *d) {
+    m_item.withDict([&](fz_context *ctx, pdf_obj *d) {
         pdf_obj *c = pdf_dict_get(ctx, d, PDF_NAME(C));
         if (pdf_array_len(ctx, c) == 3) {
             present = true;
@@ -230,7 +190,7 @@ bool EngineBookmark::SetColor(IPDFColor *color)
             }
         }
     }
-    return run([&](fz_context *ctx, pdf_obj *d) {
+    return m_item.withDict([&](fz_context *ctx, pdf_obj *d) {
         if (!color) {
             pdf_dict_del(ctx, d, PDF_NAME(C));
             return;
@@ -241,75 +201,63 @@ bool EngineBookmark::SetColor(IPDFColor *color)
     });
 }
 
-uint32_t EngineBookmark::GetStyle()
-{
-    int64_t style = 0;
-    run([&](fz_context *ctx, pdf_obj *d) { style = pdf_to_int64(ctx, pdf_dict_get(ctx, d, PDF_NAME(F))); });
-    return uint32_t(style);
-}
+uint32_t EngineBookmark::GetStyle() { return uint32_t(m_item.integer(PDF_NAME(F)).value_or(0)); }
 
 bool EngineBookmark::SetStyle(uint32_t style)
 {
-    return run([&](fz_context *ctx, pdf_obj *d) {
-        if (style)
-            pdf_dict_put_int(ctx, d, PDF_NAME(F), style);
-        else
-            pdf_dict_del(ctx, d, PDF_NAME(F));
-    });
+    return m_item.setInteger(PDF_NAME(F), style ? std::optional<int64_t>(style) : std::nullopt);
 }
 
 bool EngineBookmark::GetExpand()
 {
     bool open = false;
-    run([&](fz_context *ctx, pdf_obj *d) { open = isOpen(ctx, d); });
+    m_item.withDict([&](fz_context *ctx, pdf_obj *d) { open = isOpen(ctx, d); });
     return open;
 }
 
 bool EngineBookmark::SetExpand(bool expand)
 {
-    return run([&](fz_context *ctx, pdf_obj *d) {
+    return m_item.withDict([&](fz_context *ctx, pdf_obj *d) {
         // Only an item with children has an open state to keep.
         if (!pdf_is_dict(ctx, pdf_dict_get(ctx, d, PDF_NAME(First))))
             return;
         pdf_dict_put_int(ctx, d, PDF_NAME(Count), expand ? 1 : -1);
-        updateOutlineCounts(ctx, m_doc->pdf());
+        updateOutlineCounts(ctx, doc()->pdf());
     });
 }
 
 IPDFBookmark *EngineBookmark::GetParent()
 {
     pdf_obj *parent = nullptr;
-    run([&](fz_context *ctx, pdf_obj *d) {
+    m_item.withDict([&](fz_context *ctx, pdf_obj *d) {
         pdf_obj *p = pdf_dict_get(ctx, d, PDF_NAME(Parent));
-        if (pdf_is_dict(ctx, p) && pdf_is_indirect(ctx, p) && !isRoot(ctx, m_doc->pdf(), p)
+        if (pdf_is_dict(ctx, p) && pdf_is_indirect(ctx, p) && !isRoot(ctx, doc()->pdf(), p)
             && !pdf_name_eq(ctx, pdf_dict_get(ctx, p, PDF_NAME(Type)), PDF_NAME(Outlines)))
             parent = pdf_keep_obj(ctx, p);
     });
     if (!parent)
         return nullptr;
-    auto *result = new (std::nothrow) EngineBookmark(m_doc, parent);
-    auto lock = m_doc->lock();
-    pdf_drop_obj(threadContext(), parent);
-    return result;
+    DocObject item = DocObject::adopt(doc(), parent);
+    return new (std::nothrow) EngineBookmark(std::move(item));
 }
 
 IPDFActionList *EngineBookmark::GetActions()
 {
-    auto lock = m_doc->lock();
+    auto lock = doc()->lock();
     fz_context *ctx = threadContext();
     pdf_obj *a = nullptr;
-    fzGuard(ctx, [&] { a = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, m_item), PDF_NAME(A)); });
-    return a ? actionListFor(m_doc, a) : nullptr;
+    fzGuard(ctx, [&] { a = pdf_dict_get(ctx, m_item.dict(ctx), PDF_NAME(A)); });
+    return a ? newActionList(doc(), a) : nullptr;
 }
 
 bool EngineBookmark::SetActions(IPDFActionList *actions)
 {
-    const ActionCores cores = actionCores(m_doc, actions);
+    const ActionCores cores = actionCores(doc(), actions);
     if (!cores.valid) {
         setLastError(Result::InvalidArgument);
         return false;
     }
-    return run([&](fz_context *ctx, pdf_obj *d) {
+    return m_item.withDict([&](fz_context *ctx, pdf_obj *d) {
         pdf_obj *first = linkActionChain(ctx, cores, d);
         if (first) {
             // An item with actions must not carry a destination of its own
@@ -324,22 +272,22 @@ bool EngineBookmark::SetActions(IPDFActionList *actions)
 
 IPDFDestination *EngineBookmark::GetDestination()
 {
-    auto lock = m_doc->lock();
+    auto lock = doc()->lock();
     fz_context *ctx = threadContext();
     pdf_obj *dest = nullptr;
-    fzGuard(ctx, [&] { dest = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, m_item), PDF_NAME(Dest)); });
-    return dest ? destinationFromPdf(ctx, m_doc->pdf(), dest) : nullptr;
+    fzGuard(ctx, [&] { dest = pdf_dict_get(ctx, m_item.dict(ctx), PDF_NAME(Dest)); });
+    return dest ? newDestinationFromPdf(ctx, doc()->pdf(), dest) : nullptr;
 }
 
 bool EngineBookmark::SetDestination(IPDFDestination *dest)
 {
-    auto lock = m_doc->lock();
+    auto lock = doc()->lock();
     fz_context *ctx = threadContext();
-    pdf_obj *value = dest ? pdfFromDestination(ctx, m_doc->pdf(), dest) : nullptr;
+    pdf_obj *value = dest ? pdfFromDestination(ctx, doc()->pdf(), dest) : nullptr;
     if (dest && !value)
         return false;
     return fzGuard(ctx, [&] {
-        pdf_obj *d = pdf_resolve_indirect(ctx, m_item);
+        pdf_obj *d = m_item.dict(ctx);
         if (value)
             pdf_dict_put_drop(ctx, d, PDF_NAME(Dest), value);
         else
@@ -352,26 +300,28 @@ bool EngineBookmark::IsEqual(IPDFBookmark *other)
     if (!other)
         return false;
     EngineBookmark *o = from(other);
-    if (o->m_doc->pdf() != m_doc->pdf())
+    if (!o || o->doc()->pdf() != doc()->pdf())
         return false;
-    auto lock = m_doc->lock();
-    return sameObject(threadContext(), m_item, o->m_item);
+    auto lock = doc()->lock();
+    return sameObject(threadContext(), m_item.get(), o->m_item.get());
 }
 
 // ---------------------------------------------------------------- tree
 
 bool EngineBookmarkTree::mine(IPDFBookmark *item) const
 {
-    return !item || EngineBookmark::from(item)->doc()->pdf() == m_doc->pdf();
+    if (!item)
+        return true;
+    EngineBookmark *engine = EngineBookmark::from(item);
+    return engine && engine->doc()->pdf() == m_doc->pdf();
 }
 
-IPDFBookmark *EngineBookmarkTree::wrap(fz_context *ctx, pdf_obj *item)
+IPDFBookmark *EngineBookmarkTree::newBookmark(pdf_obj *item)
 {
     if (!item)
         return nullptr;
-    auto *result = new (std::nothrow) EngineBookmark(m_doc, item);
-    pdf_drop_obj(ctx, item);
-    return result;
+    DocObject held = DocObject::adopt(m_doc, item);
+    return new (std::nothrow) EngineBookmark(std::move(held));
 }
 
 IPDFBookmark *EngineBookmarkTree::GetFirstChild(IPDFBookmark *parent)
@@ -395,7 +345,7 @@ IPDFBookmark *EngineBookmarkTree::GetFirstChild(IPDFBookmark *parent)
         }
         child = pdf_keep_obj(ctx, c);
     });
-    return wrap(ctx, child);
+    return newBookmark(child);
 }
 
 IPDFBookmark *EngineBookmarkTree::GetNextSibling(IPDFBookmark *item)
@@ -424,7 +374,7 @@ IPDFBookmark *EngineBookmarkTree::GetNextSibling(IPDFBookmark *item)
         }
         next = pdf_keep_obj(ctx, n);
     });
-    return wrap(ctx, next);
+    return newBookmark(next);
 }
 
 bool EngineBookmarkTree::InsertChild(IPDFBookmark *item, IPDFBookmark *parent, IPDFBookmark *after)
@@ -507,7 +457,7 @@ IPDFBookmark *EngineBookmarkTree::CreateBookmark(IPDFBookmark *parent, IPDFBookm
         pdf_drop_obj(ctx, obj);
         return nullptr;
     }
-    auto item = Ref<IPDFBookmark>::adopt(wrap(ctx, obj));
+    auto item = Ref<IPDFBookmark>::adopt(newBookmark(obj));
     if (!item || !InsertChild(item.get(), parent, after))
         return nullptr;
     return item.detach();

@@ -2,7 +2,7 @@
 // Outline items of a document and the outline tree. Every edit of the tree
 // keeps First/Last/Next/Prev/Parent and the Count of every item consistent.
 
-#include "action/DocHandle.h"
+#include "core/DocObject.h"
 
 #include "vellum/Bookmark.h"
 
@@ -10,8 +10,8 @@ namespace nsVellum::engine {
 
 class EngineBookmark final : public CPdfUnknown<IPDFBookmark> {
 public:
-    // Keeps its own reference to the item (an indirect reference).
-    EngineBookmark(DocHandlePtr doc, pdf_obj *item);
+    // Holds the item (an indirect reference).
+    explicit EngineBookmark(DocObject item) : m_item(std::move(item)) {}
 
     IPDFWideString *GetTitle() override;
     bool SetTitle(IPDFWideString *title) override;
@@ -28,17 +28,14 @@ public:
     bool SetDestination(IPDFDestination *dest) override;
     bool IsEqual(IPDFBookmark *other) override;
 
-    const DocHandlePtr &doc() const { return m_doc; }
-    pdf_obj *ref() const { return m_item; }
-    static EngineBookmark *from(IPDFBookmark *item) { return static_cast<EngineBookmark *>(item); }
+    const DocHandlePtr &doc() const { return m_item.doc(); }
+    pdf_obj *ref() const { return m_item.get(); }
+    static EngineBookmark *from(IPDFBookmark *item) { return dynamic_cast<EngineBookmark *>(item); }
 
 private:
-    ~EngineBookmark() override;
-    template <class F>
-    bool run(F &&f);
+    ~EngineBookmark() override = default;
 
-    DocHandlePtr m_doc;
-    pdf_obj *m_item = nullptr;
+    DocObject m_item;
 };
 
 class EngineBookmarkTree final : public CPdfUnknown<IPDFBookmarkTree> {
@@ -54,7 +51,8 @@ public:
 private:
     ~EngineBookmarkTree() override = default;
     bool mine(IPDFBookmark *item) const;
-    IPDFBookmark *wrap(fz_context *ctx, pdf_obj *item);
+    // A new handle taking over a kept reference to the item; null for null.
+    IPDFBookmark *newBookmark(pdf_obj *item);
 
     DocHandlePtr m_doc;
 };

@@ -1,5 +1,6 @@
 #include "EngineDocPage.h"
 
+#include "core/DictRead.h"
 #include "core/EngineContext.h"
 #include "document/EngineAcroForm.h"
 #include "document/EngineField.h"
@@ -96,38 +97,10 @@ bool writeBox(fz_context *ctx, pdf_obj *page, int which, const PDFRectF &box)
     return ok;
 }
 
-int readInt(fz_context *ctx, pdf_obj *page, pdf_obj *key, bool inheritable, int fallback)
-{
-    int value = fallback;
-    fz_var(value);
-    fz_try(ctx)
-    {
-        pdf_obj *v = inheritable ? pdf_dict_get_inheritable(ctx, page, key) : pdf_dict_get(ctx, page, key);
-        if (pdf_is_number(ctx, v))
-            value = pdf_to_int(ctx, v);
-    }
-    fz_catch(ctx) value = fallback;
-    return value;
-}
-
-float readReal(fz_context *ctx, pdf_obj *page, pdf_obj *key, float fallback)
-{
-    float value = fallback;
-    fz_var(value);
-    fz_try(ctx)
-    {
-        pdf_obj *v = pdf_dict_get(ctx, page, key);
-        if (pdf_is_number(ctx, v))
-            value = pdf_to_real(ctx, v);
-    }
-    fz_catch(ctx) value = fallback;
-    return value;
-}
-
 // The page's user unit (points per unit), 1 when absent or unusable.
 float userUnitOf(fz_context *ctx, pdf_obj *page)
 {
-    const float unit = readReal(ctx, page, PDF_NAME(UserUnit), 1.0f);
+    const float unit = float(readReal(ctx, page, PDF_NAME(UserUnit), 1.0));
     return unit > 0 && std::isfinite(unit) ? unit : 1.0f;
 }
 
@@ -271,19 +244,19 @@ bool collectFields(fz_context *ctx, pdf_obj *page, std::vector<pdf_obj *> *field
 
 EngineDocPage *EngineDocPage::create(EngineDocument *document, int objectNumber)
 {
-    auto *page = new (std::nothrow) EngineDocPage(document, objectNumber);
+    DocHandlePtr doc = DocHandle::of(document);
+    if (!doc)
+        return nullptr;
+    auto *page = new (std::nothrow) EngineDocPage(std::move(doc), objectNumber);
     if (!page)
         setLastError(Result::OutOfMemory);
     return page;
 }
 
-EngineDocPage::EngineDocPage(EngineDocument *document, int objectNumber)
-    : m_document(document), m_objectNumber(objectNumber), m_generation(document->generation())
+EngineDocPage::EngineDocPage(DocHandlePtr doc, int objectNumber)
+    : m_doc(std::move(doc)), m_document(m_doc->engine()), m_objectNumber(objectNumber)
 {
-    m_document->retain();
 }
-
-EngineDocPage::~EngineDocPage() { m_document->Release(); }
 
 pdf_obj *EngineDocPage::pageObject(fz_context *ctx) const
 {
@@ -390,7 +363,7 @@ bool EngineDocPage::SetArtBox(const PDFRectF &box) { return setBox(ArtBox, box);
 int32_t EngineDocPage::GetRotation()
 {
     PAGE_LOCK_OR(0)
-    const int r = readInt(ctx, page, PDF_NAME(Rotate), true, 0);
+    const int r = int(readInheritableInt(ctx, page, PDF_NAME(Rotate), 0));
     // Readers ignore a rotation that is not a multiple of 90.
     if (r % 90 != 0)
         return 0;
@@ -462,7 +435,7 @@ IPDFPageFields *EngineDocPage::GetPageFields()
         return nullptr;
     std::vector<IPDFField *> fields;
     for (pdf_obj *obj : objects) {
-        EngineField *field = EngineField::create(m_document, ctx, obj);
+        EngineField *field = EngineField::create(m_document, obj);
         if (!field) {
             for (IPDFField *f : fields)
                 f->Release();

@@ -2,6 +2,7 @@
 // A page of an engine document, known by the object number of its page
 // dictionary: that number is its identity and survives moves in the tree.
 
+#include "core/DocHandle.h"
 #include "document/EngineDocument.h"
 
 #include "vellum/DocPage.h"
@@ -38,9 +39,10 @@ public:
 
     // ---- for engine code ----
     EngineDocument *document() const { return m_document; }
+    const DocHandlePtr &doc() const { return m_doc; }
     int objectNumber() const { return m_objectNumber; }
     // Whether the handle still belongs to the document's current content.
-    bool isCurrent() const { return m_document->pdf() && m_document->generation() == m_generation; }
+    bool isCurrent() const { return m_doc->alive(); }
     // The page dictionary (borrowed; valid while the lock is held); null for a
     // stale handle. May throw.
     pdf_obj *pageObject(fz_context *ctx) const;
@@ -48,14 +50,14 @@ public:
     int index(fz_context *ctx) const;
 
 private:
-    EngineDocPage(EngineDocument *document, int objectNumber);
-    ~EngineDocPage() override;
+    EngineDocPage(DocHandlePtr doc, int objectNumber);
+    ~EngineDocPage() override = default;
     PDFRectF getBox(int which);
     bool setBox(int which, const PDFRectF &box);
 
-    EngineDocument *m_document;
+    DocHandlePtr m_doc;
+    EngineDocument *m_document; // the engine document of m_doc
     int m_objectNumber;
-    uint64_t m_generation;
 };
 
 } // namespace nsVellum::engine

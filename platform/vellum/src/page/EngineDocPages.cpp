@@ -166,7 +166,7 @@ IPDFDocPage *EngineDocPages::GetPage(int32_t index)
         setLastError(Result::Format);
         return nullptr;
     }
-    return m_document->wrapPage(num);
+    return m_document->newPageHandle(num);
 }
 
 int32_t EngineDocPages::IndexOfPage(IPDFDocPage *page)
@@ -184,7 +184,7 @@ IPDFDocPage *EngineDocPages::CreatePage(int32_t index)
         return nullptr;
     }
     const int num = createPageAt(ctx, doc, index < 0 ? count : index);
-    return num > 0 ? m_document->wrapPage(num) : nullptr;
+    return num > 0 ? m_document->newPageHandle(num) : nullptr;
 }
 
 IPDFDocPage *EngineDocPages::InsertPage(int32_t index, IPDFDocPage *source)
@@ -197,7 +197,7 @@ IPDFDocPage *EngineDocPages::InsertPage(int32_t index, IPDFDocPage *source)
     DocumentsLock locks(m_document, src->document());
     fz_context *ctx = threadContext();
     pdf_document *doc = m_document->pdf();
-    if (!ctx || !doc || m_document->generation() != m_generation || !src->isCurrent()) {
+    if (!ctx || !doc || !m_doc->alive() || !src->isCurrent()) {
         setLastError(Result::InvalidOperation);
         return nullptr;
     }
@@ -211,9 +211,9 @@ IPDFDocPage *EngineDocPages::InsertPage(int32_t index, IPDFDocPage *source)
     // A removed page of this document goes back as itself, annotations and
     // identity included; only a page still in the tree is copied.
     if (src->document() == m_document && src->index(ctx) < 0)
-        return reinsertPage(ctx, doc, sourceNumber, at) ? m_document->wrapPage(sourceNumber) : nullptr;
+        return reinsertPage(ctx, doc, sourceNumber, at) ? m_document->newPageHandle(sourceNumber) : nullptr;
     const int num = copyPages(ctx, doc, src->document()->pdf(), &sourceNumber, 1, at);
-    return num > 0 ? m_document->wrapPage(num) : nullptr;
+    return num > 0 ? m_document->newPageHandle(num) : nullptr;
 }
 
 bool EngineDocPages::InsertPages(int32_t index, IPDFDocPages *source, const int32_t *sourceIndexes, size_t count)
@@ -227,8 +227,7 @@ bool EngineDocPages::InsertPages(int32_t index, IPDFDocPages *source, const int3
     fz_context *ctx = threadContext();
     pdf_document *doc = m_document->pdf();
     pdf_document *srcDoc = src->document()->pdf();
-    if (!ctx || !doc || !srcDoc || m_document->generation() != m_generation ||
-        src->document()->generation() != src->m_generation) {
+    if (!ctx || !doc || !srcDoc || !m_doc->alive() || !src->m_doc->alive()) {
         setLastError(Result::InvalidOperation);
         return false;
     }

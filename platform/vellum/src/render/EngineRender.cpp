@@ -15,7 +15,7 @@
 namespace nsVellum::engine {
 namespace {
 
-EngineRenderDevice *engineDevice(IPDFRenderDevice *device) { return static_cast<EngineRenderDevice *>(device); }
+EngineRenderDevice *engineDevice(IPDFRenderDevice *device) { return dynamic_cast<EngineRenderDevice *>(device); }
 
 fz_pixmap *newScratch(fz_context *ctx, int w, int h)
 {
@@ -162,6 +162,11 @@ bool EngineRender::start(IPDFUnknown *subject, IPDFDocPage *page, std::function<
 {
     if (!subject || !device) {
         setLastError(Result::InvalidPointer);
+        m_status = StatusFailed;
+        return false;
+    }
+    if (!engineDevice(device)) {
+        setLastError(Result::InvalidArgument);
         m_status = StatusFailed;
         return false;
     }

@@ -21,8 +21,8 @@ uint32_t EngineImage::GetImageStreamKind()
     fz_context *ctx = threadContext();
     if (!ctx)
         return PDFImageOther;
-    auto guard = m_doc->lock();
-    pdf_obj *filter = pdf_dict_get(ctx, m_obj, PDF_NAME(Filter));
+    auto guard = doc()->lock();
+    pdf_obj *filter = pdf_dict_get(ctx, object(), PDF_NAME(Filter));
     if (pdf_is_array(ctx, filter))
         filter = pdf_array_get(ctx, filter, pdf_array_len(ctx, filter) - 1);
     if (!filter || pdf_name_eq(ctx, filter, PDF_NAME(FlateDecode)) || pdf_name_eq(ctx, filter, PDF_NAME(LZWDecode))
@@ -41,9 +41,9 @@ TPDFSize<uint32_t> EngineImage::GetImageSize()
     fz_context *ctx = threadContext();
     if (!ctx)
         return size;
-    auto guard = m_doc->lock();
-    size.width = uint32_t(std::max(0, pdf_dict_get_int(ctx, m_obj, PDF_NAME(Width))));
-    size.height = uint32_t(std::max(0, pdf_dict_get_int(ctx, m_obj, PDF_NAME(Height))));
+    auto guard = doc()->lock();
+    size.width = uint32_t(std::max(0, pdf_dict_get_int(ctx, object(), PDF_NAME(Width))));
+    size.height = uint32_t(std::max(0, pdf_dict_get_int(ctx, object(), PDF_NAME(Height))));
     return size;
 }
 
@@ -52,10 +52,10 @@ uint32_t EngineImage::GetBitPerComponent()
     fz_context *ctx = threadContext();
     if (!ctx)
         return 0;
-    auto guard = m_doc->lock();
-    if (pdf_dict_get_bool(ctx, m_obj, PDF_NAME(ImageMask)))
+    auto guard = doc()->lock();
+    if (pdf_dict_get_bool(ctx, object(), PDF_NAME(ImageMask)))
         return 1;
-    return uint32_t(std::max(0, pdf_dict_get_int(ctx, m_obj, PDF_NAME(BitsPerComponent))));
+    return uint32_t(std::max(0, pdf_dict_get_int(ctx, object(), PDF_NAME(BitsPerComponent))));
 }
 
 uint32_t EngineImage::GetComponentCount()
@@ -63,10 +63,10 @@ uint32_t EngineImage::GetComponentCount()
     fz_context *ctx = threadContext();
     if (!ctx)
         return 0;
-    auto guard = m_doc->lock();
-    if (pdf_dict_get_bool(ctx, m_obj, PDF_NAME(ImageMask)))
+    auto guard = doc()->lock();
+    if (pdf_dict_get_bool(ctx, object(), PDF_NAME(ImageMask)))
         return 1;
-    pdf_obj *csobj = pdf_dict_get(ctx, m_obj, PDF_NAME(ColorSpace));
+    pdf_obj *csobj = pdf_dict_get(ctx, object(), PDF_NAME(ColorSpace));
     if (!csobj)
         return 0;
     int n = 0;
@@ -81,36 +81,32 @@ uint32_t EngineImage::GetComponentCount()
     return uint32_t(n);
 }
 
-IPDFImage *EngineImage::imageAt(pdf_obj *key)
+IPDFImage *EngineImage::newImageAt(pdf_obj *key)
 {
     fz_context *ctx = threadContext();
     if (!ctx)
         return nullptr;
-    auto guard = m_doc->lock();
-    pdf_obj *image = pdf_dict_get(ctx, m_obj, key);
+    auto guard = doc()->lock();
+    pdf_obj *image = pdf_dict_get(ctx, object(), key);
     if (!pdf_is_stream(ctx, image)) {
         setLastError(Result::InvalidOperation);
         return nullptr;
     }
-    return new (std::nothrow) EngineImage(m_doc, image);
+    return new (std::nothrow) EngineImage(doc(), image);
 }
 
 bool EngineImage::setImageAt(pdf_obj *key, IPDFImage *image, bool oneComponent)
 {
-    fz_context *ctx = threadContext();
+    DocHandle::Locked locked = doc()->lockAlive();
+    fz_context *ctx = locked.ctx;
     if (!ctx)
         return false;
-    auto guard = m_doc->lock();
-    if (!m_doc->alive()) {
-        setLastError(Result::InvalidOperation);
-        return false;
-    }
     if (!image)
-        return fzGuard(ctx, [&] { pdf_dict_del(ctx, m_obj, key); });
+        return fzGuard(ctx, [&] { pdf_dict_del(ctx, object(), key); });
     EngineImage *other = from(image);
     // A mask must be an image of the same document, and not this image.
-    if (!other || other->m_doc->pdf() != m_doc->pdf() || pdf_to_num(ctx, other->m_obj) == pdf_to_num(ctx, m_obj)
-        || !pdf_is_indirect(ctx, other->m_obj)) {
+    if (!other || other->doc()->pdf() != doc()->pdf() || pdf_to_num(ctx, other->object()) == pdf_to_num(ctx, object())
+        || !pdf_is_indirect(ctx, other->object())) {
         setLastError(Result::InvalidArgument);
         return false;
     }
@@ -118,13 +114,13 @@ bool EngineImage::setImageAt(pdf_obj *key, IPDFImage *image, bool oneComponent)
         setLastError(Result::InvalidArgument);
         return false;
     }
-    pdf_obj *value = other->m_obj;
-    return fzGuard(ctx, [&] { pdf_dict_put(ctx, m_obj, key, value); });
+    pdf_obj *value = other->object();
+    return fzGuard(ctx, [&] { pdf_dict_put(ctx, object(), key, value); });
 }
 
-IPDFImage *EngineImage::GetMask() { return imageAt(PDF_NAME(Mask)); }
+IPDFImage *EngineImage::GetMask() { return newImageAt(PDF_NAME(Mask)); }
 bool EngineImage::SetMask(IPDFImage *mask) { return setImageAt(PDF_NAME(Mask), mask, false); }
-IPDFImage *EngineImage::GetSoftMask() { return imageAt(PDF_NAME(SMask)); }
+IPDFImage *EngineImage::GetSoftMask() { return newImageAt(PDF_NAME(SMask)); }
 bool EngineImage::SetSoftMask(IPDFImage *softMask) { return setImageAt(PDF_NAME(SMask), softMask, true); }
 
 uint64_t EngineForm::GetID()
@@ -138,25 +134,17 @@ PDFRectF EngineForm::GetBox()
     fz_context *ctx = threadContext();
     if (!ctx)
         return box;
-    auto guard = m_doc->lock();
+    auto guard = doc()->lock();
     fz_rect r = fz_empty_rect;
-    if (!fzGuard(ctx, [&] { r = pdf_dict_get_rect(ctx, m_obj, PDF_NAME(BBox)); }))
+    if (!fzGuard(ctx, [&] { r = pdf_dict_get_rect(ctx, object(), PDF_NAME(BBox)); }))
         return box;
     return fromFzRect(r);
 }
 
 bool EngineForm::SetBox(const PDFRectF &box)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return false;
-    auto guard = m_doc->lock();
-    if (!m_doc->alive()) {
-        setLastError(Result::InvalidOperation);
-        return false;
-    }
-    const fz_rect r = toFzRect(box);
-    return fzGuard(ctx, [&] { pdf_dict_put_rect(ctx, m_obj, PDF_NAME(BBox), r); });
+    DocHandle::Locked locked = doc()->lockAlive();
+    return locked.ctx && m_object.setRect(PDF_NAME(BBox), toFzRect(box));
 }
 
 TPDFMatrix<float> EngineForm::GetMatrix()
@@ -165,25 +153,19 @@ TPDFMatrix<float> EngineForm::GetMatrix()
     fz_context *ctx = threadContext();
     if (!ctx)
         return m;
-    auto guard = m_doc->lock();
+    auto guard = doc()->lock();
     fz_matrix f = fz_identity;
-    if (!fzGuard(ctx, [&] { f = pdf_dict_get_matrix(ctx, m_obj, PDF_NAME(Matrix)); }))
+    if (!fzGuard(ctx, [&] { f = pdf_dict_get_matrix(ctx, object(), PDF_NAME(Matrix)); }))
         return m;
     return fromFzMatrix(f);
 }
 
 bool EngineForm::SetMatrix(const TPDFMatrix<float> &m)
 {
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return false;
-    auto guard = m_doc->lock();
-    if (!m_doc->alive()) {
-        setLastError(Result::InvalidOperation);
-        return false;
-    }
+    DocHandle::Locked locked = doc()->lockAlive();
+    fz_context *ctx = locked.ctx;
     const fz_matrix f = toFzMatrix(m);
-    return fzGuard(ctx, [&] { pdf_dict_put_matrix(ctx, m_obj, PDF_NAME(Matrix), f); });
+    return ctx && fzGuard(ctx, [&] { pdf_dict_put_matrix(ctx, object(), PDF_NAME(Matrix), f); });
 }
 
 } // namespace nsVellum::engine

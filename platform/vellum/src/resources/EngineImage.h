@@ -10,7 +10,7 @@ namespace nsVellum::engine {
 class EngineImage final : public CPdfUnknown<IPDFImage>, public ResourceObject {
 public:
     // Keeps its own reference to the image stream object.
-    EngineImage(ResourceDocPtr doc, pdf_obj *image) : ResourceObject(std::move(doc), image) {}
+    EngineImage(DocHandlePtr doc, pdf_obj *image) : ResourceObject(std::move(doc), image) {}
     static EngineImage *from(IPDFImage *image);
 
     uint64_t GetID() override;
@@ -25,13 +25,13 @@ public:
 
 private:
     ~EngineImage() override = default;
-    IPDFImage *imageAt(pdf_obj *key);
+    IPDFImage *newImageAt(pdf_obj *key);
     bool setImageAt(pdf_obj *key, IPDFImage *image, bool oneComponent);
 };
 
 class EngineForm final : public CPdfUnknown<IPDFForm>, public ResourceObject {
 public:
-    EngineForm(ResourceDocPtr doc, pdf_obj *form) : ResourceObject(std::move(doc), form) {}
+    EngineForm(DocHandlePtr doc, pdf_obj *form) : ResourceObject(std::move(doc), form) {}
 
     uint64_t GetID() override;
     PDFRectF GetBox() override;

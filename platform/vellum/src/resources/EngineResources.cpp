@@ -74,25 +74,6 @@ int programObject(fz_context *ctx, pdf_obj *type0)
 }
 
 
-// The document locked for a use of one of its resource lists; ctx stays null
-// when there is no context or the document is no longer open.
-struct LockedDoc {
-    fz_context *ctx = nullptr;
-    std::unique_lock<std::recursive_mutex> guard;
-};
-
-LockedDoc lockAlive(const ResourceDoc &doc)
-{
-    LockedDoc locked;
-    fz_context *ctx = threadContext();
-    if (!ctx)
-        return locked;
-    locked.guard = doc.lock();
-    if (doc.alive())
-        locked.ctx = ctx;
-    return locked;
-}
-
 // The object number at index of a resource list; 0 (IndexOutOfRange) outside it.
 int objectAt(const std::vector<int> &objects, int32_t index)
 {
@@ -105,7 +86,7 @@ int objectAt(const std::vector<int> &objects, int32_t index)
 
 // A new handle on object num (one reference for the caller); null on failure.
 template <class Handle>
-Handle *handleOn(fz_context *ctx, const ResourceDocPtr &doc, int num)
+Handle *handleOn(fz_context *ctx, const DocHandlePtr &doc, int num)
 {
     pdf_obj *ref = nullptr;
     pdf_document *pdf = doc->pdf();
@@ -132,17 +113,17 @@ bool deleteUnused(fz_context *ctx, pdf_document *pdf, int num, std::set<int> Use
 
 // The length of a resource list; 0 when the document is not open.
 template <class List>
-int32_t countOf(const ResourceDoc &doc, List list)
+int32_t countOf(const DocHandle &doc, List list)
 {
-    LockedDoc locked = lockAlive(doc);
+    DocHandle::Locked locked = doc.lockAlive();
     return locked.ctx ? int32_t(list(locked.ctx).size()) : 0;
 }
 
 // A new handle on the entry at index of a resource list; null when there is none.
 template <class Handle, class List>
-Handle *handleAt(const ResourceDocPtr &doc, int32_t index, List list)
+Handle *handleAt(const DocHandlePtr &doc, int32_t index, List list)
 {
-    LockedDoc locked = lockAlive(*doc);
+    DocHandle::Locked locked = doc->lockAlive();
     if (!locked.ctx)
         return nullptr;
     const int num = objectAt(list(locked.ctx), index);
@@ -152,10 +133,10 @@ Handle *handleAt(const ResourceDocPtr &doc, int32_t index, List list)
 // Deletes the entry at index of a resource list unless a page uses it;
 // removed(num) then runs with the document still locked.
 template <class List, class Removed>
-bool removeAt(const ResourceDocPtr &doc, int32_t index, List list, std::set<int> UsedResources::*kind,
+bool removeAt(const DocHandlePtr &doc, int32_t index, List list, std::set<int> UsedResources::*kind,
               Removed removed)
 {
-    LockedDoc locked = lockAlive(*doc);
+    DocHandle::Locked locked = doc->lockAlive();
     if (!locked.ctx)
         return false;
     const int num = objectAt(list(locked.ctx), index);
@@ -263,7 +244,7 @@ int EngineFontResources::existingStandardFont(fz_context *ctx, const char *name)
     return 0;
 }
 
-IPDFFont *EngineFontResources::addProgram(fz_context *ctx, fz_font *font, bool vertical)
+IPDFFont *EngineFontResources::newProgramFont(fz_context *ctx, fz_font *font, bool vertical)
 {
     if (!m_doc->alive()) {
         setLastError(Result::InvalidOperation);
@@ -287,7 +268,7 @@ IPDFFont *EngineFontResources::addProgram(fz_context *ctx, fz_font *font, bool v
     for (const auto &p : programs)
         known = known || p.fontDict == num;
     if (!known) {
-        ResourceDoc::EmbeddedProgram program;
+        DocHandle::EmbeddedProgram program;
         program.fontDict = num;
         program.fontFile = programObject(ctx, dict);
         fz_buffer *buf = nullptr;
@@ -356,7 +337,7 @@ IPDFFont *EngineFontResources::AddLocalFont(const char *familyName, int32_t weig
     if (!program)
         return nullptr;
     auto guard = m_doc->lock();
-    return addProgram(ctx, program->font(), vertical != 0);
+    return newProgramFont(ctx, program->font(), vertical != 0);
 }
 
 IPDFFont *EngineFontResources::AddFont(IFTFont *font, int32_t charset, int32_t vertical)
@@ -369,7 +350,7 @@ IPDFFont *EngineFontResources::AddFont(IFTFont *font, int32_t charset, int32_t v
         return nullptr;
     }
     auto guard = m_doc->lock();
-    return addProgram(ctx, program->font(), vertical != 0);
+    return newProgramFont(ctx, program->font(), vertical != 0);
 }
 
 std::vector<int> EngineFontResources::fontObjects(fz_context *ctx)
@@ -395,7 +376,7 @@ bool EngineFontResources::RemoveAt(int32_t index)
                     [this](int num) {
                         auto &programs = m_doc->embeddedPrograms();
                         std::erase_if(programs,
-                                      [num](const ResourceDoc::EmbeddedProgram &p) { return p.fontDict == num; });
+                                      [num](const DocHandle::EmbeddedProgram &p) { return p.fontDict == num; });
                         std::erase_if(m_doc->verticalFonts(),
                                       [num](const auto &entry) { return entry.second == num; });
                     });
@@ -594,7 +575,7 @@ IPDFReviewFactory *EngineDocResources::GetReviewFactory()
 
 IPDFDocResources *GetPdfDocResources(IPDFDocument *document)
 {
-    ResourceDocPtr doc = ResourceDoc::of(document);
+    DocHandlePtr doc = DocHandle::of(document);
     if (!doc)
         return nullptr;
     return new (std::nothrow) EngineDocResources(std::move(doc));

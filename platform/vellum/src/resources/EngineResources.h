@@ -2,7 +2,8 @@
 // The document's resources: fonts, images, forms; creation of actions and
 // file specifications.
 
-#include "ResourceDoc.h"
+#include "core/DocHandle.h"
+#include "document/EngineDocument.h"
 
 #include "vellum/Font.h"
 #include "vellum/Resources.h"
@@ -11,7 +12,7 @@ namespace nsVellum::engine {
 
 class EngineFontResources final : public CPdfUnknown<IPDFFontResources> {
 public:
-    explicit EngineFontResources(ResourceDocPtr doc) : m_doc(std::move(doc)) {}
+    explicit EngineFontResources(DocHandlePtr doc) : m_doc(std::move(doc)) {}
 
     IPDFFont *AddStandardFont(int32_t index, int32_t encoding) override;
     IPDFFont *AddLocalFont(const char *familyName, int32_t weight, int32_t italic, int32_t vertical) override;
@@ -27,7 +28,7 @@ public:
 
 private:
     // Embeds the program as a Type0 font; locked.
-    IPDFFont *addProgram(fz_context *ctx, fz_font *font, bool vertical);
+    IPDFFont *newProgramFont(fz_context *ctx, fz_font *font, bool vertical);
     // The ToUnicode of a font MuPDF just added, with its mappings beyond the
     // basic plane made readable (font/SupplementaryToUnicode.h).
     static void repairToUnicode(fz_context *ctx, pdf_document *pdf, pdf_obj *fontDict);
@@ -36,12 +37,12 @@ private:
     // has already; 0 when none. Locked.
     int existingStandardFont(fz_context *ctx, const char *name);
 
-    ResourceDocPtr m_doc;
+    DocHandlePtr m_doc;
 };
 
 class EngineImageResources final : public CPdfUnknown<IPDFImageResources> {
 public:
-    explicit EngineImageResources(ResourceDocPtr doc) : m_doc(std::move(doc)) {}
+    explicit EngineImageResources(DocHandlePtr doc) : m_doc(std::move(doc)) {}
 
     IPDFImage *AddImage(uint32_t kind, int32_t colorSpace, IPDFStream *data, uint32_t width, uint32_t height) override;
     int32_t GetCount() override;
@@ -51,12 +52,12 @@ public:
 private:
     std::vector<int> imageObjects(fz_context *ctx);
 
-    ResourceDocPtr m_doc;
+    DocHandlePtr m_doc;
 };
 
 class EngineDocResources final : public CPdfUnknown<IPDFDocResources> {
 public:
-    explicit EngineDocResources(ResourceDocPtr doc) : m_doc(std::move(doc)) {}
+    explicit EngineDocResources(DocHandlePtr doc) : m_doc(std::move(doc)) {}
 
     IPDFForm *AddForm(const PDFRectF &box) override;
     IPDFFileSpecification *CreateFileAttachment() override;
@@ -67,14 +68,14 @@ public:
     IPDFReviewFactory *GetReviewFactory() override;
 
     // The document these resources belong to.
-    const ResourceDocPtr &resourceDoc() const { return m_doc; }
+    const DocHandlePtr &resourceDoc() const { return m_doc; }
 
 private:
-    ResourceDocPtr m_doc;
+    DocHandlePtr m_doc;
 };
 
 // Subsetting of embedded programs (FontSubset.cpp); locked, may not throw.
-bool subsetEmbeddedPrograms(fz_context *ctx, ResourceDoc &doc);
-bool restoreEmbeddedPrograms(fz_context *ctx, ResourceDoc &doc);
+bool subsetEmbeddedPrograms(fz_context *ctx, DocHandle &doc);
+bool restoreEmbeddedPrograms(fz_context *ctx, DocHandle &doc);
 
 } // namespace nsVellum::engine

@@ -198,7 +198,7 @@ std::set<int> formFonts(fz_context *ctx, pdf_document *doc)
 }
 
 // The vertical copy of a font; 0 when there is none.
-int verticalOf(ResourceDoc &doc, int fontDict)
+int verticalOf(DocHandle &doc, int fontDict)
 {
     const auto it = doc.verticalFonts().find(fontDict);
     return it == doc.verticalFonts().end() ? 0 : it->second;
@@ -284,7 +284,7 @@ std::string untagged(const char *name)
 
 // Replaces the program's bytes and renames the font (BaseFont of the font and
 // its descendant, FontName of the descriptor). May throw.
-void writeProgram(fz_context *ctx, pdf_document *doc, const ResourceDoc::EmbeddedProgram &p, int verticalDict,
+void writeProgram(fz_context *ctx, pdf_document *doc, const DocHandle::EmbeddedProgram &p, int verticalDict,
                   const unsigned char *data, size_t len, const std::string &tag)
 {
     pdf_obj *file = pdf_new_indirect(ctx, doc, p.fontFile, 0);
@@ -322,7 +322,7 @@ void writeProgram(fz_context *ctx, pdf_document *doc, const ResourceDoc::Embedde
 
 } // namespace
 
-bool subsetEmbeddedPrograms(fz_context *ctx, ResourceDoc &doc)
+bool subsetEmbeddedPrograms(fz_context *ctx, DocHandle &doc)
 {
     pdf_document *pdf = doc.pdf();
     auto &programs = doc.embeddedPrograms();
@@ -355,7 +355,7 @@ bool subsetEmbeddedPrograms(fz_context *ctx, ResourceDoc &doc)
     const std::set<int> keepWhole = formFonts(ctx, pdf);
 
     for (size_t i = 0; ok && i < programs.size(); ++i) {
-        ResourceDoc::EmbeddedProgram &p = programs[i];
+        DocHandle::EmbeddedProgram &p = programs[i];
         pdf_font_desc *h = descs[2 * i];
         pdf_font_desc *v = descs[2 * i + 1];
         if (!h || !p.fontFile || p.original.empty() || keepWhole.count(p.fontDict))
@@ -385,11 +385,11 @@ bool subsetEmbeddedPrograms(fz_context *ctx, ResourceDoc &doc)
     return ok;
 }
 
-bool restoreEmbeddedPrograms(fz_context *ctx, ResourceDoc &doc)
+bool restoreEmbeddedPrograms(fz_context *ctx, DocHandle &doc)
 {
     pdf_document *pdf = doc.pdf();
     bool ok = true;
-    for (ResourceDoc::EmbeddedProgram &p : doc.embeddedPrograms()) {
+    for (DocHandle::EmbeddedProgram &p : doc.embeddedPrograms()) {
         if (!p.subset)
             continue;
         if (fzGuard(ctx, [&] { writeProgram(ctx, pdf, p, verticalOf(doc, p.fontDict), p.original.data(), p.original.size(),

@@ -1,8 +1,9 @@
 #pragma once
-// A handle's own reference to one object of a document's resources (an
-// image or form XObject), dropped with the document locked.
+// A handle's own hold on one object of a document's resources (an image,
+// form XObject or shading).
 
-#include "ResourceDoc.h"
+#include "core/DocObject.h"
+#include "document/EngineDocument.h"
 
 #include <cstdint>
 
@@ -10,20 +11,19 @@ namespace nsVellum::engine {
 
 class ResourceObject {
 public:
-    pdf_obj *object() const { return m_obj; }
-    const ResourceDocPtr &doc() const { return m_doc; }
+    pdf_obj *object() const { return m_object.get(); }
+    const DocHandlePtr &doc() const { return m_object.doc(); }
 
 protected:
-    ResourceObject(ResourceDocPtr doc, pdf_obj *obj);
-    ~ResourceObject();
+    ResourceObject(DocHandlePtr doc, pdf_obj *obj) : m_object(std::move(doc), obj) {}
+    ~ResourceObject() = default;
     ResourceObject(const ResourceObject &) = delete;
     ResourceObject &operator=(const ResourceObject &) = delete;
 
-    // The object number; 0 without a context.
-    uint64_t objectNumber() const;
+    // The object number; 0 for a direct object.
+    uint64_t objectNumber() const { return uint64_t(m_object.number()); }
 
-    ResourceDocPtr m_doc;
-    pdf_obj *m_obj = nullptr;
+    DocObject m_object;
 };
 
 } // namespace nsVellum::engine

@@ -6,7 +6,7 @@ namespace nsVellum::engine {
 
 bool subsetFontsForSave(fz_context *ctx, EngineDocument *document)
 {
-    ResourceDocPtr doc = ResourceDoc::existing(document);
+    DocHandlePtr doc = DocHandle::existing(document);
     if (!doc || doc->embeddedPrograms().empty())
         return false;
     // A failed subset still writes a correct file: programs that were not
@@ -17,7 +17,7 @@ bool subsetFontsForSave(fz_context *ctx, EngineDocument *document)
 
 void restoreFontsAfterSave(fz_context *ctx, EngineDocument *document)
 {
-    if (ResourceDocPtr doc = ResourceDoc::existing(document))
+    if (DocHandlePtr doc = DocHandle::existing(document))
         restoreEmbeddedPrograms(ctx, *doc);
 }
 

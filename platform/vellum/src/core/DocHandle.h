@@ -1,0 +1,82 @@
+#pragma once
+// What every engine object made from an open document holds on to: the
+// engine document (kept alive), its MuPDF document (kept, so objects of it
+// stay valid even after the engine document closes or opens another file),
+// the document's lock and the generation the object was made in.
+//
+// There is one handle per open document generation, shared by every object
+// of it; DocHandle::of finds or makes it.
+
+#include "core/EngineContext.h"
+
+#include "vellum/Document.h"
+#include "vellum/Ref.h"
+
+#include <mupdf/pdf.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace nsVellum::engine {
+
+class EngineDocument;
+
+class DocHandle {
+public:
+    // The handle of the open document behind an engine document; null (last
+    // error set) for a null or foreign document or when nothing is open.
+    static std::shared_ptr<DocHandle> of(IPDFDocument *document);
+    // The handle already made for the document's current generation; null
+    // when no object of it is alive.
+    static std::shared_ptr<DocHandle> existing(EngineDocument *engine);
+
+    ~DocHandle();
+    DocHandle(const DocHandle &) = delete;
+    DocHandle &operator=(const DocHandle &) = delete;
+
+    // Lent: the handle keeps a reference of its own.
+    IPDFDocument *owner() const { return m_owner.get(); }
+    EngineDocument *engine() const { return m_engine; }
+    pdf_document *pdf() const { return m_pdf; }
+    // The document's lock (recursive): take it for every MuPDF call on pdf().
+    std::unique_lock<std::recursive_mutex> lock() const;
+    // False once the engine document was closed or opened again: objects of
+    // this generation are no longer part of what it shows and saves.
+    bool alive() const;
+    // The document locked; ctx is null when the thread has no context, or
+    // (InvalidOperation set) when this generation is no longer open.
+    struct Locked {
+        std::unique_lock<std::recursive_mutex> guard;
+        fz_context *ctx = nullptr;
+    };
+    Locked lockAlive() const;
+
+    // Fonts embedded from system font files: the FontFile2 stream's object
+    // number and the full program, kept so that subsetting can be undone.
+    struct EmbeddedProgram {
+        int fontDict = 0; // the Type0 font
+        int fontFile = 0; // its FontFile2 stream
+        std::vector<unsigned char> original;
+        bool subset = false;
+    };
+    std::vector<EmbeddedProgram> &embeddedPrograms() { return m_programs; }
+    // Type0 fonts written vertically, by the horizontal font's object number.
+    std::map<int, int> &verticalFonts() { return m_vertical; }
+
+private:
+    DocHandle(EngineDocument *engine, pdf_document *pdf, uint64_t generation);
+
+    Ref<IPDFDocument> m_owner;
+    EngineDocument *m_engine = nullptr;
+    pdf_document *m_pdf = nullptr;
+    uint64_t m_generation = 0;
+    std::vector<EmbeddedProgram> m_programs;
+    std::map<int, int> m_vertical;
+};
+
+using DocHandlePtr = std::shared_ptr<DocHandle>;
+
+} // namespace nsVellum::engine
