@@ -56,6 +56,7 @@ bool GXPDFAnnotGraphic::drawRedactAnnotForOverlay(GXPDFGraphics &graphics)
         for (const QRectF &area : redactAreas(*_annotItem))
             graphics.fillRectangle(toStorage(area));
     }
+    drawRedactOverlayText(graphics, redactAreas(*_annotItem));
     return true;
 }
 

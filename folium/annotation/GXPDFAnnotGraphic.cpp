@@ -111,6 +111,10 @@ bool GXPDFAnnotGraphic::commitStreamWithGraphics(GXPDFGraphics &graphics)
     case GXPDFPageAnnotKindSquiggly:
     case GXPDFPageAnnotKindStrikeOut: return commitTextMarkupStream(graphics);
     case GXPDFPageAnnotKindInk: return commitInkStream(graphics);
+    case GXPDFPageAnnotKindFreeText: return commitFreeTextPlainStream(graphics);
+    case GXPDFPageAnnotKindCallout: return commitFreeTextCalloutStream(graphics);
+    case GXPDFPageAnnotKindTypewriter: return commitFreeTextWriterStream(graphics);
+    case GXPDFPageAnnotKindStamp: return commitStampStream(graphics);
     default: return true;
     }
 }

@@ -10,16 +10,24 @@
 
 #include "BezierPath.h"
 
+#include <QByteArray>
 #include <QColor>
+#include <QFont>
+#include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
+#include <QTransform>
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
+class GXPDFFont;
 class GXPDFGraphics;
+class GXPDFImage;
 class GXPDFPage;
 class GXPDFPageAnnot;
 
@@ -87,6 +95,63 @@ public:
     static bool isLineThroughRegionPoint0Point1(const QRectF &rect, const QPointF &point0, const QPointF &point1);
 
     // free text, stamps and redaction
+    bool commitFreeTextPlainStream(GXPDFGraphics &graphics);
+    bool commitFreeTextCalloutStream(GXPDFGraphics &graphics);
+    bool commitFreeTextWriterStream(GXPDFGraphics &graphics);
+    bool drawFreeText(GXPDFGraphics &graphics);
+    void drawCalloutPath(GXPDFGraphics &graphics);
+    void drawCalloutText(GXPDFGraphics &graphics);
+    void drawWriterText(GXPDFGraphics &graphics);
+    // In storage space, for text laid out unturned in the display rectangle:
+    // turns it by the annotation's rotation within the rectangle.
+    QTransform matrixForDrawText(const QRectF &rect);
+    // Writes the annotation's contents cluster by cluster into the display rectangle.
+    void drawTextRect(GXPDFGraphics &graphics, const QRectF &rect);
+    // The engine's wide strings: UTF-32 little-endian.
+    static constexpr quint32 wstringEncoding() { return 0x9C000100; }
+
+    bool commitStampStream(GXPDFGraphics &graphics);
+    void drawStampFill(GXPDFGraphics &graphics);
+    void drawStampBorder(GXPDFGraphics &graphics);
+    void drawStampImage(GXPDFGraphics &graphics);
+    void drawStampPaths(GXPDFGraphics &graphics);
+    // An image of the annotation's document; null when it cannot be made.
+    std::shared_ptr<GXPDFImage> pdfImageSizeKindColorSpace(const QByteArray &data, const QSizeF &size, long kind,
+                                                          long colorSpace);
+    static QImage rotateImageRotate(const QImage &image, double degrees);
+    static QImage transformImageTransform(const QImage &image, const QTransform *transform);
+    // A turn by the page's rotation about the rectangle's centre.
+    QTransform matrixForDrawStampImage(const QRectF &rect);
+
+    // The overlay text in one display area, laid out in a box of
+    // textViewSize with the alignment code; offset is the line step. Answers
+    // the text left over for the next area (empty when all of it was
+    // walked), null for a null text.
+    QString drawRedactTextContentFontRectOffsetTextViewSize(GXPDFGraphics &graphics, const QString &content,
+                                                            const QFont &font, const QRectF &rect, double offset,
+                                                            const QSizeF &textViewSize, quint32 alignment);
+    // The same family at the size whose line height fits the rectangle.
+    static QFont fontSizeToFitRect(const QFont &font, const QRectF &rect);
+    static Qt::Alignment switchAlignment(quint32 alignment);
+
+private:
+    // One text walk: where and how the clusters of a layout are written.
+    struct TextWalk {
+        QRectF rect;  // display area
+        QSizeF box;   // layout box (width and height swapped on turned pages)
+        double lineStep = 0;
+        int pageRotation = 0;
+        std::shared_ptr<GXPDFFont> engineFont;
+        double drawSize = 0;
+        double lift = 0; // baseline above the line box's bottom, storage units
+    };
+    // The storage position of a cluster's rectangle; counts line changes.
+    QPointF textPosition(const TextWalk &walk, const QRectF &glyph, int *line, std::optional<double> *lastY) const;
+    std::shared_ptr<GXPDFFont> engineFontFor(const QFont &font) const;
+    // |descent| of the font program, in thousandths of an em.
+    static double descentOf(const std::shared_ptr<GXPDFFont> &font);
+    QVariant stampValue(const QString &key) const;
+    void drawRedactOverlayText(GXPDFGraphics &graphics, const QList<QRectF> &areas);
 
 private:
     // A colour counts as absent when it is invalid (nil) or the clear colour.

@@ -360,3 +360,20 @@ TEST(EngineResources, FormsKeepTheirBoxAndNeedAnOpenDocument)
     EXPECT_FALSE(Ref<IPDFForm>::adopt(f.res->AddForm(PDFRectF{0, 1, 0, 1})));
     EXPECT_FALSE(Ref<IPDFFont>::adopt(f.fonts->AddStandardFont(0, PDFEncodingWinAnsi)));
 }
+
+TEST(EngineFonts, CharactersBeyondTheBasicPlaneEncodeAndReadBack)
+{
+    Fixture f;
+    // A face with mathematical letters beyond U+FFFF beside plain ones.
+    auto font = Ref<IPDFFont>::adopt(f.fonts->AddLocalFont("DejaVu Math TeX Gyre", 400, 0, 0));
+    ASSERT_TRUE(font);
+    for (uint32_t u : {0x41u, 0x1D400u, 0x1D41Au, 0x1D7CEu}) {
+        SCOPED_TRACE(u);
+        const uint32_t code = font->CharCodeFromUnicode(u);
+        ASSERT_NE(0u, code);
+        auto text = Ref<IPDFWideString>::adopt(font->UnicodeFromCharCode(code));
+        ASSERT_TRUE(text);
+        ASSERT_EQ(1u, text->GetLength());
+        EXPECT_EQ(u, text->GetBuffer()[0]);
+    }
+}

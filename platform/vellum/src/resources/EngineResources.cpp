@@ -8,6 +8,7 @@
 #include "ResourceWalk.h"
 #include "font/EngineFTFont.h"
 #include "font/EnginePdfFont.h"
+#include "font/SupplementaryToUnicode.h"
 #include "font/SystemFonts.h"
 #include "core/EngineTypes.h"
 
@@ -192,6 +193,38 @@ IPDFFont *EngineFontResources::AddStandardFont(int32_t index, int32_t encoding)
     return result;
 }
 
+void EngineFontResources::repairToUnicode(fz_context *ctx, pdf_document *pdf, pdf_obj *fontDict)
+{
+    pdf_obj *toUnicode = nullptr;
+    fz_buffer *buf = nullptr;
+    fz_var(buf);
+    if (!fzGuard(ctx, [&] {
+            toUnicode = pdf_dict_get(ctx, fontDict, PDF_NAME(ToUnicode));
+            if (pdf_is_stream(ctx, toUnicode))
+                buf = pdf_load_stream(ctx, toUnicode);
+        })
+        || !buf) {
+        fz_drop_buffer(ctx, buf);
+        return;
+    }
+    unsigned char *data = nullptr;
+    const size_t len = fz_buffer_storage(ctx, buf, &data);
+    const std::string text(reinterpret_cast<const char *>(data), len);
+    fz_drop_buffer(ctx, buf);
+    const std::string repaired = fonts::repairSupplementaryToUnicode(text);
+    if (repaired == text)
+        return;
+    fz_buffer *fixed = nullptr;
+    fz_var(fixed);
+    const unsigned char *bytes = reinterpret_cast<const unsigned char *>(repaired.data());
+    const size_t size = repaired.size();
+    fzGuard(ctx, [&] {
+        fixed = fz_new_buffer_from_copied_data(ctx, bytes, size);
+        pdf_update_stream(ctx, pdf, toUnicode, fixed, 0);
+    });
+    fz_drop_buffer(ctx, fixed);
+}
+
 int EngineFontResources::existingStandardFont(fz_context *ctx, const char *name)
 {
     pdf_document *pdf = m_doc->pdf();
@@ -228,6 +261,7 @@ IPDFFont *EngineFontResources::newProgramFont(fz_context *ctx, fz_font *font, bo
     fz_var(dict);
     if (!fzGuard(ctx, [&] { dict = pdf_add_cid_font(ctx, pdf, font); }) || !dict)
         return nullptr;
+    repairToUnicode(ctx, pdf, dict);
 
     const int num = pdf_to_num(ctx, dict);
     // Keep the full program, so that a subset made for a save can be undone.

@@ -29,6 +29,9 @@ public:
 private:
     // Embeds the program as a Type0 font; locked.
     IPDFFont *newProgramFont(fz_context *ctx, fz_font *font, bool vertical);
+    // The ToUnicode of a font MuPDF just added, with its mappings beyond the
+    // basic plane made readable (font/SupplementaryToUnicode.h).
+    static void repairToUnicode(fz_context *ctx, pdf_document *pdf, pdf_obj *fontDict);
     std::vector<int> fontObjects(fz_context *ctx);
     // An unembedded simple font of that name in WinAnsi that the document
     // has already; 0 when none. Locked.

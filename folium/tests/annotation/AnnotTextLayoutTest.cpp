@@ -1,0 +1,203 @@
+// Text layout of text-box and overlay appearances: clusters, lines, units.
+
+#include "GXPDFAnnotTextLayout.h"
+#include "GXPDFFontManager.h"
+
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSerif = QStringLiteral("DejaVu Serif");
+
+QString joined(const GXPDFAnnotTextLayout &layout)
+{
+    QString all;
+    for (const auto &c : layout.clusters())
+        all += c.text;
+    return all;
+}
+
+// Every figure a layout gives, rounded to 1/1000 point.
+QString fingerprint()
+{
+    QString out;
+    QTextStream s(&out);
+    const struct {
+        QString text;
+        double size;
+        double width;
+        quint32 align;
+    } rows[] = {
+        {QStringLiteral("Typewriter text wraps at the box width."), 12, 90, 0},
+        {QStringLiteral("Centred lines\nand a second one"), 9.5, 120, 1},
+        {QStringLiteral("Right \u00e9e\u0301 \U0001D400!"), 17, 60, 2},
+    };
+    for (const auto &r : rows) {
+        const QFont font = GXPDFAnnotTextLayout::fontNamed(kSerif, r.size);
+        const GXPDFAnnotTextLayout layout(r.text, font, r.width, r.align);
+        s << layout.lineCount() << ' ' << qRound(layout.lineHeight() * 1000) << ' '
+          << qRound(GXPDFAnnotTextLayout::capHeight(font) * 1000) << '\n';
+        for (const auto &c : layout.clusters())
+            s << c.position << ':' << qRound(c.rect.x() * 1000) << ',' << qRound(c.rect.y() * 1000) << ','
+              << qRound(c.rect.width() * 1000) << ' ';
+        s << '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(AnnotTextLayout, ClustersKeepSurrogatePairsAndCombiningMarksWhole)
+{
+    const struct {
+        const char *name;
+        QString text;
+        QStringList clusters;
+    } rows[] = {
+        {"outside the basic plane", QStringLiteral("A\U0001D400B"),
+         {QStringLiteral("A"), QStringLiteral("\U0001D400"), QStringLiteral("B")}},
+        {"combining accent", QStringLiteral("xe\u0301y"),
+         {QStringLiteral("x"), QStringLiteral("e\u0301"), QStringLiteral("y")}},
+        {"ligature letters stay apart", QStringLiteral("fi"), {QStringLiteral("f"), QStringLiteral("i")}},
+        {"CR LF is one break", QStringLiteral("a\r\nb"),
+         {QStringLiteral("a"), QStringLiteral("\r\n"), QStringLiteral("b")}},
+    };
+    const QFont font = GXPDFAnnotTextLayout::fontNamed(kSerif, 12);
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const GXPDFAnnotTextLayout layout(r.text, font, 500);
+        QStringList got;
+        for (const auto &c : layout.clusters())
+            got << c.text;
+        EXPECT_EQ(got, r.clusters);
+        EXPECT_EQ(joined(layout), r.text);
+        double lastRight = -1;
+        for (const auto &c : layout.clusters()) {
+            EXPECT_EQ(r.text.mid(c.position, c.text.size()), c.text);
+            if (c.isLineBreak || c.line != 0)
+                continue;
+            EXPECT_GT(c.rect.width(), 0) << qPrintable(c.text);
+            EXPECT_GE(c.rect.x(), lastRight - 1e-6) << "clusters advance along the line";
+            lastRight = c.rect.right();
+        }
+    }
+}
+
+TEST(AnnotTextLayout, LinesFromBreaksAndWrapping)
+{
+    const QFont font = GXPDFAnnotTextLayout::fontNamed(kSerif, 10);
+    const double wordWidth = GXPDFAnnotTextLayout::oneLineSize(QStringLiteral("wwww "), font).width();
+    const double twoAndAHalf = GXPDFAnnotTextLayout::oneLineSize(QStringLiteral("ww"), font).width() * 1.25;
+    const struct {
+        const char *name;
+        QString text;
+        double width;
+        int lines;
+        QList<int> linesOfLetters; // line of each non-break cluster
+    } rows[] = {
+        {"line feed", QStringLiteral("a\nb"), 500, 2, {0, 1}},
+        {"carriage return", QStringLiteral("a\rb"), 500, 2, {0, 1}},
+        {"two breaks, an empty line", QStringLiteral("a\n\nb"), 500, 3, {0, 2}},
+        {"wrapped at word boundaries", QStringLiteral("wwww wwww wwww"), wordWidth * 1.2, 3,
+         {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2}},
+        {"a word longer than the box breaks anywhere", QStringLiteral("wwwwwwww"), twoAndAHalf, 4,
+         {0, 0, 1, 1, 2, 2, 3, 3}},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        const GXPDFAnnotTextLayout layout(r.text, font, r.width);
+        EXPECT_EQ(layout.lineCount(), r.lines);
+        QList<int> lines;
+        for (const auto &c : layout.clusters()) {
+            if (c.isLineBreak)
+                continue;
+            lines << c.line;
+            EXPECT_DOUBLE_EQ(c.rect.y(), c.line * layout.lineHeight());
+            EXPECT_DOUBLE_EQ(c.rect.height(), layout.lineHeight());
+        }
+        EXPECT_EQ(lines, r.linesOfLetters);
+    }
+}
+
+TEST(AnnotTextLayout, AlignmentPlacesEachLineInItsBox)
+{
+    const QFont font = GXPDFAnnotTextLayout::fontNamed(kSerif, 12);
+    const QString text = QStringLiteral("short");
+    const double width = 200;
+    const double textWidth = GXPDFAnnotTextLayout::oneLineSize(text, font).width();
+    const struct {
+        quint32 align;
+        double left;
+    } rows[] = {{0, 0}, {1, (width - textWidth) / 2}, {2, width - textWidth}, {7, 0}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.align);
+        const GXPDFAnnotTextLayout layout(text, font, width, r.align);
+        ASSERT_FALSE(layout.clusters().isEmpty());
+        EXPECT_NEAR(layout.clusters().first().rect.x(), r.left, 0.01);
+        EXPECT_NEAR(layout.clusters().last().rect.right(), r.left + textWidth, 0.01);
+    }
+}
+
+TEST(AnnotTextLayout, PointsAreFontPixelsAndNamesFallBack)
+{
+    // The face's ascent plus descent is 1.164 em: at 100 points, 116.4.
+    const QFont font = GXPDFAnnotTextLayout::fontNamed(QStringLiteral("DejaVu Sans"), 100);
+    EXPECT_NEAR(GXPDFAnnotTextLayout::defaultLineHeight(font), 116.4, 0.6);
+    EXPECT_NEAR(GXPDFAnnotTextLayout::capHeight(font), 72.9, 1.0);
+    const double half = GXPDFAnnotTextLayout::defaultLineHeight(GXPDFAnnotTextLayout::fontWithSize(font, 50));
+    EXPECT_NEAR(half * 2, GXPDFAnnotTextLayout::defaultLineHeight(font), 0.6);
+
+    const QFont unknown = GXPDFAnnotTextLayout::fontNamed(QStringLiteral("No Such Face 123"), 9);
+    EXPECT_EQ(unknown.family(), GXPDFFontManager::defaultFont().family());
+    EXPECT_DOUBLE_EQ(unknown.pointSizeF(), 9);
+}
+
+TEST(AnnotTextLayout, TextsWithoutExtentMeasureEmpty)
+{
+    const QFont font = GXPDFAnnotTextLayout::fontNamed(kSerif, 12);
+    EXPECT_EQ(GXPDFAnnotTextLayout::oneLineSize(QStringLiteral("\u200B\u200B"), font).width(), 0);
+    EXPECT_EQ(GXPDFAnnotTextLayout::oneLineSize(QStringLiteral("\n"), font).width(), 0);
+    EXPECT_TRUE(GXPDFAnnotTextLayout::oneLineSize(QString(), font).isEmpty());
+    EXPECT_GT(GXPDFAnnotTextLayout::oneLineSize(QStringLiteral("X"), font).width(), 0);
+}
+
+// The other half of the next test: prints the figures where it is told to.
+TEST(AnnotTextLayout, Fingerprint)
+{
+    const QString out = qEnvironmentVariable("QW_TEXT_LAYOUT_FINGERPRINT");
+    const QString figures = fingerprint();
+    EXPECT_FALSE(figures.isEmpty());
+    if (out.isEmpty())
+        return;
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(figures.toUtf8());
+}
+
+TEST(AnnotTextLayout, ScreenResolutionChangesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("fingerprint.txt"));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("144"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QW_TEXT_LAYOUT_FINGERPRINT"), out);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=AnnotTextLayout.Fingerprint")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), fingerprint());
+}
