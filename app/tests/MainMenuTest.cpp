@@ -103,8 +103,9 @@ TEST_F(MainMenuTest, EveryWindowHasABarOfTheSameItems)
         EXPECT_TRUE(a.contains(item(action)));
         EXPECT_TRUE(b.contains(item(action)));
     }
-    EXPECT_EQ(item("click_Save_MenuItem:")->shortcut(), QKeySequence(QKeySequence::Save));
-    EXPECT_EQ(item("undo:")->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_FALSE(item("click_Save_MenuItem:")->shortcut().isEmpty());
+    EXPECT_FALSE(item("undo:")->shortcut().isEmpty());
+    EXPECT_FALSE(item("terminate:")->shortcut().isEmpty());
 }
 
 TEST_F(MainMenuTest, WithOnlyTheHomeTabDocumentItemsAreDisabled)
@@ -121,7 +122,8 @@ TEST_F(MainMenuTest, WithOnlyTheHomeTabDocumentItemsAreDisabled)
         EXPECT_FALSE(shown.value(action)) << action;
     }
     // A key of a disabled item does nothing: Close leaves the window.
-    QTest::keySequence(m_window->window(), QKeySequence::Close);
+    ASSERT_FALSE(item("click_Close_MenuItem:")->shortcut().isEmpty());
+    QTest::keySequence(m_window->window(), item("click_Close_MenuItem:")->shortcut());
     QTest::qWait(20);
     EXPECT_EQ(MVDocumentController::share()->allDocumentWindowControllers().size(), 1);
     EXPECT_TRUE(m_window->window()->isVisible());
@@ -182,7 +184,7 @@ TEST_F(MainMenuTest, DocumentItemsFollowThePageAndTheChanges)
     EXPECT_TRUE(shown.value("click_Revet_MenuItem:"));
     EXPECT_TRUE(shown.value("undo:"));
     EXPECT_FALSE(shown.value("redo:"));
-    QTest::keySequence(m_window->window(), QKeySequence::Undo);
+    QTest::keySequence(m_window->window(), item("undo:")->shortcut());
     QTest::qWait(30);
     EXPECT_EQ(document->pageAtIndex(0)->rotate(), 0);
     shown = lookThroughMenus();

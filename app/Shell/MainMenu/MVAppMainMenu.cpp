@@ -51,18 +51,28 @@ void MVAppMainMenu::build()
     const auto withProduct = [&](const char *format) {
         return getLocalizedString(QString::fromLatin1(format)).replace(QStringLiteral("%@"), product);
     };
+    // Key equivalents belong to the application, as the menu does: they
+    // reach the focused document whichever window or sheet was active last,
+    // and never a window that a modal window blocks.
     const auto keyed = [](QAction *item, const QKeySequence &keys) {
         item->setShortcut(keys);
+        item->setShortcutContext(Qt::ApplicationShortcut);
         return item;
+    };
+    // The desktop's standard key, or the usual one where the platform
+    // theme has none (the offscreen platform, bare X servers).
+    const auto standard = [&](QAction *item, QKeySequence::StandardKey key, const char *fallback) {
+        const QKeySequence keys(key);
+        return keyed(item, keys.isEmpty() ? QKeySequence(QString::fromLatin1(fallback)) : keys);
     };
     // Items whose commands come with their own tools: shown, never enabled.
     const auto pending = [this](const QString &title) { return addItem(title, QByteArray()); };
 
     MenuSpec file{getLocalizedString(QStringLiteral("File")), {}, {}, {}};
-    file.items = {keyed(addItem(QStringLiteral("Open..."), "click_Open_MenuItem:"), QKeySequence::Open),
-                  keyed(addItem(QStringLiteral("Close"), "click_Close_MenuItem:"), QKeySequence::Close),
+    file.items = {standard(addItem(QStringLiteral("Open..."), "click_Open_MenuItem:"), QKeySequence::Open, "Ctrl+O"),
+                  standard(addItem(QStringLiteral("Close"), "click_Close_MenuItem:"), QKeySequence::Close, "Ctrl+W"),
                   nullptr,
-                  keyed(addItem(QStringLiteral("Save"), "click_Save_MenuItem:"), QKeySequence::Save),
+                  standard(addItem(QStringLiteral("Save"), "click_Save_MenuItem:"), QKeySequence::Save, "Ctrl+S"),
                   keyed(addItem(QStringLiteral("Save As..."), "click_Save_As_MenuItem:"), QKeySequence(QStringLiteral("Ctrl+Shift+S"))),
                   addItem(QStringLiteral("Revert"), "click_Revet_MenuItem:"),
                   nullptr,
@@ -70,10 +80,10 @@ void MVAppMainMenu::build()
                   nullptr};
     QAction *quit = addItem(QStringLiteral("Quit"), "terminate:");
     quit->setText(withProduct("Quit %@"));
-    file.items << keyed(quit, QKeySequence::Quit);
+    file.items << standard(quit, QKeySequence::Quit, "Ctrl+Q");
 
     MenuSpec edit{getLocalizedString(QStringLiteral("Edit")), {}, {}, {}};
-    edit.items = {keyed(addItem(QStringLiteral("Undo"), "undo:"), QKeySequence::Undo),
+    edit.items = {standard(addItem(QStringLiteral("Undo"), "undo:"), QKeySequence::Undo, "Ctrl+Z"),
                   keyed(addItem(QStringLiteral("Redo"), "redo:"), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))),
                   nullptr,
                   pending(QStringLiteral("Cut")),
@@ -100,7 +110,7 @@ void MVAppMainMenu::build()
         item->setCheckable(true);
     m_pageDisplayItems = view.pageDisplay;
     m_zoomItems = view.zoom;
-    view.items = {keyed(addItem(QStringLiteral("Full Screen"), "click_Full_Screen_Page_MenuItem:"), QKeySequence::FullScreen)};
+    view.items = {standard(addItem(QStringLiteral("Full Screen"), "click_Full_Screen_Page_MenuItem:"), QKeySequence::FullScreen, "F11")};
 
     MenuSpec go{getLocalizedString(QStringLiteral("Go")), {}, {}, {}};
     go.items = {addItem(QStringLiteral("First Page"), "click_First_Page_MenuItem:"),
