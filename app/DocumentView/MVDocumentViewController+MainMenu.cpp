@@ -6,9 +6,9 @@
 #include "GXPDFHeapLog.h"
 #include "MVDocument.h"
 #include "MVPageViewController.h"
-#include "MVStatusCenter.h"
 #include "UndoManager.h"
 
+#include <QAbstractButton>
 #include <QHash>
 
 namespace {
@@ -32,6 +32,11 @@ const QHash<QByteArray, Handler> &handlers()
         {"click_Enable_Scrolling_MenuItem:", &C::click_Enable_Scrolling_MenuItem},
         {"click_Two_Page_View_MenuItem:", &C::click_Two_Page_View_MenuItem},
         {"click_Two_Page_Scrolling_MenuItem:", &C::click_Two_Page_Scrolling_MenuItem},
+        {"click_Page_MenuItem:", &C::click_Page_MenuItem},
+        {"click_Actual_Size_MenuItem:", &C::click_Actual_Size_MenuItem},
+        {"click_Fit_Width_MenuItem:", &C::click_Fit_Width_MenuItem},
+        {"click_Fit_Height_MenuItem:", &C::click_Fit_Height_MenuItem},
+        {"click_Fit_Visible_MenuItem:", &C::click_Fit_Visible_MenuItem},
     };
     return table;
 }
@@ -135,18 +140,26 @@ void MVDocumentViewController::click_Last_Page_MenuItem(QAction *)
 }
 
 
-void MVDocumentViewController::click_Single_Page_View_MenuItem(QAction *) { menuPageLayout(0); }
-void MVDocumentViewController::click_Enable_Scrolling_MenuItem(QAction *) { menuPageLayout(1); }
-void MVDocumentViewController::click_Two_Page_View_MenuItem(QAction *) { menuPageLayout(2); }
-void MVDocumentViewController::click_Two_Page_Scrolling_MenuItem(QAction *) { menuPageLayout(3); }
+void MVDocumentViewController::click_Page_MenuItem(QAction *) { showGotoPageWindow(); }
 
-void MVDocumentViewController::menuPageLayout(long mode)
+// As a press of the layout button with that tag.
+void MVDocumentViewController::click_Single_Page_View_MenuItem(QAction *)
 {
-    if (!m_pageViewController)
-        return;
-    m_pageViewController->switchPageDisplayLayoutMode(mode);
-    if (auto status = MVStatusCenter::share()->currentStatus()) {
-        status->setPageLayoutMode(mode);
-        MVStatusCenter::share()->forceStatusNotice();
-    }
+    clickPageDisplayModeBtn(pageDisplayModeButton(0));
 }
+void MVDocumentViewController::click_Enable_Scrolling_MenuItem(QAction *)
+{
+    clickPageDisplayModeBtn(pageDisplayModeButton(1));
+}
+void MVDocumentViewController::click_Two_Page_View_MenuItem(QAction *)
+{
+    clickPageDisplayModeBtn(pageDisplayModeButton(2));
+}
+void MVDocumentViewController::click_Two_Page_Scrolling_MenuItem(QAction *)
+{
+    clickPageDisplayModeBtn(pageDisplayModeButton(3));
+}
+void MVDocumentViewController::click_Actual_Size_MenuItem(QAction *) { zoom(0); }
+void MVDocumentViewController::click_Fit_Width_MenuItem(QAction *) { zoom(1); }
+void MVDocumentViewController::click_Fit_Height_MenuItem(QAction *) { zoom(2); }
+void MVDocumentViewController::click_Fit_Visible_MenuItem(QAction *) { zoom(3); }

@@ -8,9 +8,21 @@
 #include "MVDocumentWindowController.h"
 #include "MVLocalization.h"
 #include "MVMessageBox.h"
+#include "MVPageListView.h"
 #include "MVPageView.h"
 #include "MVPageViewController.h"
 #include "MVProduct.h"
+#include "MVAttachmentViewController.h"
+#include "MVBookmarkViewController.h"
+#include "MVCommentViewController.h"
+#include "MVFullScreenWindow.h"
+#include "MVGoToPageWindowController.h"
+#include "MVInspectorViewController.h"
+#include "MVLeftSideBarController.h"
+#include "MVRedactionViewController.h"
+#include "MVThumbnailViewController.h"
+#include "NSUserDefaultsMVPreferences.h"
+#include "MVSplitView.h"
 #include "MVStatusCenter.h"
 #include "NotificationCenter.h"
 #include "UndoManager.h"
@@ -43,7 +55,14 @@ MVDocumentViewController::MVDocumentViewController(const std::shared_ptr<MVDocum
 
 MVDocumentViewController::~MVDocumentViewController()
 {
-    // The pages go first: their renders stop before the document may go.
+    // The page list comes home from full screen before the pages go; the
+    // pages go first: their renders stop before the document may go.
+    exitFullScreen();
+    if (loadedView()) {
+        // Panels go with the members below: no pane notice may reach them.
+        m_leftContainerView->removeEventFilter(this);
+        m_splitViewControl->setConstrain({});
+    }
     m_pageViewController.reset();
     cocoa::NotificationCenter::defaultCenter().removeObserver(this);
     MVStatusCenter::share()->destroyStatus(this);
@@ -83,28 +102,38 @@ QWidget *MVDocumentViewController::viewFromNib(const QString &)
     m_messaegView->hide();
     layout->addWidget(m_messaegView);
 
-    m_splitView = new QSplitter(Qt::Horizontal, view);
+    m_splitViewControl = new MVSplitView(view);
+    m_splitView = m_splitViewControl;
     m_splitView->setObjectName(QStringLiteral("splitView"));
     m_splitView->setChildrenCollapsible(true);
-    m_leftContainerView = new QWidget;
+    m_leftContainerView = makeLeftContainer();
     m_middleContainerView = new QWidget;
     m_rightContainerView = new QWidget;
-    m_leftContainerView->setObjectName(QStringLiteral("leftContainerView"));
     m_middleContainerView->setObjectName(QStringLiteral("middleContainerView"));
     m_rightContainerView->setObjectName(QStringLiteral("rightContainerView"));
-    for (QWidget *pane : {m_leftContainerView, m_middleContainerView, m_rightContainerView}) {
+    for (QWidget *pane : {m_middleContainerView, m_rightContainerView}) {
         auto *paneLayout = new QVBoxLayout(pane);
         paneLayout->setContentsMargins(0, 0, 0, 0);
+    }
+    for (QWidget *pane : {m_leftContainerView, m_middleContainerView, m_rightContainerView}) {
+        // Widths come from the dividers and the pane operations, not from contents.
+        pane->setMinimumWidth(1);
+        pane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         m_splitView->addWidget(pane);
     }
+    // Only the middle pane takes a change of the split view's size.
+    m_splitView->setStretchFactor(0, 0);
     m_splitView->setStretchFactor(1, 1);
-    m_splitView->setSizes({52, 800, 250});
+    m_splitView->setStretchFactor(2, 0);
+    m_splitView->setSizes({kLeftCollapsedWidth, 800, kRightPaneWidth});
+    m_splitViewControl->setConstrain([this](int divider) {
+        return std::pair(splitViewConstrainMinCoordinateOfSubviewAt(divider),
+                         splitViewConstrainMaxCoordinateOfSubviewAt(divider));
+    });
+    m_leftContainerView->installEventFilter(this);
     layout->addWidget(m_splitView, 1);
 
-    // The pages come with the page list; until then the middle pane is empty.
-    m_pagesView = new QWidget;
-    m_pagesView->setObjectName(QStringLiteral("pagesView"));
-    m_pagesView->setAutoFillBackground(true);
+    m_pagesView = makePagesView();
 
     m_encryptionView = new QWidget;
     m_encryptionView->setObjectName(QStringLiteral("encryptionView"));
@@ -155,6 +184,8 @@ void MVDocumentViewController::switchMiddleSubview(int index)
         setSubviewSubview(m_middleContainerView, m_pagesView);
     else if (index == 1)
         setSubviewSubview(m_middleContainerView, m_encryptionView);
+    else if (index == 2 || index == 3)
+        setSubviewSubview(m_navigationView, m_thumbnailViewController->view());
 }
 
 void MVDocumentViewController::showMessageView()
@@ -301,12 +332,28 @@ void MVDocumentViewController::loadDocumentViews()
         m_pageViewController = std::make_unique<MVPageViewController>();
         m_pageViewController->setDelegate(this);
     }
-    if (!m_pagesView->layout()) {
-        auto *layout = new QVBoxLayout(m_pagesView);
-        layout->setContentsMargins(0, 0, 0, 0);
+    setSubviewSubview(m_pageListContainer, m_pageViewController->view());
+    setSubviewSubview(m_leftBarContainerView, m_leftSideBarController->view());
+    // "defaultZoom": 1 fit page, 2 fit width, 3 fit height, else actual size.
+    const qint64 zoomDefault = NSUserDefaultsMVPreferences::ReadDefaultVewScaleType();
+    const qint64 zoomType = zoomDefault == 1 ? 3 : zoomDefault == 2 ? 1 : zoomDefault == 3 ? 2 : 0;
+    MVPageListView *list = m_pageViewController->pageListView();
+    if (list->isVisible()) {
+        zoom(zoomType);
+    } else {
+        m_pendingZoomType = zoomType;
+        list->installEventFilter(this);
     }
-    setSubviewSubview(m_pagesView, m_pageViewController->view());
     m_pageViewController->reloadView();
+    m_thumbnailViewController->reloadView();
+    setFormToolBarButtonStatus();
+    userPrefencesData();
+    MVStatusCenter *center = MVStatusCenter::share();
+    center->beginStatusGroup();
+    center->setMainMode(1);
+    center->setHandleType(0);
+    center->setHandleObject(-1);
+    center->endStatusGroup();
 }
 
 void MVDocumentViewController::focusPageViewDidChangePageIndex(MVPageViewController *controller, qint64 index)

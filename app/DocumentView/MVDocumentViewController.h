@@ -6,7 +6,9 @@
 
 #include "GXPDFDocumentDelegate.h"
 #include "MVDocumentViewControllerDelegate.h"
+#include "MVLeftSideBarControllerDelegate.h"
 #include "MVMainMenuProtocol.h"
+#include "MVMessageBoxDelegate.h"
 #include "MVPageEventHandler.h"
 #include "MVStatusCenterDelegate.h"
 #include "MVViewControllerDelegate.h"
@@ -22,12 +24,25 @@
 class GXPDFAction;
 class GXPDFPage;
 class GXPDFPageAnnot;
+class MVAttachmentViewController;
+class MVBookmarkViewController;
+class MVCommentViewController;
 class MVDocument;
+class MVFullScreenWindow;
+class MVGoToPageWindowController;
+class MVInspectorViewController;
+class MVLeftSideBarController;
 class MVPageView;
 class MVPageViewController;
+class MVRedactionViewController;
+class MVSplitView;
+class MVThumbnailViewController;
+class QAbstractButton;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
+class QVariantAnimation;
 
 namespace cocoa {
 class Notification;
@@ -39,6 +54,8 @@ class MVDocumentViewController : public cocoa::ViewController,
                                  public MVViewControllerDelegate,
                                  public MVWindowControllerDelegate,
                                  public GXPDFDocumentDelegate,
+                                 public MVLeftSideBarControllerDelegate,
+                                 public MVMessageBoxDelegate,
                                  public MVMainMenuProtocol {
     Q_OBJECT
 public:
@@ -61,7 +78,6 @@ public:
     void exitFocusDocument() {}
     void updateToolBoxItems() {}
     void updateFormsStatus() {}
-    void setFormToolBarButtonStatus() {}
 
     // Opening.
     void openDocument();
@@ -85,7 +101,8 @@ public:
     void updateDocumentToolBar();
     void gotoPageNumber(long number);
 
-    // Layout: 0 the pages, 1 the password view.
+    // Layout: 0 the pages, 1 the password view, 2 and 3 the thumbnails panel
+    // in the navigation view.
     void switchMiddleSubview(int index);
     void setSubviewSubview(QWidget *container, QWidget *view);
 
@@ -157,6 +174,11 @@ public:
     void click_Enable_Scrolling_MenuItem(QAction *);
     void click_Two_Page_View_MenuItem(QAction *);
     void click_Two_Page_Scrolling_MenuItem(QAction *);
+    void click_Page_MenuItem(QAction *);
+    void click_Actual_Size_MenuItem(QAction *);
+    void click_Fit_Width_MenuItem(QAction *);
+    void click_Fit_Height_MenuItem(QAction *);
+    void click_Fit_Visible_MenuItem(QAction *);
 
     // MVStatusCenterDelegate
     QString indentifierOfStatus(MVStatusCenter *) override;
@@ -171,17 +193,103 @@ public:
     void pdfDocumentDocumentWillSave(GXPDFDocument *, std::nullptr_t) override;
     void pdfDocumentDocumentDidSave(GXPDFDocument *, std::nullptr_t) override {}
 
+    // view layout and panes
+    static constexpr int kLeftCollapsedWidth = 52;
+    static constexpr int kRightPaneWidth = 250;
+    static constexpr double kMaxZoomFactor = 64;
+    static constexpr double kMinZoomFactor = 0.01;
+    // How long pane animations last; 0 sets the widths at once.
+    static void setAnimationDuration(int milliseconds);
+    static int animationDuration();
+
+    // Zoom types: 0 actual size, 1 fit width, 2 fit height, 3 fit page.
+    void zoom(qint64 type);
+    double maxWidthOfPage() const;
+    double maxHeightOfPage() const;
+    void pdfDocumentModifyScale(GXPDFDocument *, float scale) override;
+    void showGotoPageWindow();
+    void goToPagePanelDidEndedReturnCode(MVGoToPageWindowController *sheet, int returnCode);
+    MVGoToPageWindowController *gotoPageWnd() const { return m_gotoPageWnd.get(); }
+    void messageBoxDonotShowAgainState(MVMessageBox *, bool state) override;
+
+    void userPrefencesData();
+    // The notice bar's flags and the type it shows (-1 hidden); kept here
+    // until the notice bar exists.
+    void setFormToolBarButtonStatus();
+    bool formToolBarCanSecurity() const { return m_formCanSecurity; }
+    bool formToolBarCanForm() const { return m_formCanForm; }
+    bool formToolBarCanOCR() const { return m_formCanOCR; }
+    int formToolBarShowType() const { return m_formShowType; }
+    // A layout button, or any object whose "tag" property is 0 to 3.
+    void clickPageDisplayModeBtn(QObject *sender);
+    QAbstractButton *pageDisplayModeButton(int tag) const;
+
+    // Panes and side panels.
+    void selectLeftSideBarTypeIsExpand(qint64 type, bool isExpand) override;
+    void showOrHideNavigation();
+    void showOrHideToolView();
+    void clickMenuBtn(QWidget *button);
+    // Divider limits, as the split view's delegate answers them.
+    int splitViewConstrainMinCoordinateOfSubviewAt(int divider) const;
+    int splitViewConstrainMaxCoordinateOfSubviewAt(int divider) const;
+    void splitViewDidResizeSubviews();
+    // The remembered left-pane widths of panel types 0 to 4.
+    QList<double> leftContainerSizeBox() const { return m_leftContainerSizeBox; }
+    static double minimumWidthOfType(qint64 type);
+
+    // The page list in a frameless full-screen window; Escape, closing the
+    // window or leaving the application puts it back.
+    void enterFullScreen();
+    void exitFullScreen();
+    MVFullScreenWindow *fullScreenWindow() const { return m_fullScreenWindow.get(); }
+
+    MVSplitView *splitViewControl() const { return m_splitViewControl; }
+    QWidget *leftContainerView() const { return m_leftContainerView; }
+    QWidget *rightContainerView() const { return m_rightContainerView; }
+    QWidget *navigationView() const { return m_navigationView; }
+    QLabel *leftViewTypeLabel() const { return m_leftViewTypeLabel; }
+    QAbstractButton *leftViewMenuButton() const { return m_leftViewMenuButton; }
+    MVLeftSideBarController *leftSideBarController() const { return m_leftSideBarController.get(); }
+    MVThumbnailViewController *thumbnailViewController() const { return m_thumbnailViewController.get(); }
+    MVBookmarkViewController *bookmarkViewController() const { return m_bookmarkViewController.get(); }
+    MVCommentViewController *commentViewController() const { return m_commentViewController.get(); }
+    MVInspectorViewController *inspectorViewController() const { return m_inspectorViewController.get(); }
+    MVAttachmentViewController *attachmentViewController() const { return m_attachmentViewController.get(); }
+    MVRedactionViewController *redactionViewController() const { return m_redactionViewController.get(); }
+
+    // Panel callbacks.
+    void thumbnailSelectedChangeSelectedIndex(MVThumbnailViewController *, qint64 index) override;
+    void searchSelectedChangePageIndexHighlightRect(MVSearchViewController *, qint64 pageIndex,
+                                                    const QRectF &rect) override;
+    void searchUpdateDisplayPageIndex(MVSearchViewController *, qint64 pageIndex) override;
+    qint64 commentFocusPageIndex(MVCommentViewController *) override { return m_focusPageIndex; }
+    MVPageView *redactionPageViewAt(MVRedactionViewController *, qint64 pageNumber) override;
+    void redactionSelectedChangeAtPosition(MVRedactionViewController *, qint64 pageNumber,
+                                           const QPointF &position) override;
+    void redactionClose(MVRedactionViewController *, QObject *) override;
+    void pageViewShowOrHideFinder(MVPageViewController *, bool flag) override;
+
 protected:
     QWidget *viewFromNib(const QString &nibName) override;
+    void viewDidLoad() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void documentEditedStateChange();
+    // view layout and panes
+    QWidget *makeLeftContainer();
+    QWidget *makePagesView();
+    void awakeFromNib();
+    void makePanels();
+    void fillLeftContainerSizeBox();
+    void animateLeftPaneWidth(int width);
+    void animateRightPaneWidth(int width);
+    void animatePaneWidth(int pane, int width);
     void showMessageView();
     void hideMessageView();
 
     // dispatch, actions and menu
     void addActionObserver();
-    void menuPageLayout(long mode);
     // The link under the point when no form field view lies there.
     std::shared_ptr<GXPDFPageAnnot> linkAtPoint(MVPageView *pageView, const QPointF &point);
     void followLink(const std::shared_ptr<GXPDFPageAnnot> &link);
@@ -205,4 +313,32 @@ private:
     QPointer<QWidget> m_encryptionView;
     QLineEdit *m_encryptionInputTxt = nullptr;
     QPushButton *m_encryptionInputBtn = nullptr;
+
+    // view layout and panes
+    MVSplitView *m_splitViewControl = nullptr;
+    QWidget *m_leftBarContainerView = nullptr;
+    QWidget *m_navigationView = nullptr;
+    QWidget *m_pageListContainer = nullptr;
+    QLabel *m_leftViewTypeLabel = nullptr;
+    QAbstractButton *m_leftViewMenuButton = nullptr;
+    QList<QAbstractButton *> m_pageDisplayModeButtons;
+    std::unique_ptr<MVInspectorViewController> m_inspectorViewController;
+    std::unique_ptr<MVCommentViewController> m_commentViewController;
+    std::unique_ptr<MVBookmarkViewController> m_bookmarkViewController;
+    std::unique_ptr<MVThumbnailViewController> m_thumbnailViewController;
+    std::unique_ptr<MVAttachmentViewController> m_attachmentViewController;
+    std::unique_ptr<MVLeftSideBarController> m_leftSideBarController;
+    std::unique_ptr<MVRedactionViewController> m_redactionViewController;
+    std::unique_ptr<MVGoToPageWindowController> m_gotoPageWnd;
+    std::unique_ptr<MVFullScreenWindow> m_fullScreenWindow;
+    QList<double> m_leftContainerSizeBox;
+    QPointer<QVariantAnimation> m_leftAnimation;
+    QPointer<QVariantAnimation> m_rightAnimation;
+    bool m_formCanSecurity = false;
+    bool m_formCanForm = false;
+    bool m_formCanOCR = false;
+    int m_formShowType = -1;
+    // The default zoom waits for the page list's first showing: fitting
+    // needs its real size.
+    qint64 m_pendingZoomType = -1;
 };

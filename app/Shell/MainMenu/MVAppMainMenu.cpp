@@ -276,7 +276,12 @@ void MVAppMainMenu::click_Close_MenuItem(QAction *sender)
     responseAction(sender, "click_Close_MenuItem:");
 }
 
-void MVAppMainMenu::click_Full_Screen_Page_MenuItem(QAction *) {}
+void MVAppMainMenu::click_Full_Screen_Page_MenuItem(QAction *)
+{
+    if (MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController())
+        if (MVDocumentViewController *controller = window->focusDocViewController())
+            controller->enterFullScreen();
+}
 
 void MVAppMainMenu::terminate(QAction *)
 {

@@ -1,0 +1,235 @@
+#include "MVDocumentViewController.h"
+
+#include "GXPDFAcroForm.h"
+#include "GXPDFDocSecurity.h"
+#include "GXPDFHeapLog.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageManager.h"
+#include "MVDocument.h"
+#include "MVGoToPageWindowController.h"
+#include "MVLeftSideBarController.h"
+#include "MVPageLayout.h"
+#include "MVPageListView.h"
+#include "MVPageView.h"
+#include "MVPageViewController.h"
+#include "MVStatus.h"
+#include "MVStatusCenter.h"
+#include "NSUserDefaultsMVPreferences.h"
+#include "UserDefaults.h"
+
+#include "vellum/AcroForm.h"
+
+#include <QAbstractButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kMargin = 21;
+constexpr double kDoublePageGap = 10;
+
+} // namespace
+
+double MVDocumentViewController::maxWidthOfPage() const
+{
+    double widest = 0;
+    if (auto document = m_document.lock())
+        if (auto manager = document->pageManager())
+            for (const auto &page : manager->pages())
+                widest = std::max(widest, page->size().width());
+    return widest;
+}
+
+double MVDocumentViewController::maxHeightOfPage() const
+{
+    double tallest = 0;
+    if (auto document = m_document.lock())
+        if (auto manager = document->pageManager())
+            for (const auto &page : manager->pages())
+                tallest = std::max(tallest, page->size().height());
+    return tallest;
+}
+
+void MVDocumentViewController::zoom(qint64 type)
+{
+    auto document = m_document.lock();
+    if (!document || !m_pageViewController)
+        return;
+    MVPageListView *list = m_pageViewController->pageListView();
+    const QRectF visible = list->documentVisibleRect();
+    // The page list has no rulers: the plain margin on both sides.
+    double width = visible.width() - kMargin;
+    double height = visible.height() - kMargin;
+    double w = maxWidthOfPage();
+    const double h = maxHeightOfPage();
+    if (list->layoutMode() == 2) {
+        w *= 2;
+        width -= kDoublePageGap;
+    }
+    const double scroller = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    double factor = document->scale();
+    if (type == 0 || type > 3 || type < 0) {
+        factor = 1.0;
+    } else if (w > 0 && h > 0) {
+        // Without pages there is nothing to fit: the factor stays.
+        if (type == 3) {
+            factor = std::min(width / w, height / h);
+        } else if (type == 2) {
+            factor = height / h;
+            if (w * factor > width)
+                factor = (height - scroller) / h;
+        } else {
+            factor = width / w;
+            if (h * factor > height)
+                factor = (width - scroller) / w;
+        }
+    }
+    document->setScale(factor);
+    MVStatusCenter *center = MVStatusCenter::share();
+    if (auto status = center->currentStatus()) {
+        status->setZoomType(type);
+        center->forceStatusNotice();
+    }
+}
+
+void MVDocumentViewController::pdfDocumentModifyScale(GXPDFDocument *, float scale)
+{
+    if (m_pageViewController) {
+        MVPageListView *list = m_pageViewController->pageListView();
+        const qint64 focus = list->indexOfFocusPageView();
+        MVPageView *focusView = list->pageViewAtIndex(focus);
+        QPointF offset;
+        QSizeF oldSize;
+        if (focusView) {
+            const QRectF frame(focusView->geometry());
+            const QRectF shown = frame.intersected(list->documentVisibleRect());
+            offset = shown.isEmpty() ? QPointF() : shown.topLeft() - frame.topLeft();
+            oldSize = frame.size();
+        }
+        for (qint64 i = 0; i < list->countOfPageViews(); ++i) {
+            MVPageView *view = list->pageViewAtIndex(i);
+            if (auto page = view->pdfPage())
+                view->resize(page->showRect().size().toSize());
+        }
+        list->rearrangePageViews();
+        if (focusView && oldSize.width() > 0 && oldSize.height() > 0) {
+            const QSizeF newSize(focusView->size());
+            offset = QPointF(offset.x() * newSize.width() / oldSize.width(),
+                             offset.y() * newSize.height() / oldSize.height());
+            // The list scrolls the point to the gap's distance from the top
+            // left; adding the gap keeps that part of the page where it was.
+            list->scrollIndexToVisiblePosition(focus, offset + QPointF(MVPageLayout::kGap, MVPageLayout::kGap));
+        }
+        for (MVPageView *view : list->visiblePageViews()) {
+            view->setPageImage(QImage());
+            view->updateImageToDisplayWithStepping();
+        }
+        for (qint64 i = 0; i < list->countOfPageViews(); ++i) {
+            MVPageView *view = list->pageViewAtIndex(i);
+            view->resetAnnotViews();
+            view->resetFieldViews();
+            view->cancelEditing();
+        }
+    }
+    MVStatusCenter *center = MVStatusCenter::share();
+    if (auto status = center->currentStatus()) {
+        status->setScale(scale);
+        center->forceStatusNotice();
+    }
+    GXPDFHeapLog::info(1, QStringLiteral("Scale Page"), QString::number(scale));
+}
+
+void MVDocumentViewController::showGotoPageWindow()
+{
+    auto document = m_document.lock();
+    if (!document)
+        return;
+    if (!m_gotoPageWnd) {
+        m_gotoPageWnd = std::make_unique<MVGoToPageWindowController>();
+        m_gotoPageWnd->initWithWindowNibName(QStringLiteral("MVGoToPageWindow"));
+        m_gotoPageWnd->setViewController(this);
+        m_gotoPageWnd->window();
+    }
+    m_gotoPageWnd->showGotoPageWindowPageCount(currentPageNumber(), document->pageCount());
+}
+
+void MVDocumentViewController::goToPagePanelDidEndedReturnCode(MVGoToPageWindowController *sheet, int returnCode)
+{
+    // The sheet has ended and is ordered out by now.
+    if (returnCode == 1 && sheet)
+        gotoPageNumber(sheet->gotoPageNum());
+}
+
+void MVDocumentViewController::messageBoxDonotShowAgainState(MVMessageBox *, bool state)
+{
+    cocoa::UserDefaults::standardUserDefaults().setBoolForKey(
+        state, QStringLiteral("MVUserDefaults_RedactAndSearchInformationShowAgain"));
+}
+
+void MVDocumentViewController::userPrefencesData()
+{
+    const qint64 layout = NSUserDefaultsMVPreferences::ReadPageLayoutType();
+    if (QAbstractButton *button = pageDisplayModeButton(int(layout)); layout >= 0 && layout <= 3 && button)
+        clickPageDisplayModeBtn(button);
+    const qint64 view = NSUserDefaultsMVPreferences::ReadDefaultViewType();
+    const qint64 type = view == 0 || view == 1 ? 0 : view == 2 ? 1 : view == 3 ? 2 : -1;
+    if (type >= 0 && m_leftSideBarController && m_leftSideBarController->type() != type)
+        m_leftSideBarController->selectType(type);
+}
+
+QAbstractButton *MVDocumentViewController::pageDisplayModeButton(int tag) const
+{
+    return tag >= 0 && tag < m_pageDisplayModeButtons.size() ? m_pageDisplayModeButtons[tag] : nullptr;
+}
+
+void MVDocumentViewController::clickPageDisplayModeBtn(QObject *sender)
+{
+    if (!sender)
+        return;
+    bool ok = false;
+    const qint64 tag = sender->property("tag").toLongLong(&ok);
+    if (!ok || tag < 0 || tag > 3)
+        return;
+    if (m_pageViewController)
+        m_pageViewController->switchPageDisplayLayoutMode(tag);
+    if (auto *button = qobject_cast<QAbstractButton *>(sender)) {
+        button->setChecked(true);
+        if (QWidget *row = button->parentWidget())
+            for (auto *other : row->findChildren<QAbstractButton *>(Qt::FindDirectChildrenOnly))
+                if (other != button && other->property("tag").isValid()) {
+                    const qint64 otherTag = other->property("tag").toLongLong();
+                    if (otherTag >= 0 && otherTag <= 3)
+                        other->setChecked(false);
+                }
+    }
+    MVStatusCenter *center = MVStatusCenter::share();
+    if (auto status = center->currentStatus()) {
+        status->setPageLayoutMode(tag);
+        center->forceStatusNotice();
+    }
+    GXPDFHeapLog::info(1, QStringLiteral("Relayout Page"), QString::number(tag));
+}
+
+void MVDocumentViewController::setFormToolBarButtonStatus()
+{
+    auto document = m_document.lock();
+    if (!document || document->openStatus() != 1)
+        return;
+    m_formCanSecurity = m_formCanForm = m_formCanOCR = false;
+    m_formShowType = -1;
+    if (document->isScannedDocument()) {
+        m_formCanOCR = true;
+        m_formShowType = 2;
+    }
+    if (auto form = document->docAcroForm(); form && form->pdfAcroFormObject() && form->pdfAcroFormObject()->GetFieldCount() > 0) {
+        m_formCanForm = true;
+        m_formShowType = 1;
+    }
+    if (auto security = document->docSecurity(); security && security->isNeedOwnerPassword()) {
+        m_formCanSecurity = true;
+        m_formShowType = 0;
+    }
+}

@@ -1,0 +1,8 @@
+#include "MVAttachmentViewController.h"
+
+#include "MVEmptyPane.h"
+
+QWidget *MVAttachmentViewController::viewFromNib(const QString &nibName)
+{
+    return MVEmptyPane::make(nibName, QStringLiteral("Attachments"));
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The comments side panel. Its owner fills it through reloadView once the
+// document is open; until its contents are built it is an empty titled pane.
+
+#include "MVViewController.h"
+
+class MVCommentViewController : public MVViewController {
+    Q_OBJECT
+public:
+    explicit MVCommentViewController(QObject *parent = nullptr) : MVViewController(QString(), parent) {}
+
+protected:
+    QWidget *viewFromNib(const QString &nibName) override;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// A document view controller over a document written here, registered with
+// the status centre and shown at a fixed size, with settings of its own and
+// pane animations off.
+
+#include "PageViewFixtures.h"
+
+#include "MVDocument.h"
+#include "MVDocumentController.h"
+#include "MVDocumentViewController.h"
+#include "MVStatus.h"
+#include "MVStatusCenter.h"
+#include "UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace docviewtest {
+
+struct OpenView {
+    QTemporaryDir dir;
+    std::shared_ptr<MVDocument> document;
+    std::unique_ptr<MVDocumentViewController> controller;
+
+    // `before` runs with the settings in place, before the document opens.
+    explicit OpenView(const QList<pagetest::FixturePage> &pages, QSize size = QSize(1200, 800),
+                      const std::function<void()> &before = {})
+    {
+        cocoa::UserDefaults::standardUserDefaults().setSettingsPath(dir.filePath(QStringLiteral("settings.ini")));
+        MVDocumentViewController::setAnimationDuration(0);
+        MVStatusCenter::share()->clear();
+        if (before)
+            before();
+        const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(pagetest::fixturePdf(pages));
+        file.close();
+        document = MVDocument::document();
+        document->setFilePath(path);
+        controller = std::make_unique<MVDocumentViewController>(document);
+        MVStatusCenter::share()->registerStatusStatus(controller.get(), MVStatus::status());
+        controller->view()->resize(size);
+        controller->view()->show();
+        QCoreApplication::processEvents();
+        controller->openDocument();
+        QCoreApplication::processEvents();
+    }
+    ~OpenView()
+    {
+        controller->closeDocument();
+        controller.reset();
+        MVDocumentController::share()->removeDocument(document);
+        MVStatusCenter::share()->clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    bool opened() const { return controller->openStatusReported() == 0; }
+    std::shared_ptr<MVStatus> status() const { return MVStatusCenter::share()->currentStatus(); }
+    MVPageListView *list() const { return controller->pageViewController()->pageListView(); }
+};
+
+} // namespace docviewtest
