@@ -236,4 +236,17 @@ TEST_F(MainMenuTest, LayoutAndZoomMarksFollowTheStatus)
         EXPECT_EQ(center->currentStatus()->pageLayoutMode(), c.layout);
         EXPECT_EQ(marked(menu()->pageDisplayItems()), QList<long>{long(c.layout)});
     }
+    // Choosing a zoom kind zooms and moves its mark.
+    struct Zoom {
+        const char *action;
+        qint64 type;
+    } zooms[] = {{"click_Fit_Width_MenuItem:", 1}, {"click_Fit_Height_MenuItem:", 2},
+                 {"click_Fit_Visible_MenuItem:", 3}, {"click_Actual_Size_MenuItem:", 0}};
+    for (const Zoom &z : zooms) {
+        SCOPED_TRACE(z.action);
+        item(z.action)->trigger();
+        EXPECT_EQ(center->currentStatus()->zoomType(), z.type);
+        EXPECT_EQ(marked(menu()->zoomItems()), QList<long>{long(z.type)});
+    }
+    EXPECT_DOUBLE_EQ(document->scale(), 1.0);
 }

@@ -1,11 +1,14 @@
 // The program as a user meets it: launched with a file on the command
 // line, more files from the Open dialog and by dropping, paging with keys,
-// the wheel and the menu, Save As, closing tabs and quitting with the save
-// prompt. Every window is the real one, driven through the event loop;
+// the wheel, the menu and the go-to-page sheet, layout and zoom from the
+// menu and the layout buttons, side panels and full screen, Save As,
+// closing tabs and quitting with the save prompt. Every window is the real one, driven through the event loop;
 // dialogs are answered through the file panel's answerer and by clicking
 // the buttons of the message boxes.
 
 #include "ProgramTestSupport.h"
+
+#include "Application.h"
 
 #include "FilePanel.h"
 #include "GXPDFPage.h"
@@ -13,6 +16,9 @@
 #include "GXPDFPageManager.h"
 #include "MVAppDelegate.h"
 #include "MVAppMainMenu.h"
+#include "MVFullScreenWindow.h"
+#include "MVGoToPageWindowController.h"
+#include "MVLeftSideBarController.h"
 #include "MVDocument.h"
 #include "MVDocumentController.h"
 #include "MVDocumentViewController.h"
@@ -31,7 +37,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -172,9 +180,61 @@ TEST_F(ProgramLoopTest, OpenPageSaveCloseAndQuitLikeAUser)
     EXPECT_TRUE(QTest::qWaitFor([&] { return pages->indexOfFocusPageView() == 0; }, 5000));
     choose({QStringLiteral("Go"), QStringLiteral("Last Page")});
     EXPECT_TRUE(QTest::qWaitFor([&] { return pages->indexOfFocusPageView() == 2; }, 5000));
+    choose({QStringLiteral("Go"), QStringLiteral("Go to Page...")});
+    MVDocumentViewController *view = first->documentViewController();
+    MVGoToPageWindowController *sheet = view->gotoPageWnd();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(cocoa::Application::isSheetShowing(sheet->sheet()));
+    sheet->txtPageNum()->clear();
+    QTest::keyClicks(sheet->txtPageNum(), QStringLiteral("2"));
+    QTest::mouseClick(sheet->btnOK(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pages->indexOfFocusPageView() == 1; }, 5000));
+    EXPECT_FALSE(cocoa::Application::isSheetShowing(sheet->sheet()));
+
+    // Layout and zoom: the menu and the layout buttons, the marks following.
+    const auto marked = [](const QList<QAction *> &items) {
+        QList<long> tags;
+        for (QAction *a : items)
+            if (a->isChecked())
+                tags << MVMenuItemTag(a);
+        return tags;
+    };
     choose({QStringLiteral("View"), QStringLiteral("Page Display"), QStringLiteral("Two Pages Continuous")});
     EXPECT_EQ(list->layoutMode(), 3);
     EXPECT_EQ(MVStatusCenter::share()->currentStatus()->pageLayoutMode(), 3);
+    QTest::mouseClick(view->pageDisplayModeButton(2), Qt::LeftButton);
+    EXPECT_EQ(list->layoutMode(), 2);
+    EXPECT_EQ(marked(MVAppMainMenu::share()->pageDisplayItems()), QList<long>{2});
+    QTest::mouseClick(view->pageDisplayModeButton(1), Qt::LeftButton);
+    EXPECT_EQ(list->layoutMode(), 1);
+    choose({QStringLiteral("View"), QStringLiteral("Zoom"), QStringLiteral("Fit Width")});
+    EXPECT_EQ(MVStatusCenter::share()->currentStatus()->zoomType(), 1);
+    EXPECT_EQ(marked(MVAppMainMenu::share()->zoomItems()), QList<long>{1});
+    EXPECT_GT(first->scale(), 1.5) << "a 300-point page fitted to a wide window";
+    choose({QStringLiteral("View"), QStringLiteral("Zoom"), QStringLiteral("Actual Size")});
+    EXPECT_DOUBLE_EQ(first->scale(), 1.0);
+    EXPECT_EQ(marked(MVAppMainMenu::share()->zoomItems()), QList<long>{0});
+
+    // Side panels from the side bar.
+    MVLeftSideBarController *bar = view->leftSideBarController();
+    ASSERT_TRUE(bar);
+    for (int row : {1, 2, 0}) {
+        SCOPED_TRACE(row);
+        QTest::mouseClick(bar->buttonAtRow(row), Qt::LeftButton);
+        EXPECT_EQ(bar->type(), row);
+        EXPECT_TRUE(bar->buttonAtRow(row)->isChecked());
+    }
+
+    // Full screen from the menu; Escape brings the pages back.
+    choose({QStringLiteral("View"), QStringLiteral("Full Screen")});
+    QPointer<MVFullScreenWindow> full = view->fullScreenWindow();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(list->window(), full.data());
+    QTest::keyClick(full->contentView(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(full);
+    EXPECT_TRUE(view->middleContainerView()->isAncestorOf(list));
+    m_window->window()->activateWindow();
 
     // A second file through the Open dialog.
     cocoa::FilePanel::setAnswerer([this](QFileDialog &dialog) {
