@@ -27,6 +27,23 @@ QPointF pointInPageView(MVPageView *pageView, QMouseEvent *event)
     return pageView->mapFromGlobal(event->globalPosition());
 }
 
+// The family that takes an event other than a press or a move in each mode:
+// none in view mode and outside the tool modes.
+std::optional<MVPageEventFamily> familyOfMode(qint64 mode)
+{
+    switch (mode) {
+    case 1:
+    case 4:
+        return Family::Annotation;
+    case 2:
+        return Family::TextElement;
+    case 3:
+        return Family::Form;
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 void MVDocumentViewController::setPageEventHandler(MVPageEventFamily family,
@@ -85,23 +102,6 @@ void MVDocumentViewController::recordMouseEvent(QMouseEvent *event)
     if (!event || event == m_mouseEvent.get())
         return;
     m_mouseEvent.reset(static_cast<QMouseEvent *>(event->clone()));
-}
-
-// The family that takes an event other than a press or a move in each mode:
-// none in view mode and outside the tool modes.
-static std::optional<MVPageEventFamily> familyOfMode(qint64 mode)
-{
-    switch (mode) {
-    case 1:
-    case 4:
-        return Family::Annotation;
-    case 2:
-        return Family::TextElement;
-    case 3:
-        return Family::Form;
-    default:
-        return std::nullopt;
-    }
 }
 
 #define MV_PASS_TO_MODE_FAMILY(method, ...)                                                                            \
