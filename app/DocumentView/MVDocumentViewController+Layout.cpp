@@ -15,8 +15,11 @@
 #include "MVThumbnailViewController.h"
 
 #include "MVLocalization.h"
+#include "ImageNamed.h"
 
 #include <QEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -118,17 +121,18 @@ QWidget *MVDocumentViewController::makePagesView()
     barLayout->addStretch();
     const struct {
         const char *name;
-        const char *text;
+        const char *image;
         const char *tip;
-    } modes[] = {{"btnSinglePageMode", "\u25AF", "Single Page"},
-                 {"btnSingleCotinuePageMode", "\u25AF\u2193", "Single Page Continuous"},
-                 {"btnDoublePageMode", "\u25AF\u25AF", "Two Pages"},
-                 {"btnDoubleContinuePageMode", "\u25AF\u25AF\u2193", "Two Pages Continuous"}};
+    } modes[] = {{"btnSinglePageMode", "view_layout_single", "Single Page"},
+                 {"btnSingleCotinuePageMode", "view_layout_single_continuous", "Single Page Continuous"},
+                 {"btnDoublePageMode", "view_layout_double", "Two Pages"},
+                 {"btnDoubleContinuePageMode", "view_layout_double_continuous", "Two Pages Continuous"}};
     m_pageDisplayModeButtons.clear();
     for (int tag = 0; tag < 4; ++tag) {
         auto *button = new QToolButton(bar);
         button->setObjectName(QString::fromLatin1(modes[tag].name));
-        button->setText(QString::fromUtf8(modes[tag].text));
+        button->setIcon(QIcon(QPixmap::fromImage(cocoa::imageNamed(QString::fromLatin1(modes[tag].image)))));
+        button->setIconSize(QSize(24, 22));
         button->setToolTip(getLocalizedString(QString::fromLatin1(modes[tag].tip)));
         button->setCheckable(true);
         button->setAutoRaise(true);
@@ -215,11 +219,12 @@ int MVDocumentViewController::splitViewConstrainMaxCoordinateOfSubviewAt(int div
 void MVDocumentViewController::splitViewDidResizeSubviews()
 {
     const qint64 type = m_leftSideBarController ? m_leftSideBarController->type() : -1;
-    if (type >= 0 && type < kRememberedTypes && type < m_leftContainerSizeBox.size())
-        // Laid out, the pane's own width (a drag tells the split view after
-        // the pane has resized); before that, the width it will get.
-        m_leftContainerSizeBox[type] =
-            m_splitView->isVisible() ? m_leftContainerView->width() : m_splitViewControl->paneWidth(0);
+    if (type < 0 || type >= kRememberedTypes || type >= m_leftContainerSizeBox.size())
+        return;
+    // Laid out, the pane's own width (a drag tells the split view after the
+    // pane has resized); before that, the width it will get.
+    m_leftContainerSizeBox[type] =
+        m_splitView->isVisible() ? m_leftContainerView->width() : m_splitViewControl->paneWidth(0);
 }
 
 void MVDocumentViewController::selectLeftSideBarTypeIsExpand(qint64 type, bool isExpand)

@@ -12,6 +12,9 @@
 #include "MVPageListView.h"
 #include "MVPageView.h"
 #include "MVPageViewController.h"
+#include "MVProgressWindowController.h"
+#include "GXPDFProgress.h"
+#include "NotificationCenter.h"
 #include "MVStatus.h"
 #include "MVStatusCenter.h"
 #include "NSUserDefaultsMVPreferences.h"
@@ -25,6 +28,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -73,8 +77,9 @@ void MVDocumentViewController::zoom(qint64 type)
     double factor = document->scale();
     if (type == 0 || type > 3 || type < 0) {
         factor = 1.0;
-    } else if (w > 0 && h > 0) {
-        // Without pages there is nothing to fit: the factor stays.
+    } else if (w > 0 && h > 0 && width > 0 && height > 0) {
+        // Without pages, or without room to show them, there is nothing to
+        // fit: the factor stays.
         if (type == 3) {
             factor = std::min(width / w, height / h);
         } else if (type == 2) {
@@ -86,6 +91,8 @@ void MVDocumentViewController::zoom(qint64 type)
             if (h * factor > height)
                 factor = (width - scroller) / w;
         }
+        if (factor <= 0)
+            factor = document->scale();
     }
     document->setScale(factor);
     MVStatusCenter *center = MVStatusCenter::share();
@@ -231,5 +238,61 @@ void MVDocumentViewController::setFormToolBarButtonStatus()
     if (auto security = document->docSecurity(); security && security->isNeedOwnerPassword()) {
         m_formCanSecurity = true;
         m_formShowType = 0;
+    }
+}
+
+MVProgressWindowController *MVDocumentViewController::progressWnd()
+{
+    if (!m_progressWnd) {
+        m_progressWnd = std::make_unique<MVProgressWindowController>();
+        m_progressWnd->setWindowController(delegateWindowController());
+    }
+    return m_progressWnd.get();
+}
+
+void MVDocumentViewController::followProgress(const std::shared_ptr<GXPDFProgress> &progress)
+{
+    if (!progress)
+        return;
+    auto &center = cocoa::NotificationCenter::defaultCenter();
+    // The notices carry the progress as an identity only: it is reached here.
+    std::weak_ptr<GXPDFProgress> weak = progress;
+    center.addObserver(
+        this, GXPDFProgressRangeNotification,
+        [this, weak](const cocoa::Notification &) {
+            if (auto p = weak.lock())
+                progressRange(p.get());
+        },
+        progress.get());
+    center.addObserver(
+        this, GXPDFProgressValueNotification,
+        [this, weak](const cocoa::Notification &) {
+            if (auto p = weak.lock())
+                progressValue(p.get());
+        },
+        progress.get());
+}
+
+void MVDocumentViewController::progressRange(GXPDFProgress *progress)
+{
+    const GXPDFRange range = progress->progressRange();
+    progressWnd()->setMaxValue(double(range.location + range.length));
+    progressWnd()->setMinValue(double(range.location));
+}
+
+void MVDocumentViewController::progressValue(GXPDFProgress *progress)
+{
+    MVProgressWindowController *sheet = progressWnd();
+    const double value = std::round(progress->progressValue());
+    if (value <= sheet->progressValue())
+        return;
+    sheet->setProgressValue(value);
+    const GXPDFRange range = progress->progressRange();
+    if (value >= double(range.location + range.length)) {
+        sheet->setProgressValue(sheet->maxValue());
+        sheet->endSheetInSafelyWay();
+        auto &center = cocoa::NotificationCenter::defaultCenter();
+        center.removeObserver(this, GXPDFProgressValueNotification, progress);
+        center.removeObserver(this, GXPDFProgressRangeNotification, progress);
     }
 }

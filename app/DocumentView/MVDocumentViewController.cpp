@@ -1,6 +1,7 @@
 #include "MVDocumentViewController.h"
 
 #include "GXPDFHeapLog.h"
+#include "GXPDFPageLayout.h"
 #include "GXPDFStream.h"
 #include "MVDecryptController.h"
 #include "MVDocument.h"
@@ -17,6 +18,7 @@
 #include "MVCommentViewController.h"
 #include "MVFullScreenWindow.h"
 #include "MVGoToPageWindowController.h"
+#include "MVProgressWindowController.h"
 #include "MVInspectorViewController.h"
 #include "MVLeftSideBarController.h"
 #include "MVRedactionViewController.h"
@@ -296,6 +298,9 @@ void MVDocumentViewController::closeDocument()
         GXPDFHeapLog::info(0, QStringLiteral("Close Document"), document->filePath());
     if (QWidget *w = window(); w && w->focusWidget())
         w->focusWidget()->clearFocus();
+    exitFullScreen();
+    if (m_bookmarkViewController)
+        m_bookmarkViewController->setDelegate(nullptr);
     pdfDocumentDocumentWillSave(document.get(), nullptr);
     if (document && document->delegate() == this)
         document->setDelegate(nullptr);
@@ -371,4 +376,50 @@ void MVDocumentViewController::focusPageViewDidChangePageIndex(MVPageViewControl
     if (MVPageView *page = controller ? controller->pageViewAtIndex(index) : nullptr)
         page->update();
     m_focusPageIndex = index;
+    GXPDFPageLayout::setInitKind(m_paragraphDetectMode);
+}
+
+void MVDocumentViewController::exitFocusDocument()
+{
+    if (!m_pageViewController)
+        return;
+    if (MVPageView *focus = m_pageViewController->pageViewAtIndex(m_focusPageIndex))
+        focus->stopMouseAnnimation();
+}
+
+void MVDocumentViewController::reSetClipViewSize(double height)
+{
+    if (height > 0)
+        showMessageView();
+    else
+        hideMessageView();
+}
+
+bool MVDocumentViewController::isMessageViewShown() const
+{
+    return m_messaegView && !m_messaegView->isHidden() && m_messaegView->maximumHeight() > 0;
+}
+
+void MVDocumentViewController::setShowOrHideAnnotation(bool show)
+{
+    auto document = m_document.lock();
+    if (!document)
+        return;
+    document->setRenderContentKind(show ? 5 : 1);
+    // Hiding ends what the annotation tools have under way once they exist.
+}
+
+bool MVDocumentViewController::showOrHideAnnotation() const
+{
+    auto document = m_document.lock();
+    return document && (document->renderContentKind() & 4) != 0;
+}
+
+void MVDocumentViewController::statusDidChanged(MVStatusCenter *center)
+{
+    const qint64 mode = center->mainMode();
+    const qint64 handle = center->handleType();
+    // Comment mode with a tool, and the redaction marks, draw on annotations.
+    if ((mode == 1 && (handle == 1 || handle == 3)) || (mode == 4 && handle == 1))
+        setShowOrHideAnnotation(true);
 }

@@ -34,6 +34,8 @@ class MVInspectorViewController;
 class MVLeftSideBarController;
 class MVPageView;
 class MVPageViewController;
+class MVProgressWindowController;
+class GXPDFProgress;
 class MVRedactionViewController;
 class MVSplitView;
 class MVThumbnailViewController;
@@ -75,7 +77,7 @@ public:
 
     long paragraphDetectMode() const { return m_paragraphDetectMode; }
     void setParagraphDetectMode(long mode);
-    void exitFocusDocument() {}
+    void exitFocusDocument();
     void updateToolBoxItems() {}
     void updateFormsStatus() {}
 
@@ -183,7 +185,7 @@ public:
     // MVStatusCenterDelegate
     QString indentifierOfStatus(MVStatusCenter *) override;
     void statusWillChangedNewStatus(MVStatusCenter *, const std::shared_ptr<MVStatus> &) override {}
-    void statusDidChanged(MVStatusCenter *) override {}
+    void statusDidChanged(MVStatusCenter *center) override;
     // MVViewControllerDelegate
     std::shared_ptr<MVDocument> document(MVViewController *) override { return document(); }
     void focusPageViewDidChangePageIndex(MVPageViewController *, qint64 index) override;
@@ -211,6 +213,21 @@ public:
     void goToPagePanelDidEndedReturnCode(MVGoToPageWindowController *sheet, int returnCode);
     MVGoToPageWindowController *gotoPageWnd() const { return m_gotoPageWnd.get(); }
     void messageBoxDonotShowAgainState(MVMessageBox *, bool state) override;
+
+    // Shows a progress object on the progress sheet until it reaches the end
+    // of its range; values that go backwards are ignored.
+    void followProgress(const std::shared_ptr<GXPDFProgress> &progress);
+    void progressValue(GXPDFProgress *progress);
+    void progressRange(GXPDFProgress *progress);
+    MVProgressWindowController *progressWnd();
+
+    // The message bar above the panes: shown for a positive height.
+    void reSetClipViewSize(double height);
+    void closeFormMessage() { hideMessageView(); }
+    bool isMessageViewShown() const;
+    // Render content kind 5 (content and annotations) or 1 (content only).
+    void setShowOrHideAnnotation(bool show);
+    bool showOrHideAnnotation() const;
 
     void userPrefencesData();
     // The notice bar's flags and the type it shows (-1 hidden); kept here
@@ -331,6 +348,7 @@ private:
     std::unique_ptr<MVRedactionViewController> m_redactionViewController;
     std::unique_ptr<MVGoToPageWindowController> m_gotoPageWnd;
     std::unique_ptr<MVFullScreenWindow> m_fullScreenWindow;
+    std::unique_ptr<MVProgressWindowController> m_progressWnd;
     QList<double> m_leftContainerSizeBox;
     QPointer<QVariantAnimation> m_leftAnimation;
     QPointer<QVariantAnimation> m_rightAnimation;

@@ -20,6 +20,9 @@
 
 namespace docviewtest {
 
+// Marks the constructor that takes a file's bytes as they are.
+struct FromBytes {};
+
 struct OpenView {
     QTemporaryDir dir;
     std::shared_ptr<MVDocument> document;
@@ -28,6 +31,11 @@ struct OpenView {
     // `before` runs with the settings in place, before the document opens.
     explicit OpenView(const QList<pagetest::FixturePage> &pages, QSize size = QSize(1200, 800),
                       const std::function<void()> &before = {})
+        : OpenView(FromBytes{}, pagetest::fixturePdf(pages), size, before)
+    {
+    }
+    OpenView(FromBytes, const QByteArray &pdf, QSize size = QSize(1200, 800),
+             const std::function<void()> &before = {})
     {
         cocoa::UserDefaults::standardUserDefaults().setSettingsPath(dir.filePath(QStringLiteral("settings.ini")));
         MVDocumentViewController::setAnimationDuration(0);
@@ -37,7 +45,7 @@ struct OpenView {
         const QString path = dir.filePath(QStringLiteral("doc.pdf"));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
-            file.write(pagetest::fixturePdf(pages));
+            file.write(pdf);
         file.close();
         document = MVDocument::document();
         document->setFilePath(path);

@@ -255,3 +255,81 @@ TEST(DocumentViewPanesTest, FullScreenShowsThePageListAndEveryWayOutBringsItBack
         emit qApp->applicationStateChanged(Qt::ApplicationActive);
     }
 }
+
+TEST(DocumentViewPanesTest, PaneChangesAnimateToTheirEnd)
+{
+    OpenView v({{200, 100}});
+    ASSERT_TRUE(v.opened());
+    MVDocumentViewController::setAnimationDuration(200);
+    v.controller->leftSideBarController()->selectType(2);
+    EXPECT_EQ(leftWidth(v), 284) << "not at once";
+    // The right pane animates alongside the left one.
+    v.controller->showOrHideToolView();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return leftWidth(v) == 350 && v.controller->splitView()->sizes()[2] == 0; },
+                                2000));
+    MVDocumentViewController::setAnimationDuration(0);
+}
+
+TEST(DocumentViewPanesTest, PanelCallbacksAndLayoutButtonsMoveThePages)
+{
+    OpenView v({{200, 100}, {200, 100}, {200, 100}, {200, 100}, {200, 100}});
+    ASSERT_TRUE(v.opened());
+    MVDocumentViewController *c = v.controller.get();
+    const struct {
+        const char *name;
+        std::function<void()> act;
+        long page;
+    } rows[] = {
+        {"thumbnail chosen", [c] { c->thumbnailSelectedChangeSelectedIndex(nullptr, 3); }, 4},
+        {"redaction hit", [c] { c->redactionSelectedChangeAtPosition(nullptr, 2, QPointF(5, 5)); }, 2},
+        {"thumbnail past the end", [c] { c->thumbnailSelectedChangeSelectedIndex(nullptr, 9); }, 5},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        r.act();
+        EXPECT_EQ(c->currentPageNumber(), r.page);
+        EXPECT_EQ(c->commentFocusPageIndex(nullptr), r.page - 1);
+    }
+    MVPageViewController *pages = c->pageViewController();
+    EXPECT_EQ(c->redactionPageViewAt(nullptr, 2), pages->pageViewAtIndex(1));
+    EXPECT_EQ(c->redactionPageViewAt(nullptr, 0), pages->pageViewAtIndex(4)) << "the focus page";
+
+    // A layout button, and any object with a tag, switch the layout.
+    QTest::mouseClick(c->pageDisplayModeButton(2), Qt::LeftButton);
+    EXPECT_EQ(v.list()->layoutMode(), 2);
+    EXPECT_EQ(v.status()->pageLayoutMode(), 2);
+    for (int tag = 0; tag < 4; ++tag)
+        EXPECT_EQ(c->pageDisplayModeButton(tag)->isChecked(), tag == 2) << tag;
+    QObject menuItem;
+    menuItem.setProperty("tag", 3);
+    c->clickPageDisplayModeBtn(&menuItem);
+    EXPECT_EQ(v.list()->layoutMode(), 3);
+    EXPECT_EQ(v.status()->pageLayoutMode(), 3);
+    menuItem.setProperty("tag", 7);
+    c->clickPageDisplayModeBtn(&menuItem);
+    EXPECT_EQ(v.list()->layoutMode(), 3) << "tags above 3 are not layouts";
+}
+
+TEST(DocumentViewPanesTest, FindBarFoldsTheRedactionPanelOnlyWhileItShows)
+{
+    OpenView v({{200, 100}});
+    ASSERT_TRUE(v.opened());
+    const struct {
+        const char *name;
+        qint64 panel;
+        bool shown;
+        bool folds; // after 0.3 s
+    } rows[] = {{"redaction on screen, find bar shown", 4, true, true},
+                {"redaction on screen, find bar hidden", 4, false, false},
+                {"another panel on screen", 0, true, false}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        v.controller->selectLeftSideBarTypeIsExpand(r.panel, true);
+        const int open = leftWidth(v);
+        ASSERT_GT(open, 52);
+        v.controller->pageViewShowOrHideFinder(nullptr, r.shown);
+        EXPECT_EQ(leftWidth(v), open) << "not at once";
+        QTest::qWait(400);
+        EXPECT_EQ(leftWidth(v), r.folds ? 52 : open);
+    }
+}

@@ -91,6 +91,22 @@ TEST(DocumentViewZoomTest, WithoutPagesFitsLeaveTheFactorAndActualSizeStillAppli
     EXPECT_EQ(v.document->scale(), 1.0);
 }
 
+TEST(DocumentViewZoomTest, WithoutRoomForThePagesFitsLeaveTheFactor)
+{
+    OpenView v({{300, 200}});
+    ASSERT_TRUE(v.opened());
+    // Side panes take all but a few points: less than the margins.
+    v.controller->view()->resize(545, 800);
+    QCoreApplication::processEvents();
+    ASSERT_LT(v.list()->documentVisibleRect().width(), 21);
+    for (qint64 type : {1, 2, 3}) {
+        SCOPED_TRACE(type);
+        v.document->setScale(0.5);
+        v.controller->zoom(type);
+        EXPECT_EQ(v.document->scale(), 0.5);
+    }
+}
+
 TEST(DocumentViewZoomTest, ZoomingInAndOutStopsAtTheLimits)
 {
     OpenView v({});
