@@ -121,6 +121,12 @@ protected:
     }
     // The centre of a link, in the page view.
     QPoint linkPoint(int i) const { return link(i)->rect().normalized().center().toPoint(); }
+    // Between the first two links, in view wherever they are.
+    QPoint offLinks() const
+    {
+        const QRectF a = link(0)->rect().normalized(), b = link(1)->rect().normalized();
+        return QPointF((a.right() + b.left()) / 2, a.center().y()).toPoint();
+    }
     static void setMode(qint64 mode, qint64 handleType)
     {
         MVStatusCenter *center = MVStatusCenter::share();
@@ -128,6 +134,14 @@ protected:
         center->setMainMode(mode);
         center->setHandleType(handleType);
         center->endStatusGroup();
+    }
+    // A move without buttons straight to the page view, whatever the
+    // platform's pointer does.
+    void moveOver(const QPointF &at)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, firstPage()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(firstPage(), &move);
     }
     void showFirstPage()
     {
@@ -186,7 +200,7 @@ TEST_F(PageDispatchTest, PressesGoToTheModesFamiliesAndViewModeFollowsLinks)
             field->show();
         }
         m_log.clear();
-        const QPoint at = c.onLink ? linkPoint(0) : QPoint(5, 5);
+        const QPoint at = c.onLink ? linkPoint(0) : offLinks();
         QTest::mouseClick(firstPage(), Qt::LeftButton, {}, at);
         EXPECT_EQ(m_log, c.records);
         if (c.jumps)
@@ -202,27 +216,28 @@ TEST_F(PageDispatchTest, ViewModeShowsTheHandOverLinksAndPassesNothingElse)
     showFirstPage();
     setMode(0, -1);
     m_log.clear();
-    QTest::mouseMove(firstPage(), linkPoint(0));
+    moveOver(linkPoint(0));
     EXPECT_EQ(MVCursors::currentCursorName(), QStringLiteral("system_handpointing"));
-    QTest::mouseMove(firstPage(), QPoint(5, 5));
+    moveOver(offLinks());
     EXPECT_EQ(MVCursors::currentCursorName(), QStringLiteral("system_openhand"));
 
     // Drag, release and keys reach no handler in view mode.
-    QTest::mousePress(firstPage(), Qt::LeftButton, {}, QPoint(5, 5));
-    QMouseEvent drag(QEvent::MouseMove, QPointF(40, 5), firstPage()->mapToGlobal(QPointF(40, 5)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QTest::mousePress(firstPage(), Qt::LeftButton, {}, offLinks());
+    const QPointF dragTo = offLinks() + QPointF(0, 10);
+    QMouseEvent drag(QEvent::MouseMove, dragTo, firstPage()->mapToGlobal(dragTo), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(firstPage(), &drag);
-    QTest::mouseRelease(firstPage(), Qt::LeftButton, {}, QPoint(40, 5));
+    QTest::mouseRelease(firstPage(), Qt::LeftButton, {}, dragTo.toPoint());
     QTest::keyClick(firstPage(), Qt::Key_A);
     EXPECT_EQ(m_log, QStringList{"form:down"});
 
     // Comment mode with the select tool: the hand over a link, no handler.
     setMode(1, 0);
     m_log.clear();
-    QTest::mouseMove(firstPage(), linkPoint(1));
+    moveOver(linkPoint(1));
     EXPECT_EQ(MVCursors::currentCursorName(), QStringLiteral("system_handpointing"));
     EXPECT_TRUE(m_log.isEmpty());
-    QTest::mouseMove(firstPage(), QPoint(5, 5));
+    moveOver(offLinks());
     EXPECT_EQ(m_log, QStringList{"annotation:moved"});
 
     // Right presses are kept in every mode, also without a tool mode.
@@ -241,7 +256,7 @@ TEST_F(PageDispatchTest, ViewModeShowsTheHandOverLinksAndPassesNothingElse)
     for (auto family : {MVPageEventFamily::Annotation, MVPageEventFamily::TextElement, MVPageEventFamily::Form})
         m_controller->setPageEventHandler(family, nullptr);
     setMode(1, 1);
-    QTest::mouseClick(firstPage(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(firstPage(), Qt::LeftButton, {}, offLinks());
     EXPECT_EQ(pages()->indexOfFocusPageView(), 0);
 }
 
