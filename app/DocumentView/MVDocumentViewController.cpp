@@ -52,6 +52,7 @@ MVDocumentViewController::MVDocumentViewController(const std::shared_ptr<MVDocum
                            QMetaObject::invokeMethod(this, [this] { documentEditedStateChange(); },
                                                      Qt::QueuedConnection);
                        });
+    addActionObserver();
 }
 
 MVDocumentViewController::~MVDocumentViewController()

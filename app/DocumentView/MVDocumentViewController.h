@@ -7,16 +7,23 @@
 #include "GXPDFDocumentDelegate.h"
 #include "MVDocumentViewControllerDelegate.h"
 #include "MVLeftSideBarControllerDelegate.h"
+#include "MVMainMenuProtocol.h"
 #include "MVMessageBoxDelegate.h"
+#include "MVPageEventHandler.h"
 #include "MVStatusCenterDelegate.h"
 #include "MVViewControllerDelegate.h"
 #include "MVWindowControllerDelegate.h"
 #include "ViewController.h"
 
+#include <QMouseEvent>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
+class GXPDFAction;
+class GXPDFPage;
+class GXPDFPageAnnot;
 class MVAttachmentViewController;
 class MVBookmarkViewController;
 class MVCommentViewController;
@@ -25,6 +32,7 @@ class MVFullScreenWindow;
 class MVGoToPageWindowController;
 class MVInspectorViewController;
 class MVLeftSideBarController;
+class MVPageView;
 class MVPageViewController;
 class MVProgressWindowController;
 class GXPDFProgress;
@@ -39,6 +47,7 @@ class QSplitter;
 class QVariantAnimation;
 
 namespace cocoa {
+class Notification;
 class WindowController;
 }
 
@@ -48,7 +57,8 @@ class MVDocumentViewController : public cocoa::ViewController,
                                  public MVWindowControllerDelegate,
                                  public GXPDFDocumentDelegate,
                                  public MVLeftSideBarControllerDelegate,
-                                 public MVMessageBoxDelegate {
+                                 public MVMessageBoxDelegate,
+                                 public MVMainMenuProtocol {
     Q_OBJECT
 public:
     // The document holds its controller; the controller does not hold the
@@ -104,6 +114,73 @@ public:
     QWidget *encryptionView() const { return m_encryptionView; }
     QLineEdit *encryptionInputTxt() const { return m_encryptionInputTxt; }
     QPushButton *encryptionInputBtn() const { return m_encryptionInputBtn; }
+
+    // dispatch, actions and menu
+    // Page events go to the handler family of the tool mode; a family with
+    // no handler installed drops them.
+    void setPageEventHandler(MVPageEventFamily family, std::shared_ptr<MVPageEventHandler> handler);
+    MVPageEventHandler *pageEventHandler(MVPageEventFamily family) const;
+    // The first link annotation of the page containing the point (page-view
+    // coordinates), in the page's annotation order; null when none.
+    std::shared_ptr<GXPDFPageAnnot> detectLinkAnnotAtPositionPage(const QPointF &point,
+                                                                  const std::shared_ptr<GXPDFPage> &page);
+    // The last right-button press on any page, kept as a copy.
+    void recordMouseEvent(QMouseEvent *event);
+    QMouseEvent *mouseEvent() const { return m_mouseEvent.get(); }
+
+    void pageViewMouseDownPageIndexEvent(MVPageViewController *, qint64, QMouseEvent *) override;
+    void pageViewMouseUpPageIndexEvent(MVPageViewController *, qint64, QMouseEvent *) override;
+    void pageViewMouseMovedPageIndexEvent(MVPageViewController *, qint64, QMouseEvent *) override;
+    void pageViewMouseDraggedPageIndexEvent(MVPageViewController *, qint64, QMouseEvent *) override;
+    void pageViewMouseEnteredPageIndexEvent(MVPageViewController *, qint64, QMouseEvent *) override;
+    void pageViewMouseExitedPageIndexEvent(MVPageViewController *, qint64, QMouseEvent *) override;
+    void pageViewWillDrawRectPageIndexRect(MVPageViewController *, qint64, const QRectF &) override;
+    void pageViewDidDrawRectPageIndexRect(MVPageViewController *, qint64, const QRectF &) override;
+    void pageViewRightMouseDownPageIndexEvent(MVPageViewController *, qint64, QMouseEvent *) override;
+    void pageViewKeyDownPageIndexEvent(MVPageViewController *, qint64, QKeyEvent *) override;
+    void pageViewUndoPageIndex(MVPageViewController *, qint64) override { undo(nullptr); }
+    void pageViewRedoPageIndex(MVPageViewController *, qint64) override { redo(nullptr); }
+    bool pageViewValidateMenuItemPageIndexMenuItem(MVPageViewController *, qint64, QAction *item) override;
+
+    // PDF actions: performed by the focused document's controller only.
+    void actionTriggerNotification(const cocoa::Notification &notification);
+    void triggerGotoAction(const std::shared_ptr<GXPDFAction> &action);
+    void triggerLaunchAction(const std::shared_ptr<GXPDFAction> &action);
+    void triggerURLAction(const std::shared_ptr<GXPDFAction> &action);
+    // Need the field operations of the form tools; until then they do nothing.
+    void triggerHiddenAction(const std::shared_ptr<GXPDFAction> &) {}
+    void triggerResetFormAction(const std::shared_ptr<GXPDFAction> &) {}
+    void triggerImportDataAction(const std::shared_ptr<GXPDFAction> &) {}
+    // Accepted and ignored.
+    void triggerNamedAction(const std::shared_ptr<GXPDFAction> &) {}
+    void triggerSubmitFormAction(const std::shared_ptr<GXPDFAction> &) {}
+    void triggerJavaScriptAction(const std::shared_ptr<GXPDFAction> &) {}
+    // YES when the action may go on; a null key asks every time.
+    bool alertWithMessageTextInformativeTextSuppress(const QString &messageText, const QString &informativeText,
+                                                     const QString &suppressKey);
+
+    // Main menu (MVMainMenuProtocol).
+    bool validateAction(const QByteArray &action) override;
+    bool respondsToAction(const QByteArray &action) const override;
+    void performAction(const QByteArray &action, QAction *sender) override;
+    void undo(QAction *sender);
+    void redo(QAction *sender);
+    void click_Save_MenuItem(QAction *) { saveDocument(); }
+    void click_Save_As_MenuItem(QAction *) { saveDocumentAs(); }
+    void click_Revet_MenuItem(QAction *) { revertDocument(); }
+    void click_First_Page_MenuItem(QAction *);
+    void click_Previous_Page_MenuItem(QAction *);
+    void click_Next_Page_MenuItem(QAction *);
+    void click_Last_Page_MenuItem(QAction *);
+    void click_Single_Page_View_MenuItem(QAction *);
+    void click_Enable_Scrolling_MenuItem(QAction *);
+    void click_Two_Page_View_MenuItem(QAction *);
+    void click_Two_Page_Scrolling_MenuItem(QAction *);
+    void click_Page_MenuItem(QAction *);
+    void click_Actual_Size_MenuItem(QAction *);
+    void click_Fit_Width_MenuItem(QAction *);
+    void click_Fit_Height_MenuItem(QAction *);
+    void click_Fit_Visible_MenuItem(QAction *);
 
     // MVStatusCenterDelegate
     QString indentifierOfStatus(MVStatusCenter *) override;
@@ -227,6 +304,16 @@ private:
     void animatePaneWidth(int pane, int width);
     void showMessageView();
     void hideMessageView();
+
+    // dispatch, actions and menu
+    void addActionObserver();
+    // The link under the point when no form field view lies there.
+    std::shared_ptr<GXPDFPageAnnot> linkAtPoint(MVPageView *pageView, const QPointF &point);
+    void followLink(const std::shared_ptr<GXPDFPageAnnot> &link);
+    bool handleToFamily(MVPageEventFamily family,
+                        const std::function<void(MVPageEventHandler *)> &call) const;
+    std::shared_ptr<MVPageEventHandler> m_pageEventHandlers[3];
+    std::unique_ptr<QMouseEvent> m_mouseEvent;
 
     std::weak_ptr<MVDocument> m_document;
     std::unique_ptr<MVPageViewController> m_pageViewController;

@@ -4,6 +4,7 @@
 // events to its delegate, the page list view.
 
 #include <QImage>
+#include <QList>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -68,6 +69,10 @@ public:
     virtual void resetAnnotViews() {}
     virtual void resetFieldViews() {}
     virtual void cancelEditing() {}
+    // Form field views lie over the page; a press on one is the field's.
+    void addFieldView(QWidget *fieldView);
+    // The topmost visible field view containing the point, else null.
+    QWidget *fieldViewAtPoint(const QPointF &point) const;
     qint64 markedLength() const { return m_markedLength; }
     QString markedText() const { return m_markedText; }
 
@@ -122,4 +127,5 @@ private:
     bool m_leftButtonDown = false;
     qint64 m_markedLength = 0;
     QString m_markedText;
+    QList<QPointer<QWidget>> m_fieldViews;
 };

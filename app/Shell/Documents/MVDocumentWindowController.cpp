@@ -1,5 +1,7 @@
 #include "MVDocumentWindowController.h"
 
+#include "MVAppMainMenu.h"
+
 #include "FilePanel.h"
 #include "MVButtonSteppedUp.h"
 #include "MVCrashReporter.h"
@@ -188,26 +190,8 @@ QWidget *MVDocumentWindowController::windowFromNib(const QString &)
     connect(m_tabBar, &QTabBar::tabBarClicked, this, [this](int index) { m_dragIndex = index; });
     m_tabBar->installEventFilter(this);
 
-    auto *quit = new QAction(window);
-    quit->setShortcut(QKeySequence::Quit);
-    quit->setShortcutContext(Qt::WindowShortcut);
-    connect(quit, &QAction::triggered, this, [] {
-        if (quitHandler)
-            quitHandler();
-    });
-    window->addAction(quit);
-    auto *closeTab = new QAction(window);
-    closeTab->setShortcut(QKeySequence::Close);
-    connect(closeTab, &QAction::triggered, this, [this] { closeDocumentView(); });
-    window->addAction(closeTab);
-    auto *save = new QAction(window);
-    save->setShortcut(QKeySequence::Save);
-    connect(save, &QAction::triggered, this, [this] { clickQuickToolBarSave(); });
-    window->addAction(save);
-    auto *open = new QAction(window);
-    open->setShortcut(QKeySequence::Open);
-    connect(open, &QAction::triggered, this, [this] { clickQuickToolBarOpen(); });
-    window->addAction(open);
+    // The main menu carries the key equivalents (Open, Close, Save, Quit ...).
+    window->setMenuBar(MVAppMainMenu::share()->menuBarForWindow(window));
     return window;
 }
 

@@ -1,0 +1,165 @@
+// The document side of the main menu: which items are enabled, and the
+// document commands the menu forwards here.
+
+#include "MVDocumentViewController.h"
+
+#include "GXPDFHeapLog.h"
+#include "MVDocument.h"
+#include "MVPageViewController.h"
+#include "UndoManager.h"
+
+#include <QAbstractButton>
+#include <QHash>
+
+namespace {
+
+using Handler = void (MVDocumentViewController::*)(QAction *);
+
+const QHash<QByteArray, Handler> &handlers()
+{
+    using C = MVDocumentViewController;
+    static const QHash<QByteArray, Handler> table = {
+        {"undo:", &C::undo},
+        {"redo:", &C::redo},
+        {"click_Save_MenuItem:", &C::click_Save_MenuItem},
+        {"click_Save_As_MenuItem:", &C::click_Save_As_MenuItem},
+        {"click_Revet_MenuItem:", &C::click_Revet_MenuItem},
+        {"click_First_Page_MenuItem:", &C::click_First_Page_MenuItem},
+        {"click_Previous_Page_MenuItem:", &C::click_Previous_Page_MenuItem},
+        {"click_Next_Page_MenuItem:", &C::click_Next_Page_MenuItem},
+        {"click_Last_Page_MenuItem:", &C::click_Last_Page_MenuItem},
+        {"click_Single_Page_View_MenuItem:", &C::click_Single_Page_View_MenuItem},
+        {"click_Enable_Scrolling_MenuItem:", &C::click_Enable_Scrolling_MenuItem},
+        {"click_Two_Page_View_MenuItem:", &C::click_Two_Page_View_MenuItem},
+        {"click_Two_Page_Scrolling_MenuItem:", &C::click_Two_Page_Scrolling_MenuItem},
+        {"click_Page_MenuItem:", &C::click_Page_MenuItem},
+        {"click_Actual_Size_MenuItem:", &C::click_Actual_Size_MenuItem},
+        {"click_Fit_Width_MenuItem:", &C::click_Fit_Width_MenuItem},
+        {"click_Fit_Height_MenuItem:", &C::click_Fit_Height_MenuItem},
+        {"click_Fit_Visible_MenuItem:", &C::click_Fit_Visible_MenuItem},
+    };
+    return table;
+}
+
+// Answered without an effect of their own: the menu does their part.
+bool isAnsweredWithoutEffect(const QByteArray &action)
+{
+    static const QList<QByteArray> actions = {"click_About_MenuItem:", "click_Preferences_MenuItem:",
+                                              "click_Open_MenuItem:", "click_Close_MenuItem:"};
+    return actions.contains(action);
+}
+
+} // namespace
+
+bool MVDocumentViewController::respondsToAction(const QByteArray &action) const
+{
+    return handlers().contains(action) || isAnsweredWithoutEffect(action);
+}
+
+void MVDocumentViewController::performAction(const QByteArray &action, QAction *sender)
+{
+    if (Handler handler = handlers().value(action))
+        (this->*handler)(sender);
+}
+
+bool MVDocumentViewController::validateAction(const QByteArray &action)
+{
+    auto document = m_document.lock();
+    const qint64 focus = m_pageViewController ? m_pageViewController->indexOfFocusPageView() : -1;
+    const qint64 count = m_pageViewController ? m_pageViewController->countOfPageViews() : 0;
+    if (action == "undo:")
+        return document && document->undoManager()->canUndo();
+    if (action == "redo:")
+        return document && document->undoManager()->canRedo();
+    // The clipboard and find commands come with their own tools.
+    if (action == "copy:" || action == "cut:" || action == "delete:" || action == "paste:" || action == "selectAll:" ||
+        action == "click_Find_Next_MenuItem:" || action == "click_Find_Previous_MenuItem:")
+        return false;
+    if (action == "click_Save_MenuItem:" || action == "click_Revet_MenuItem:")
+        return document && document->hasModify();
+    if (action == "click_First_Page_MenuItem:" || action == "click_Previous_Page_MenuItem:")
+        return focus > 0;
+    if (action == "click_Next_Page_MenuItem:" || action == "click_Last_Page_MenuItem:")
+        return focus != count - 1;
+    if (action == "click_Page_MenuItem:")
+        return count != 1;
+    return true;
+}
+
+void MVDocumentViewController::undo(QAction *)
+{
+    auto document = m_document.lock();
+    if (!document)
+        return;
+    // Typewriter and callout editors end their operation here once they exist.
+    cocoa::UndoManager *manager = document->undoManager();
+    GXPDFHeapLog::info(18, QStringLiteral("Undo"), QVariant::fromValue(quintptr(manager)));
+    if (manager->canUndo())
+        manager->undo();
+}
+
+void MVDocumentViewController::redo(QAction *)
+{
+    auto document = m_document.lock();
+    if (!document)
+        return;
+    cocoa::UndoManager *manager = document->undoManager();
+    GXPDFHeapLog::info(18, QStringLiteral("Redo"), QVariant::fromValue(quintptr(manager)));
+    if (manager->canRedo())
+        manager->redo();
+}
+
+void MVDocumentViewController::click_First_Page_MenuItem(QAction *)
+{
+    if (m_pageViewController)
+        m_pageViewController->jumpToPointedPageView(0);
+}
+
+void MVDocumentViewController::click_Previous_Page_MenuItem(QAction *)
+{
+    if (!m_pageViewController)
+        return;
+    const qint64 focus = m_pageViewController->indexOfFocusPageView();
+    if (focus > 0)
+        m_pageViewController->jumpToPointedPageView(focus - 1);
+}
+
+void MVDocumentViewController::click_Next_Page_MenuItem(QAction *)
+{
+    if (!m_pageViewController)
+        return;
+    const qint64 focus = m_pageViewController->indexOfFocusPageView();
+    if (focus + 1 < m_pageViewController->countOfPageViews())
+        m_pageViewController->jumpToPointedPageView(focus + 1);
+}
+
+void MVDocumentViewController::click_Last_Page_MenuItem(QAction *)
+{
+    if (m_pageViewController)
+        m_pageViewController->jumpToPointedPageView(m_pageViewController->countOfPageViews() - 1);
+}
+
+
+void MVDocumentViewController::click_Page_MenuItem(QAction *) { showGotoPageWindow(); }
+
+// As a press of the layout button with that tag.
+void MVDocumentViewController::click_Single_Page_View_MenuItem(QAction *)
+{
+    clickPageDisplayModeBtn(pageDisplayModeButton(0));
+}
+void MVDocumentViewController::click_Enable_Scrolling_MenuItem(QAction *)
+{
+    clickPageDisplayModeBtn(pageDisplayModeButton(1));
+}
+void MVDocumentViewController::click_Two_Page_View_MenuItem(QAction *)
+{
+    clickPageDisplayModeBtn(pageDisplayModeButton(2));
+}
+void MVDocumentViewController::click_Two_Page_Scrolling_MenuItem(QAction *)
+{
+    clickPageDisplayModeBtn(pageDisplayModeButton(3));
+}
+void MVDocumentViewController::click_Actual_Size_MenuItem(QAction *) { zoom(0); }
+void MVDocumentViewController::click_Fit_Width_MenuItem(QAction *) { zoom(1); }
+void MVDocumentViewController::click_Fit_Height_MenuItem(QAction *) { zoom(2); }
+void MVDocumentViewController::click_Fit_Visible_MenuItem(QAction *) { zoom(3); }

@@ -1,0 +1,75 @@
+#pragma once
+// The application's main menu: one menu bar per document window, all made of
+// the same shared items. Application-wide commands are done here; document
+// commands go to the focused document view controller, which also decides
+// which items are enabled. Items are validated each time a menu opens and
+// again when a key equivalent fires (a disabled item does nothing). The
+// page-layout and zoom check marks follow the status bus.
+
+#include "MVStatusCenterDelegate.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class MVMainMenuProtocol;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+class MVAppMainMenu : public QObject, public MVStatusCenterDelegate {
+    Q_OBJECT
+public:
+    // The shared menu object, kept until the process ends.
+    static MVAppMainMenu *share();
+
+    // A new menu bar of the shared items, owned by `window`.
+    QMenuBar *menuBarForWindow(QWidget *window);
+    // The shared item with that selector, or null.
+    QAction *itemWithAction(const QByteArray &action) const;
+    QList<QAction *> pageDisplayItems() const { return m_pageDisplayItems; }
+    QList<QAction *> zoomItems() const { return m_zoomItems; }
+
+    // The focused document view controller, looked up anew on every use.
+    MVMainMenuProtocol *delegate() const;
+    void responseAction(QAction *sender, const QByteArray &action);
+    bool validateMenuItem(QAction *item);
+    // The menu's own answer when no document answers.
+    bool validateAction(const QByteArray &action) const;
+    // Validates every item of the menu (as before it is shown).
+    void validateMenu(QMenu *menu);
+
+    // MVStatusCenterDelegate
+    QString indentifierOfStatus(MVStatusCenter *) override;
+    void statusDidChanged(MVStatusCenter *center) override;
+
+    // Items with an effect of their own.
+    void click_About_MenuItem(QAction *sender);
+    void click_Preferences_MenuItem(QAction *sender);
+    void click_Open_MenuItem(QAction *sender);
+    void click_Close_MenuItem(QAction *sender);
+    void click_Full_Screen_Page_MenuItem(QAction *sender);
+    void terminate(QAction *sender);
+
+private:
+    MVAppMainMenu();
+    void build();
+    QAction *addItem(const QString &title, const QByteArray &action, long tag = 0);
+    // A key equivalent or a menu click: validated again before it acts.
+    void itemTriggered(QAction *item);
+    void registerWithStatusCenter();
+
+    struct MenuSpec {
+        QString title;
+        QList<QAction *> items; // null: a separator
+        QList<QAction *> pageDisplay;
+        QList<QAction *> zoom;
+    };
+    QList<MenuSpec> m_menus;
+    QHash<QByteArray, QAction *> m_items;
+    QList<QAction *> m_pageDisplayItems;
+    QList<QAction *> m_zoomItems;
+};
