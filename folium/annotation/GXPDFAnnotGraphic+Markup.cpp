@@ -78,6 +78,8 @@ void GXPDFAnnotGraphic::drawHightLightTextMark(GXPDFGraphics &graphics)
 {
     const QColor color = _annotItem->color();
     graphics.setFillColor(color.isValid() ? color : QColor(Qt::yellow));
+    // An opaque fill would hide the text it marks.
+    graphics.setBlendMultiply();
     for (const QRectF &rect : getRectsFromPoints(_annotItem->annotPoints()))
         graphics.fillRectangle(toStorage(rect));
 }

@@ -123,6 +123,8 @@ bool GXPDFGraphics::setAlphaStrokeAlpha(double fillAlpha, double strokeAlpha)
     return graphics() && graphics()->SetAlpha(float(fillAlpha), float(strokeAlpha));
 }
 
+bool GXPDFGraphics::setBlendMultiply() { return graphics() && graphics()->SetBlendMultiply(); }
+
 bool GXPDFGraphics::setLineWidth(double width) { return graphics() && graphics()->SetLineWidth(float(width)); }
 bool GXPDFGraphics::setLineMiterLimit(double limit) { return graphics() && graphics()->SetLineMiterLimit(float(limit)); }
 bool GXPDFGraphics::setLineCapStyle(long cap) { return graphics() && graphics()->SetLineCapStyle(uint32_t(cap)); }

@@ -53,6 +53,8 @@ public:
     bool setFillColor(const QColor &color);
     bool setStrokeColor(const QColor &color);
     bool setAlphaStrokeAlpha(double fillAlpha, double strokeAlpha);
+    // Marks drawn after this multiply with what lies under them.
+    bool setBlendMultiply();
     bool setLineWidth(double width);
     bool setLineMiterLimit(double limit);
     bool setLineCapStyle(long cap);

@@ -65,6 +65,14 @@ TEST(MarkupAppearance, HighlightUnderlineAndStrikeOutOverText)
         EXPECT_GT(highlight.red(), 200);
         EXPECT_GT(highlight.green(), 200);
         EXPECT_LT(highlight.blue(), 80);
+        // The text under the highlight stays visible.
+        int dark = 0;
+        for (double x = 40; x < 96; x += 0.5)
+            for (double y = 44; y < 62; y += 0.5) {
+                const QColor c = pixelAt(*image, {x, y});
+                dark += c.red() < 90 && c.green() < 90;
+            }
+        EXPECT_GT(dark, 20);
         // The underline runs along the lower edge, the strike-out through the middle.
         EXPECT_GT(pixelAt(*image, {135, 64}).blue(), 150);
         EXPECT_LT(pixelAt(*image, {135, 64}).red(), 100);

@@ -316,6 +316,8 @@ public:
     virtual bool SetFillColor(uint32_t kind, const float *components, uint32_t count) = 0;
     virtual bool SetStrokeColor(uint32_t kind, const float *components, uint32_t count) = 0;
     virtual bool SetAlpha(float fillAlpha, float strokeAlpha) = 0;
+    // Multiply lets marks over text keep the text visible.
+    virtual bool SetBlendMultiply() = 0;
     virtual bool SetLineWidth(float width) = 0;
     virtual bool SetLineMiterLimit(float limit) = 0;
     virtual bool SetLineCapStyle(uint32_t cap) = 0;

@@ -286,6 +286,17 @@ bool EngineGraphics::SetStrokeColor(uint32_t kind, const float *components, uint
     return color(true, kind, components, count);
 }
 
+bool EngineGraphics::SetBlendMultiply()
+{
+    return emit([&](fz_context *ctx, pdf_document *doc, pdf_obj *res, pdf_processor *p, DrawnContent *) {
+        char name[64];
+        multiplyStateName(ctx, doc, res, name, sizeof name);
+        p->op_gs_begin(ctx, p, name, nullptr);
+        p->op_gs_end(ctx, p);
+        return true;
+    });
+}
+
 bool EngineGraphics::SetAlpha(float fillAlpha, float strokeAlpha)
 {
     if (!allFinite({fillAlpha, strokeAlpha}))

@@ -36,6 +36,7 @@ public:
     bool SetFillColor(uint32_t kind, const float *components, uint32_t count) override;
     bool SetStrokeColor(uint32_t kind, const float *components, uint32_t count) override;
     bool SetAlpha(float fillAlpha, float strokeAlpha) override;
+    bool SetBlendMultiply() override;
     bool SetLineWidth(float width) override;
     bool SetLineMiterLimit(float limit) override;
     bool SetLineCapStyle(uint32_t cap) override;
@@ -88,6 +89,7 @@ void resourceName(fz_context *ctx, pdf_obj *resources, pdf_obj *kind, const char
 
 // The name of an ExtGState of these fill and stroke alphas in the
 // resources: one already there, or a new one. May throw (MuPDF).
+void multiplyStateName(fz_context *ctx, pdf_document *doc, pdf_obj *resources, char *name, size_t capacity);
 void alphaStateName(fz_context *ctx, pdf_document *doc, pdf_obj *resources, float fillAlpha, float strokeAlpha,
                     char *name, size_t capacity);
 

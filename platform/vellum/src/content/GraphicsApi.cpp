@@ -36,31 +36,55 @@ void resourceName(fz_context *ctx, pdf_obj *resources, pdf_obj *kind, const char
     pdf_dict_puts(ctx, dict, name, object);
 }
 
-void alphaStateName(fz_context *ctx, pdf_document *doc, pdf_obj *res, float ca, float CA, char *name,
-                    size_t capacity)
+namespace {
+// Names the page's graphics state of exactly these entries, adding one when none matches.
+template <typename Matches, typename Fill>
+void stateName(fz_context *ctx, pdf_document *doc, pdf_obj *res, int entries, Matches matches, Fill fill, char *name,
+               size_t capacity)
 {
     pdf_obj *dict = pdf_dict_get(ctx, res, PDF_NAME(ExtGState));
     for (int i = 0, n = pdf_dict_len(ctx, dict); i < n; ++i) {
         pdf_obj *gs = pdf_dict_get_val(ctx, dict, i);
-        if (pdf_dict_len(ctx, gs) == 3 && pdf_dict_get_real(ctx, gs, PDF_NAME(ca)) == ca
-            && pdf_dict_get_real(ctx, gs, PDF_NAME(CA)) == CA
+        if (pdf_dict_len(ctx, gs) == entries && matches(gs)
             && pdf_name_eq(ctx, pdf_dict_get(ctx, gs, PDF_NAME(Type)), PDF_NAME(ExtGState))) {
             fz_strlcpy(name, pdf_to_name(ctx, pdf_dict_get_key(ctx, dict, i)), capacity);
             return;
         }
     }
-    pdf_obj *gs = pdf_new_dict(ctx, doc, 3);
+    pdf_obj *gs = pdf_new_dict(ctx, doc, entries);
     fz_try(ctx)
     {
         pdf_dict_put(ctx, gs, PDF_NAME(Type), PDF_NAME(ExtGState));
-        pdf_dict_put_real(ctx, gs, PDF_NAME(ca), ca);
-        pdf_dict_put_real(ctx, gs, PDF_NAME(CA), CA);
+        fill(gs);
         resourceName(ctx, res, PDF_NAME(ExtGState), "GS", gs, name, capacity);
     }
     fz_always(ctx)
         pdf_drop_obj(ctx, gs);
     fz_catch(ctx)
         fz_rethrow(ctx);
+}
+} // namespace
+
+void multiplyStateName(fz_context *ctx, pdf_document *doc, pdf_obj *res, char *name, size_t capacity)
+{
+    stateName(
+        ctx, doc, res, 2, [&](pdf_obj *gs) { return pdf_name_eq(ctx, pdf_dict_get(ctx, gs, PDF_NAME(BM)), PDF_NAME(Multiply)); },
+        [&](pdf_obj *gs) { pdf_dict_put(ctx, gs, PDF_NAME(BM), PDF_NAME(Multiply)); }, name, capacity);
+}
+
+void alphaStateName(fz_context *ctx, pdf_document *doc, pdf_obj *res, float ca, float CA, char *name,
+                    size_t capacity)
+{
+    stateName(
+        ctx, doc, res, 3,
+        [&](pdf_obj *gs) {
+            return pdf_dict_get_real(ctx, gs, PDF_NAME(ca)) == ca && pdf_dict_get_real(ctx, gs, PDF_NAME(CA)) == CA;
+        },
+        [&](pdf_obj *gs) {
+            pdf_dict_put_real(ctx, gs, PDF_NAME(ca), ca);
+            pdf_dict_put_real(ctx, gs, PDF_NAME(CA), CA);
+        },
+        name, capacity);
 }
 
 std::string closedOps(const DrawnContent &drawn)
