@@ -105,13 +105,7 @@ bool EngineAP::SetDefaultAppearance(IPDFDefaultAppearance *da)
         setLastError(Result::InvalidArgument);
         return false;
     }
-    if (da->GetID() == mine->GetID())
-        return true;
-    auto tag = Ref<IPDFByteString>::adopt(da->GetFontNameTag());
-    auto fill = Ref<IPDFColor>::adopt(da->GetFillColor());
-    auto stroke = Ref<IPDFColor>::adopt(da->GetStrokeColor());
-    return mine->SetFontNameTag(tag.get()) && mine->SetFontSize(da->GetFontSize()) && mine->SetFillColor(fill.get())
-        && mine->SetStrokeColor(stroke.get()) && mine->SetTextMatrix(da->GetTextMatrix());
+    return copyDefaultAppearance(mine.get(), da);
 }
 
 IPDFColor *EngineAP::GetStrokeColor()

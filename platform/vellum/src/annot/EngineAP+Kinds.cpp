@@ -265,15 +265,18 @@ IPDFDefaultAppearance *EngineAP::GetTextAppearance()
 bool EngineAP::SetTextAppearance(IPDFDefaultAppearance *da)
 {
     auto mine = Ref<IPDFDefaultAppearance>::adopt(GetTextAppearance());
-    if (!mine || !da)
-        return false;
-    if (da->GetID() == mine->GetID())
+    return mine && da && copyDefaultAppearance(mine.get(), da);
+}
+
+bool copyDefaultAppearance(IPDFDefaultAppearance *to, IPDFDefaultAppearance *from)
+{
+    if (from->GetID() == to->GetID())
         return true;
-    auto tag = Ref<IPDFByteString>::adopt(da->GetFontNameTag());
-    auto fill = Ref<IPDFColor>::adopt(da->GetFillColor());
-    auto stroke = Ref<IPDFColor>::adopt(da->GetStrokeColor());
-    return mine->SetFontNameTag(tag.get()) && mine->SetFontSize(da->GetFontSize()) && mine->SetFillColor(fill.get())
-        && mine->SetStrokeColor(stroke.get()) && mine->SetTextMatrix(da->GetTextMatrix());
+    auto tag = Ref<IPDFByteString>::adopt(from->GetFontNameTag());
+    auto fill = Ref<IPDFColor>::adopt(from->GetFillColor());
+    auto stroke = Ref<IPDFColor>::adopt(from->GetStrokeColor());
+    return to->SetFontNameTag(tag.get()) && to->SetFontSize(from->GetFontSize()) && to->SetFillColor(fill.get())
+        && to->SetStrokeColor(stroke.get()) && to->SetTextMatrix(from->GetTextMatrix());
 }
 
 IPDFForm *EngineAP::GetOverlayAppearance()

@@ -137,4 +137,7 @@ private:
     AnnotObjectPtr m_owner;
 };
 
+// Copies font, size, colours and text matrix; the same appearance is left alone.
+bool copyDefaultAppearance(IPDFDefaultAppearance *to, IPDFDefaultAppearance *from);
+
 } // namespace nsVellum::engine

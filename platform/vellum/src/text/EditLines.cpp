@@ -57,30 +57,9 @@ void EditLines::touch(int line, int from)
     keepUntil[size_t(line)] = std::min(keepUntil[size_t(line)], from);
 }
 
-int EditLines::lineStart(int line) const
-{
-    int p = 0;
-    for (int i = 0; i < line && i < int(lines.size()); ++i)
-        p += int(lines[size_t(i)].glyphs.size()) + 1;
-    return p;
-}
-
-int EditLines::total() const
-{
-    return lines.empty() ? 0 : lineStart(int(lines.size()) - 1) + int(lines.back().glyphs.size());
-}
-
-int EditLines::lineOf(int position) const
-{
-    int p = 0;
-    for (int i = 0; i < int(lines.size()); ++i) {
-        const int n = int(lines[size_t(i)].glyphs.size());
-        if (position <= p + n)
-            return i;
-        p += n + 1;
-    }
-    return std::max(int(lines.size()) - 1, 0);
-}
+int EditLines::lineStart(int line) const { return lineStartIn(lines, line); }
+int EditLines::total() const { return totalIn(lines); }
+int EditLines::lineOf(int position) const { return lineOfIn(lines, position); }
 
 fz_point downOf(const Line &line) { return fz_make_point(line.dir.y, -line.dir.x); }
 

@@ -204,7 +204,8 @@ void measureLine(Line &line)
     measure(line);
 }
 
-int ParagraphData::lineStart(int line) const
+// Positions count each line's glyphs and one more for its line end.
+int lineStartIn(const std::vector<Line> &lines, int line)
 {
     int p = 0;
     for (int i = 0; i < line && i < int(lines.size()); ++i)
@@ -212,12 +213,12 @@ int ParagraphData::lineStart(int line) const
     return p;
 }
 
-int ParagraphData::total() const
+int totalIn(const std::vector<Line> &lines)
 {
-    return lines.empty() ? 0 : lineStart(int(lines.size()) - 1) + int(lines.back().glyphs.size());
+    return lines.empty() ? 0 : lineStartIn(lines, int(lines.size()) - 1) + int(lines.back().glyphs.size());
 }
 
-int ParagraphData::lineOf(int position) const
+int lineOfIn(const std::vector<Line> &lines, int position)
 {
     int p = 0;
     for (int i = 0; i < int(lines.size()); ++i) {
@@ -228,6 +229,10 @@ int ParagraphData::lineOf(int position) const
     }
     return std::max(int(lines.size()) - 1, 0);
 }
+
+int ParagraphData::lineStart(int line) const { return lineStartIn(lines, line); }
+int ParagraphData::total() const { return totalIn(lines); }
+int ParagraphData::lineOf(int position) const { return lineOfIn(lines, position); }
 
 const Glyph *ParagraphData::glyphAt(int position) const
 {

@@ -55,6 +55,10 @@ struct Line {
 
 struct LayoutShared;
 
+int lineStartIn(const std::vector<Line> &lines, int line);
+int totalIn(const std::vector<Line> &lines);
+int lineOfIn(const std::vector<Line> &lines, int position);
+
 struct ParagraphData {
     std::vector<Line> lines;
     bool vertical = false;
