@@ -300,4 +300,13 @@ cocoa::BezierPath bezierPathWithSlashHeadForEndOfLength(const cocoa::BezierPath 
     return bezierPathWithSlashHeadForStartOfLength(path.reversed(), length);
 }
 
+void turnAboutPoint(cocoa::BezierPath &head, const QPointF &centre, double degrees)
+{
+    QTransform turn;
+    turn.translate(centre.x(), centre.y());
+    turn.rotate(degrees);
+    turn.translate(-centre.x(), -centre.y());
+    head.transform(turn);
+}
+
 } // namespace Arrow

@@ -35,6 +35,9 @@ cocoa::BezierPath bezierPathWithRectangleHeadForEndOfLength(const cocoa::BezierP
 cocoa::BezierPath bezierPathWithSlashHeadForStartOfLength(const cocoa::BezierPath &path, double length);
 cocoa::BezierPath bezierPathWithSlashHeadForEndOfLength(const cocoa::BezierPath &path, double length);
 
+// A diamond head: the square head turned 45 degrees about a point.
+void turnAboutPoint(cocoa::BezierPath &head, const QPointF &centre, double degrees);
+
 // Length of one cubic curve. The subdivision stops at a fixed depth, so an
 // error of 0 or less ends too; curves with non-finite points measure 0.
 double lengthOfBezier(const QPointF curve[4], double error);

@@ -8,7 +8,6 @@
 #include "GXPDFGraphics.h"
 #include "GXPDFPageAnnot.h"
 
-#include <QTransform>
 
 #include <optional>
 
@@ -85,12 +84,7 @@ void GXPDFAnnotGraphic::setBezierPathEndCapStyle(cocoa::BezierPath &path, quint3
     case 3: {
         // The square of style 8 turned about its centre, the end point.
         head = Arrow::bezierPathWithRectangleHeadForEndOfLength(path, length);
-        const QPointF end = path.currentPoint();
-        QTransform turn;
-        turn.translate(end.x(), end.y());
-        turn.rotate(45);
-        turn.translate(-end.x(), -end.y());
-        head.transform(turn);
+        Arrow::turnAboutPoint(head, path.currentPoint(), 45);
         break;
     }
     case 4: head = arrow(30, false); break;

@@ -399,12 +399,7 @@ void appendHead(cocoa::BezierPath &path, quint32 style, bool atStart)
     case 3: {
         head = atStart ? Arrow::bezierPathWithRectangleHeadForStartOfLength(path, L)
                        : Arrow::bezierPathWithRectangleHeadForEndOfLength(path, L);
-        const QPointF c(atStart ? bounds.left() : bounds.right(), bounds.center().y());
-        QTransform turn;
-        turn.translate(c.x(), c.y());
-        turn.rotate(45);
-        turn.translate(-c.x(), -c.y());
-        head.transform(turn);
+        Arrow::turnAboutPoint(head, QPointF(atStart ? bounds.left() : bounds.right(), bounds.center().y()), 45);
         break;
     }
     case 4: head = arrow(30, false); break;
