@@ -6,6 +6,8 @@
 //
 //   decoration_bench
 
+#include "EngineList.h"
+
 #include <vellum/Decoration.h>
 #include <vellum/Document.h>
 #include <vellum/Factory.h>
@@ -67,39 +69,7 @@ private:
     FILE *m_file;
 };
 
-template <class T>
-class List final : public CPdfUnknown<IPDFCollection<T>> {
-    class It final : public CPdfUnknown<IPDFIterator<T>> {
-    public:
-        explicit It(const std::vector<T> &v) : v(v) {}
-        bool Next() override { return pos + 1 < long(v.size()) ? (++pos, true) : false; }
-        bool Previous() override { return false; }
-        T Get() override
-        {
-            T e = v[size_t(pos)];
-            if constexpr (std::is_pointer_v<T>)
-                e->AddRef();
-            return e;
-        }
-        bool Equals(IPDFIterator<T> *) override { return false; }
-        bool Assign(IPDFIterator<T> *) override { return false; }
-        IPDFIterator<T> *Clone() override { return new It(v); }
-        std::vector<T> v;
-        long pos = -1;
-    };
-
-public:
-    explicit List(std::vector<T> v) : v(std::move(v)) {}
-    bool IsEmpty() override { return v.empty(); }
-    IPDFIterator<T> *GetBegin() override { return new It(v); }
-    IPDFIterator<T> *GetEnd() override { return new It(v); }
-    size_t GetSize() override { return v.size(); }
-    bool Clear() override { return false; }
-    bool Set(IPDFIterator<T> *, T) override { return false; }
-    bool Insert(IPDFIterator<T> *, T) override { return false; }
-    bool Remove(IPDFIterator<T> *) override { return false; }
-    std::vector<T> v;
-};
+using qwtest::List;
 
 class Wide final : public CPdfUnknown<IPDFWideString> {
 public:

@@ -3,6 +3,7 @@
 // MuPDF, for the decoration tests.
 
 #include "DocTestSupport.h"
+#include "EngineList.h"
 
 #include "vellum/Content.h"
 #include "vellum/Decoration.h"
@@ -19,40 +20,8 @@ namespace decorationtest {
 
 using namespace nsVellum;
 using namespace doctest;
+using qwtest::List;
 
-template <class T>
-class List final : public CPdfUnknown<IPDFCollection<T>> {
-    class It final : public CPdfUnknown<IPDFIterator<T>> {
-    public:
-        explicit It(std::vector<T> v) : v(std::move(v)) {}
-        bool Next() override { return pos + 1 < long(v.size()) ? (++pos, true) : false; }
-        bool Previous() override { return false; }
-        T Get() override
-        {
-            T e = v[size_t(pos)];
-            if constexpr (std::is_pointer_v<T>)
-                e->AddRef();
-            return e;
-        }
-        bool Equals(IPDFIterator<T> *) override { return false; }
-        bool Assign(IPDFIterator<T> *) override { return false; }
-        IPDFIterator<T> *Clone() override { return new It(v); }
-        std::vector<T> v;
-        long pos = -1;
-    };
-
-public:
-    explicit List(std::vector<T> v) : v(std::move(v)) {}
-    bool IsEmpty() override { return v.empty(); }
-    IPDFIterator<T> *GetBegin() override { return new It(v); }
-    IPDFIterator<T> *GetEnd() override { return new It(v); }
-    size_t GetSize() override { return v.size(); }
-    bool Clear() override { return false; }
-    bool Set(IPDFIterator<T> *, T) override { return false; }
-    bool Insert(IPDFIterator<T> *, T) override { return false; }
-    bool Remove(IPDFIterator<T> *) override { return false; }
-    std::vector<T> v;
-};
 
 inline void setPages(IPDFTagged *d, int count)
 {
