@@ -126,6 +126,14 @@ bool GXPDFParagraph::equals(const std::shared_ptr<GXPDFParagraph> &other) const
     return pdfParagraph() && other && pdfParagraph()->Equals(other->pdfParagraph());
 }
 
+QByteArray GXPDFParagraph::serialize() const
+{
+    auto buffer = Ref<nsVellum::IPDFBuffer>::adopt(pdfParagraph() ? pdfParagraph()->Serialize() : nullptr);
+    if (!buffer)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(buffer->GetBytePtr()), qsizetype(buffer->Size()));
+}
+
 bool GXPDFParagraph::autoReflow() const { return pdfParagraph() && pdfParagraph()->GetAutoReflow(); }
 
 void GXPDFParagraph::setAutoReflow(bool on)

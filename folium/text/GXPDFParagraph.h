@@ -49,6 +49,8 @@ public:
     // Each coordinate +1 or -1.
     QPointF textDirection() const;
     bool equals(const std::shared_ptr<GXPDFParagraph> &other) const;
+    // The engine's byte form of the paragraph (content-stream operators); null on failure.
+    QByteArray serialize() const;
 
     bool autoReflow() const;
     void setAutoReflow(bool on);

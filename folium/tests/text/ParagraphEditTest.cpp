@@ -232,6 +232,64 @@ TEST_F(ParagraphEdits, EveryEditIsSavedAndReadOutside)
     }
 }
 
+TEST_F(ParagraphEdits, SerializedParagraphsDrawTheirTextAgain)
+{
+    // Each serialisation, as the whole content of a page with the same
+    // resources, reads back as that paragraph alone in the same place.
+    struct Case {
+        const char *name;
+        std::function<std::shared_ptr<GXPDFParagraph>(ParagraphEdits &)> paragraph;
+        QString expected;
+    } cases[] = {
+        {"one line", [](auto &f) { return f.heading; }, QStringLiteral("Heading Text")},
+        {"three lines", [](auto &f) { return f.right; }, QStringLiteral("delta seven\neps eight nine\nzeta ten")},
+        {"edited, then coloured", [](auto &f) {
+             EXPECT_TRUE(f.left->insertPos(QStringLiteral("NEW "), at(f.left, 14)));
+             EXPECT_TRUE(f.left->setColorRanges(QColor(255, 0, 0), range(f.left, 0, 5)));
+             return f.left;
+         },
+         QStringLiteral("alpha one two\nNEW beta three four\ngamma five six")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto p = c.paragraph(*this);
+        const QByteArray bytes = p->serialize();
+        ASSERT_FALSE(bytes.isEmpty());
+        EXPECT_TRUE(bytes.contains("BT") && bytes.contains("/F1 "));
+        const QString copyPath = dir.filePath(QStringLiteral("serialized-%1.pdf").arg(&c - cases));
+        ASSERT_TRUE(writeFile(copyPath, makePdf({PageSpec{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), bytes}})));
+        qwtest::keepOutput(copyPath);
+        auto copy = GXPDFDocument::newDocument();
+        ASSERT_EQ(copy->openPassword(GXPDFStream::pdfObjectMode(copyPath, 0), QString()), 1);
+        const auto list = copy->pageManager()->pages().value(0)->textLayout()->paragraphs().value_or(
+            QList<std::shared_ptr<GXPDFParagraph>>());
+        ASSERT_EQ(list.size(), 1);
+        EXPECT_EQ(text(list[0]), c.expected);
+        const QRectF was = p->contentBound()->rect(), now = list[0]->contentBound()->rect();
+        EXPECT_NEAR(now.left(), was.left(), 0.01);
+        EXPECT_NEAR(now.top(), was.top(), 0.01);
+        EXPECT_NEAR(now.width(), was.width(), 0.01);
+        EXPECT_EQ(list[0]->font().fontSize, p->font().fontSize);
+        copy->close();
+        EXPECT_EQ(mutoolText(copyPath), QString(c.expected).simplified());
+    }
+    // The coloured letters keep their colour; the rest stays black.
+    EXPECT_TRUE(left->serialize().contains("1 0 0 rg"));
+
+    // A paragraph of an earlier analysis, and any after its document closed, answer nil.
+    GXPDFPageLayout::setInitKind(1);
+    EXPECT_TRUE(page->textLayout()->paragraphs().has_value());
+    EXPECT_TRUE(heading->serialize().isNull());
+    GXPDFPageLayout::setInitKind(2);
+    const auto current = page->textLayout()->paragraphs().value_or(QList<std::shared_ptr<GXPDFParagraph>>());
+    ASSERT_FALSE(current.isEmpty());
+    EXPECT_FALSE(current[0]->serialize().isEmpty());
+    doc->close();
+    EXPECT_TRUE(current[0]->serialize().isNull());
+    EXPECT_TRUE(left->serialize().isNull());
+    doc.reset();
+}
+
 TEST_F(ParagraphEdits, CharactersTheFontLacksAreWrittenInAnEmbeddedSubstitute)
 {
     ASSERT_TRUE(left->insertPos(QStringLiteral("ж"), at(left, 5)));

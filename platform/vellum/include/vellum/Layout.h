@@ -95,6 +95,11 @@ public:
     virtual bool SetAutoAlign(bool on) = 0;
     // Sets the bound kept with the paragraph, with no record and no change of text.
     virtual bool SetFrame(const TPDFQuadrangle<float> &bound) = 0;
+    // Content-stream operators drawing exactly the paragraph's glyphs (one
+    // BT ... ET per run of one style, with the page's font resource names);
+    // new reference. Null when the page is gone or changed under the
+    // paragraph, or the paragraph is stale.
+    virtual IPDFBuffer *Serialize() = 0;
 
     // Edits. Each lays the text out again from the edit with the fonts'
     // advances (lines it does not reach keep their glyphs' places), writes

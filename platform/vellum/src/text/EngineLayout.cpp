@@ -1,5 +1,8 @@
 #include "EngineLayout.h"
 
+#include "content/ContentStore.h"
+#include "content/ContentWriter.h"
+#include "content/EngineBuffer.h"
 #include "content/EngineContentStates.h"
 
 #include "core/EngineByteString.h"
@@ -8,7 +11,9 @@
 #include "page/EngineDocPage.h"
 
 #include <cmath>
+#include <mutex>
 #include <new>
+#include <set>
 
 namespace nsVellum::engine::text {
 namespace {
@@ -323,6 +328,63 @@ bool EngineParagraph::Equals(IPDFParagraph *other)
 {
     auto *o = dynamic_cast<EngineParagraph *>(other);
     return o && o->m_data == m_data;
+}
+
+IPDFBuffer *EngineParagraph::Serialize()
+{
+    std::shared_ptr<LayoutShared> layout = m_data->layout.lock();
+    EngineDocPage *page = layout ? EngineDocPage::from(layout->page) : nullptr;
+    fz_context *ctx = threadContext();
+    if (!page || !ctx) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    std::lock_guard<std::recursive_mutex> guard(page->document()->lock());
+    if (!page->isCurrent() || m_data->stale) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    // The page must still be in the document and still show the glyphs'
+    // objects (its content not replaced since the analysis).
+    int index = -1;
+    std::shared_ptr<content::ContentModel> model;
+    const content::ContentKey key{page->objectNumber(), false};
+    if (!fzGuard(ctx, [&] {
+            index = page->index(ctx);
+            if (index >= 0)
+                model = content::ContentStore::of(page->document()).model(ctx, key);
+        })
+        || index < 0 || !model) {
+        setLastError(Result::InvalidOperation);
+        return nullptr;
+    }
+    std::set<const content::ContentItem *> present;
+    for (const content::ItemPtr &item : model->items)
+        present.insert(item.get());
+    for (const Line &l : m_data->lines)
+        for (const Glyph &g : l.glyphs)
+            if (g.item && !present.count(g.item.get())) {
+                setLastError(Result::InvalidOperation);
+                return nullptr;
+            }
+
+    std::vector<Line> lines = m_data->lines;
+    std::string bytes;
+    fz_buffer *buf = nullptr;
+    const bool ok = fzGuard(ctx, [&] {
+        std::vector<content::ItemPtr> items = itemsShowing(ctx, lines);
+        buf = content::writeContent(ctx, page->doc()->pdf(), nullptr, items);
+        unsigned char *data = nullptr;
+        const size_t len = fz_buffer_storage(ctx, buf, &data);
+        bytes.assign(reinterpret_cast<const char *>(data), len);
+    });
+    fz_drop_buffer(ctx, buf);
+    if (!ok)
+        return nullptr;
+    auto *answer = new (std::nothrow) content::EngineBuffer(std::move(bytes));
+    if (!answer)
+        setLastError(Result::OutOfMemory);
+    return answer;
 }
 
 // ---- page layout ----

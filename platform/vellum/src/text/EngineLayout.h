@@ -96,6 +96,7 @@ public:
     }
 
     bool SetFrame(const TPDFQuadrangle<float> &bound) override;
+    IPDFBuffer *Serialize() override;
     IPDFReversibleOperation *SetBound(const TPDFQuadrangle<float> &bound) override;
     IPDFReversibleOperation *Insert(IPDFWideString *text, IPDFCursorPosition *position) override;
     IPDFReversibleOperation *Remove(IPDFCursorPositionList *ranges) override;

@@ -217,6 +217,21 @@ void settleSpaces(fz_context *ctx, Line &line)
 
 } // namespace
 
+std::vector<ItemPtr> itemsShowing(fz_context *ctx, std::vector<Line> &lines)
+{
+    std::vector<Run> runs;
+    for (Line &l : lines) {
+        std::vector<Glyph *> line;
+        for (Glyph &g : l.glyphs)
+            line.push_back(&g);
+        cutRuns(line, &runs);
+    }
+    std::vector<ItemPtr> items;
+    for (Run &run : runs)
+        items.push_back(makeItem(ctx, run, nullptr));
+    return items;
+}
+
 // ---- applying ----
 
 IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const EditChange &change,

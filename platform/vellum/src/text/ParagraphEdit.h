@@ -42,6 +42,11 @@ struct Membership {
     int indexBefore = -1;
     bool after = true;
 };
+// New text objects showing the lines' glyphs at their pens, one per run of
+// one style and frame, in no marked content (the glyphs' indices are set to
+// their places in them).
+std::vector<content::ItemPtr> itemsShowing(fz_context *ctx, std::vector<Line> &lines);
+
 IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const EditChange &change,
                                    const Membership &membership = {});
 
