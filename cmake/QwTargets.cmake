@@ -44,3 +44,21 @@ function(qw_include_header_dirs target dir)
   list(REMOVE_DUPLICATES dirs)
   target_include_directories(${target} PUBLIC ${dirs})
 endfunction()
+
+# qw_precompile(<target> [TEST]): precompiles the Qt and standard headers most
+# sources of a Qt-based target include (and GoogleTest for tests); parsing
+# them again per file is most of the build's time.
+option(QW_PCH "Precompile common headers" ON)
+function(qw_precompile target)
+  cmake_parse_arguments(P "TEST" "" "" ${ARGN})
+  if(NOT QW_PCH)
+    return()
+  endif()
+  set(headers <memory> <vector> <string> <functional> <map> <optional>
+      <QtCore/QString> <QtCore/QList> <QtCore/QByteArray> <QtCore/QObject>
+      <QtCore/QVariant> <QtCore/QPointF> <QtCore/QRectF> <QtGui/QColor> <QtGui/QImage>)
+  if(P_TEST)
+    list(APPEND headers <gtest/gtest.h>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
