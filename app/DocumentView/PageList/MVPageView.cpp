@@ -102,10 +102,23 @@ double MVPageView::renderScale() const
     return std::max(2.0, ratio);
 }
 
+const QWidget *MVPageView::scrollViewport() const
+{
+    const QWidget *container = parentWidget();
+    return container ? container->parentWidget() : nullptr;
+}
+
+bool MVPageView::rendersWhole(const QRectF &shown) const
+{
+    const QWidget *viewport = scrollViewport();
+    const QSizeF u = viewport ? QSizeF(viewport->size()) : shown.size();
+    return shown.width() < 2 * u.width() && shown.height() < 2 * u.height();
+}
+
 QRectF MVPageView::visibleRect() const
 {
     const QWidget *container = parentWidget();
-    const QWidget *viewport = container ? container->parentWidget() : nullptr;
+    const QWidget *viewport = scrollViewport();
     if (!viewport)
         return QRectF(rect());
     const QRectF shown(QPointF(-container->pos()), QSizeF(viewport->size()));
@@ -118,11 +131,8 @@ void MVPageView::updateImageToDisplay()
     if (!m_pdfPage || !m_queue)
         return;
     const QRectF s = m_pdfPage->showRect();
-    const QWidget *container = parentWidget();
-    const QWidget *viewport = container ? container->parentWidget() : nullptr;
-    const QSizeF u = viewport ? QSizeF(viewport->size()) : s.size();
     const double k = renderScale();
-    bool whole = s.width() < 2 * u.width() && s.height() < 2 * u.height();
+    bool whole = rendersWhole(s);
     // A whole page that would pass the budget renders only its visible part.
     if (whole && m_queue->bytesHeld() - m_imageBytes + qint64(k * s.width()) * qint64(k * s.height()) * 4 >
                      m_queue->budget())
@@ -135,12 +145,9 @@ void MVPageView::updateImageToDisplayWithStepping()
     if (!m_pdfPage || !m_queue)
         return;
     const QRectF s = m_pdfPage->showRect();
-    const QWidget *container = parentWidget();
-    const QWidget *viewport = container ? container->parentWidget() : nullptr;
-    const QSizeF u = viewport ? QSizeF(viewport->size()) : s.size();
     const double k = renderScale();
     const QRectF bounds(rect());
-    const bool whole = s.width() < 2 * u.width() && s.height() < 2 * u.height();
+    const bool whole = rendersWhole(s);
     const QRectF wanted = whole ? bounds : visibleRect().intersected(bounds);
     const QSize pixels(int(k * wanted.width()), int(k * wanted.height()));
     // The current image, or the render on its way, already covers it.

@@ -42,6 +42,10 @@ public:
     void updateImageToDisplayWithStepping();
     // The part of the view in the list's viewport, in the view's coordinates.
     QRectF visibleRect() const;
+    // The scroll area's viewport the page list sits in, if any.
+    const QWidget *scrollViewport() const;
+    // Pages under twice the viewport render whole; larger ones only their visible part.
+    bool rendersWhole(const QRectF &shown) const;
     // Pixels per point of the images: twice the view size, or the screen's
     // ratio when higher.
     double renderScale() const;
