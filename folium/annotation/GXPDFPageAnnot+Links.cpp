@@ -132,13 +132,13 @@ std::shared_ptr<GXPDFFileSpecification> GXPDFPageAnnot::fileAttachment()
     return a && a->kind() == GXPDFAnnotSubtypeFileAttachment ? a->fileAttachmentDescription() : nullptr;
 }
 
-void GXPDFPageAnnot::setFileAttachment(const std::shared_ptr<GXPDFFileSpecification> &spec)
+void GXPDFPageAnnot::setFileAttachment(const std::shared_ptr<GXPDFFileSpecification> &file)
 {
     setValueUndo(&GXPDFPageAnnot::setFileAttachment, "setFileAttachment:", false, fileAttachment(),
                  {.notify = false}, [&] {
                      auto a = annot();
                      if (a && a->kind() == GXPDFAnnotSubtypeFileAttachment)
-                         a->setFileAttachmentDescription(spec);
+                         a->setFileAttachmentDescription(file);
                  });
 }
 

@@ -28,7 +28,7 @@ struct OpenedDocument {
 
     OpenedDocument()
     {
-        modeldoc::PageSpec page;
+        modeldoc::PageSetup page;
         page.rotate = 90;
         page.text = QStringLiteral("Resources");
         const QString path = dir.filePath(QStringLiteral("in.pdf"));

@@ -129,7 +129,7 @@ TEST(DocumentInformation, EditsUndoAndRedo)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("info.pdf"));
-    writeFile(path, makePdf({PageSpec{}}, QStringLiteral("1.4")));
+    writeFile(path, makePdf({PageSetup{}}, QStringLiteral("1.4")));
     auto doc = openPath(path);
     ASSERT_TRUE(doc);
     auto info = doc->docInformation();
@@ -213,7 +213,7 @@ TEST(DocumentPages, CreateInsertMoveSwapRemoveWithUndoThenSave)
     const QString path = dir.filePath(QStringLiteral("pages.pdf"));
     writeFile(path, makeNumberedPdf(3));
     const QString otherPath = dir.filePath(QStringLiteral("other.pdf"));
-    writeFile(otherPath, makePdf({PageSpec{QRectF(0, 0, 300, 400), QRectF(), 0, QStringLiteral("Foreign")}}));
+    writeFile(otherPath, makePdf({PageSetup{QRectF(0, 0, 300, 400), QRectF(), 0, QStringLiteral("Foreign")}}));
     auto doc = openPath(path);
     auto other = openPath(otherPath);
     ASSERT_TRUE(doc && other);

@@ -33,7 +33,7 @@ struct Opened {
         if (in.isEmpty()) {
             in = dir.filePath(QStringLiteral("in.pdf"));
             // Fonts made here are named by no page yet; keep them in saves.
-            writeFile(in, makePdf({PageSpec{}}, QStringLiteral("1.7"), keepNewObjects()));
+            writeFile(in, makePdf({PageSetup{}}, QStringLiteral("1.7"), keepNewObjects()));
         }
         doc = GXPDFDocument::newDocument();
         if (doc->openPassword(GXPDFStream::pdfObjectMode(in, 0), QString()) == GXPDFDocument::Opened)

@@ -25,7 +25,7 @@ QByteArray keepNewObjects(int from, int to)
     return keep + "]";
 }
 
-QByteArray makePdf(const QList<PageSpec> &pages, const QString &version, const QByteArray &catalogExtra)
+QByteArray makePdf(const QList<PageSetup> &pages, const QString &version, const QByteArray &catalogExtra)
 {
     // Objects: 1 catalog, 2 pages, 3 font, then a page and its content per page.
     QList<QByteArray> objects;
@@ -36,7 +36,7 @@ QByteArray makePdf(const QList<PageSpec> &pages, const QString &version, const Q
     objects << QStringLiteral("<< /Type /Pages /Kids [%1] /Count %2 >>").arg(kids.join(QLatin1Char(' '))).arg(pages.size()).toLatin1();
     objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
     for (int i = 0; i < pages.size(); ++i) {
-        const PageSpec &p = pages[i];
+        const PageSetup &p = pages[i];
         QString dict = QStringLiteral("<< /Type /Page /Parent 2 0 R /MediaBox %1").arg(box(p.mediaBox));
         if (!p.cropBox.isNull())
             dict += QStringLiteral(" /CropBox %1").arg(box(p.cropBox));
@@ -72,9 +72,9 @@ QByteArray makePdf(const QList<PageSpec> &pages, const QString &version, const Q
 
 QByteArray makeNumberedPdf(int count)
 {
-    QList<PageSpec> pages;
+    QList<PageSetup> pages;
     for (int i = 1; i <= count; ++i) {
-        PageSpec p;
+        PageSetup p;
         p.text = QStringLiteral("Page %1").arg(i);
         pages << p;
     }

@@ -10,7 +10,7 @@
 
 namespace modeldoc {
 
-struct PageSpec {
+struct PageSetup {
     QRectF mediaBox{0, 0, 612, 792};
     QRectF cropBox; // none when null
     int rotate = 0;
@@ -20,7 +20,7 @@ struct PageSpec {
 
 // A well-formed PDF (correct cross-reference table) of the given pages.
 // `catalogExtra` goes into the catalog dictionary as it is.
-QByteArray makePdf(const QList<PageSpec> &pages, const QString &version = QStringLiteral("1.7"),
+QByteArray makePdf(const QList<PageSetup> &pages, const QString &version = QStringLiteral("1.7"),
                    const QByteArray &catalogExtra = {});
 // Saves write only what the document reaches: a catalog entry naming the
 // object numbers that resources made by a test will take keeps them.

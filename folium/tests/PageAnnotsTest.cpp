@@ -83,10 +83,10 @@ struct PageFixture {
     explicit PageFixture(int rotate = 0, const QByteArray &pdf = QByteArray())
     {
         const QString path = dir.filePath(QStringLiteral("in.pdf"));
-        modeldoc::PageSpec spec;
-        spec.cropBox = QRectF(30, 40, 500, 700);
-        spec.rotate = rotate;
-        modeldoc::writeFile(path, pdf.isEmpty() ? modeldoc::makePdf({spec}) : pdf);
+        modeldoc::PageSetup setup;
+        setup.cropBox = QRectF(30, 40, 500, 700);
+        setup.rotate = rotate;
+        modeldoc::writeFile(path, pdf.isEmpty() ? modeldoc::makePdf({setup}) : pdf);
         doc = openDocument(path);
         if (!doc)
             return;

@@ -33,12 +33,12 @@ class PageGeometry : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QList<PageSpec> pages;
+        QList<PageSetup> pages;
         for (int r : {0, 90, 180, 270})
-            pages << PageSpec{QRectF(0, 0, 612, 792), QRectF(), r, QString()};
-        pages << PageSpec{QRectF(0, 0, 612, 792), QRectF(36, 36, 540, 720), 0, QString()};
-        pages << PageSpec{QRectF(10, 20, 100, 200), QRectF(10, 20, 100, 200), 0, QString()};
-        pages << PageSpec{QRectF(0, 0, 612, 792), QRectF(110, 20, -100, 200), 0, QString()};
+            pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(), r, QString()};
+        pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(36, 36, 540, 720), 0, QString()};
+        pages << PageSetup{QRectF(10, 20, 100, 200), QRectF(10, 20, 100, 200), 0, QString()};
+        pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(110, 20, -100, 200), 0, QString()};
         path = dir.filePath(QStringLiteral("geo.pdf"));
         ASSERT_TRUE(writeFile(path, makePdf(pages)));
         doc = GXPDFDocument::newDocument();

@@ -22,9 +22,9 @@ using namespace modeldoc;
 namespace {
 
 // A 200 x 100 page whose left half is black.
-PageSpec halfBlackPage(int rotate = 0)
+PageSetup halfBlackPage(int rotate = 0)
 {
-    PageSpec p;
+    PageSetup p;
     p.mediaBox = QRectF(0, 0, 200, 100);
     p.rotate = rotate;
     p.content = "0 0 0 rg 0 0 100 100 re f";
@@ -207,9 +207,9 @@ namespace {
 TEST_F(PageImages, PagesOfAbsurdSizeFailTheirRendersCleanly)
 {
     // The largest numbers a file can hold (readers wrap beyond 2^31).
-    PageSpec huge;
+    PageSetup huge;
     huge.mediaBox = QRectF(0, 0, 2e9, 2e9);
-    PageSpec overflowing; // its pixel count overflows 64 bits at a scale of 1.5
+    PageSetup overflowing; // its pixel count overflows 64 bits at a scale of 1.5
     overflowing.mediaBox = QRectF(-2e9, -2e9, 4e9, 4e9);
     const QString path = dir.filePath(QStringLiteral("absurd.pdf"));
     ASSERT_TRUE(writeFile(path, makePdf({huge, overflowing})));

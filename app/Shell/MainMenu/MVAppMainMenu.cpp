@@ -68,7 +68,7 @@ void MVAppMainMenu::build()
     // Items whose commands come with their own tools: shown, never enabled.
     const auto pending = [this](const QString &title) { return addItem(title, QByteArray()); };
 
-    MenuSpec file{getLocalizedString(QStringLiteral("File")), {}, {}, {}};
+    MenuLayout file{getLocalizedString(QStringLiteral("File")), {}, {}, {}};
     file.items = {standard(addItem(QStringLiteral("Open..."), "click_Open_MenuItem:"), QKeySequence::Open, "Ctrl+O"),
                   standard(addItem(QStringLiteral("Close"), "click_Close_MenuItem:"), QKeySequence::Close, "Ctrl+W"),
                   nullptr,
@@ -82,7 +82,7 @@ void MVAppMainMenu::build()
     quit->setText(withProduct("Quit %@"));
     file.items << standard(quit, QKeySequence::Quit, "Ctrl+Q");
 
-    MenuSpec edit{getLocalizedString(QStringLiteral("Edit")), {}, {}, {}};
+    MenuLayout edit{getLocalizedString(QStringLiteral("Edit")), {}, {}, {}};
     edit.items = {standard(addItem(QStringLiteral("Undo"), "undo:"), QKeySequence::Undo, "Ctrl+Z"),
                   keyed(addItem(QStringLiteral("Redo"), "redo:"), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))),
                   nullptr,
@@ -96,7 +96,7 @@ void MVAppMainMenu::build()
                   nullptr,
                   keyed(addItem(QStringLiteral("Preferences..."), "click_Preferences_MenuItem:"), QKeySequence::Preferences)};
 
-    MenuSpec view{getLocalizedString(QStringLiteral("View")), {}, {}, {}};
+    MenuLayout view{getLocalizedString(QStringLiteral("View")), {}, {}, {}};
     // Tags as the status record's pageLayoutMode and zoomType.
     view.pageDisplay = {addItem(QStringLiteral("Single Page"), "click_Single_Page_View_MenuItem:", 0),
                         addItem(QStringLiteral("Single Page Continuous"), "click_Enable_Scrolling_MenuItem:", 1),
@@ -112,7 +112,7 @@ void MVAppMainMenu::build()
     m_zoomItems = view.zoom;
     view.items = {standard(addItem(QStringLiteral("Full Screen"), "click_Full_Screen_Page_MenuItem:"), QKeySequence::FullScreen, "F11")};
 
-    MenuSpec go{getLocalizedString(QStringLiteral("Go")), {}, {}, {}};
+    MenuLayout go{getLocalizedString(QStringLiteral("Go")), {}, {}, {}};
     go.items = {addItem(QStringLiteral("First Page"), "click_First_Page_MenuItem:"),
                 addItem(QStringLiteral("Previous Page"), "click_Previous_Page_MenuItem:"),
                 addItem(QStringLiteral("Next Page"), "click_Next_Page_MenuItem:"),
@@ -120,7 +120,7 @@ void MVAppMainMenu::build()
                 nullptr,
                 addItem(QStringLiteral("Go to Page..."), "click_Page_MenuItem:")};
 
-    MenuSpec help{getLocalizedString(QStringLiteral("Help")), {}, {}, {}};
+    MenuLayout help{getLocalizedString(QStringLiteral("Help")), {}, {}, {}};
     QAction *about = addItem(QStringLiteral("About"), "click_About_MenuItem:");
     about->setText(withProduct("About %@"));
     help.items = {about};
@@ -145,17 +145,17 @@ QMenuBar *MVAppMainMenu::menuBarForWindow(QWidget *window)
                     item->setEnabled(true);
         });
     };
-    for (const MenuSpec &spec : m_menus) {
-        QMenu *menu = bar->addMenu(spec.title);
+    for (const MenuLayout &entry : m_menus) {
+        QMenu *menu = bar->addMenu(entry.title);
         prepare(menu);
-        for (QAction *item : spec.items) {
+        for (QAction *item : entry.items) {
             if (item)
                 menu->addAction(item);
             else
                 menu->addSeparator();
         }
-        for (const auto &[title, items] : {std::pair{QStringLiteral("Page Display"), spec.pageDisplay},
-                                           std::pair{QStringLiteral("Zoom"), spec.zoom}}) {
+        for (const auto &[title, items] : {std::pair{QStringLiteral("Page Display"), entry.pageDisplay},
+                                           std::pair{QStringLiteral("Zoom"), entry.zoom}}) {
             if (items.isEmpty())
                 continue;
             QMenu *sub = new QMenu(getLocalizedString(title), menu);

@@ -62,13 +62,13 @@ private:
     void itemTriggered(QAction *item);
     void registerWithStatusCenter();
 
-    struct MenuSpec {
+    struct MenuLayout {
         QString title;
         QList<QAction *> items; // null: a separator
         QList<QAction *> pageDisplay;
         QList<QAction *> zoom;
     };
-    QList<MenuSpec> m_menus;
+    QList<MenuLayout> m_menus;
     QHash<QByteArray, QAction *> m_items;
     QList<QAction *> m_pageDisplayItems;
     QList<QAction *> m_zoomItems;

@@ -16,11 +16,11 @@ namespace appearance {
 PageFixture::PageFixture(double scale, int rotate, const QByteArray &content)
 {
     const QString path = dir.filePath(QStringLiteral("in.pdf"));
-    modeldoc::PageSpec spec;
-    spec.mediaBox = QRectF(0, 0, 400, 300);
-    spec.rotate = rotate;
-    spec.content = content;
-    modeldoc::writeFile(path, modeldoc::makePdf({spec}));
+    modeldoc::PageSetup setup;
+    setup.mediaBox = QRectF(0, 0, 400, 300);
+    setup.rotate = rotate;
+    setup.content = content;
+    modeldoc::writeFile(path, modeldoc::makePdf({setup}));
     doc = GXPDFDocument::newDocument();
     if (!doc || doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) != GXPDFDocument::Opened) {
         doc.reset();

@@ -94,10 +94,10 @@ TEST(ContentPath, PointCodingOfPlatformPaths)
 TEST(ContentObject, RotationOfPagesAndObjects)
 {
     QTemporaryDir dir;
-    QList<PageSpec> specs;
+    QList<PageSetup> setups;
     for (int r : {0, 90, 180, 270})
-        specs << PageSpec{QRectF(0, 0, 612, 792), QRectF(), r, QString(), QByteArray("0 0 1 rg 100 100 50 20 re f")};
-    auto doc = openBytes(dir, makePdf(specs), "rotations.pdf");
+        setups << PageSetup{QRectF(0, 0, 612, 792), QRectF(), r, QString(), QByteArray("0 0 1 rg 100 100 50 20 re f")};
+    auto doc = openBytes(dir, makePdf(setups), "rotations.pdf");
     ASSERT_TRUE(doc);
     const long indexes[] = {0, 1, 2, 3};
     for (int i = 0; i < 4; ++i) {
@@ -132,10 +132,10 @@ TEST(ContentObject, RotationOfPagesAndObjects)
 TEST(ContentObject, ChangeToRectMovesImagesOnTurnedPagesAndKeepsRulesFinite)
 {
     QTemporaryDir dir;
-    QList<PageSpec> specs;
-    specs << PageSpec{QRectF(0, 0, 400, 400), QRectF(), 0, QString(), QByteArray()}
-          << PageSpec{QRectF(0, 0, 400, 400), QRectF(), 90, QString(), QByteArray("0 0 0 RG 1 w 50 300 m 250 300 l S")};
-    auto doc = openBytes(dir, makePdf(specs), "move.pdf");
+    QList<PageSetup> setups;
+    setups << PageSetup{QRectF(0, 0, 400, 400), QRectF(), 0, QString(), QByteArray()}
+          << PageSetup{QRectF(0, 0, 400, 400), QRectF(), 90, QString(), QByteArray("0 0 0 RG 1 w 50 300 m 250 300 l S")};
+    auto doc = openBytes(dir, makePdf(setups), "move.pdf");
     ASSERT_TRUE(doc);
     auto image = GXPDFImage::pdfObjectBy(solid(Qt::red), doc.get());
     ASSERT_TRUE(image);
@@ -175,7 +175,7 @@ TEST(ContentObject, ChangeToRectMovesImagesOnTurnedPagesAndKeepsRulesFinite)
 TEST(ContentObject, OriginRectKeepsTheMatrix)
 {
     QTemporaryDir dir;
-    auto doc = openBytes(dir, makePdf({PageSpec{QRectF(0, 0, 400, 400), QRectF(), 0, QString(),
+    auto doc = openBytes(dir, makePdf({PageSetup{QRectF(0, 0, 400, 400), QRectF(), 0, QString(),
                                                 QByteArray("q 0 1 -1 0 200 100 cm 0 0 1 rg 0 0 50 20 re f Q")}}),
                          "origin.pdf");
     auto object = doc->pageAtIndex(0)->pdfContentObjectList()->contentObjectAtIndex(0);
@@ -189,7 +189,7 @@ TEST(ContentObject, OriginRectKeepsTheMatrix)
 TEST(ContentObjectList, RemoveAndInsertDataHitTestsAndBadData)
 {
     QTemporaryDir dir;
-    auto doc = openBytes(dir, makePdf({PageSpec{QRectF(0, 0, 400, 400), QRectF(), 0, QString("Over the image"), {}}}),
+    auto doc = openBytes(dir, makePdf({PageSetup{QRectF(0, 0, 400, 400), QRectF(), 0, QString("Over the image"), {}}}),
                          "list.pdf");
     ASSERT_TRUE(doc);
     auto page = doc->pageAtIndex(0);

@@ -49,11 +49,11 @@ std::shared_ptr<GXPDFDocument> openBytes(const QTemporaryDir &dir, const QByteAr
     return doc;
 }
 
-PageSpec sized(double width, double height)
+PageSetup sized(double width, double height)
 {
-    PageSpec spec;
-    spec.mediaBox = QRectF(0, 0, width, height);
-    return spec;
+    PageSetup setup;
+    setup.mediaBox = QRectF(0, 0, width, height);
+    return setup;
 }
 
 // A PDF of the objects (numbered from 1; object 1 the catalog) with a correct cross-reference table.
@@ -371,10 +371,10 @@ TEST(Serializable, FormsCopyFromTheirBytesAndRefuseBadOnes)
 TEST(ContentStates, TextStateFontAndClipOfObjects)
 {
     QTemporaryDir dir;
-    PageSpec spec = sized(300, 300);
-    spec.text = "Stated";
-    spec.content = "q 0 0 50 50 re W n 0 0 10 10 re f Q";
-    auto doc = openBytes(dir, makePdf({spec}), "states.pdf");
+    PageSetup setup = sized(300, 300);
+    setup.text = "Stated";
+    setup.content = "q 0 0 50 50 re W n 0 0 10 10 re f Q";
+    auto doc = openBytes(dir, makePdf({setup}), "states.pdf");
     ASSERT_TRUE(doc);
     auto list = doc->pageAtIndex(0)->pdfContentObjectList();
     ASSERT_EQ(list->contentTexts().size(), 1);

@@ -48,7 +48,7 @@ public:
     void SetUp() override
     {
         path = dir.filePath(QStringLiteral("edit.pdf"));
-        ASSERT_TRUE(writeFile(path, makePdf({PageSpec{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), kColumns}})));
+        ASSERT_TRUE(writeFile(path, makePdf({PageSetup{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), kColumns}})));
         open();
     }
     void TearDown() override
@@ -257,7 +257,7 @@ TEST_F(ParagraphEdits, SerializedParagraphsDrawTheirTextAgain)
         ASSERT_FALSE(bytes.isEmpty());
         EXPECT_TRUE(bytes.contains("BT") && bytes.contains("/F1 "));
         const QString copyPath = dir.filePath(QStringLiteral("serialized-%1.pdf").arg(&c - cases));
-        ASSERT_TRUE(writeFile(copyPath, makePdf({PageSpec{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), bytes}})));
+        ASSERT_TRUE(writeFile(copyPath, makePdf({PageSetup{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), bytes}})));
         qwtest::keepOutput(copyPath);
         auto copy = GXPDFDocument::newDocument();
         ASSERT_EQ(copy->openPassword(GXPDFStream::pdfObjectMode(copyPath, 0), QString()), 1);
@@ -477,7 +477,7 @@ TEST_F(ParagraphEdits, NewAndRemovedParagraphs)
     // A page turned 90 degrees gets text turned with it, reading upright on screen.
     auto turnedDoc = GXPDFDocument::newDocument();
     const QString turnedPath = dir.filePath(QStringLiteral("turned.pdf"));
-    ASSERT_TRUE(writeFile(turnedPath, makePdf({PageSpec{QRectF(0, 0, 612, 792), QRectF(), 90, QString(), kColumns}})));
+    ASSERT_TRUE(writeFile(turnedPath, makePdf({PageSetup{QRectF(0, 0, 612, 792), QRectF(), 90, QString(), kColumns}})));
     ASSERT_EQ(turnedDoc->openPassword(GXPDFStream::pdfObjectMode(turnedPath, 0), QString()), 1);
     auto turnedPage = turnedDoc->pageManager()->pages().value(0);
     std::shared_ptr<GXPDFParagraph> upright;
@@ -614,7 +614,7 @@ TEST(ParagraphAlignment, EditedLinesKeepTheParagraphsAlignment)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("aligned.pdf"));
-        ASSERT_TRUE(writeFile(path, makePdf({PageSpec{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), c.content}})));
+        ASSERT_TRUE(writeFile(path, makePdf({PageSetup{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), c.content}})));
         auto doc = GXPDFDocument::newDocument();
         ASSERT_EQ(doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()), 1);
         GXPDFPageLayout::setInitKind(2);

@@ -36,11 +36,11 @@ class Paragraphs : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QList<PageSpec> pages;
+        QList<PageSetup> pages;
         for (int r : {0, 90, 180, 270})
-            pages << PageSpec{QRectF(0, 0, 612, 792), QRectF(), r, QString(), kColumns};
-        pages << PageSpec{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), kTurned};
-        pages << PageSpec{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), "0 0 1 rg 10 10 50 50 re f"};
+            pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(), r, QString(), kColumns};
+        pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), kTurned};
+        pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), "0 0 1 rg 10 10 50 50 re f"};
         path = dir.filePath(QStringLiteral("paragraphs.pdf"));
         ASSERT_TRUE(writeFile(path, makePdf(pages)));
         doc = GXPDFDocument::newDocument();

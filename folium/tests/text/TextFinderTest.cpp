@@ -34,16 +34,16 @@ namespace {
 // beyond ASCII.
 QByteArray textFixture()
 {
-    QList<PageSpec> pages;
-    pages << PageSpec{QRectF(0, 0, 612, 792), QRectF(), 0, QStringLiteral("Cat cat category concat"), {}};
-    pages << PageSpec{QRectF(0, 0, 612, 792), QRectF(), 0, QString(),
+    QList<PageSetup> pages;
+    pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(), 0, QStringLiteral("Cat cat category concat"), {}};
+    pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(), 0, QString(),
                       "BT /F1 20 Tf 72 700 Td (one cat) Tj 0 -30 Td (dog and cat) Tj 0 -30 Td (dog end) Tj ET"};
-    pages << PageSpec{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), "0 0 1 rg 100 100 200 200 re f"};
-    pages << PageSpec{QRectF(0, 0, 612, 792), QRectF(), 90, QString(),
+    pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), "0 0 1 rg 100 100 200 200 re f"};
+    pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(), 90, QString(),
                       "BT /F1 18 Tf 72 700 Td (alpha beta gamma) Tj 0 -40 Td (delta epsilon zeta) Tj "
                       "0 -40 Td (eta theta iota) Tj ET"};
     // Standard encoding: \341 is Æ, \361 is æ.
-    pages << PageSpec{QRectF(0, 0, 612, 792), QRectF(), 0, QString(),
+    pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(), 0, QString(),
                       "BT /F1 20 Tf 72 700 Td (\341on \361on aeon) Tj ET"};
     return makePdf(pages);
 }
