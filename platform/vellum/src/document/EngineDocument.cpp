@@ -7,6 +7,7 @@
 #include "EmptyStreams.h"
 #include "SaveCheck.h"
 #include "core/Creators.h"
+#include "core/DeepGraphs.h"
 #include "core/EngineContext.h"
 #include "io/FzStreamAdapter.h"
 #include "page/EngineDocPage.h"
@@ -154,6 +155,23 @@ fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options 
         fz_drop_buffer(ctx, buf);
         buf = nullptr;
     }
+    return buf;
+}
+
+// The writer marks what it writes by a recursive walk from the trailer: it
+// runs on a large stack, and a graph deeper than that stack holds is refused.
+fz_buffer *writeBounded(pdf_document *doc, const pdf_write_options &opts)
+{
+    fz_buffer *buf = nullptr;
+    runOnLargeStack([&](fz_context *ctx) {
+        pdf_obj *trailer = nullptr;
+        fz_try(ctx) trailer = pdf_trailer(ctx, doc);
+        fz_catch(ctx) reportFzError(ctx);
+        if (!trailer || !graphFits(ctx, doc, &trailer, 1))
+            return false;
+        buf = writePdf(ctx, doc, &opts);
+        return buf != nullptr;
+    });
     return buf;
 }
 
@@ -431,7 +449,7 @@ fz_buffer *EngineDocument::serializeForSave(fz_context *ctx, IPDFStream *target,
         return nullptr;
     // Fonts embedded from system files are written as subsets.
     const bool subset = subsetFontsForSave(ctx, this);
-    fz_buffer *buf = writePdf(ctx, m_pdf, &opts);
+    fz_buffer *buf = writeBounded(m_pdf, opts);
     if (subset)
         restoreFontsAfterSave(ctx, this);
     return buf;
