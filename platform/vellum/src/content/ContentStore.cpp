@@ -25,6 +25,7 @@ namespace {
 pdf_obj *loadObject(fz_context *ctx, pdf_document *doc, int number)
 {
     pdf_obj *obj = nullptr;
+    fz_var(obj);
     fz_try(ctx)
         obj = pdf_load_object(ctx, doc, number);
     fz_catch(ctx)
@@ -155,6 +156,7 @@ bool install(fz_context *ctx, pdf_document *doc, int number, bool form, fz_buffe
 fz_buffer *write(fz_context *ctx, pdf_document *doc, pdf_obj *res, std::vector<ItemPtr> &items)
 {
     fz_buffer *buf = nullptr;
+    fz_var(buf);
     fz_try(ctx)
         buf = writeContent(ctx, doc, res, items);
     fz_catch(ctx)

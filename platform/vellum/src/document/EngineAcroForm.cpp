@@ -87,6 +87,7 @@ pdf_obj *findField(fz_context *ctx, pdf_document *doc, int index)
 int formFlag(fz_context *ctx, pdf_document *doc, const char *path)
 {
     int value = 0;
+    fz_var(value);
     fz_try(ctx) value = pdf_to_bool(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), path));
     fz_catch(ctx) value = 0;
     return value;
@@ -95,6 +96,7 @@ int formFlag(fz_context *ctx, pdf_document *doc, const char *path)
 char *fieldName(fz_context *ctx, pdf_obj *field)
 {
     char *name = nullptr;
+    fz_var(name);
     fz_try(ctx) name = pdf_field_name(ctx, field);
     fz_catch(ctx)
     {
@@ -107,6 +109,7 @@ char *fieldName(fz_context *ctx, pdf_obj *field)
 int fieldType(fz_context *ctx, pdf_obj *field)
 {
     int type = IPDFField::Unknown;
+    fz_var(type);
     fz_try(ctx)
     {
         pdf_obj *ft = pdf_dict_get_inheritable(ctx, field, PDF_NAME(FT));
@@ -151,6 +154,7 @@ bool EngineAcroForm::HasForm()
 {
     DOC_PART_LOCK_OR(false)
     bool has = false;
+    fz_var(has);
     fz_try(ctx) has = pdf_is_dict(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/AcroForm"));
     fz_catch(ctx) has = false;
     return has;

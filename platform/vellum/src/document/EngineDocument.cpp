@@ -89,6 +89,7 @@ bool countPages(fz_context *ctx, pdf_document *doc, int *count)
 pdf_document *createPdf(fz_context *ctx)
 {
     pdf_document *doc = nullptr;
+    fz_var(doc);
     fz_try(ctx) doc = pdf_create_document(ctx);
     fz_catch(ctx) reportFzError(ctx);
     return doc;
@@ -97,6 +98,7 @@ pdf_document *createPdf(fz_context *ctx)
 int authenticatePdf(fz_context *ctx, pdf_document *doc, const char *password)
 {
     int bits = 0;
+    fz_var(bits);
     fz_try(ctx) bits = pdf_authenticate_password(ctx, doc, password);
     fz_catch(ctx) bits = 0;
     return bits;

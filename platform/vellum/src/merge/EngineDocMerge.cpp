@@ -17,6 +17,7 @@ namespace {
 pdf_document *newPdf(fz_context *ctx)
 {
     pdf_document *doc = nullptr;
+    fz_var(doc);
     fz_try(ctx) doc = pdf_create_document(ctx);
     fz_catch(ctx)
     {
@@ -88,6 +89,7 @@ bool graftPages(fz_context *ctx, pdf_document *dst, pdf_document *src, const int
 int pageCountOf(fz_context *ctx, pdf_document *doc)
 {
     int n = -1;
+    fz_var(n);
     fz_try(ctx) n = pdf_count_pages(ctx, doc);
     fz_catch(ctx) reportFzError(ctx);
     return n;
@@ -97,6 +99,7 @@ int pageCountOf(fz_context *ctx, pdf_document *doc)
 std::string titleOf(fz_context *ctx, pdf_document *doc)
 {
     const char *title = nullptr;
+    fz_var(title);
     fz_try(ctx)
     {
         pdf_obj *info = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info));

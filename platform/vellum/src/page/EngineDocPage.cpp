@@ -288,6 +288,7 @@ int EngineDocPage::index(fz_context *ctx) const
     std::lock_guard<std::recursive_mutex> guard(m_document->lock());                                      \
     fz_context *ctx = threadContext();                                                                     \
     pdf_obj *page = nullptr;                                                                               \
+    fz_var(page);                                                                                          \
     if (ctx && isCurrent()) {                                                                              \
         fz_try(ctx) page = pageObject(ctx);                                                                \
         fz_catch(ctx) page = nullptr;                                                                      \
