@@ -445,6 +445,46 @@ TEST(WidgetAppearance, DamagedEntriesReadAsDefaultsAndKindsAreChecked)
 }
 
 // Form files nobody here wrote: every widget reads every property of its kind.
+// Widgets that the file leaves without a field type anywhere up their field
+// chain are generic widgets: every getter answers, none throws.
+TEST(WidgetAppearance, WidgetsWithoutAFieldTypeReadAsGenericWidgets)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no-ft.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(qwtest::pdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R] >> >>",
+         "<< /Type /Pages /Kids [4 0 R] /Count 1 >>", "<< >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [5 0 R 7 0 R] >>",
+         "<< /Type /Annot /Subtype /Widget /T (plain) /Rect [10 10 90 40] /P 4 0 R "
+         "/MK << /BC [1 0 0] /BG [0 0 1] /R 90 >> >>",
+         "<< /T (parent) /Kids [7 0 R] >>",
+         "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [10 50 90 80] /P 4 0 R >>"},
+        "%PDF-1.7\n"));
+    file.close();
+    auto doc = GXPDFDocument::newDocument();
+    ASSERT_EQ(GXPDFDocument::Opened, doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()));
+    const auto blocks = widgetBlocks(*doc);
+    ASSERT_EQ(2, blocks.size());
+    for (const auto &block : blocks) {
+        GXPDFAP &ap = *block;
+        EXPECT_EQ(GXPDFAPKindOther, ap.kind());
+        EXPECT_NO_THROW({
+            ap.defaultStyle(), ap.defaultFont(), ap.defaultAppearance(), ap.opacity(), ap.highlightMode();
+            ap.strokeColor(), ap.fillColor(), ap.borderStyleDesc(), ap.rotate();
+        });
+    }
+    // The /MK colours and rotation, or none.
+    EXPECT_EQ(QColor(255, 0, 0), blocks[0]->strokeColor());
+    EXPECT_EQ(QColor(0, 0, 255), blocks[0]->fillColor());
+    EXPECT_EQ(90, blocks[0]->rotate());
+    EXPECT_FALSE(blocks[1]->strokeColor().isValid());
+    EXPECT_FALSE(blocks[1]->fillColor().isValid());
+    // Calls for another kind stay the caller's mistake.
+    EXPECT_THROW(blocks[0]->boxStyle(), GXPDFInternalInconsistencyException);
+}
+
 TEST(WidgetAppearance, CorpusWidgetsReadEveryProperty)
 {
     QStringList files;
@@ -466,9 +506,8 @@ TEST(WidgetAppearance, CorpusWidgetsReadEveryProperty)
         for (const auto &block : widgetBlocks(*doc)) {
             GXPDFAP &ap = *block;
             ap.defaultStyle(), ap.defaultFont(), ap.defaultAppearance(), ap.rotate(), ap.opacity();
+            // Widgets the file leaves without a field type read as generic widgets.
             const quint32 kind = ap.kind();
-            if (kind < GXPDFAPKindTextField || kind > GXPDFAPKindSignature)
-                continue;
             const QColor stroke = ap.strokeColor();
             if (stroke.isValid())
                 EXPECT_NEAR(ap.opacity(), stroke.alphaF(), 1e-4);
