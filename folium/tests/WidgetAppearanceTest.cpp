@@ -470,10 +470,11 @@ TEST(WidgetAppearance, WidgetsWithoutAFieldTypeReadAsGenericWidgets)
     for (const auto &block : blocks) {
         GXPDFAP &ap = *block;
         EXPECT_EQ(GXPDFAPKindOther, ap.kind());
-        EXPECT_NO_THROW({
+        const auto readAll = [&] {
             ap.defaultStyle(), ap.defaultFont(), ap.defaultAppearance(), ap.opacity(), ap.highlightMode();
             ap.strokeColor(), ap.fillColor(), ap.borderStyleDesc(), ap.rotate();
-        });
+        };
+        EXPECT_NO_THROW(readAll());
     }
     // The /MK colours and rotation, or none.
     EXPECT_EQ(QColor(255, 0, 0), blocks[0]->strokeColor());
