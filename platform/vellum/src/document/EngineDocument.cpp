@@ -166,10 +166,8 @@ fz_buffer *writeBounded(pdf_document *doc, const pdf_write_options &opts)
 {
     fz_buffer *buf = nullptr;
     runOnLargeStack([&](fz_context *ctx) {
-        pdf_obj *trailer = nullptr;
-        fz_try(ctx) trailer = pdf_trailer(ctx, doc);
-        fz_catch(ctx) reportFzError(ctx);
-        if (!trailer || !graphFits(ctx, doc, &trailer, 1))
+        pdf_obj *trailer = pdf_trailer(ctx, doc);
+        if (!graphFits(ctx, doc, &trailer, 1))
             return false;
         buf = writePdf(ctx, doc, &opts);
         return buf != nullptr;
