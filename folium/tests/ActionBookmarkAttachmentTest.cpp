@@ -120,8 +120,9 @@ TEST(GXPDFActionModel, KindsAndTheirTests)
         ASSERT_TRUE(action);
         EXPECT_EQ(uint32_t(kind), action->kind());
         for (long other = 0; other <= 8; ++other) {
-            if (tests[other])
+            if (tests[other]) {
                 EXPECT_EQ(other == kind, (action.get()->*tests[other])());
+            }
         }
     }
     EXPECT_EQ(nullptr, d.action(9));

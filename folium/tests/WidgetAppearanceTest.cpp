@@ -510,13 +510,16 @@ TEST(WidgetAppearance, CorpusWidgetsReadEveryProperty)
             // Widgets the file leaves without a field type read as generic widgets.
             const quint32 kind = ap.kind();
             const QColor stroke = ap.strokeColor();
-            if (stroke.isValid())
+            if (stroke.isValid()) {
                 EXPECT_NEAR(ap.opacity(), stroke.alphaF(), 1e-4);
+            }
             ap.fillColor(), ap.borderStyleDesc();
-            if (kind == GXPDFAPKindCheckBox || kind == GXPDFAPKindRadioButton)
+            if (kind == GXPDFAPKindCheckBox || kind == GXPDFAPKindRadioButton) {
                 EXPECT_LE(ap.boxStyle(), nsVellum::BoxStyle::Star);
-            if (kind == GXPDFAPKindTextField)
+            }
+            if (kind == GXPDFAPKindTextField) {
                 EXPECT_LE(ap.textAlignKind(), 2u);
+            }
             if (kind == GXPDFAPKindPushButton) {
                 ap.normCaption(), ap.rolloverCaption(), ap.alternateCaption();
                 for (const QImage &icon : {ap.normIcon(), ap.rolloverIcon(), ap.alternateIcon()})

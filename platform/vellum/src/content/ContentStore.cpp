@@ -112,12 +112,9 @@ std::shared_ptr<ContentModel> ContentStore::model(fz_context *ctx, const Content
             parseContent(ctx, doc, res, contents, made->items);
         m_models[key] = made;
     }
-    fz_try(ctx)
-    {
-        pdf_drop_obj(ctx, formRef);
-        pdf_drop_obj(ctx, obj);
-    }
-    fz_catch(ctx) {}
+    // Dropping never throws: no second fz_try for `made` to live across.
+    pdf_drop_obj(ctx, formRef);
+    pdf_drop_obj(ctx, obj);
     return made;
 }
 
