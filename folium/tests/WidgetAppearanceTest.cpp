@@ -477,8 +477,8 @@ TEST(WidgetAppearance, WidgetsWithoutAFieldTypeReadAsGenericWidgets)
         EXPECT_NO_THROW(readAll());
     }
     // The /MK colours and rotation, or none.
-    EXPECT_EQ(QColor(255, 0, 0), blocks[0]->strokeColor());
-    EXPECT_EQ(QColor(0, 0, 255), blocks[0]->fillColor());
+    EXPECT_EQ("#ff0000", blocks[0]->strokeColor().name().toStdString());
+    EXPECT_EQ("#0000ff", blocks[0]->fillColor().name().toStdString());
     EXPECT_EQ(90, blocks[0]->rotate());
     EXPECT_FALSE(blocks[1]->strokeColor().isValid());
     EXPECT_FALSE(blocks[1]->fillColor().isValid());
