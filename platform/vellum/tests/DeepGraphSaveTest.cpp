@@ -73,7 +73,10 @@ TEST_F(DeepGraphs, AChainDeeperThanTheDefaultStackSavesAndOneBeyondTheBoundIsRef
     EXPECT_EQ(kEarlier, readFile(m_dir.filePath("deeper-out.pdf")));
 }
 
-TEST_F(DeepGraphs, PagesLeadingIntoADeepChainAreCopiedAndMerged)
+// Grafting a page into another document follows its references one level
+// of MuPDF's error handling each: a deep chain ends it with an error, before
+// the page is added.
+TEST_F(DeepGraphs, PagesLeadingIntoADeepChainAreRefusedByCopyAndMerge)
 {
     Ref<IPDFDocument> source;
     Ref<IPDFDocument> into;
@@ -83,10 +86,11 @@ TEST_F(DeepGraphs, PagesLeadingIntoADeepChainAreCopiedAndMerged)
     auto intoPages = Ref<IPDFDocPages>::adopt(into->GetDocPages());
     ASSERT_TRUE(sourcePages && intoPages);
     const int32_t first[] = {0};
-    ASSERT_TRUE(intoPages->InsertPages(-1, sourcePages.get(), first, 1)) << GetPdfLastError();
+    EXPECT_FALSE(intoPages->InsertPages(-1, sourcePages.get(), first, 1));
+    EXPECT_EQ(1, intoPages->GetPageCount());
     const QString copied = m_dir.filePath("copied.pdf");
     ASSERT_TRUE(saveFile(into.get(), copied));
-    EXPECT_EQ(2, qpdfPages(copied));
+    EXPECT_EQ(1, qpdfPages(copied));
 
     auto factory = Ref<IPDFFactory>::adopt(CreateFactory());
     auto merge = Ref<IPDFDocMerge>::adopt(factory->CreateDocMerge());
@@ -95,11 +99,11 @@ TEST_F(DeepGraphs, PagesLeadingIntoADeepChainAreCopiedAndMerged)
     {
         auto out = FileStream::open(merged, "w+b");
         ASSERT_TRUE(merge->Start(out.get()));
-        ASSERT_TRUE(merge->Add(source.get(), nullptr, 0, nullptr, nullptr, nullptr)) << GetPdfLastError();
+        EXPECT_FALSE(merge->Add(source.get(), nullptr, 0, nullptr, nullptr, nullptr));
         ASSERT_TRUE(merge->Add(into.get(), nullptr, 0, nullptr, nullptr, nullptr)) << GetPdfLastError();
         ASSERT_TRUE(merge->Finish()) << GetPdfLastError();
     }
-    EXPECT_EQ(3, qpdfPages(merged));
+    EXPECT_EQ(1, qpdfPages(merged));
 }
 
 // Readers walk /Root /Pages themselves: a file without a page tree there is

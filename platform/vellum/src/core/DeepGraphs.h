@@ -1,11 +1,11 @@
 #pragma once
-// MuPDF walks object graphs recursively: marking what a save writes and
-// grafting objects into another document take one stack frame per link of
-// a chain of references, so a damaged or hostile file with a long chain
-// overflows an ordinary thread's stack. Those walks run on a thread of
-// their own with a large stack, after a walk of our own (iterative, in the
+// MuPDF marks what a save writes by a recursive walk: one stack frame per
+// link of a chain of references, so a damaged or hostile file with a long
+// chain overflows an ordinary thread's stack. That walk runs on a thread of
+// its own with a large stack, after a walk of our own (iterative, in the
 // same order) has checked that the graph is not deeper than that stack
-// holds.
+// holds. (Grafting, for page copies and merges, opens one fz_try per level
+// and ends with an error at MuPDF's exception-stack depth instead.)
 
 #include <mupdf/pdf.h>
 
@@ -13,8 +13,8 @@
 
 namespace nsVellum::engine {
 
-// Chains deeper than this are refused. MuPDF's frames are about 100 bytes
-// (grafting a little more): the bound stays well inside kLargeStackBytes.
+// Chains deeper than this are refused. MuPDF's marking frames are about 100
+// bytes: the bound stays well inside kLargeStackBytes.
 constexpr int kMaxGraphDepth = 500000;
 constexpr size_t kLargeStackBytes = size_t(256) << 20;
 

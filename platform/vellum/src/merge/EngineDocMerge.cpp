@@ -1,7 +1,6 @@
 #include "EngineDocMerge.h"
 
 #include "core/Creators.h"
-#include "core/DeepGraphs.h"
 #include "core/EngineContext.h"
 #include "document/EngineDocument.h"
 #include "document/TextCodec.h"
@@ -27,63 +26,29 @@ pdf_document *newPdf(fz_context *ctx)
     return doc;
 }
 
-// Grafting copies everything a page refers to by a recursive walk: it runs
-// on a large stack, one page at a time so that progress is reported from
-// the calling thread, after a check that the pages' graph fits that stack.
-bool graftableDepth(fz_context *ctx, pdf_document *src, const int *indexes, int count)
+// Copies the pages (0-based indexes) of src to the end of dst, sharing the
+// objects they have in common.
+bool graftPages(fz_context *ctx, pdf_document *dst, pdf_document *src, const int *indexes, int count,
+                IPDFProgress *progress)
 {
-    pdf_obj **pages = nullptr;
-    fz_var(pages);
+    pdf_graft_map *map = nullptr;
+    fz_var(map);
     fz_try(ctx)
     {
-        pages = static_cast<pdf_obj **>(fz_calloc(ctx, size_t(count > 0 ? count : 1), sizeof(pdf_obj *)));
-        for (int i = 0; i < count; ++i)
-            pages[i] = pdf_lookup_page_obj(ctx, src, indexes[i]);
+        map = pdf_new_graft_map(ctx, dst);
+        for (int i = 0; i < count; ++i) {
+            pdf_graft_mapped_page(ctx, map, -1, src, indexes[i]);
+            if (progress)
+                progress->SetPos(float(i + 1));
+        }
     }
-    fz_catch(ctx)
-    {
-        fz_free(ctx, pages);
-        reportFzError(ctx);
-        return false;
-    }
-    const bool fits = graphFits(ctx, src, pages, count);
-    fz_free(ctx, pages);
-    return fits;
-}
-
-bool graftPage(fz_context *ctx, pdf_graft_map *map, pdf_document *src, int index)
-{
-    fz_try(ctx) pdf_graft_mapped_page(ctx, map, -1, src, index);
+    fz_always(ctx) pdf_drop_graft_map(ctx, map);
     fz_catch(ctx)
     {
         reportFzError(ctx);
         return false;
     }
     return true;
-}
-
-// Copies the pages (0-based indexes) of src to the end of dst, sharing the
-// objects they have in common.
-bool graftPages(fz_context *ctx, pdf_document *dst, pdf_document *src, const int *indexes, int count,
-                IPDFProgress *progress)
-{
-    if (!runOnLargeStack([&](fz_context *worker) { return graftableDepth(worker, src, indexes, count); }))
-        return false;
-    pdf_graft_map *map = nullptr;
-    fz_try(ctx) map = pdf_new_graft_map(ctx, dst);
-    fz_catch(ctx)
-    {
-        reportFzError(ctx);
-        return false;
-    }
-    bool ok = true;
-    for (int i = 0; i < count && ok; ++i) {
-        ok = runOnLargeStack([&](fz_context *worker) { return graftPage(worker, map, src, indexes[i]); });
-        if (ok && progress)
-            progress->SetPos(float(i + 1));
-    }
-    pdf_drop_graft_map(ctx, map);
-    return ok;
 }
 
 int pageCountOf(fz_context *ctx, pdf_document *doc)
@@ -295,14 +260,8 @@ bool EngineDocMerge::Finish()
     std::vector<InfoValue> info;
     for (const InfoEntry &e : m_info)
         info.push_back({e.key.c_str(), e.value.c_str(), e.isText});
-    // The writer marks what it writes by a recursive walk: a large stack.
-    pdf_document *pdf = m_pdf;
-    IPDFStream *target = m_target.get();
-    const bool ok = runOnLargeStack([&](fz_context *worker) {
-        pdf_obj *trailer = pdf_trailer(worker, pdf);
-        return graphFits(worker, pdf, &trailer, 1)
-               && writeMerged(worker, pdf, target, items.data(), int(items.size()), info.data(), int(info.size()));
-    });
+    const bool ok = writeMerged(ctx, m_pdf, m_target.get(), items.data(), int(items.size()), info.data(),
+                                int(info.size()));
     if (ok)
         m_target->Flush();
     drop();

@@ -1,9 +1,7 @@
 #include "PageCopy.h"
 
-#include "core/DeepGraphs.h"
 #include "core/EngineContext.h"
 #include "document/EngineAcroForm.h"
-#include "vellum/Unknown.h"
 
 #include <cstdio>
 #include <cstring>
@@ -382,8 +380,9 @@ pdf_obj *sourcePage(fz_context *ctx, pdf_document *src, int number)
     return page;
 }
 
-int copyPagesHere(fz_context *ctx, pdf_document *dst, pdf_document *src, const int *sourceNumbers, size_t count,
-                  int at)
+} // namespace
+
+int copyPages(fz_context *ctx, pdf_document *dst, pdf_document *src, const int *sourceNumbers, size_t count, int at)
 {
     CopyState state;
     state.dst = dst;
@@ -421,44 +420,6 @@ int copyPagesHere(fz_context *ctx, pdf_document *dst, pdf_document *src, const i
         reportFzError(ctx);
         last = 0;
     }
-    return last;
-}
-
-// Pages copied into another document are grafted, a recursive walk through
-// everything they refer to: the deep-graph rules of a save apply.
-bool graftableDepth(fz_context *ctx, pdf_document *src, const int *sourceNumbers, size_t count)
-{
-    pdf_obj **pages = nullptr;
-    fz_var(pages);
-    fz_try(ctx)
-    {
-        pages = static_cast<pdf_obj **>(fz_calloc(ctx, count ? count : 1, sizeof(pdf_obj *)));
-        for (size_t i = 0; i < count; ++i)
-            pages[i] = sourcePage(ctx, src, sourceNumbers[i]);
-    }
-    fz_catch(ctx)
-    {
-        fz_free(ctx, pages);
-        reportFzError(ctx);
-        return false;
-    }
-    const bool fits = graphFits(ctx, src, pages, int(count));
-    fz_free(ctx, pages);
-    return fits;
-}
-
-} // namespace
-
-int copyPages(fz_context *ctx, pdf_document *dst, pdf_document *src, const int *sourceNumbers, size_t count, int at)
-{
-    if (src == dst)
-        return copyPagesHere(ctx, dst, src, sourceNumbers, count, at);
-    int last = 0;
-    runOnLargeStack([&](fz_context *worker) {
-        if (graftableDepth(worker, src, sourceNumbers, count))
-            last = copyPagesHere(worker, dst, src, sourceNumbers, count, at);
-        return last > 0;
-    });
     return last;
 }
 
