@@ -73,10 +73,9 @@ TEST_F(DeepGraphs, AChainDeeperThanTheDefaultStackSavesAndOneBeyondTheBoundIsRef
     EXPECT_EQ(kEarlier, readFile(m_dir.filePath("deeper-out.pdf")));
 }
 
-// Grafting a page into another document follows its references one level
-// of MuPDF's error handling each: a deep chain ends it with an error, before
-// the page is added.
-TEST_F(DeepGraphs, PagesLeadingIntoADeepChainAreRefusedByCopyAndMerge)
+// A page leading into a deep chain is copied into another document and
+// merged; what is written from there is bounded like any save.
+TEST_F(DeepGraphs, PagesLeadingIntoADeepChainAreCopiedAndMerged)
 {
     Ref<IPDFDocument> source;
     Ref<IPDFDocument> into;
@@ -86,11 +85,10 @@ TEST_F(DeepGraphs, PagesLeadingIntoADeepChainAreRefusedByCopyAndMerge)
     auto intoPages = Ref<IPDFDocPages>::adopt(into->GetDocPages());
     ASSERT_TRUE(sourcePages && intoPages);
     const int32_t first[] = {0};
-    EXPECT_FALSE(intoPages->InsertPages(-1, sourcePages.get(), first, 1));
-    EXPECT_EQ(1, intoPages->GetPageCount());
+    ASSERT_TRUE(intoPages->InsertPages(-1, sourcePages.get(), first, 1)) << GetPdfLastError();
     const QString copied = m_dir.filePath("copied.pdf");
     ASSERT_TRUE(saveFile(into.get(), copied));
-    EXPECT_EQ(1, qpdfPages(copied));
+    EXPECT_EQ(2, qpdfPages(copied));
 
     auto factory = Ref<IPDFFactory>::adopt(CreateFactory());
     auto merge = Ref<IPDFDocMerge>::adopt(factory->CreateDocMerge());
@@ -99,11 +97,11 @@ TEST_F(DeepGraphs, PagesLeadingIntoADeepChainAreRefusedByCopyAndMerge)
     {
         auto out = FileStream::open(merged, "w+b");
         ASSERT_TRUE(merge->Start(out.get()));
-        EXPECT_FALSE(merge->Add(source.get(), nullptr, 0, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(merge->Add(source.get(), nullptr, 0, nullptr, nullptr, nullptr)) << GetPdfLastError();
         ASSERT_TRUE(merge->Add(into.get(), nullptr, 0, nullptr, nullptr, nullptr)) << GetPdfLastError();
         ASSERT_TRUE(merge->Finish()) << GetPdfLastError();
     }
-    EXPECT_EQ(1, qpdfPages(merged));
+    EXPECT_EQ(3, qpdfPages(merged));
 }
 
 // Readers walk /Root /Pages themselves: a file without a page tree there is

@@ -1,11 +1,10 @@
 #pragma once
-// MuPDF marks what a save writes by a recursive walk: one stack frame per
-// link of a chain of references, so a damaged or hostile file with a long
-// chain overflows an ordinary thread's stack. That walk runs on a thread of
-// its own with a large stack, after a walk of our own (iterative, in the
-// same order) has checked that the graph is not deeper than that stack
-// holds. (Grafting, for page copies and merges, opens one fz_try per level
-// and ends with an error at MuPDF's exception-stack depth instead.)
+// MuPDF marks what a save (or a merge) writes by a recursive walk: one stack
+// frame per link of a chain of references, so a damaged or hostile file
+// with a long chain overflows an ordinary thread's stack. That walk runs on
+// a thread of its own with a large stack, after a walk of our own
+// (iterative, in the same order) has checked that the graph is not deeper
+// than that stack holds.
 
 #include <mupdf/pdf.h>
 

@@ -1,6 +1,7 @@
 #include "EngineDocMerge.h"
 
 #include "core/Creators.h"
+#include "core/DeepGraphs.h"
 #include "core/EngineContext.h"
 #include "document/EngineDocument.h"
 #include "document/TextCodec.h"
@@ -260,8 +261,15 @@ bool EngineDocMerge::Finish()
     std::vector<InfoValue> info;
     for (const InfoEntry &e : m_info)
         info.push_back({e.key.c_str(), e.value.c_str(), e.isText});
-    const bool ok = writeMerged(ctx, m_pdf, m_target.get(), items.data(), int(items.size()), info.data(),
-                                int(info.size()));
+    // The writer marks what it writes by a recursive walk, through whatever
+    // the grafted pages brought along: a large stack, and a bounded graph.
+    pdf_document *pdf = m_pdf;
+    IPDFStream *target = m_target.get();
+    const bool ok = runOnLargeStack([&](fz_context *worker) {
+        pdf_obj *trailer = pdf_trailer(worker, pdf);
+        return graphFits(worker, pdf, &trailer, 1)
+               && writeMerged(worker, pdf, target, items.data(), int(items.size()), info.data(), int(info.size()));
+    });
     if (ok)
         m_target->Flush();
     drop();
