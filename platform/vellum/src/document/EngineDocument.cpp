@@ -175,6 +175,21 @@ fz_buffer *writeBounded(pdf_document *doc, const pdf_write_options &opts)
     return buf;
 }
 
+// A page tree root whose /Count is not the number of pages the document
+// shows (damaged files claim billions) is written with that number, as
+// other readers count pages by /Count.
+void correctPageCount(fz_context *ctx, pdf_document *doc, int pages)
+{
+    fz_try(ctx)
+    {
+        pdf_obj *tree = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+        if (pdf_is_dict(ctx, tree) && pdf_is_array(ctx, pdf_dict_get(ctx, tree, PDF_NAME(Kids)))
+            && pdf_dict_get_int(ctx, tree, PDF_NAME(Count)) != pages)
+            pdf_dict_put_int(ctx, tree, PDF_NAME(Count), pages);
+    }
+    fz_catch(ctx) reportFzError(ctx);
+}
+
 bool copyToStream(fz_context *ctx, const unsigned char *data, size_t length, IPDFStream *target,
                   IPDFProgress *progress)
 {
@@ -445,6 +460,7 @@ fz_buffer *EngineDocument::serializeForSave(fz_context *ctx, IPDFStream *target,
         setLastError(Result::Format);
         return nullptr;
     }
+    correctPageCount(ctx, m_pdf, *pages);
     if (!prepareEmptyStreamsForSave(ctx, m_pdf, opts.do_encrypt))
         return nullptr;
     // Fonts embedded from system files are written as subsets.
