@@ -24,13 +24,11 @@ ContentStore &ContentStore::of(EngineDocument *document)
 
 namespace {
 
-// A page's user unit as a scale from its space to points; never throws.
+// A page's user unit as a scale from its space to points (a loaded
+// dictionary's entry: resolving it reports failures as null, never throws).
 fz_matrix unitScale(fz_context *ctx, pdf_obj *page)
 {
-    float unit = 1;
-    fz_var(unit);
-    fz_try(ctx) unit = pdf_to_real(ctx, pdf_dict_get(ctx, page, PDF_NAME(UserUnit)));
-    fz_catch(ctx) unit = 1;
+    float unit = pdf_to_real(ctx, pdf_dict_get(ctx, page, PDF_NAME(UserUnit)));
     if (!(unit > 0) || !std::isfinite(unit))
         unit = 1;
     return fz_scale(unit, unit);
@@ -39,6 +37,7 @@ fz_matrix unitScale(fz_context *ctx, pdf_obj *page)
 pdf_obj *loadObject(fz_context *ctx, pdf_document *doc, int number)
 {
     pdf_obj *obj = nullptr;
+    fz_var(obj);
     fz_try(ctx)
         obj = pdf_load_object(ctx, doc, number);
     fz_catch(ctx)
@@ -127,12 +126,9 @@ std::shared_ptr<ContentModel> ContentStore::model(fz_context *ctx, const Content
             parseContent(ctx, doc, res, contents, made->items, made->base);
         m_models[key] = made;
     }
-    fz_try(ctx)
-    {
-        pdf_drop_obj(ctx, formRef);
-        pdf_drop_obj(ctx, obj);
-    }
-    fz_catch(ctx) {}
+    // Dropping never throws.
+    pdf_drop_obj(ctx, formRef);
+    pdf_drop_obj(ctx, obj);
     return made;
 }
 
@@ -172,6 +168,7 @@ fz_buffer *write(fz_context *ctx, pdf_document *doc, pdf_obj *res, std::vector<I
                  const fz_matrix &base)
 {
     fz_buffer *buf = nullptr;
+    fz_var(buf);
     fz_try(ctx)
         buf = writeContent(ctx, doc, res, items, base);
     fz_catch(ctx)

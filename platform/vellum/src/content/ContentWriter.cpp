@@ -15,6 +15,7 @@ float tzFactor(fz_context *ctx)
     if (factor != 0)
         return factor;
     float found = 1;
+    fz_var(found);
     fz_buffer *buf = nullptr;
     pdf_processor *proc = nullptr;
     fz_var(buf);

@@ -144,11 +144,12 @@ std::vector<int> EngineTextSelector::charsInside(const PageText &text, float lef
             // Without extent of its own: it goes with its cluster's first character.
             in[size_t(i)] = ch.base >= 0 && ch.base < i ? in[size_t(ch.base)] : 0;
         } else {
-            // Its centre, or its origin when it has no extent.
+            // Its origin or, when it has extent, its centre: a letter cut by
+            // the region's far edge still counts, as a viewer shows it.
+            auto inside = [&](float x, float y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
             const bool extent = !fz_is_empty_rect(ch.box);
-            const float cx = extent ? (ch.box.x0 + ch.box.x1) / 2 : ch.origin.x;
-            const float cy = extent ? (ch.box.y0 + ch.box.y1) / 2 : ch.origin.y;
-            in[size_t(i)] = cx >= x0 && cx <= x1 && cy >= y0 && cy <= y1;
+            in[size_t(i)] = inside(ch.origin.x, ch.origin.y)
+                            || (extent && inside((ch.box.x0 + ch.box.x1) / 2, (ch.box.y0 + ch.box.y1) / 2));
         }
         if (in[size_t(i)])
             inside.push_back(i);

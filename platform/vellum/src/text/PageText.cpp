@@ -264,15 +264,17 @@ std::shared_ptr<const PageText> readPageText(IPDFDocPage *page, TextSource *sour
             toPdf = fz_concat(toPdf, fz_scale(unit, unit));
         stext = fz_new_stext_page(ctx, fz_bound_page(ctx, &loaded->super));
         dev = fz_new_stext_device(ctx, stext, &options);
-        // What MuPDF draws for viewing, in its order: the contents, then
-        // the annotations and the widgets (hidden ones are left out).
-        pdf_run_page_contents_with_usage(ctx, loaded, dev, fz_identity, "View", nullptr);
-        pdf_run_page_annots_with_usage(ctx, loaded, dev, fz_identity, "View", nullptr);
-        pdf_run_page_widgets_with_usage(ctx, loaded, dev, fz_identity, "View", nullptr);
-        fz_close_device(ctx, dev);
     });
-    if (ok)
+    // What MuPDF draws for viewing, in its order: the contents, then the
+    // annotations and the widgets (hidden ones are left out). A part that
+    // fails keeps the text read before it, as a viewer shows what it drew.
+    if (ok) {
+        fzGuard(ctx, [&] { pdf_run_page_contents_with_usage(ctx, loaded, dev, fz_identity, "View", nullptr); });
+        fzGuard(ctx, [&] { pdf_run_page_annots_with_usage(ctx, loaded, dev, fz_identity, "View", nullptr); });
+        fzGuard(ctx, [&] { pdf_run_page_widgets_with_usage(ctx, loaded, dev, fz_identity, "View", nullptr); });
+        fzGuard(ctx, [&] { fz_close_device(ctx, dev); });
         flatten(stext, toPdf, *text);
+    }
     fz_drop_device(ctx, dev);
     fz_drop_stext_page(ctx, stext);
     if (loaded)
