@@ -39,6 +39,15 @@ void appendChar(PageText &text, char32_t c, int line, const fz_rect &box, fz_poi
 // ligature) and zero-advance marks no width.
 void flatten(fz_stext_page *page, const fz_matrix &toPdf, PageText &text)
 {
+    size_t count = 0;
+    for (fz_stext_block *block = page->first_block; block; block = block->next)
+        if (block->type == FZ_STEXT_BLOCK_TEXT)
+            for (fz_stext_line *l = block->u.t.first_line; l; l = l->next)
+                for (fz_stext_char *ch = l->first_char; ch; ch = ch->next, ++count) {
+                }
+    text.chars.reserve(count * 11 / 10 + 8);
+    text.units.reserve(count * 11 / 10 + 8);
+    text.charOfUnit.reserve(count * 11 / 10 + 8);
     int line = 0;
     for (fz_stext_block *block = page->first_block; block; block = block->next) {
         if (block->type != FZ_STEXT_BLOCK_TEXT)
