@@ -206,7 +206,7 @@ TEST(ShownText, FixturesFindSelectAndBoundWhatThePageShows)
         EXPECT_EQ(countHits(o.page.get(), QString::fromUtf8(c.word), false, &rects), c.hits);
         EXPECT_EQ(cropText(o.page.get()), QString::fromUtf8(c.text));
         if (!c.hitDisplay.isNull()) {
-            ASSERT_FALSE(rects.isEmpty());
+            EXPECT_FALSE(rects.isEmpty());
             for (const QRectF &r : rects)
                 EXPECT_TRUE(c.hitDisplay.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x"
                                                       << r.height();
