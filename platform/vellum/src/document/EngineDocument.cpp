@@ -69,6 +69,37 @@ int openPdf(fz_context *ctx, IPDFStream *stream, pdf_document **out)
     return status;
 }
 
+// Page dictionaries written inside a Kids array (invalid, but drawn) become
+// objects of their own, so that every page has a number that names it; a
+// save writes them as ordinary page objects. Bounded depth, each node once.
+void indirectKids(fz_context *ctx, pdf_document *doc, pdf_obj *node, int depth)
+{
+    if (depth > 64 || !pdf_is_dict(ctx, node) || pdf_mark_obj(ctx, node))
+        return;
+    fz_try(ctx)
+    {
+        pdf_obj *kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+        const int n = pdf_array_len(ctx, kids);
+        for (int i = 0; i < n; ++i) {
+            pdf_obj *kid = pdf_array_get(ctx, kids, i);
+            if (pdf_is_dict(ctx, kid) && !pdf_is_indirect(ctx, kid)) {
+                pdf_obj *ref = pdf_add_object(ctx, doc, kid);
+                pdf_array_put_drop(ctx, kids, i, ref);
+                kid = pdf_array_get(ctx, kids, i);
+            }
+            indirectKids(ctx, doc, kid, depth + 1);
+        }
+    }
+    fz_always(ctx) pdf_unmark_obj(ctx, node);
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
+void indirectPages(fz_context *ctx, pdf_document *doc)
+{
+    fz_try(ctx) indirectKids(ctx, doc, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages"), 0);
+    fz_catch(ctx) reportFzError(ctx);
+}
+
 // A file without a catalog (after MuPDF's repair) or whose page tree cannot
 // be walked is unusable.
 bool countPages(fz_context *ctx, pdf_document *doc, int *count)
@@ -354,6 +385,7 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
         dropContent();
         return OpenDamaged;
     }
+    indirectPages(ctx, m_pdf);
     m_stream = stream;
     m_stream->AddRef();
     return Opened;
