@@ -2,7 +2,9 @@
 // 1,056-page document (the corpus's pdfjs-freeculture.pdf three times over,
 // joined with qpdf at run time) and saves it, against saving the file
 // unchanged in the same run; then loads the decorated file's decorations
-// against opening it, and loads them again.
+// against opening it and against MuPDF looking up every page object of it
+// (the least any reading of every page's dictionary costs), and loads them
+// again.
 //
 //   decoration_bench
 
@@ -13,6 +15,9 @@
 #include <vellum/Factory.h>
 #include <vellum/Ref.h>
 #include <vellum/Stream.h>
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
 
 #include <QFile>
 #include <QProcess>
@@ -149,6 +154,28 @@ bool decorate(IPDFFactory *factory, IPDFDocument *doc, int pages)
     return op1 && op2 && op1->Commit(nullptr) && op2->Commit(nullptr);
 }
 
+// MuPDF alone: open the file and look up every page object in turn.
+double lookUpEveryPage(const QString &path)
+{
+    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    pdf_document *doc = nullptr;
+    double elapsed = -1;
+    fz_var(doc);
+    fz_try(ctx)
+    {
+        doc = pdf_open_document(ctx, QFile::encodeName(path).constData());
+        const auto opened = Clock::now();
+        const int n = pdf_count_pages(ctx, doc);
+        for (int i = 0; i < n; ++i)
+            pdf_lookup_page_obj(ctx, doc, i);
+        elapsed = seconds(opened);
+    }
+    fz_always(ctx) pdf_drop_document(ctx, doc);
+    fz_catch(ctx) elapsed = -1;
+    fz_drop_context(ctx);
+    return elapsed;
+}
+
 } // namespace
 
 int main()
@@ -199,11 +226,11 @@ int main()
     const double plainSave = median(plainSaves), decoratedSave = median(totals), decorating = median(decoratings);
     std::printf("save unchanged: %.3f s (median of %d)\n", plainSave, runs);
     std::printf("footer + Bates on %d pages and save: %.3f s (decorating %.3f s)\n", pages, decoratedSave, decorating);
-    std::printf("ratio decorate+save / save: %.2f (limit 2)\n", decoratedSave / plainSave);
+    std::printf("ratio decorate+save / save: %.2f (goal <= 1.5)\n", decoratedSave / plainSave);
     std::printf("in processor time: save %.3f s, decorate+save %.3f s, ratio %.2f\n", median(plainCpu),
                 median(totalCpu), median(totalCpu) / median(plainCpu));
 
-    std::vector<double> opens, firstLoads;
+    std::vector<double> opens, firstLoads, anchors;
     Ref<IPDFHeaderFooterManager> hm;
     Ref<IPDFBatesNumberManager> bm;
     bool loaded = false;
@@ -218,12 +245,15 @@ int main()
         start = Clock::now();
         loaded = hm->Load(nullptr) && bm->Load(nullptr);
         firstLoads.push_back(seconds(start));
+        anchors.push_back(lookUpEveryPage(dir.filePath("decorated.pdf")));
     }
-    const double openTime = median(opens), firstLoad = median(firstLoads);
+    const double openTime = median(opens), firstLoad = median(firstLoads), anchor = median(anchors);
     std::printf("open decorated file: %.4f s\n", openTime);
     std::printf("first load of decorations: %.4f s (%d + %d found)\n", firstLoad, loaded ? hm->GetCount() : -1,
                 loaded ? bm->GetCount() : -1);
-    std::printf("ratio first load / open: %.2f (limit 1.5)\n", firstLoad / openTime);
+    std::printf("MuPDF looking up every page object after opening: %.4f s\n", anchor);
+    std::printf("ratio first load / open: %.2f\n", firstLoad / openTime);
+    std::printf("ratio first load / MuPDF page lookups: %.2f (goal <= 2)\n", anchor > 0 ? firstLoad / anchor : -1.0);
     for (int i = 1; i <= 3; ++i) {
         const auto start = Clock::now();
         hm->Load(nullptr);

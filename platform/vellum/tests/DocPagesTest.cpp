@@ -107,6 +107,111 @@ TEST_F(DocPages, CopiesAcrossDocumentsAndWithinOne)
               savedTexts(m_doc.get(), "copied.pdf", 10));
 }
 
+// Six pages in two subtrees of three; `firstCount` is the first subtree's
+// Count and `firstType` its Type entry, so the tree can be made to lie.
+QByteArray twoLevelPdf(int firstCount, const QByteArray &firstType)
+{
+    QList<QByteArray> objects;
+    objects << "<< /Type /Catalog /Pages 2 0 R >>";
+    objects << "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 6 >>";
+    objects << "<< " + firstType + " /Parent 2 0 R /Kids [5 0 R 7 0 R 9 0 R] /Count " +
+                   QByteArray::number(firstCount) + " >>";
+    objects << "<< /Type /Pages /Parent 2 0 R /Kids [11 0 R 13 0 R 15 0 R] /Count 3 >>";
+    for (int i = 0; i < 6; ++i) {
+        objects << "<< /Type /Page /Parent " + QByteArray(i < 3 ? "3" : "4") +
+                       " 0 R /MediaBox [0 0 612 792] /Contents " + QByteArray::number(6 + 2 * i) + " 0 R >>";
+        objects << streamObject("", "BT /F1 24 Tf 72 700 Td (Page " + QByteArray::number(i + 1) + ") Tj ET");
+    }
+    return buildPdf(objects);
+}
+
+// Index to page and page to index must give the order MuPDF reads, for
+// trees the lookups can map and for trees they must leave to MuPDF (whose
+// count-driven descent skips a page under a lying Count), and stay right
+// through every kind of change of the tree.
+TEST_F(DocPages, IndexesFollowTheTreeThroughChanges)
+{
+    struct Case {
+        const char *name;
+        int firstCount;
+        QByteArray firstType;
+        std::vector<uint64_t> opened; // object numbers; 0: no page there
+    };
+    const Case cases[] = {
+        {"well formed", 3, "/Type /Pages", {5, 7, 9, 11, 13, 15}},
+        {"subtree Count too small", 2, "/Type /Pages", {5, 7, 11, 13, 15, 0}},
+        {"untyped subtree", 3, "", {5, 7, 9, 11, 13, 15}},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir.filePath(QString("tree-%1.pdf").arg(++number));
+        ASSERT_TRUE(writeFile(path, twoLevelPdf(c.firstCount, c.firstType)));
+        Ref<IPDFDocument> doc;
+        ASSERT_EQ(IPDFDocument::Opened, openFile(path, "", &doc));
+        auto pages = Ref<IPDFDocPages>::adopt(doc->GetDocPages());
+        ASSERT_TRUE(pages);
+        // The expected order, kept beside the engine's.
+        std::vector<uint64_t> order = c.opened;
+        auto agree = [&](const char *step) {
+            SCOPED_TRACE(step);
+            ASSERT_EQ(int(order.size()), pages->GetPageCount());
+            for (size_t i = 0; i < order.size(); ++i) {
+                auto p = Ref<IPDFDocPage>::adopt(pages->GetPage(int32_t(i)));
+                EXPECT_EQ(order[i], p ? p->GetID() : 0) << "index " << i;
+                if (p) {
+                    EXPECT_EQ(int32_t(i), pages->IndexOfPage(p.get())) << "index " << i;
+                }
+            }
+        };
+        agree("opened");
+        if (c.opened.back() == 0)
+            continue; // a tree MuPDF cannot read whole is not edited further
+        auto at = [&](int i) { return Ref<IPDFDocPage>::adopt(pages->GetPage(i)); };
+
+        auto moved = at(0);
+        ASSERT_TRUE(pages->MovePage(moved.get(), int32_t(order.size()) - 1));
+        order.push_back(order.front());
+        order.erase(order.begin());
+        agree("moved first to last");
+
+        auto a = at(1), b = at(int(order.size()) - 2);
+        ASSERT_TRUE(pages->SwapPages(a.get(), b.get()));
+        std::swap(order[1], order[order.size() - 2]);
+        agree("swapped");
+
+        auto removed = at(2);
+        ASSERT_TRUE(pages->RemovePage(removed.get()));
+        order.erase(order.begin() + 2);
+        EXPECT_EQ(-1, pages->IndexOfPage(removed.get()));
+        agree("removed");
+
+        auto back = Ref<IPDFDocPage>::adopt(pages->InsertPage(0, removed.get()));
+        ASSERT_TRUE(back);
+        order.insert(order.begin(), back->GetID());
+        agree("inserted again");
+
+        auto created = Ref<IPDFDocPage>::adopt(pages->CreatePage(3));
+        ASSERT_TRUE(created);
+        order.insert(order.begin() + 3, created->GetID());
+        agree("created");
+
+        auto copy = Ref<IPDFDocPage>::adopt(pages->InsertPage(-1, at(0).get()));
+        ASSERT_TRUE(copy);
+        order.push_back(copy->GetID());
+        agree("copied");
+
+        const int32_t picks[] = {4, 4};
+        ASSERT_TRUE(pages->InsertPages(1, pages.get(), picks, 2));
+        ASSERT_EQ(int(order.size()) + 2, pages->GetPageCount());
+        order.insert(order.begin() + 1, {at(1)->GetID(), at(2)->GetID()});
+        agree("copied two within");
+
+        ASSERT_TRUE(saveFile(doc.get(), m_dir.filePath("tree-saved.pdf")));
+        agree("saved");
+    }
+}
+
 TEST_F(DocPages, CreatedDocumentTakesNewAndCopiedPages)
 {
     auto doc = newDocument();

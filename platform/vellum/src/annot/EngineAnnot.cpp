@@ -6,6 +6,7 @@
 #include "action/EngineDestination.h"
 #include "attachment/EngineFileSpec.h"
 #include "core/EngineText.h"
+#include "document/EngineDocument.h"
 
 #include <cstring>
 
@@ -130,9 +131,15 @@ int32_t EngineAnnot::GetPageNumber()
 {
     ANNOT_LOCK_OR(m_owner, -1)
     pdf_obj *page = pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(P));
-    pdf_document *doc = m_owner->doc()->pdf();
+    const DocHandlePtr &handle = m_owner->doc();
     int number = -1;
-    if (!page || !fzGuard(ctx, [&] { number = pdf_lookup_page_number(ctx, doc, page); }))
+    // The open document's page map answers at once; a closed generation
+    // keeps MuPDF's lookup.
+    if (!page || !fzGuard(ctx, [&] {
+            number = handle->alive() && pdf_is_indirect(ctx, page)
+                         ? handle->engine()->pageIndexOfObject(ctx, pdf_to_num(ctx, page))
+                         : pdf_lookup_page_number(ctx, handle->pdf(), page);
+        }))
         return -1;
     return number;
 }

@@ -320,6 +320,7 @@ void EngineDocument::dropContent()
     // Parsed content holds objects of the document: drop it first.
     m_contentStore.reset();
     m_decorations.reset();
+    m_pageMap.invalidate();
     if (m_pdf) {
         fz_context *ctx = threadContext();
         pdf_drop_document(ctx, m_pdf);
@@ -498,6 +499,7 @@ fz_buffer *EngineDocument::serializeForSave(fz_context *ctx, IPDFStream *target,
     // Fonts embedded from system files are written as subsets.
     const bool subset = subsetFontsForSave(ctx, this);
     fz_buffer *buf = writeBounded(m_pdf, opts);
+    m_pageMap.invalidate(); // writing may have tidied the tree
     if (subset)
         restoreFontsAfterSave(ctx, this);
     return buf;
@@ -664,6 +666,8 @@ int EngineDocument::pageCount(fz_context *ctx) { return countPageTree(ctx, m_pdf
 
 int EngineDocument::pageObjectNumber(fz_context *ctx, int index)
 {
+    if (m_pageMap.ready(ctx, m_pdf) && index >= 0 && index < m_pageMap.count())
+        return m_pageMap.objectAt(index);
     pdf_obj *obj = pdf_lookup_page_obj(ctx, m_pdf, index);
     return obj ? pdf_to_num(ctx, obj) : 0;
 }
@@ -672,6 +676,8 @@ int EngineDocument::pageIndexOfObject(fz_context *ctx, int objectNumber)
 {
     if (objectNumber <= 0)
         return -1;
+    if (m_pageMap.ready(ctx, m_pdf))
+        return m_pageMap.indexOf(objectNumber);
     const int count = pageCount(ctx);
     for (int i = 0; i < count; ++i)
         if (pdf_to_num(ctx, pdf_lookup_page_obj(ctx, m_pdf, i)) == objectNumber)

@@ -13,6 +13,7 @@
 // - The decoration managers act on whatever is open and retain() the
 //   document itself.
 
+#include "PageMap.h"
 #include "vellum/Document.h"
 
 #include <mupdf/fitz.h>
@@ -68,6 +69,9 @@ public:
     // The 0-based index of the page with that object number; -1 when it is
     // not in the page tree. May throw.
     int pageIndexOfObject(fz_context *ctx, int objectNumber);
+    // Every change of the page tree (insert, remove, move) calls this, so
+    // the two lookups above stay right.
+    void pageTreeChanged() { m_pageMap.invalidate(); }
     // Loads the page at an index for rendering or text work (caller drops it
     // with fz_drop_page). May throw.
     pdf_page *loadPage(fz_context *ctx, int index);
@@ -117,6 +121,7 @@ private:
     PendingSecurity m_pendingSecurity;
     std::shared_ptr<void> m_contentStore;
     std::shared_ptr<void> m_decorations;
+    PageMap m_pageMap;
 };
 
 } // namespace nsVellum::engine

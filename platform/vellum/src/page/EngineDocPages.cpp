@@ -127,6 +127,19 @@ bool movePage(fz_context *ctx, pdf_document *doc, int from, int to)
     return ok;
 }
 
+// Tells the document, once the change is done (failed or not, the tree may
+// have changed), that its page lookups must be built again.
+class PageTreeChange {
+public:
+    explicit PageTreeChange(EngineDocument *document) : m_document(document) {}
+    ~PageTreeChange() { m_document->pageTreeChanged(); }
+    PageTreeChange(const PageTreeChange &) = delete;
+    PageTreeChange &operator=(const PageTreeChange &) = delete;
+
+private:
+    EngineDocument *m_document;
+};
+
 } // namespace
 
 EngineDocPages *EngineDocPages::create(EngineDocument *document)
@@ -178,6 +191,7 @@ int32_t EngineDocPages::IndexOfPage(IPDFDocPage *page)
 IPDFDocPage *EngineDocPages::CreatePage(int32_t index)
 {
     DOC_PART_LOCK_OR(nullptr)
+    PageTreeChange change(m_document);
     const int count = countPages(ctx, doc);
     if (count < 0 || index < -1 || index > count) {
         setLastError(Result::IndexOutOfRange);
@@ -195,6 +209,7 @@ IPDFDocPage *EngineDocPages::InsertPage(int32_t index, IPDFDocPage *source)
         return nullptr;
     }
     DocumentsLock locks(m_document, src->document());
+    PageTreeChange change(m_document);
     fz_context *ctx = threadContext();
     pdf_document *doc = m_document->pdf();
     if (!ctx || !doc || !m_doc->alive() || !src->isCurrent()) {
@@ -224,6 +239,7 @@ bool EngineDocPages::InsertPages(int32_t index, IPDFDocPages *source, const int3
         return false;
     }
     DocumentsLock locks(m_document, src->document());
+    PageTreeChange change(m_document);
     fz_context *ctx = threadContext();
     pdf_document *doc = m_document->pdf();
     pdf_document *srcDoc = src->document()->pdf();
@@ -258,6 +274,7 @@ bool EngineDocPages::InsertPages(int32_t index, IPDFDocPages *source, const int3
 bool EngineDocPages::RemovePage(IPDFDocPage *page)
 {
     DOC_PART_LOCK_OR(false)
+    PageTreeChange change(m_document);
     const int at = indexOf(ctx, page);
     if (at < 0) {
         setLastError(Result::InvalidArgument);
@@ -269,6 +286,7 @@ bool EngineDocPages::RemovePage(IPDFDocPage *page)
 bool EngineDocPages::MovePage(IPDFDocPage *page, int32_t newIndex)
 {
     DOC_PART_LOCK_OR(false)
+    PageTreeChange change(m_document);
     const int from = indexOf(ctx, page);
     const int count = countPages(ctx, doc);
     if (from < 0 || newIndex < 0 || newIndex >= count) {
@@ -281,6 +299,7 @@ bool EngineDocPages::MovePage(IPDFDocPage *page, int32_t newIndex)
 bool EngineDocPages::SwapPages(IPDFDocPage *page1, IPDFDocPage *page2)
 {
     DOC_PART_LOCK_OR(false)
+    PageTreeChange change(m_document);
     int a = indexOf(ctx, page1);
     int b = indexOf(ctx, page2);
     if (a < 0 || b < 0) {

@@ -151,38 +151,6 @@ bool readSource(fz_context *ctx, EngineDocPage *page, TextSource *source)
     return true;
 }
 
-// The page's index found from its Parent chain (a few dictionaries) rather
-// than by walking the whole tree, checked against the tree's own lookup;
-// the document's walk when the counts are wrong. May throw.
-int pageIndex(fz_context *ctx, EngineDocPage *page, pdf_obj *dict)
-{
-    pdf_document *doc = page->document()->pdf();
-    int index = 0;
-    pdf_obj *node = dict;
-    int nodeNumber = page->objectNumber();
-    for (int depth = 0; depth < 64; ++depth) {
-        pdf_obj *parentRef = pdf_dict_get(ctx, node, PDF_NAME(Parent));
-        if (!pdf_is_dict(ctx, parentRef))
-            break;
-        pdf_obj *kids = pdf_dict_get(ctx, parentRef, PDF_NAME(Kids));
-        const int n = pdf_array_len(ctx, kids);
-        for (int i = 0; i < n; ++i) {
-            pdf_obj *kid = pdf_array_get(ctx, kids, i);
-            if (pdf_to_num(ctx, kid) == nodeNumber)
-                break;
-            index += pdf_name_eq(ctx, pdf_dict_get(ctx, kid, PDF_NAME(Type)), PDF_NAME(Pages))
-                         ? pdf_dict_get_int(ctx, kid, PDF_NAME(Count))
-                         : 1;
-        }
-        node = parentRef;
-        nodeNumber = pdf_to_num(ctx, parentRef);
-    }
-    if (index >= 0 && index < pdf_count_pages(ctx, doc)
-        && pdf_to_num(ctx, pdf_lookup_page_obj(ctx, doc, index)) == page->objectNumber())
-        return index;
-    return page->index(ctx);
-}
-
 } // namespace
 
 PDFRectF toPdfRect(const fz_rect &r)
@@ -259,7 +227,7 @@ std::shared_ptr<const PageText> readPageText(IPDFDocPage *page, TextSource *sour
     fz_stext_options options = {};
     options.flags = FZ_STEXT_MEDIABOX_CLIP;
     const bool ok = fzGuard(ctx, [&] {
-        const int index = pageIndex(ctx, engine, engine->pageObject(ctx));
+        const int index = engine->index(ctx);
         if (index < 0)
             fz_throw(ctx, FZ_ERROR_GENERIC, "page not in the page tree");
         loaded = engine->document()->loadPage(ctx, index);
