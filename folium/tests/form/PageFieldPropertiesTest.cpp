@@ -79,7 +79,7 @@ const QList<Row> &rows()
         TEXT_ROW(toolTips, setToolTips, kAll, "Tip"),
         COLOR_ROW(borderColor, setBorderColor, kAll, QColor(0, 255, 0), true),
         COLOR_ROW(fillColor, setFillColor, kAll, QColor(255, 255, 0), false),
-        TEXT_ROW(fontName, setFontName, kTextOnly, "Courier"),
+        TEXT_ROW(fontName, setFontName, kAll, "Courier"),
         REAL_ROW(fontSize, setFontSize, kAll, 14),
         COLOR_ROW(fontColor, setFontColor, kAll, QColor(0, 0, 255), true),
         INT_ROW(borderStyle, setBorderStyle, kAll, 1),
