@@ -324,7 +324,8 @@ void GXPDFPageField::setToolTips(const QString &text)
     const QString old = toolTips();
     if (old == text)
         return;
-    registerUndoRedo(&GXPDFPageField::setToolTips, old);
+    // A missing tooltip comes back as an empty one (nil would be ignored).
+    registerUndoRedo(&GXPDFPageField::setToolTips, old.isNull() ? QStringLiteral("") : old);
     if (auto f = field())
         f->setDescription(text);
 }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace formfix;
 
 namespace {
@@ -46,6 +48,9 @@ QJsonValue withoutRefs(const QJsonValue &value)
     static const QRegularExpression ref(QStringLiteral("^\\d+ \\d+ R$"));
     if (value.isString())
         return ref.match(value.toString()).hasMatch() ? QJsonValue(QStringLiteral("ref")) : value;
+    // The engine writes reals in single precision.
+    if (value.isDouble())
+        return std::round(value.toDouble() * 1e2) / 1e2;
     if (value.isArray()) {
         QJsonArray out;
         for (const QJsonValue &v : value.toArray())
@@ -119,20 +124,29 @@ TEST(FormCorpus, PageFieldsMatchQpdfAndSurviveAnUneditedSave)
         for (const QJsonObject &field : qpdfFields(json))
             byObject.insert(field.value("annotation").toObject().value("object").toString().section(' ', 0, 0).toULongLong(),
                             field);
-        int count = 0;
+        // A widget shared by several pages is on each; qpdf names one page for it.
+        QMap<quint64, QList<int>> pagesOf;
+        QList<QPair<std::shared_ptr<GXPDFPageField>, int>> listed;
         for (int i = 0; i < doc->pageManager()->count(); ++i) {
             auto list = GXPDFPageFields::pdfObject(doc->pageManager()->pageAtIndex(i));
             ASSERT_TRUE(list);
             for (const auto &field : list->pageFields()) {
-                ++count;
-                EXPECT_NO_THROW(readEveryProperty(*field));
-                if (!byObject.contains(field->ID()))
-                    continue; // a direct widget: qpdf names no object
-                const QJsonObject theirs = byObject.value(field->ID());
-                EXPECT_EQ(theirs.value("fullname").toString(), field->name()) << "widget " << field->ID();
-                EXPECT_EQ(kindOf(theirs), field->kind()) << "widget " << field->ID();
-                EXPECT_EQ(theirs.value("pageposfrom1").toInt(), i + 1) << "widget " << field->ID();
+                listed.append({field, i});
+                pagesOf[field->ID()] << i;
             }
+        }
+        const int count = int(listed.size());
+        for (const auto &[field, i] : listed) {
+            EXPECT_NO_THROW(readEveryProperty(*field));
+            if (!byObject.contains(field->ID()))
+                continue; // a direct widget: qpdf names no object
+            const QJsonObject theirs = byObject.value(field->ID());
+            EXPECT_EQ(theirs.value("fullname").toString(), field->name()) << "widget " << field->ID();
+            EXPECT_EQ(kindOf(theirs), field->kind()) << "widget " << field->ID();
+            if (pagesOf.value(field->ID()).size() == 1)
+                EXPECT_EQ(theirs.value("pageposfrom1").toInt(), i + 1) << "widget " << field->ID();
+            else
+                EXPECT_TRUE(pagesOf.value(field->ID()).contains(theirs.value("pageposfrom1").toInt() - 1));
         }
         EXPECT_EQ(entry.fields, count);
         const QString out = dir.filePath(QFileInfo(entry.path).fileName());
@@ -140,6 +154,8 @@ TEST(FormCorpus, PageFieldsMatchQpdfAndSurviveAnUneditedSave)
         const QJsonObject saved = qpdfJson(out);
         EXPECT_EQ(withoutRefs(json.value("acroform")), withoutRefs(saved.value("acroform")));
         EXPECT_EQ(widgetsByPage(json), widgetsByPage(saved));
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failuresBefore)
+            qwtest::keepOutput(out);
         QFile::remove(out);
         if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != failuresBefore)
             failing << QFileInfo(entry.path).fileName();

@@ -179,16 +179,7 @@ TEST(PageFieldProperties, SetNoOpUndoRedoAndTheKindAssertion)
             row.set(field, row.value);
             undo->closeAutomaticGroup();
             EXPECT_TRUE(same(row.get(field), row.value)) << row.get(field).toString().toStdString();
-            // Setting the same value again: only setters without an equal test record.
-            undo->removeAllActions();
-            row.set(field, row.value);
-            undo->closeAutomaticGroup();
-            EXPECT_EQ(row.recordsWhenEqual, undo->canUndo());
-            undo->removeAllActions();
-            row.set(field, before);
-            undo->closeAutomaticGroup();
-            row.set(field, row.value);
-            undo->closeAutomaticGroup();
+            EXPECT_TRUE(undo->canUndo());
             Refreshes refreshes;
             auto list = GXPDFPageFields::pdfObject(f.page);
             list->addDelegate(&refreshes);
@@ -199,6 +190,11 @@ TEST(PageFieldProperties, SetNoOpUndoRedoAndTheKindAssertion)
             undo->redo();
             EXPECT_TRUE(same(row.get(field), row.value)) << "redo";
             EXPECT_EQ(2, refreshes.modified);
+            // Setting the same value again: only setters without an equal test record.
+            undo->removeAllActions();
+            row.set(field, row.value);
+            undo->closeAutomaticGroup();
+            EXPECT_EQ(row.recordsWhenEqual, undo->canUndo());
             list->removeDelegate(&refreshes);
         }
     }

@@ -22,7 +22,8 @@ EngineFieldControl *EngineFieldControl::create(const DocHandlePtr &doc, pdf_obj 
 IPDFField *EngineFieldControl::GetField()
 {
     ANNOT_LOCK_OR(m_widget, nullptr)
-    return EngineFormField::create(m_widget->doc(), fieldOfWidget(ctx, m_widget->dict(ctx)));
+    // The reference, not the resolved dictionary: IDs and /CO entries name fields by number.
+    return EngineFormField::create(m_widget->doc(), fieldOfWidget(ctx, m_widget->get()));
 }
 
 IPDFAnnotWidget *EngineFieldControl::GetWidget() { return EngineAnnot::create(m_widget->doc(), m_widget->get()); }
