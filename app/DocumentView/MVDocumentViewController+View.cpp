@@ -231,7 +231,7 @@ void MVDocumentViewController::setFormToolBarButtonStatus()
         m_formCanOCR = true;
         m_formShowType = 2;
     }
-    if (auto form = document->docAcroForm(); form && form->pdfAcroFormObject() && form->pdfAcroFormObject()->GetFieldCount() > 0) {
+    if (auto form = document->docAcroForm(); form && form->pdfAcroFormObject() && !form->fields().value_or(GXPDFAcroForm::FieldList()).isEmpty()) {
         m_formCanForm = true;
         m_formShowType = 1;
     }

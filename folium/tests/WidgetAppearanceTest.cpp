@@ -4,6 +4,9 @@
 
 #include "GXPDFAP.h"
 #include "GXPDFAcroForm.h"
+#include "GXPDFAnnotWidget.h"
+#include "GXPDFField.h"
+#include "GXPDFFieldControl.h"
 #include "GXPDFAnnot.h"
 #include "GXPDFDocument.h"
 #include "GXPDFInternalInconsistencyException.h"
@@ -67,17 +70,13 @@ QList<std::shared_ptr<GXPDFAP>> widgetBlocks(GXPDFDocument &doc)
 {
     QList<std::shared_ptr<GXPDFAP>> blocks;
     auto form = doc.docAcroForm();
-    nsVellum::IPDFAcroForm *engine = form ? form->pdfAcroFormObject() : nullptr;
-    for (int i = 0; engine && i < engine->GetFieldCount(); ++i) {
-        auto field = Ref<nsVellum::IPDFField>::adopt(engine->GetField(i));
-        auto widgets =
-            Ref<nsVellum::IPDFReadOnlyCollection<nsVellum::IPDFAnnot *>>::adopt(field ? field->GetWidgets() : nullptr);
-        auto it = Ref<nsVellum::IPDFIterator<nsVellum::IPDFAnnot *>>::adopt(widgets ? widgets->GetBegin() : nullptr);
-        if (!it || !it->Next())
+    for (const auto &field : form ? form->fields().value_or(GXPDFAcroForm::FieldList()) : GXPDFAcroForm::FieldList()) {
+        const auto controls = field->controls();
+        if (controls.isEmpty())
             continue;
-        auto annot = Ref<nsVellum::IPDFAnnot>::adopt(it->Get());
-        auto page = doc.pageManager()->pageAtIndex(std::max(0, int(annot->GetPageNumber())));
-        if (auto block = std::make_shared<GXPDFAnnot>(annot.get(), page)->appearance())
+        auto annot = controls.first()->widget();
+        auto page = doc.pageManager()->pageAtIndex(std::max(0, annot ? annot->pageNumber() : 0));
+        if (auto block = annot ? std::make_shared<GXPDFAnnot>(annot->pdfAnnot(), page)->appearance() : nullptr)
             blocks << block;
     }
     return blocks;
