@@ -112,7 +112,7 @@ protected:
     }
     std::shared_ptr<MVDocument> waitForFocus(const QString &name)
     {
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             auto focus = m_window ? m_window->focusDocument() : nullptr;
             return focus && QFileInfo(focus->filePath()).fileName() == name && focus->openStatus() == 1;
         }, 10000);
@@ -558,15 +558,16 @@ TEST_F(ProgramFirstUseTest, SmallWindowsShowTheirWholeTexts)
         SCOPED_TRACE(pane->text().toStdString());
         pane->trigger();
         QCoreApplication::processEvents();
-        for (QWidget *control : window->centralWidget()->findChildren<QWidget *>()) {
+        for (QWidget *control : static_cast<QMainWindow *>(window)->centralWidget()->findChildren<QWidget *>()) {
             if (control == help || !control->isVisible()
                 || !(qobject_cast<QAbstractButton *>(control) || qobject_cast<QComboBox *>(control)
                      || qobject_cast<QLabel *>(control)))
                 continue;
             const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());
-            if (help->isVisible())
+            if (help->isVisible()) {
                 EXPECT_FALSE(at.intersects(QRect(help->mapTo(window, QPoint(0, 0)), help->size())))
                     << control->objectName().toStdString() << " under the help button";
+            }
             EXPECT_GE(control->width(), control->minimumSizeHint().width()) << control->metaObject()->className();
         }
     }
@@ -577,14 +578,17 @@ TEST_F(ProgramFirstUseTest, SmallWindowsShowTheirWholeTexts)
     ASSERT_TRUE(waitForFocus(QStringLiteral("a.pdf")));
     bool looked = false;
     cocoa::FilePanel::setAnswerer([&looked](QFileDialog &d) {
-        QTest::qWaitForWindowExposed(&d);
+        (void)QTest::qWaitForWindowExposed(&d);
         if (auto *details = d.findChild<QTreeView *>()) {
             QHeaderView *header = details->header();
             for (int i = 0; i < header->count(); ++i) {
                 if (header->isSectionHidden(i))
                     continue;
                 SCOPED_TRACE(i);
-                EXPECT_GE(header->sectionSize(i), header->sectionSizeFromContents(i).width());
+                // What the column needs: its heading and its widest entry.
+                const int heading = header->fontMetrics().horizontalAdvance(
+                                        header->model()->headerData(i, Qt::Horizontal).toString()) + 16;
+                EXPECT_GE(header->sectionSize(i), std::max(heading, details->sizeHintForColumn(i)));
             }
             // The file name column has room for a name.
             EXPECT_GE(header->sectionSize(0), 250);

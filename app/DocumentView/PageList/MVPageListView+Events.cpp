@@ -87,8 +87,14 @@ void MVPageListView::scrollWheel(QWheelEvent *event)
     const double t = double(event->timestamp()) / 1000.0;
     const int dy = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->pixelDelta().y();
     event->accept();
-    if (t - m_timeRecord <= m_timeInterval)
+    if (t - m_timeRecord <= m_timeInterval) {
+        // A notch in the quiet time after a page turn is part of the same
+        // turn of the wheel: the quiet time runs on from it, so a quick turn
+        // of several notches moves one page.
+        if (m_timeInterval > 0)
+            m_timeRecord = t;
         return;
+    }
     QScrollBar *bar = verticalScrollBar();
     const auto atStart = [bar] { return bar->value() <= bar->minimum(); };
     const auto atEnd = [bar] { return bar->value() >= bar->maximum(); };

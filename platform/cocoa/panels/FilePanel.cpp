@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QSplitter>
 #include <QTimer>
 #include <QTreeView>
 
@@ -37,6 +38,15 @@ protected:
                 for (int i = 1; i < header->count(); ++i)
                     header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
                 header->setSectionResizeMode(0, QHeaderView::Stretch);
+            }
+            // The places list as wide as its longest name.
+            auto *split = dialog->findChild<QSplitter *>(QStringLiteral("splitter"));
+            auto *places = split && split->count() == 2 ? qobject_cast<QAbstractItemView *>(split->widget(0)) : nullptr;
+            if (places) {
+                const int want = std::max(160, places->sizeHintForColumn(0) + 2 * places->frameWidth() + 24);
+                const QList<int> sizes = split->sizes();
+                if (sizes.value(0) < want)
+                    split->setSizes({want, std::max(0, sizes.value(0) + sizes.value(1) - want)});
             }
         }
         return false;
