@@ -588,7 +588,7 @@ TEST_F(ProgramFirstUseTest, SmallWindowsShowTheirWholeTexts)
                 // What the column needs: its heading and its widest entry.
                 const int heading = header->fontMetrics().horizontalAdvance(
                                         header->model()->headerData(i, Qt::Horizontal).toString()) + 16;
-                EXPECT_GE(header->sectionSize(i), std::max(heading, details->sizeHintForColumn(i)));
+                EXPECT_GE(header->sectionSize(i), std::max(heading, static_cast<QAbstractItemView *>(details)->sizeHintForColumn(i)));
             }
             // The file name column has room for a name.
             EXPECT_GE(header->sectionSize(0), 250);
