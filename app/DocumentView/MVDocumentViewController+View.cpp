@@ -216,6 +216,13 @@ void MVDocumentViewController::clickPageDisplayModeBtn(QObject *sender)
     if (auto status = center->currentStatus()) {
         status->setPageLayoutMode(tag);
         center->forceStatusNotice();
+        // A fitting zoom fits the new layout too: two pages side by side
+        // need half the width each. (Before the pages are first shown the
+        // default zoom is still to come and fits by itself.)
+        const qint64 zoomType = status->zoomType();
+        if (zoomType >= 1 && zoomType <= 3 && m_pendingZoomType < 0 && m_pageViewController
+            && m_pageViewController->pageListView()->isVisible())
+            zoom(zoomType);
     }
     GXPDFHeapLog::info(1, QStringLiteral("Relayout Page"), QString::number(tag));
 }

@@ -27,6 +27,9 @@ public:
     // selected nor brought forward); null for a missing file or a failure.
     std::shared_ptr<MVDocument> openDocumentWithContentsOfURLDisplay(const QUrl &url, bool display);
     std::shared_ptr<MVDocument> openAndShowPDFFile(const QUrl &url);
+    // The same for a file whose password is known (a document opened again):
+    // it is tried before the user is asked.
+    std::shared_ptr<MVDocument> openAndShowPDFFilePassword(const QUrl &url, const QString &password);
     std::shared_ptr<MVDocument> openButNotShowDocument(const QUrl &url);
     // Without any window; the caller reads openStatus().
     std::shared_ptr<MVDocument> openPDFFilePasswordWillDecrypt(const QUrl &url, const QString &password,
@@ -39,6 +42,8 @@ public:
     {
         return openPDFFilePasswordWillDecrypt(url, QStringLiteral(""), true);
     }
+    // The message for a file to open that is not there (or is no file).
+    static void showFileNotFound(const QString &path);
     // The open document of that file (compared by canonical path), or null.
     std::shared_ptr<MVDocument> documentForURL(const QUrl &url) const;
 
@@ -48,6 +53,8 @@ public:
     void removeDocument(const std::shared_ptr<MVDocument> &document);
     void removeDocument(MVDocument *document);
     void noteNewRecentDocument(MVDocument *document);
+    // Drops a file from the recent list (it is gone).
+    void removeRecentDocumentURL(const QUrl &url);
     // Most recent first, kept in user defaults.
     QList<QUrl> recentDocumentURLs() const;
     void clearRecentDocuments();
@@ -75,6 +82,7 @@ signals:
 
 private:
     MVDocumentController();
+    std::shared_ptr<MVDocument> openDocument(const QUrl &url, bool display, const QString &knownPassword);
 
     QList<MVDocumentWindowController *> m_documentWindowControllers;
     QList<std::shared_ptr<MVDocument>> m_documents;

@@ -49,6 +49,7 @@ public:
 
 private:
     void commitData(QSessionManager &manager);
+    void openPendingFiles();
 
     MVDocumentController *m_docController = nullptr;
     std::function<bool()> m_busyQuery;
@@ -57,4 +58,6 @@ private:
     bool m_terminating = false;
     bool m_terminated = false;
     bool m_installsCrashReporter = true;
+    QStringList m_pendingFiles;
+    bool m_openingFiles = false;
 };

@@ -12,6 +12,7 @@
 #include "PreferencesWindowController.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -191,12 +192,26 @@ bool MVAppMainMenu::validateAction(const QByteArray &action) const
     return always.contains(action);
 }
 
+namespace {
+
+// The window in front when it is not a document window (Preferences, About):
+// Close acts on it, never on the document tab behind it.
+QWidget *frontOtherWindow()
+{
+    QWidget *front = QApplication::activeWindow();
+    return front && front->objectName() != QLatin1String("DocumentWindow") ? front : nullptr;
+}
+
+} // namespace
+
 bool MVAppMainMenu::validateMenuItem(QAction *item)
 {
     const QByteArray action = MVMenuItemAction(item);
     if (action.isEmpty())
         return false;
     if (action == "terminate:")
+        return true;
+    if (action == "click_Close_MenuItem:" && frontOtherWindow())
         return true;
     if (MVMainMenuProtocol *target = delegate())
         return target->validateAction(action);
@@ -271,6 +286,10 @@ void MVAppMainMenu::click_Open_MenuItem(QAction *sender)
 
 void MVAppMainMenu::click_Close_MenuItem(QAction *sender)
 {
+    if (QWidget *front = frontOtherWindow()) {
+        front->close();
+        return;
+    }
     if (MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController())
         window->closeDocumentView();
     responseAction(sender, "click_Close_MenuItem:");
