@@ -4,6 +4,7 @@
 #include "MVPictureMenuAction.h"
 
 #include <QMenu>
+#include <QEvent>
 #include <QPainter>
 
 MVDashStyleButton::MVDashStyleButton(QWidget *parent) : MVPullDownButton(parent)

@@ -17,8 +17,6 @@ namespace {
 
 // Triangle height of side 5.5: 5.5 · tan 60° / 2.
 const double kArrowHeight = 5.5 * std::tan(M_PI / 3) / 2;
-// The menu opens at most this tall; longer menus scroll.
-const int kMenuMaximumHeight = 500;
 
 } // namespace
 
@@ -263,8 +261,10 @@ void MVPullDownButton::mousePressEvent(QMouseEvent *e)
     if (!m_menu)
         return;
     m_menu->setMinimumWidth(width());
-    m_menu->setMaximumHeight(kMenuMaximumHeight);
-    // Top-left corner 1 point under the control's lower edge.
+    // Top-left corner 1 point under the control's lower edge. The toolkit
+    // also holds the menu to 500 points and scrolls the rest; a QMenu only
+    // scrolls (or adds columns) at the screen's edge, and a height limit
+    // would cut entries off unreachably, so the screen is the limit here.
     m_menu->popup(mapToGlobal(QPoint(0, height() + 1)));
 }
 
@@ -320,9 +320,4 @@ void MVPullDownButton::changeEvent(QEvent *e)
     if (!enabled)
         m_endColor = Qt::white;
     update();
-}
-
-void MVPullDownButton::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    e->accept();
 }

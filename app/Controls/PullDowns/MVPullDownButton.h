@@ -9,17 +9,20 @@
 // choice. Enabled state is QWidget's: the colour and field changes of
 // enabling run on QEvent::EnabledChange, so setting the same state again does
 // nothing, and a disabled control gets no presses.
+//
+// A double click is two presses: QWidget hands the double-click event,
+// which stands for the second press, to mousePressEvent.
 
 #include "MVPullDownButtonDelegate.h"
 
 #include <QColor>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
 class QAction;
-class QMenu;
 
 namespace cocoa {
 class ImageView;
@@ -102,9 +105,6 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
-    // Qt follows the second press of a double click with a double-click
-    // event, which QWidget would turn into a second press.
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void changeEvent(QEvent *e) override;
 
 private:

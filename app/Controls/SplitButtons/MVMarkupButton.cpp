@@ -23,8 +23,9 @@ void MVMarkupButton::mousePressEvent(QMouseEvent *e)
             sendAction2();
         } else if (QMenu *menu = mainMenu()) {
             menu->setMinimumWidth(width());
-            menu->setMaximumHeight(200);
             // Not a blocking run: the menu ends the press when it closes.
+            // No 200-point limit: a QMenu would cut longer menus off instead
+            // of scrolling them (it scrolls only at the screen's edge).
             menu->popup(menuPosition());
         }
         return;

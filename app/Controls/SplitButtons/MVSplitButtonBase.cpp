@@ -17,8 +17,6 @@ namespace {
 
 // Triangle height of side 5.5: 5.5 · tan 60° / 2.
 const double kTriangleHeight = 5.5 * std::tan(M_PI / 3) / 2;
-// The menu opens at most this tall; longer menus scroll.
-const int kMenuMaximumHeight = 200;
 
 QRect imageViewFrame(const QRect &bounds)
 {
@@ -314,9 +312,4 @@ void MVSplitButtonBase::changeEvent(QEvent *e)
         m_endColor = idleEndColor();
     }
     update();
-}
-
-void MVSplitButtonBase::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    e->accept();
 }

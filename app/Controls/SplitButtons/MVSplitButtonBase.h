@@ -13,13 +13,16 @@
 // on QEvent::EnabledChange, so setting the same state again does nothing; a
 // disabled button gets no presses, and disabling it during a press ends the
 // pressed look, since no release will reach it.
+//
+// A double click is two presses: QWidget hands the double-click event,
+// which stands for the second press, to mousePressEvent.
 
 #include <QColor>
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
 class QAction;
-class QMenu;
 
 namespace cocoa {
 class ImageView;
@@ -118,9 +121,6 @@ protected:
     void drawFrameAndGraphic(QPainter &p);
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
-    // Qt follows the second press of a double click with a double-click
-    // event, which QWidget would turn into a second press.
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void changeEvent(QEvent *e) override;
 
 private:

@@ -179,8 +179,3 @@ void MVStepperButton::changeEvent(QEvent *e)
     m_textField->setEnabled(isEnabled());
     update();
 }
-
-void MVStepperButton::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    e->accept();
-}

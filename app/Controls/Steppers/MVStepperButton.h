@@ -7,6 +7,9 @@
 // enabling run on QEvent::EnabledChange, so setting the same state again
 // does nothing; a disabled stepper gets no presses, and disabling it during
 // a press ends the pressed look, since no release will reach it.
+//
+// A double click is two presses: QWidget hands the double-click event,
+// which stands for the second press, to mousePressEvent.
 
 #include "MVStepperButtonDelegate.h"
 
@@ -67,9 +70,6 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
-    // Qt follows the second press of a double click with a double-click
-    // event, which QWidget would turn into a second press.
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
     void changeEvent(QEvent *e) override;
 
 private:

@@ -50,6 +50,12 @@ public:
                 }
         return {};
     }
+    // Coverage rounding moves a channel by one or two.
+    static bool sameInk(const QColor &a, const QColor &b)
+    {
+        return a.isValid() && qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2
+               && qAbs(a.blue() - b.blue()) <= 2;
+    }
     // Something drawn in column x away from the line along y = 10.
     static bool headAt(const QImage &image, int x)
     {
@@ -86,17 +92,17 @@ TEST_F(LineStyles, DashStyleShowsAndTicksTheChoice)
         SCOPED_TRACE(i);
         EXPECT_NEAR(lengths.at(i), i % 2 == 0 ? 5 : 4, 1);
     }
-    EXPECT_EQ(ink(shown, shown.rect()), QColor(Qt::red));
+    EXPECT_TRUE(sameInk(ink(shown, shown.rect()), QColor(Qt::red)));
 
     // Disabled: grey samples, the same style shown and ticked.
     b->setEnabled(false);
-    EXPECT_EQ(ink(b->imageView()->image(), shown.rect()), QColor(128, 128, 128));
-    EXPECT_EQ(ink(MVPictureMenuAction::imageOf(entryWithTag(b->menu(), 0)), shown.rect()), QColor(128, 128, 128));
+    EXPECT_TRUE(sameInk(ink(b->imageView()->image(), shown.rect()), QColor(128, 128, 128)));
+    EXPECT_TRUE(sameInk(ink(MVPictureMenuAction::imageOf(entryWithTag(b->menu(), 0)), shown.rect()), QColor(128, 128, 128)));
     EXPECT_EQ(tickedEntries(b->menu()), QList<QAction *>{entryWithTag(b->menu(), 3)});
     EXPECT_EQ(b->selectedItem(), entryWithTag(b->menu(), 3));
     EXPECT_EQ(runs(b->imageView()->image(), 5), lengths);
     b->setEnabled(true);
-    EXPECT_EQ(ink(b->imageView()->image(), shown.rect()), QColor(Qt::red));
+    EXPECT_TRUE(sameInk(ink(b->imageView()->image(), shown.rect()), QColor(Qt::red)));
 
     // Style 0 is solid.
     b->setDashStyle(0);

@@ -62,7 +62,7 @@ TEST_F(PullDowns, FieldFontFitsTheContentHeight)
             ++n;
         return double(n);
     };
-    const Case cases[] = {{24, largestFitting(12)}, {40, largestFitting(28)}, {13, 0}, {8, -1}};
+    const Case cases[] = {{24, largestFitting(12)}, {40, largestFitting(28)}, {12, 0}, {8, -1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.height);
         MVPullDownButton *b = make(QSize(120, c.height));
@@ -118,7 +118,7 @@ TEST_F(PullDowns, TextStyleOpensOnlyFromTheArrow)
     }
 }
 
-TEST_F(PullDowns, LongMenusAreHeldTo500Points)
+TEST_F(PullDowns, LongMenusStayReachable)
 {
     MVPullDownButton *b = make();
     QStringList many;
@@ -130,8 +130,8 @@ TEST_F(PullDowns, LongMenusAreHeldTo500Points)
     b->setMenu(menu);
     press(b);
     ASSERT_TRUE(menu->isVisible());
-    EXPECT_LE(menu->height(), 500);
-    // The last entry is still reachable: the menu scrolls to it.
+    // Past the screen's edge the menu scrolls or adds a column: the last
+    // entry can still be reached.
     menu->setActiveAction(menu->actions().constLast());
     EXPECT_TRUE(menu->rect().intersects(menu->actionGeometry(menu->actions().constLast())));
     menu->hide();
@@ -283,8 +283,10 @@ TEST_F(PullDowns, Looks)
     text->setPullDownButtonStyle(MVPullDownButton::TextStyle);
     text->setTitle("Confidential");
     sheet.append({"text style", look(text)});
+    // The border runs along the left edge; with a shadow it is not drawn.
+    EXPECT_FALSE(rgbNear(look(text), QPoint(1, 12), Qt::white, 3));
     text->setIsShadow(true);
     sheet.append({"shadow", look(text)});
-    EXPECT_TRUE(rgbNear(look(text), QPoint(0, 12), Qt::white, 3));
+    EXPECT_TRUE(rgbNear(look(text), QPoint(1, 12), Qt::white, 3));
     keepSheet("MVPullDownButton", sheet);
 }

@@ -1,5 +1,6 @@
 #include "../ControlsTestSupport.h"
 
+#include "Button.h"
 #include "ImageNamed.h"
 #include "ImageView.h"
 #include "MVCustomMarkupButton.h"
@@ -95,7 +96,8 @@ TEST_F(SplitButtons, MarkupPointerSequences)
              QMenu *menu = b->mainMenu();
              ASSERT_TRUE(menu->isVisible());
              EXPECT_EQ(menu->pos(), b->mapToGlobal(QPoint(b->width() - 20, b->height() + 1)));
-             EXPECT_LE(menu->height(), 200);
+             // Every entry shows.
+             EXPECT_TRUE(menu->rect().contains(menu->actionGeometry(menu->actions().constLast())));
              EXPECT_GE(menu->width(), b->width());
              EXPECT_EQ(b->clickStatus(), 1);
          },
@@ -265,7 +267,6 @@ TEST_F(SplitButtons, CustomButtonSplitsTheClick)
     // Never a pressed look.
     EXPECT_EQ(look(b), idle);
     release(b, leftPart(b));
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 10);
     press(b, rightPart(b));
     release(b, rightPart(b));
     EXPECT_EQ(first, 1);

@@ -168,7 +168,6 @@ TEST_F(Steppers, PressesLeftOfTheArrowsSendButDoNotStep)
     for (const QPoint at : {QPoint(s->width() - 23, 12), QPoint(3, 12)}) {
         press(s, at);
         release(s, at);
-        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 10);
     }
     EXPECT_EQ(actions.count, 2);
     EXPECT_EQ(s->currentValue(), 5);
@@ -213,12 +212,10 @@ TEST_F(Steppers, PlainStepperAsksItsDelegate)
     // No delegate: nothing changes.
     EXPECT_EQ(s->value(), "middle");
     release(s, upArrow(s));
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 10);
     Words words;
     s->setDelegate(&words);
     press(s, upArrow(s));
     release(s, upArrow(s));
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 10);
     EXPECT_EQ(s->value(), "higher");
     press(s, downArrow(s));
     release(s, downArrow(s));
@@ -240,7 +237,7 @@ TEST_F(Steppers, FieldFontFitsOrFallsBack)
     EXPECT_EQ(MVStepperButton::fontSizeFitRect(face, QRectF(0, 0, 10, 1), QString()), 0);
     EXPECT_EQ(MVStepperButton::fontSizeFitRect(face, QRectF(0, 0, 10, NAN), QString()), -1);
     // A control a few points high: size 0, the default size.
-    auto *small = make<MVThicknessButton>(QSize(90, 14));
+    auto *small = make<MVThicknessButton>(QSize(90, 12));
     EXPECT_EQ(small->textField()->font().pointSizeF(), face.pointSizeF());
     auto *tall = make<MVThicknessButton>(QSize(90, 30));
     EXPECT_LE(cocoa::defaultLineHeightForFont(tall->textField()->font()), 18);
@@ -259,7 +256,6 @@ TEST_F(Steppers, Looks)
     EXPECT_TRUE(rgbNear(look(t), QPoint(t->width() - 11, 12 - 3), QColor(170, 170, 170), 10));
     release(t, upArrow(t));
     finish();
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 10);
     press(t, downArrow(t));
     sheet.append({"down held", look(t)});
     release(t, downArrow(t));

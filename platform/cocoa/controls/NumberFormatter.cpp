@@ -71,7 +71,12 @@ QString NumberFormatter::stringForObjectValue(double value) const
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("+\u221e") : QStringLiteral("-\u221e");
-    QString digits = QString::number(std::fabs(value), 'f', m_maxFraction);
+    // Halves go to the even neighbour, as the toolkit's formatter rounds.
+    double magnitude = std::fabs(value);
+    const double scale = std::pow(10.0, m_maxFraction);
+    if (magnitude * scale < 9007199254740992.0)
+        magnitude = std::nearbyint(magnitude * scale) / scale;
+    QString digits = QString::number(magnitude, 'f', m_maxFraction);
     if (m_maxFraction > m_minFraction) {
         // Optional decimals are shown only while they are not zero.
         int keep = digits.size();

@@ -48,6 +48,8 @@ TEST(NumberFormatter, PositiveFormats)
         {"0.0", 3.14159, "3.1"},  {"0.0", -2, "-2.0"},      {"0.0", -0.01, "0.0"},
         {"0.##", 2.5, "2.5"},     {"0.##", 2, "2"},         {"#.00", 0.5, "0.50"},
         {"000", 7, "007"},        {"$0", 3, "$3"},          {"0.0pt", NAN, "NaN"},
+        // Halves go to the even neighbour.
+        {"0.%", 2.5, "2%"},       {"0.%", 3.5, "4%"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.value));
