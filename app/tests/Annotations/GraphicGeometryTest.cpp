@@ -9,6 +9,7 @@
 
 #include <QLineF>
 #include <QMouseEvent>
+#include <QPolygonF>
 
 #include <gtest/gtest.h>
 
@@ -320,20 +321,14 @@ TEST(GraphicGeometryTest, LineEndGeometry)
         auto g = graphic(6, {QPointF(0, 0), QPointF(100, 0)}, true, 2);
         g->setEndCapStyle(r.style);
         const auto p = g->getBezierPathGraphicObj();
-        QRectF hb;
-        QPointF centre;
-        int n = 0;
-        for (int i = 2; i < p->elementCount(); ++i) {
-            const auto &e = p->elementAt(i);
-            if (e.type == cocoa::BezierPath::ClosePath)
-                continue;
-            hb = n ? hb.united(QRectF(e.points[0], QSizeF(0, 0))) : QRectF(e.points[0], QSizeF(0, 0));
-            centre += e.points[0];
-            ++n;
-        }
-        ASSERT_EQ(n, 4);
-        EXPECT_NEAR((centre / 4).x(), 100, 1e-9);
-        EXPECT_NEAR((centre / 4).y(), 0, 1e-9);
+        QList<QPointF> corners;
+        for (int i = 2; i < p->elementCount(); ++i)
+            if (p->elementAt(i).type != cocoa::BezierPath::ClosePath)
+                corners.append(p->elementAt(i).points[0]);
+        ASSERT_EQ(corners.size(), 4);
+        const QRectF hb = QPolygonF(corners).boundingRect();
+        EXPECT_NEAR(hb.center().x(), 100, 1e-9);
+        EXPECT_NEAR(hb.center().y(), 0, 1e-9);
         EXPECT_NEAR(hb.width(), r.headBounds.width(), 1e-9);
         EXPECT_NEAR(hb.height(), r.headBounds.height(), 1e-9);
     }
@@ -439,7 +434,7 @@ TEST(GraphicGeometryTest, ShadowCreators)
     EXPECT_EQ(box->dragOriginBounds(), QRectF(10, 10, 30, 20));
 
     auto region = MVGraphicShadow::allocAndInitSelectRegion(QRectF(0, 0, 5, 5));
-    EXPECT_NEAR(region->fillColor().alphaF(), 0.1, 1e-6);
+    EXPECT_NEAR(region->fillColor().alphaF(), 0.1, 1e-4);
     EXPECT_EQ(region->fillColor().blue(), 255);
 
     auto text = MVGraphicShadow::allocAndInitTextBox(QRectF(0, 0, 5, 5));

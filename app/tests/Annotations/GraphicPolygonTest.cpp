@@ -2,6 +2,8 @@
 // offscreen page view: the click rules, the closing target, double clicks,
 // drags; and the cloud's scallops.
 
+#include "AnnotationFixtures.h"
+
 #include "MVGraphicObject.h"
 #include "MVPageView.h"
 #include "MVPageViewDelegate.h"
@@ -258,4 +260,19 @@ TEST(GraphicPolygonTest, CloudScallopsBulgeOutwardsEitherWay)
     }
     EXPECT_EQ(moves, 1);
     EXPECT_GE(curves, 3);
+}
+
+TEST(GraphicPolygonTest, NotePlacedByAClickAtTheDocumentZoom)
+{
+    annotfixture::Opened f(annotfixture::everyKindPdf(0), 2);
+    ASSERT_TRUE(f.doc);
+    Board b(1);
+    b.view.setPdfPage(f.page);
+    b.drag({40, 50}, {200, 200});
+    EXPECT_TRUE(b.g().isComplete()) << "a note is finished at the first release";
+    EXPECT_EQ(b.g().bounds(), QRectF(40, 50, 60, 60)) << "drags do not resize it";
+    EXPECT_EQ(MVGraphicObject::pointAt(*b.g().points(), 0), QPointF(40, 50));
+    EXPECT_EQ(MVGraphicObject::pointAt(*b.g().points(), 1), QPointF(100, 110));
+    b.g().getBezierPathGraphicObj();
+    EXPECT_EQ(b.g().bounds(), QRectF(40, 50, 60, 60));
 }
