@@ -64,9 +64,11 @@ void MVGraphicObject::offsetCalloutGraphic()
     if (m_bounds == rect)
         return;
     const QPointF d = m_bounds.topLeft() - rect.topLeft();
-    QList<QPointF> callout = annot.calloutPoints();
-    for (QPointF &p : callout)
-        p += d;
+    // The model's setter stores the points it is given in reverse order:
+    // hand them over reversed, so that the stored line only moves.
+    QList<QPointF> callout;
+    for (const QPointF &p : annot.calloutPoints())
+        callout.prepend(p + d);
     const QRectF textBox = annot.calloutTextRect().translated(d);
     annot.beginUndoRedoGroup();
     annot.setRect(m_bounds);

@@ -83,7 +83,11 @@ struct Opened {
     std::shared_ptr<GXPDFPageAnnots> list;
 
     // A file on disk opened through the model, shown at `scale`.
-    Opened(const QString &path, double scale)
+    Opened(const QString &path, double scale) { open(path, scale); }
+    // Written here first.
+    Opened(const QByteArray &pdf, double scale) { open(writeIn(pdf), scale); }
+
+    void open(const QString &path, double scale)
     {
         doc = GXPDFDocument::newDocument();
         if (doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) != GXPDFDocument::Opened) {
@@ -94,9 +98,6 @@ struct Opened {
         page = doc->pageManager()->pageAtIndex(0);
         list = page ? page->pdfPageAnnots() : nullptr;
     }
-    // Written here first.
-    Opened(const QByteArray &pdf, double scale) : Opened(writeIn(pdf), scale) {}
-
     QString writeIn(const QByteArray &pdf)
     {
         const QString path = dir.filePath(QStringLiteral("in.pdf"));

@@ -190,7 +190,18 @@ TEST(GraphicAnnotationTest, WriteBackReachesTheSavedFile)
     callout->getBezierPathGraphicObj();
     callout->updateAnnotation();
     undo->closeAutomaticGroup();
-    EXPECT_EQ(undo->undoCount(), steps + 1);
+    ASSERT_EQ(undo->undoCount(), steps + 1);
+    // One undo restores all three; redo moves them again.
+    undo->undo();
+    expectNear(calloutAnnot->rect(), rectBefore);
+    expectNear(calloutAnnot->calloutTextRect(), boxBefore);
+    const QList<QPointF> restored = calloutAnnot->calloutPoints();
+    ASSERT_EQ(restored.size(), pointsBefore.size());
+    for (qsizetype i = 0; i < restored.size(); ++i) {
+        EXPECT_NEAR(restored[i].x(), pointsBefore[i].x(), 0.01);
+        EXPECT_NEAR(restored[i].y(), pointsBefore[i].y(), 0.01);
+    }
+    undo->redo();
     expectNear(calloutAnnot->rect(), rectBefore.translated(10, -5));
     expectNear(calloutAnnot->calloutTextRect(), boxBefore.translated(10, -5));
     const QList<QPointF> movedPoints = calloutAnnot->calloutPoints();
@@ -232,8 +243,13 @@ TEST(GraphicAnnotationTest, WriteBackReachesTheSavedFile)
                GXPDFCommon::transformRect_Display_To_Storage(stampBounds, page), 0.001);
     EXPECT_EQ(stampAnnot->annotPoints().size(), stampPointsBefore.size());
 
+    // The typewriter's zero width reaches the model, which keeps no border
+    // for that kind: the file gets no border of any width.
     const QJsonObject savedTypewriter = dictOfSubtype(dicts, QStringLiteral("/FreeText"), QStringLiteral("/FreeTextTypeWriter"));
-    EXPECT_EQ(savedTypewriter[QStringLiteral("/BS")].toObject()[QStringLiteral("/W")].toDouble(-1), 0);
+    ASSERT_FALSE(savedTypewriter.isEmpty());
+    EXPECT_EQ(savedTypewriter[QStringLiteral("/BS")].toObject()[QStringLiteral("/W")].toDouble(0), 0);
+    EXPECT_FALSE(savedTypewriter.contains(QStringLiteral("/Border")));
+    EXPECT_EQ(savedTypewriter[QStringLiteral("/M")].toString().left(4), QStringLiteral("u:D:")) << "written back";
 
     const QJsonObject savedCallout = dictOfSubtype(dicts, QStringLiteral("/FreeText"), QStringLiteral("/FreeTextCallout"));
     const QRectF calloutRect = rectOf(savedCallout[QStringLiteral("/Rect")]);
@@ -270,18 +286,6 @@ TEST(GraphicAnnotationTest, WriteBackReachesTheSavedFile)
     EXPECT_TRUE(inked(image, (arrowHead[0] + arrowHead[2]) / 2 / 1.5));
     EXPECT_TRUE(inked(image, scallop / 1.5)) << scallop.x() << ", " << scallop.y();
     qwtest::keepOutput(png);
-
-    // One undo restores all three values of the callout.
-    undo->closeAutomaticGroup();
-    ASSERT_EQ(undo->undoCount(), steps + 1);
-    undo->undo();
-    expectNear(calloutAnnot->rect(), rectBefore);
-    expectNear(calloutAnnot->calloutTextRect(), boxBefore);
-    const QList<QPointF> restored = calloutAnnot->calloutPoints();
-    for (qsizetype i = 0; i < restored.size(); ++i) {
-        EXPECT_NEAR(restored[i].x(), pointsBefore[i].x(), 0.01);
-        EXPECT_NEAR(restored[i].y(), pointsBefore[i].y(), 0.01);
-    }
 }
 
 TEST(GraphicAnnotationTest, RedactionMarksAndLoneGraphicsWriteNothing)

@@ -139,22 +139,26 @@ TEST(GraphicDrawingTest, FreeTextLinesFitTheirBox)
     const auto annot = f.annotOfKind(3);
     ASSERT_TRUE(annot);
     annot->closeUndoRedo();
-    annot->setFontName(QStringLiteral("Arial"));
-    // The size at which the font's line height is 14.
-    double size = 0;
-    for (double s = 6; s < 30 && !size; s += 0.25) {
-        QFont font(QStringLiteral("Arial"));
-        font.setPointSizeF(s);
-        if (std::floor(QFontMetricsF(font).lineSpacing()) == 14)
-            size = s;
-    }
-    ASSERT_GT(size, 0);
-    annot->setFontSize(size);
     annot->setContents(QStringLiteral("one\rtwo\rthree\rfour\rfive"));
     annot->setRect(QRectF(10, 10, 200, 60));
     auto g = MVGraphicObjectFactory::MVGraphicWithAnnotationItem(annot);
     ASSERT_TRUE(g);
     g->setLineWidth(1);
+    // A size at which the annotation's font has a line height near 14 (hinted
+    // sizes may skip 14 itself): 13 to 16 all leave room for three lines.
+    g->textAttributes();
+    ASSERT_TRUE(g->attributeFont());
+    const QString family = g->attributeFont()->family();
+    double size = 0, lh = 0;
+    for (int want : {14, 13, 15, 16})
+        for (double s = 6; s < 30 && !size; s += 0.25) {
+            QFont font(family);
+            font.setPointSizeF(s);
+            if (std::floor(QFontMetricsF(font).lineSpacing()) == want)
+                size = s, lh = want;
+        }
+    ASSERT_GT(size, 0);
+    annot->setFontSize(size);
 
     const auto lines = g->textLinesToDraw();
     ASSERT_EQ(lines.size(), 3) << "the fourth line would end below 10 + 60 - 1 - 5";
@@ -162,9 +166,9 @@ TEST(GraphicDrawingTest, FreeTextLinesFitTheirBox)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(lines[i].text, texts[i]);
-        EXPECT_EQ(lines[i].topLeft, QPointF(10 + 1 + 10, 10 + 1 + 5 + 14 * i));
+        EXPECT_EQ(lines[i].topLeft, QPointF(10 + 1 + 10, 10 + 1 + 5 + lh * i));
     }
-    EXPECT_EQ(g->attributeFont()->family(), QStringLiteral("Arial"));
+    EXPECT_DOUBLE_EQ(g->attributeFont()->pointSizeF(), size);
 
     // Drawn: ink in the first line's band, none below the third.
     g->setOpacity(1);
@@ -180,8 +184,8 @@ TEST(GraphicDrawingTest, FreeTextLinesFitTheirBox)
                     return true;
         return false;
     };
-    EXPECT_TRUE(inkedBand(17, 29));
-    EXPECT_FALSE(inkedBand(58, 68)) << "the fourth line is not drawn";
+    EXPECT_TRUE(inkedBand(17, 16 + lh - 1));
+    EXPECT_FALSE(inkedBand(16 + 3 * lh + 1, 16 + 4 * lh)) << "the fourth line is not drawn";
 
     // Too narrow for one glyph box: nothing drawn, nothing reset.
     annot->setRect(QRectF(10, 10, 25, 60));
