@@ -42,7 +42,8 @@ QTextCharFormat arialWhite(double size)
 MVUserGuideViewController::MVUserGuideViewController()
     : cocoa::ViewController(QStringLiteral("MVUserGuideView"))
 {
-    view()->setVisible(true);
+    // Loaded at once; it shows once the window takes it in.
+    view();
 }
 
 MVUserGuideViewController::~MVUserGuideViewController() = default;

@@ -6,7 +6,7 @@
 MVRecentCellViewController::MVRecentCellViewController(MVUserGuideViewController *parent)
     : cocoa::ViewController(QStringLiteral("MVRecentCellViewController")), m_parent(parent)
 {
-    view()->setVisible(true);
+    view();
 }
 
 QWidget *MVRecentCellViewController::viewFromNib(const QString &)
