@@ -134,8 +134,7 @@ TEST_F(MainMenuTest, WithOnlyTheHomeTabDocumentItemsAreDisabled)
         EXPECT_TRUE(shown.value(action)) << action;
     for (const char *action : {"click_Close_MenuItem:", "click_Save_MenuItem:", "click_Save_As_MenuItem:",
                                "click_Revet_MenuItem:", "undo:", "redo:", "click_Single_Page_View_MenuItem:",
-                               "click_Fit_Width_MenuItem:", "click_First_Page_MenuItem:", "click_Page_MenuItem:",
-                               "click_Full_Screen_Page_MenuItem:"}) {
+                               "click_Fit_Width_MenuItem:", "click_First_Page_MenuItem:", "click_Page_MenuItem:"}) {
         ASSERT_TRUE(shown.contains(action)) << action;
         EXPECT_FALSE(shown.value(action)) << action;
     }

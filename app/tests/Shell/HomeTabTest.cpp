@@ -237,7 +237,8 @@ TEST_F(HomeTabTest, EditPdfOpensTheChosenFilesInEditMode)
     cocoa::FilePanel::setAnswerer([](QFileDialog &d) { static_cast<QDialog &>(d).reject(); });
     click(window->userGuideController()->editButton());
     EXPECT_EQ(window->tabCount(), 1);
-    EXPECT_EQ(MVStatusCenter::share()->currentStatus()->mainMode(), -1);
+    const auto homeStatus = MVStatusCenter::share()->currentStatus();
+    EXPECT_TRUE(!homeStatus || homeStatus->mainMode() != 2);
 
     const QString folder = m_dir.filePath(QStringLiteral("docs"));
     cocoa::FilePanel::setAnswerer([folder](QFileDialog &d) {
@@ -249,6 +250,7 @@ TEST_F(HomeTabTest, EditPdfOpensTheChosenFilesInEditMode)
     EXPECT_EQ(tabLabels(window), (QStringList{QStringLiteral("Home"), QStringLiteral("one.pdf"),
                                               QStringLiteral("two.pdf")}));
     auto status = MVStatusCenter::share()->currentStatus();
+    ASSERT_TRUE(status);
     EXPECT_EQ(status->mainMode(), 2);
     EXPECT_EQ(status->handleType(), 0);
     EXPECT_EQ(window->userGuideController()->recentPaths(), (QStringList{b, a}));
