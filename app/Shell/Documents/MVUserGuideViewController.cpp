@@ -23,9 +23,9 @@ namespace {
 // The default pane, as the nib lays it out.
 constexpr int paneWidth = 860;
 constexpr int paneHeight = 540;
-constexpr int buttonWidth = 400;
+constexpr int buttonWidth = 440;
 constexpr int buttonHeight = 110;
-constexpr int listLeft = 440;
+constexpr int listLeft = 470;
 constexpr int listTop = 36;
 
 QTextCharFormat arialWhite(double size)
