@@ -1,5 +1,6 @@
 #include "MVDocumentController.h"
 
+#include "FilePanel.h"
 #include "GXPDFStream.h"
 #include "MVDecryptController.h"
 #include "MVDocument.h"

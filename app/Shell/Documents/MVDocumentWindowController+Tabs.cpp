@@ -2,6 +2,7 @@
 
 #include "FilePanel.h"
 #include "GXPDFPageManager.h"
+#include "MVAppDelegate.h"
 #include "MVCrashReporter.h"
 #include "MVDocument.h"
 #include "MVDocumentController.h"
@@ -173,6 +174,9 @@ void MVDocumentWindowController::makeViewControllers(const std::shared_ptr<MVDoc
     // The keys page through the new document without a click first.
     if (selectedTabIndex() == index)
         controller->makePagesFirstResponder();
+    // The special offer, at most once per run; its network steps run off this thread.
+    if (MVAppDelegate *application = MVAppDelegate::share())
+        application->popupTipsWindowAuto(true);
 }
 
 void MVDocumentWindowController::viewControllerOpenStatus(MVDocumentViewController *, long status)

@@ -52,6 +52,7 @@ MVAppDelegate *MVAppDelegate::share()
 
 void MVAppDelegate::applicationWillFinishLaunching()
 {
+    processFirstRun();
     m_docController = MVDocumentController::share();
     cocoa::NotificationCenter::defaultCenter().addObserver(
         m_docController, cocoa::NSApplicationDidFinishLaunchingNotification,
@@ -70,6 +71,9 @@ void MVAppDelegate::applicationDidFinishLaunching()
         MVDocumentWindowController::documentWindowController()->showWindow();
     GXPDFHeapLog::info(18, QStringLiteral("Program Startup Succeed!"), QVariant());
     m_launched = true;
+    // Once the first window is up.
+    if (m_shouldShowWelcome)
+        QMetaObject::invokeMethod(this, [this] { ShowWelcomeWindow(); }, Qt::QueuedConnection);
     cocoa::NotificationCenter::defaultCenter().postNotificationName(cocoa::NSApplicationDidFinishLaunchingNotification);
 }
 

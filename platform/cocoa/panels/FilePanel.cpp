@@ -102,6 +102,7 @@ QFileDialog *FilePanel::makeDialog(QWidget *parent)
     if (m_kind == SavePanel) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !m_confirmsOverwrite);
         if (!m_name.isEmpty())
             dialog->selectFile(m_name);
     } else {
