@@ -526,8 +526,10 @@ TEST_F(ProgramFirstUseTest, DISABLED_FilesThatAreNotThereAreNamedInAMessage)
 
 TEST_F(ProgramFirstUseTest, SmallWindowsShowTheirWholeTexts)
 {
-    // About: the whole product name and the whole button text.
-    auto *about = MVWindowController::shareWindowController<MVAboutWindowController>();
+    // About: the whole product name and the whole button text. An instance of
+    // its own, so the shared one other tests look at stays untouched.
+    MVAboutWindowController aboutController;
+    auto *about = &aboutController;
     about->showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(about->window()));
     for (QLabel *label : about->window()->findChildren<QLabel *>()) {
