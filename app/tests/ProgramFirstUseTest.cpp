@@ -65,6 +65,8 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         cocoa::UserDefaults::standardUserDefaults().setSettingsPath(m_dir.filePath(QStringLiteral("settings.ini")));
+        // Not the first launch: no welcome carousel over the windows under test.
+        cocoa::UserDefaults::standardUserDefaults().setBoolForKey(true, QStringLiteral("isFirstRun"));
         MVStatusCenter::share()->clear();
     }
     void TearDown() override
