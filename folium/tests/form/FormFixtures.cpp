@@ -111,8 +111,8 @@ void readEveryProperty(GXPDFPageField &f)
     f.name(), f.toolTips(), f.fieldKindDescription(), f.description(), f.rect();
     f.fontName(), f.fontSize(), f.fontColor(), f.rotate(), f.resizeFontSize(), f.resizeFontName();
     f.isReadOnly(), f.isRequired(), f.isExported(), f.isLocked(), f.isVisible(), f.isPrinted();
-    if (kind != GXPDFPageFieldKindUnknown || kBlockReadsEveryWidget)
-        f.borderColor(), f.fillColor(), f.borderStyle(), f.borderWidth();
+    // Widgets without a field type answer these as generic widgets.
+    f.borderColor(), f.fillColor(), f.borderStyle(), f.borderWidth();
     if (kind == GXPDFPageFieldKindTextBox)
         f.alignment(), f.isMultiline(), f.isPasswordDisplay(), f.isFileSelect(), f.isScroller(), f.isCombined(),
             f.isRichText(), f.maxTextLength();

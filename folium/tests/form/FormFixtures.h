@@ -46,10 +46,6 @@ struct FormFile {
     QString path(const QString &name) const { return dir.filePath(name); }
 };
 
-// Whether the widget block answers its colour and border reads for a widget
-// whose chain has no /FT (kind 0). Those reads are mended on another branch;
-// until it is merged they throw, and the damaged-tree reads leave them out.
-constexpr bool kBlockReadsEveryWidget = false;
 
 // Reads every property the field's kind has (the kind-specific ones only
 // for their kinds).
