@@ -46,7 +46,6 @@ struct FormFile {
     QString path(const QString &name) const { return dir.filePath(name); }
 };
 
-
 // Reads every property the field's kind has (the kind-specific ones only
 // for their kinds).
 void readEveryProperty(GXPDFPageField &field);
