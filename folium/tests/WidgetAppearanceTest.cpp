@@ -470,7 +470,7 @@ TEST(WidgetAppearance, WidgetsWithoutAFieldTypeReadAsGenericWidgets)
         GXPDFAP &ap = *block;
         EXPECT_EQ(GXPDFAPKindOther, ap.kind());
         const auto readAll = [&] {
-            ap.defaultStyle(), ap.defaultFont(), ap.defaultAppearance(), ap.opacity(), ap.highlightMode();
+            ap.defaultStyle(), ap.defaultFont(), ap.defaultAppearance(), ap.opacity();
             ap.strokeColor(), ap.fillColor(), ap.borderStyleDesc(), ap.rotate();
         };
         EXPECT_NO_THROW(readAll());

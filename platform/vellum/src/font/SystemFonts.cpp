@@ -155,7 +155,6 @@ bool standardFace(SystemFontQuery *q)
         q->name = face.family;
         q->weight = std::max(q->weight, face.weight);
         q->italic = q->italic || face.italic;
-        q->fixedPitch = q->fixedPitch || q->name == "Courier";
         return true;
     }
     return false;
