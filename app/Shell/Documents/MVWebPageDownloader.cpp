@@ -23,6 +23,18 @@
 #include <csignal>
 #include <thread>
 
+namespace {
+
+// A sheet lives on a window while it shows; the shared sheets must outlive
+// that window, so they are taken back when they end.
+void takeBack(QDialog *sheet)
+{
+    if (sheet && sheet->parentWidget())
+        sheet->setParent(nullptr, sheet->windowFlags());
+}
+
+} // namespace
+
 // One download: shared by the main thread and the download thread.
 struct MVWebPageDownloader::Run {
     QMutex mutex;
@@ -117,8 +129,10 @@ void MVWebPageDownloader::start()
     MVDocumentWindowController *main = MVDocumentController::share()->currentDocumentWindowController();
     QPointer<MVWebPageDownloader> self(this);
     cocoa::Application::beginSheet(addressSheet(), main ? main->window() : nullptr, [self](int code) {
-        if (self)
-            self->startSheetDidEndReturnCode(code);
+        if (!self)
+            return;
+        takeBack(self->addressSheet());
+        self->startSheetDidEndReturnCode(code);
     });
     m_urlTextField->setFocus();
 }
@@ -213,11 +227,16 @@ void MVWebPageDownloader::startDownload()
     m_isDownloading = true;
     setDownloadStatus(QStringLiteral("Downloading..."));
     MVDocumentWindowController *main = MVDocumentController::share()->currentDocumentWindowController();
-    cocoa::Application::beginSheet(m_downloadWindow, main ? main->window() : nullptr);
+    QPointer<MVWebPageDownloader> self(this);
+    cocoa::Application::beginSheet(m_downloadWindow, main ? main->window() : nullptr, [self](int) {
+        if (self)
+            takeBack(self->m_downloadWindow);
+    });
     auto run = std::make_shared<Run>();
     run->address = m_urlTextField->text().trimmed();
     const QFileInfo name(fileNameForAddress(run->address));
-    run->output = GXPDFCommon::tempPathByNameAndTypeWithToken(name.completeBaseName(), name.suffix(), QString());
+    // The whole name: a host name's dots are not an extension.
+    run->output = GXPDFCommon::tempPathByNameAndTypeWithToken(name.fileName(), name.suffix(), QString());
     run->owner = this;
     m_run = run;
     if (run->output.isNull()) {
