@@ -143,7 +143,7 @@ int main(int argc, char **argv)
     const double tBuilt = seconds(t);
     t = Clock::now();
     MVPageView *first = controller->pageViewAtIndex(0);
-    QTest::qWaitFor([&] { return !first->pageImage().isNull(); }, 60000);
+    (void)QTest::qWaitFor([&] { return !first->pageImage().isNull(); }, 60000);
     first->repaint();
     const double tPainted = seconds(t);
     const double tFirst = seconds(start);
@@ -164,7 +164,7 @@ int main(int argc, char **argv)
                 return false;
         return true;
     };
-    QTest::qWaitFor(settled, 60000);
+    (void)QTest::qWaitFor(settled, 60000);
     rendered.clear();
     queue->resetCounters();
     const qint64 from = list->indexOfFocusPageView();
