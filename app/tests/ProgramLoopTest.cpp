@@ -104,7 +104,7 @@ protected:
     // Waits for the tab of that file to be the focused one.
     std::shared_ptr<MVDocument> waitForFocus(const QString &name)
     {
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             auto focus = m_window ? m_window->focusDocument() : nullptr;
             return focus && QFileInfo(focus->filePath()).fileName() == name;
         }, 10000);
