@@ -61,6 +61,7 @@ double muPDF(fz_context *ctx, const QByteArray &path, size_t *count)
     fz_var(doc);
     fz_var(page);
     fz_var(links);
+    fz_var(t);
     fz_try(ctx)
     {
         doc = fz_open_document(ctx, path.constData());

@@ -91,6 +91,7 @@ double muPDF(fz_context *ctx, const QByteArray &path, size_t *count)
     double t = -1;
     fz_var(doc);
     fz_var(page);
+    fz_var(t);
     fz_try(ctx)
     {
         doc = pdf_open_document(ctx, path.constData());

@@ -133,6 +133,7 @@ double renderMuPdf(fz_context *ctx, const QString &path, int *pages, qint64 *che
     fz_document *doc = nullptr;
     double elapsed = -1;
     fz_var(doc);
+    fz_var(elapsed);
     fz_try(ctx)
     {
         doc = fz_open_document(ctx, QFile::encodeName(path).constData());
