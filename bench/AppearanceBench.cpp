@@ -287,8 +287,8 @@ int main(int argc, char **argv)
     }
     std::printf("ours  (updateAnnotsAppearance, all files): %.2f ms\n", oursTotal * 1000);
     std::printf("MuPDF (pdf_update_appearance, all files): %.2f ms\n", theirsTotal * 1000);
-    std::printf("ratio ours/MuPDF: %.2f\n", ratio(oursTotal, theirsTotal));
-    std::printf("ours again, page text layouts made: %.2f ms, ratio %.2f\n", warmTotal * 1000,
+    std::printf("ratio ours/MuPDF: %.2f (goal <= 10)\n", ratio(oursTotal, theirsTotal));
+    std::printf("ours again, page text layouts made: %.2f ms, ratio %.2f (goal <= 3)\n", warmTotal * 1000,
                 ratio(warmTotal, theirsTotal));
 
     double bestOurs = 1e9, bestTheirs = 1e9;
@@ -296,8 +296,8 @@ int main(int argc, char **argv)
         bestOurs = std::min(bestOurs, oursFreeText(first));
         bestTheirs = std::min(bestTheirs, muPDFFreeText(ctx, first, scratchDir.filePath(QStringLiteral("free.pdf"))));
     }
-    std::printf("free text of 2,000 characters: ours %.2f ms, MuPDF %.2f ms, ratio %.2f\n", bestOurs * 1000,
-                bestTheirs * 1000, ratio(bestOurs, bestTheirs));
+    std::printf("free text of 2,000 characters: ours %.2f ms, MuPDF %.2f ms, ratio %.2f (goal <= 10)\n",
+                bestOurs * 1000, bestTheirs * 1000, ratio(bestOurs, bestTheirs));
     fz_drop_context(ctx);
     return 0;
 }
