@@ -1,6 +1,7 @@
 // The program's entry: the OCR server role for "-ocrserver" in the first
 // place, the user-interface application otherwise.
 
+#include "GXPDFAnnotTextLayout.h"
 #include "MVAppDelegate.h"
 #include "MVIncrementUpdateController.h"
 #include "MVInstanceChannel.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <cstring>
 #include <thread>
@@ -68,6 +70,9 @@ int main(int argc, char **argv)
             delegate.applicationOpenFiles(handed);
     });
     std::thread(thread_prepare_helper).detach();
+    // The font list takes tens of milliseconds to load: not at the first
+    // annotation drawn. The global pool is waited for when the application ends.
+    QThreadPool::globalInstance()->start([] { GXPDFAnnotTextLayout::prepareFonts(); });
 
     delegate.applicationWillFinishLaunching();
     if (!files.isEmpty())

@@ -3,13 +3,16 @@
 // MuPDF's own appearance synthesis of the same annotations in a scratch copy
 // of each file (pdf_update_appearance, reached through
 // pdf_annot_request_resynthesis + pdf_update_annot: it is internal in 1.21).
-// A free text of 2,000 characters is timed on its own line.
+// A free text of 2,000 characters is timed on its own line. Like the
+// program, the bench prepares the fonts on a background thread at launch;
+// appearances are drawn once that is done (a user draws nothing sooner).
 //
 // The drawing path that the application's tools give shapes is made here
 // from each annotation's geometry, so that shapes are drawn, not skipped.
 //
 //   appearance_bench [rounds]
 
+#include "GXPDFAnnotTextLayout.h"
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
 #include "GXPDFPageAnnot.h"
@@ -24,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
@@ -118,6 +122,34 @@ bool isOurKind(enum pdf_annot_type type)
     }
 }
 
+// MuPDF synthesises the page's annotations of our kinds; answers the time.
+double muPDFPage(fz_context *ctx, pdf_document *doc, int index, int *count)
+{
+    pdf_page *page = pdf_load_page(ctx, doc, index);
+    double t = 0;
+    fz_var(t);
+    fz_try(ctx)
+    {
+        // Without an appearance MuPDF always draws one; asked to redraw, it writes it in.
+        for (pdf_annot *a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a))
+            if (isOurKind(pdf_annot_type(ctx, a))) {
+                pdf_dict_del(ctx, pdf_annot_obj(ctx, a), PDF_NAME(AP));
+                pdf_annot_request_resynthesis(ctx, a);
+            }
+        const auto start = Clock::now();
+        for (pdf_annot *a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a)) {
+            if (!isOurKind(pdf_annot_type(ctx, a)))
+                continue;
+            pdf_update_annot(ctx, a);
+            ++*count;
+        }
+        t = seconds(start);
+    }
+    fz_always(ctx) fz_drop_page(ctx, &page->super);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return t;
+}
+
 // The anchor, on a scratch copy: MuPDF synthesises every annotation of the
 // kinds the model lists (it loads no links as annotations).
 double muPDF(fz_context *ctx, const QString &path, const QString &scratch, int *count)
@@ -129,33 +161,13 @@ double muPDF(fz_context *ctx, const QString &path, const QString &scratch, int *
     pdf_document *doc = nullptr;
     double t = -1;
     fz_var(doc);
+    fz_var(t);
     fz_try(ctx)
     {
         doc = pdf_open_document(ctx, native.constData());
-        double total = 0;
-        for (int i = 0, n = pdf_count_pages(ctx, doc); i < n; ++i) {
-            pdf_page *page = pdf_load_page(ctx, doc, i);
-            fz_try(ctx)
-            {
-                // Without an appearance MuPDF always draws one; asked to redraw, it writes it in.
-                for (pdf_annot *a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a))
-                    if (isOurKind(pdf_annot_type(ctx, a))) {
-                        pdf_dict_del(ctx, pdf_annot_obj(ctx, a), PDF_NAME(AP));
-                        pdf_annot_request_resynthesis(ctx, a);
-                    }
-                const auto start = Clock::now();
-                for (pdf_annot *a = pdf_first_annot(ctx, page); a; a = pdf_next_annot(ctx, a)) {
-                    if (!isOurKind(pdf_annot_type(ctx, a)))
-                        continue;
-                    pdf_update_annot(ctx, a);
-                    ++*count;
-                }
-                total += seconds(start);
-            }
-            fz_always(ctx) fz_drop_page(ctx, &page->super);
-            fz_catch(ctx) fz_rethrow(ctx);
-        }
-        t = total;
+        t = 0;
+        for (int i = 0, n = pdf_count_pages(ctx, doc); i < n; ++i)
+            t += muPDFPage(ctx, doc, i, count);
     }
     fz_always(ctx) pdf_drop_document(ctx, doc);
     fz_catch(ctx) t = -1;
@@ -232,6 +244,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    const auto launch = Clock::now();
+    QThreadPool::globalInstance()->start([] { GXPDFAnnotTextLayout::prepareFonts(); });
+    QThreadPool::globalInstance()->waitForDone();
+    std::printf("fonts prepared at launch (background thread): %.2f ms\n", seconds(launch) * 1000);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     QTemporaryDir scratchDir;
     fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
@@ -271,8 +287,8 @@ int main(int argc, char **argv)
     }
     std::printf("ours  (updateAnnotsAppearance, all files): %.2f ms\n", oursTotal * 1000);
     std::printf("MuPDF (pdf_update_appearance, all files): %.2f ms\n", theirsTotal * 1000);
-    std::printf("ratio ours/MuPDF: %.2f\n", ratio(oursTotal, theirsTotal));
-    std::printf("ours again, page text layouts made: %.2f ms, ratio %.2f\n", warmTotal * 1000,
+    std::printf("ratio ours/MuPDF: %.2f (goal <= 10)\n", ratio(oursTotal, theirsTotal));
+    std::printf("ours again, page text layouts made: %.2f ms, ratio %.2f (goal <= 3)\n", warmTotal * 1000,
                 ratio(warmTotal, theirsTotal));
 
     double bestOurs = 1e9, bestTheirs = 1e9;
@@ -280,8 +296,8 @@ int main(int argc, char **argv)
         bestOurs = std::min(bestOurs, oursFreeText(first));
         bestTheirs = std::min(bestTheirs, muPDFFreeText(ctx, first, scratchDir.filePath(QStringLiteral("free.pdf"))));
     }
-    std::printf("free text of 2,000 characters: ours %.2f ms, MuPDF %.2f ms, ratio %.2f\n", bestOurs * 1000,
-                bestTheirs * 1000, ratio(bestOurs, bestTheirs));
+    std::printf("free text of 2,000 characters: ours %.2f ms, MuPDF %.2f ms, ratio %.2f (goal <= 10)\n",
+                bestOurs * 1000, bestTheirs * 1000, ratio(bestOurs, bestTheirs));
     fz_drop_context(ctx);
     return 0;
 }

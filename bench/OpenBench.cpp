@@ -111,6 +111,6 @@ int main(int argc, char **argv)
     std::printf("files that open in both: %d (page counts differ on %d)\n", files, disagree);
     std::printf("ours  (GXPDFDocument open + pageCount):  %.1f ms\n", ours * 1000);
     std::printf("MuPDF (fz_open_document + fz_count_pages): %.1f ms\n", theirs * 1000);
-    std::printf("ratio ours/MuPDF: %.2f (goal <= 1.2)\n", theirs > 0 ? ours / theirs : 0.0);
+    std::printf("ratio ours/MuPDF: %.2f (goal <= 1.1)\n", theirs > 0 ? ours / theirs : 0.0);
     return 0;
 }

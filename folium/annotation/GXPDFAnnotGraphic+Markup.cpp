@@ -10,6 +10,8 @@
 #include "GXPDFParagraph.h"
 #include "GXPDFQuadrangle.h"
 
+#include <vellum/Layout.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -150,7 +152,16 @@ QRectF GXPDFAnnotGraphic::rectWithPointsPointB(const QPointF &pointA, const QPoi
 bool GXPDFAnnotGraphic::isVerticalWriting(const QRectF &rect)
 {
     const auto &pdfPage = _annotItem->pdfPage();
-    auto layout = pdfPage ? pdfPage->textLayout() : nullptr;
+    if (!pdfPage)
+        return false;
+    // Analysing the page's text costs far more than drawing the mark: only
+    // a page with vertical fonts needs it.
+    if (!m_pageMayWriteVertically)
+        m_pageMayWriteVertically =
+            pdfPage->pdfPageObject() && nsVellum::PdfPageMayWriteVertically(pdfPage->pdfPageObject());
+    if (!*m_pageMayWriteVertically)
+        return false;
+    auto layout = pdfPage->textLayout();
     if (!layout)
         return false;
     std::shared_ptr<GXPDFParagraph> chosen;

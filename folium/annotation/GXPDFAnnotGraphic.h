@@ -163,4 +163,6 @@ private:
     cocoa::BezierPath toStorage(const cocoa::BezierPath &path) const;
 
     std::shared_ptr<GXPDFPageAnnot> _annotItem;
+    // Whether the page has fonts that write vertically; asked once per drawing.
+    std::optional<bool> m_pageMayWriteVertically;
 };

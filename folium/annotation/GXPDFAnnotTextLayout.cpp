@@ -145,6 +145,13 @@ QSizeF GXPDFAnnotTextLayout::oneLineSize(const QString &text, const QFont &font)
     return QSizeF(width, layout.lineCount() * layout.lineHeight());
 }
 
+void GXPDFAnnotTextLayout::prepareFonts()
+{
+    QFontDatabase::families();
+    const QFont font = fontNamed(QString(), 12);
+    GXPDFAnnotTextLayout(QStringLiteral("Quire works"), font, 100);
+}
+
 Qt::Alignment GXPDFAnnotTextLayout::switchAlignment(quint32 alignment)
 {
     switch (alignment) {

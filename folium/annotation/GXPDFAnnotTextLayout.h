@@ -44,6 +44,10 @@ public:
     // The text's extent set on one line, line breaks included as lines.
     static QSizeF oneLineSize(const QString &text, const QFont &font);
     static Qt::Alignment switchAlignment(quint32 alignment);
+    // Loads the system's font list and lays out a line in the default face,
+    // so that the first appearance does not pay for them. Safe on any thread
+    // once the application object exists; the program decides when to call.
+    static void prepareFonts();
 
 private:
     QString m_text;

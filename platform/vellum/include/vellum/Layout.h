@@ -161,4 +161,10 @@ public:
 // that is not the engine's own.
 VELLUM_EXPORT IPDFPageLayout *GetPdfPageLayout(IPDFDocPage *page);
 
+// Whether the page's text may be written vertically: a font of its resources
+// (forms, tiling patterns and Type 3 glyphs included) writes vertically, or
+// cannot be told apart without loading it. False answers hold without
+// analysing the page; true for a page that cannot be read.
+VELLUM_EXPORT bool PdfPageMayWriteVertically(IPDFDocPage *page);
+
 } // namespace nsVellum

@@ -11,6 +11,8 @@
 #include FT_FONT_FORMATS_H
 
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -70,6 +72,24 @@ fz_font *loadFromFile(fz_context *ctx, const char *path, int index)
     return font;
 }
 
+// A system face is read and digested once per process: every new document
+// that embeds it (the default face of each new text annotation) shares the
+// loaded program, and MuPDF finds it again by the digest kept in it.
+fz_font *sharedFromFile(fz_context *ctx, const char *path, int index)
+{
+    static std::mutex mutex;
+    // Never destroyed: the faces stay for the life of the process.
+    static auto &faces = *new std::map<std::pair<std::string, int>, fz_font *>;
+    std::lock_guard lock(mutex);
+    const auto key = std::make_pair(std::string(path), index);
+    if (auto it = faces.find(key); it != faces.end())
+        return fz_keep_font(ctx, it->second);
+    fz_font *font = loadFromFile(ctx, path, index);
+    if (font)
+        faces.emplace(key, fz_keep_font(ctx, font));
+    return font;
+}
+
 } // namespace
 
 EngineFTFont::EngineFTFont(fz_font *font, bool embedded) : m_embedded(embedded)
@@ -108,7 +128,7 @@ EngineFTFont *EngineFTFont::fromFile(const char *path, int faceIndex)
         setLastError(Result::InvalidArgument);
         return nullptr;
     }
-    fz_font *font = loadFromFile(ctx, path, faceIndex);
+    fz_font *font = sharedFromFile(ctx, path, faceIndex);
     if (!font) {
         setLastError(Result::FileNotFound);
         return nullptr;

@@ -235,8 +235,66 @@ std::u32string EnginePdfFont::textOf(fz_context *, pdf_font_desc *d, uint32_t co
     return text;
 }
 
+namespace {
+
+// The two-byte identity encoding, exactly as MuPDF makes it: code = CID.
+bool isIdentityEncoding(const pdf_cmap *cmap)
+{
+    return cmap && !cmap->usecmap && cmap->codespace_len == 1 && cmap->codespace[0].n == 2
+           && cmap->codespace[0].low == 0 && cmap->codespace[0].high == 0xFFFF && cmap->rlen == 1
+           && cmap->ranges[0].low == 0 && cmap->ranges[0].high == 0xFFFF && cmap->ranges[0].out == 0
+           && cmap->xlen == 0 && cmap->mlen == 0;
+}
+
+// The first (lowest) code of each character that one code maps to alone,
+// read from the ranges of a ToUnicode map over the identity encoding: what
+// asking every code in turn answers, without 65,536 lookups. Codes the map
+// leaves out show nothing (there is no fallback table). Ranges of a loaded
+// map are sorted and do not overlap.
+void reverseIdentity(const pdf_cmap *toUnicode, std::unordered_map<uint32_t, uint32_t> *out)
+{
+    auto take = [out](uint32_t code, int unicode) {
+        if (code > 0xFFFF || unicode <= 0 || unicode == 0xFFFD)
+            return;
+        auto [it, added] = out->emplace(uint32_t(unicode), code);
+        if (!added && code < it->second)
+            it->second = code;
+    };
+    for (int i = 0; i < toUnicode->rlen; ++i)
+        for (uint32_t c = toUnicode->ranges[i].low; c <= toUnicode->ranges[i].high; ++c)
+            take(c, int(toUnicode->ranges[i].out + (c - toUnicode->ranges[i].low)));
+    for (int i = 0; i < toUnicode->xlen; ++i)
+        for (uint64_t c = toUnicode->xranges[i].low; c <= toUnicode->xranges[i].high && c <= 0xFFFF; ++c)
+            take(uint32_t(c), int(toUnicode->xranges[i].out + (c - toUnicode->xranges[i].low)));
+    for (int i = 0; i < toUnicode->mlen; ++i) {
+        // dict[out] is the length, the characters follow; only one shown
+        // character (after dropping zeros and U+FFFD) is a mapping of its own.
+        const int at = int(toUnicode->mranges[i].out);
+        if (at < 0 || at >= toUnicode->dlen)
+            continue;
+        const int len = toUnicode->dict[at];
+        int shown = 0, single = 0;
+        for (int k = 0; k < len && k < 16 && at + 1 + k < toUnicode->dlen; ++k) {
+            const int u = toUnicode->dict[at + 1 + k];
+            if (u > 0 && u != 0xFFFD) {
+                ++shown;
+                single = u;
+            }
+        }
+        if (shown == 1)
+            take(toUnicode->mranges[i].low, single);
+    }
+}
+
+} // namespace
+
 uint32_t EnginePdfFont::codeOf(fz_context *ctx, pdf_font_desc *d, uint32_t unicode, bool *found)
 {
+    if (!m_reverseBuilt && isIdentityEncoding(d->encoding) && d->to_unicode && !d->to_unicode->usecmap
+        && !d->to_unicode->tree && !d->cid_to_ucs) {
+        m_reverseBuilt = true;
+        reverseIdentity(d->to_unicode, &m_codeOfUnicode);
+    }
     if (!m_reverseBuilt) {
         m_reverseBuilt = true;
         // Every code of the code space, first mapping wins; bounded so that a

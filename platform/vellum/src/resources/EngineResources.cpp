@@ -276,7 +276,22 @@ IPDFFont *EngineFontResources::newProgramFont(fz_context *ctx, fz_font *font, bo
         fz_buffer *buf = nullptr;
         fz_var(buf);
         const int fileNum = program.fontFile;
-        if (fileNum && fzGuard(ctx, [&] { buf = pdf_load_stream_number(ctx, pdf, fileNum); }) && buf) {
+        // A font file written whole and plain from the program's bytes is
+        // copied from them, not read back from the document.
+        if (fileNum && font->buffer)
+            fzGuard(ctx, [&] {
+                unsigned char *bytes = nullptr;
+                const size_t size = fz_buffer_storage(ctx, font->buffer, &bytes);
+                pdf_obj *file = pdf_load_object(ctx, pdf, fileNum);
+                const bool whole = !pdf_dict_get(ctx, file, PDF_NAME(Filter))
+                                   && pdf_dict_get_int(ctx, file, PDF_NAME(Length)) == int64_t(size);
+                pdf_drop_obj(ctx, file);
+                if (whole)
+                    buf = fz_keep_buffer(ctx, font->buffer);
+            });
+        if (fileNum && !buf)
+            fzGuard(ctx, [&] { buf = pdf_load_stream_number(ctx, pdf, fileNum); });
+        if (buf) {
             unsigned char *data = nullptr;
             const size_t len = fz_buffer_storage(ctx, buf, &data);
             program.original.assign(data, data + len);

@@ -18,6 +18,68 @@
 namespace nsVellum::engine::text {
 namespace {
 
+// A Type 0 font writes in the mode of its CMap; a CMap of the file that
+// states no mode counts as vertical (its program may say so).
+bool fontMayWriteVertically(fz_context *ctx, pdf_obj *font)
+{
+    if (!pdf_name_eq(ctx, pdf_dict_get(ctx, font, PDF_NAME(Subtype)), PDF_NAME(Type0)))
+        return false;
+    pdf_obj *encoding = pdf_dict_get(ctx, font, PDF_NAME(Encoding));
+    if (pdf_is_name(ctx, encoding)) {
+        if (pdf_name_eq(ctx, encoding, PDF_NAME(Identity_H)))
+            return false;
+        if (pdf_name_eq(ctx, encoding, PDF_NAME(Identity_V)))
+            return true;
+        pdf_cmap *cmap = pdf_load_system_cmap(ctx, pdf_to_name(ctx, encoding));
+        const int mode = pdf_cmap_wmode(ctx, cmap);
+        pdf_drop_cmap(ctx, cmap);
+        return mode != 0;
+    }
+    if (pdf_is_stream(ctx, encoding)) {
+        pdf_obj *mode = pdf_dict_get(ctx, encoding, PDF_NAME(WMode));
+        return !pdf_is_int(ctx, mode) || pdf_to_int(ctx, mode) != 0;
+    }
+    return false;
+}
+
+// Each dictionary once: resources are shared and may refer to themselves.
+bool firstVisit(fz_context *ctx, pdf_obj *obj, std::set<int> *seen)
+{
+    return !pdf_is_indirect(ctx, obj) || seen->insert(pdf_to_num(ctx, obj)).second;
+}
+
+// Throws on a damaged file. Nothing here owns C++ objects: it runs in fz_try.
+bool resourcesMayWriteVertically(fz_context *ctx, pdf_obj *resources, std::set<int> *seen, int depth)
+{
+    if (!pdf_is_dict(ctx, resources) || !firstVisit(ctx, resources, seen))
+        return false;
+    if (depth > 32)
+        return true;
+    pdf_obj *fonts = pdf_dict_get(ctx, resources, PDF_NAME(Font));
+    for (int i = 0, n = pdf_dict_len(ctx, fonts); i < n; ++i) {
+        pdf_obj *font = pdf_dict_get_val(ctx, fonts, i);
+        if (!pdf_is_dict(ctx, font) || !firstVisit(ctx, font, seen))
+            continue;
+        if (fontMayWriteVertically(ctx, font))
+            return true;
+        if (pdf_name_eq(ctx, pdf_dict_get(ctx, font, PDF_NAME(Subtype)), PDF_NAME(Type3))
+            && resourcesMayWriteVertically(ctx, pdf_dict_get(ctx, font, PDF_NAME(Resources)), seen, depth + 1))
+            return true;
+    }
+    for (pdf_obj *kind : {PDF_NAME(XObject), PDF_NAME(Pattern)}) {
+        pdf_obj *entries = pdf_dict_get(ctx, resources, kind);
+        for (int i = 0, n = pdf_dict_len(ctx, entries); i < n; ++i) {
+            pdf_obj *entry = pdf_dict_get_val(ctx, entries, i);
+            if (!pdf_is_dict(ctx, entry) || !firstVisit(ctx, entry, seen))
+                continue;
+            // Images and shadings carry no resources.
+            if (resourcesMayWriteVertically(ctx, pdf_dict_get(ctx, entry, PDF_NAME(Resources)), seen, depth + 1))
+                return true;
+        }
+    }
+    return false;
+}
+
 TPDFQuadrangle<float> toQuad(const fz_quad &q)
 {
     // Lower-left, lower-right, upper-right, upper-left.
@@ -440,5 +502,25 @@ IPDFParagraphList *EnginePageLayout::GetParagraphs()
 namespace nsVellum {
 
 IPDFPageLayout *GetPdfPageLayout(IPDFDocPage *page) { return engine::text::EnginePageLayout::create(page); }
+
+bool PdfPageMayWriteVertically(IPDFDocPage *page)
+{
+    using namespace engine;
+    EngineDocPage *engine = page ? EngineDocPage::from(page) : nullptr;
+    fz_context *ctx = threadContext();
+    if (!engine || !ctx)
+        return true;
+    std::lock_guard<std::recursive_mutex> guard(engine->document()->lock());
+    if (!engine->isCurrent())
+        return true;
+    std::set<int> seen;
+    bool vertical = true;
+    if (!fzGuard(ctx, [&] {
+            pdf_obj *resources = pdf_dict_get_inheritable(ctx, engine->pageObject(ctx), PDF_NAME(Resources));
+            vertical = text::resourcesMayWriteVertically(ctx, resources, &seen, 0);
+        }))
+        return true;
+    return vertical;
+}
 
 } // namespace nsVellum
