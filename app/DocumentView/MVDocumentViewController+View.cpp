@@ -116,11 +116,7 @@ void MVDocumentViewController::pdfDocumentModifyScale(GXPDFDocument *, float sca
             offset = shown.isEmpty() ? QPointF() : shown.topLeft() - frame.topLeft();
             oldSize = frame.size();
         }
-        for (qint64 i = 0; i < list->countOfPageViews(); ++i) {
-            MVPageView *view = list->pageViewAtIndex(i);
-            if (auto page = view->pdfPage())
-                view->resize(page->showRect().size().toSize());
-        }
+        m_pageViewController->resizeToShowRects();
         list->rearrangePageViews();
         if (focusView && oldSize.width() > 0 && oldSize.height() > 0) {
             const QSizeF newSize(focusView->size());
@@ -134,8 +130,7 @@ void MVDocumentViewController::pdfDocumentModifyScale(GXPDFDocument *, float sca
             view->setPageImage(QImage());
             view->updateImageToDisplayWithStepping();
         }
-        for (qint64 i = 0; i < list->countOfPageViews(); ++i) {
-            MVPageView *view = list->pageViewAtIndex(i);
+        for (MVPageView *view : list->existingPageViews()) {
             view->resetAnnotViews();
             view->resetFieldViews();
             view->cancelEditing();

@@ -261,3 +261,61 @@ TEST(PageRenderTest, ThousandPagesPagedThroughWithKeysAndClosedWithJobsInFlight)
     shown.reset();
     SUCCEED();
 }
+
+TEST(PageRenderTest, ViewsAreMadeOnlyNearSightAndOnDemand)
+{
+    QList<FixturePage> fixturePages(1000, FixturePage{300, 200});
+    auto doc = openFixture(fixturePages);
+    ASSERT_TRUE(doc);
+    Shown shown(doc, 1);
+    MVPageListView *list = shown.list();
+    auto manager = doc->pageManager();
+    const auto madeIndexes = [&] {
+        QList<qint64> made;
+        for (MVPageView *view : list->existingPageViews())
+            made << list->indexOfPageView(view);
+        return made;
+    };
+    // A 400-point area shows two or three 200-point pages: a handful of views.
+    EXPECT_LE(madeIndexes().size(), 8);
+    EXPECT_TRUE(madeIndexes().contains(0));
+    EXPECT_EQ(list->countOfPageViews(), 1000);
+
+    // Any page's view on demand: the right page, where the layout put it,
+    // the same view while it lives, and what the page answers as its view.
+    EXPECT_EQ(list->existingPageViewAtIndex(700), nullptr);
+    MVPageView *far = shown.page(700);
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->pdfPage(), manager->pageAtIndex(700));
+    EXPECT_EQ(QRectF(far->geometry()), list->pageFrameAtIndex(700));
+    EXPECT_EQ(shown.page(700), far);
+    EXPECT_EQ(manager->pageAtIndex(700)->pageView(), far);
+    EXPECT_EQ(list->indexOfPageView(far), 700);
+    EXPECT_EQ(list->pageViewAtIndex(1000), nullptr);
+    EXPECT_EQ(list->pageViewAtIndex(-1), nullptr);
+
+    // Paging through keeps the made views few and near the visible pages.
+    qsizetype most = 0;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(list, Qt::Key_PageDown);
+        most = std::max(most, madeIndexes().size());
+    }
+    EXPECT_LE(most, 10);
+    const qint64 focus = list->indexOfFocusPageView();
+    for (qint64 index : madeIndexes())
+        EXPECT_LE(std::abs(index - focus), 5) << index;
+    for (MVPageView *view : list->visiblePageViews())
+        EXPECT_TRUE(view->isVisible());
+
+    // The view of page 0 went; asked for again, it is made anew and correct.
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(list->existingPageViewAtIndex(0), nullptr);
+    EXPECT_EQ(list->indexOfFocusPageView(), 999);
+    MVPageView *again = shown.page(0);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pdfPage(), manager->pageAtIndex(0));
+    EXPECT_EQ(QRectF(again->geometry()), list->pageFrameAtIndex(0));
+    ASSERT_TRUE(shown.settle());
+    for (MVPageView *view : list->visiblePageViews())
+        EXPECT_FALSE(view->pageImage().isNull());
+}

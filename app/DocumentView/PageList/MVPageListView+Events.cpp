@@ -36,9 +36,9 @@ void MVPageListView::setCursorNamed(const QString &name)
 void MVPageListView::setLayoutMode(qint64 mode)
 {
     m_layoutMode = mode;
-    for (MVPageView *view : m_pageViews)
+    for (MVPageView *view : existingPageViews())
         view->setPageImage(QImage());
-    if (m_pageViews.isEmpty())
+    if (m_slots.isEmpty())
         return;
     const QPointF offset = focusOffset();
     rearrangePageViews();
@@ -47,10 +47,9 @@ void MVPageListView::setLayoutMode(qint64 mode)
 
 QPointF MVPageListView::focusOffset() const
 {
-    const MVPageView *focus = pageViewAtIndex(m_focusIndex);
-    if (!focus)
+    if (m_focusIndex < 0 || m_focusIndex >= m_slots.size())
         return QPointF(MVPageLayout::kGap, MVPageLayout::kGap);
-    const QRectF f(focus->geometry());
+    const QRectF f = m_slots[m_focusIndex].frame;
     const QRectF i = f.intersected(documentVisibleRect());
     if (i.isEmpty())
         return QPointF(MVPageLayout::kGap, MVPageLayout::kGap);
@@ -67,7 +66,7 @@ void MVPageListView::resizeEvent(QResizeEvent *event)
 
 void MVPageListView::resizeSubviewsWithOldSize()
 {
-    if (m_pageViews.isEmpty()) {
+    if (m_slots.isEmpty()) {
         m_container->resize(viewport()->size());
         return;
     }
@@ -101,7 +100,7 @@ void MVPageListView::scrollWheel(QWheelEvent *event)
     const QSizeF df = documentSize();
     const bool top = 0 >= v.y();
     const bool bottom = v.y() + v.height() >= df.height();
-    const qint64 count = m_pageViews.size();
+    const qint64 count = m_slots.size();
     if (m_layoutMode == 0) {
         if (dy > 0 && m_focusIndex > 0 && top) {
             setFocusPage(m_focusIndex - 1);
@@ -141,8 +140,7 @@ void MVPageListView::processKeyDown(QKeyEvent *event)
 {
     const QRectF v = documentVisibleRect();
     const QRectF b(QPointF(0, 0), documentSize());
-    const MVPageView *focus = pageViewAtIndex(m_focusIndex);
-    const double focusHeight = focus ? focus->height() : 0;
+    const double focusHeight = pageFrameAtIndex(m_focusIndex).height();
     QPointF o = v.topLeft();
     const bool paged = m_layoutMode == 0 || m_layoutMode == 2;
     const qint64 step = m_layoutMode == 2 ? 2 : 1;
