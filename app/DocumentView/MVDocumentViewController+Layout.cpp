@@ -185,7 +185,23 @@ void MVDocumentViewController::fillLeftContainerSizeBox()
 void MVDocumentViewController::awakeFromNib()
 {
     showMessageView();
-    m_splitViewControl->setPaneWidth(2, kRightPaneWidth);
+    updateRightPane();
+}
+
+bool MVDocumentViewController::rightPaneHasContent() const
+{
+    return m_rightContainerView && !m_rightContainerView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty();
+}
+
+int MVDocumentViewController::rightPaneWidth() const { return rightPaneHasContent() ? kRightPaneWidth : 0; }
+
+void MVDocumentViewController::updateRightPane()
+{
+    // An empty pane would only be a grey band beside the pages: it is hidden
+    // and the pages take its room until something is put into it.
+    const bool shown = rightPaneHasContent();
+    m_rightContainerView->setVisible(shown);
+    m_splitViewControl->setPaneWidth(2, shown ? kRightPaneWidth : 0);
 }
 
 bool MVDocumentViewController::eventFilter(QObject *watched, QEvent *event)
@@ -205,14 +221,14 @@ bool MVDocumentViewController::eventFilter(QObject *watched, QEvent *event)
 int MVDocumentViewController::splitViewConstrainMinCoordinateOfSubviewAt(int divider) const
 {
     const int width = m_splitView->width();
-    return divider == 0 ? kLeftCollapsedWidth : width - kRightPaneWidth;
+    return divider == 0 ? kLeftCollapsedWidth : width - rightPaneWidth();
 }
 
 int MVDocumentViewController::splitViewConstrainMaxCoordinateOfSubviewAt(int divider) const
 {
     const int width = m_splitView->width();
     if (divider != 0)
-        return width - kRightPaneWidth;
+        return width - rightPaneWidth();
     return m_leftSideBarController && m_leftSideBarController->type() == 3 ? 550 : width - 550;
 }
 
@@ -275,6 +291,8 @@ void MVDocumentViewController::showOrHideNavigation()
 void MVDocumentViewController::showOrHideToolView()
 {
     view();
+    if (!rightPaneHasContent())
+        return;
     const int rightWidth = m_splitViewControl->paneWidth(2);
     if (rightWidth + m_splitView->handleWidth() <= 1 && rightWidth != 0)
         m_splitViewControl->setDividerPosition(1, kRightPaneWidth);

@@ -211,6 +211,13 @@ void MVDocumentViewController::clickPageDisplayModeBtn(QObject *sender)
     if (auto status = center->currentStatus()) {
         status->setPageLayoutMode(tag);
         center->forceStatusNotice();
+        // A fitting zoom fits the new layout too: two pages side by side
+        // need half the width each. (Before the pages are first shown the
+        // default zoom is still to come and fits by itself.)
+        const qint64 zoomType = status->zoomType();
+        if (zoomType >= 1 && zoomType <= 3 && m_pendingZoomType < 0 && m_pageViewController
+            && m_pageViewController->pageListView()->isVisible())
+            zoom(zoomType);
     }
     GXPDFHeapLog::info(1, QStringLiteral("Relayout Page"), QString::number(tag));
 }
@@ -226,7 +233,7 @@ void MVDocumentViewController::setFormToolBarButtonStatus()
         m_formCanOCR = true;
         m_formShowType = 2;
     }
-    if (auto form = document->docAcroForm(); form && form->pdfAcroFormObject() && form->pdfAcroFormObject()->GetFieldCount() > 0) {
+    if (auto form = document->docAcroForm(); form && form->pdfAcroFormObject() && !form->fields().value_or(GXPDFAcroForm::FieldList()).isEmpty()) {
         m_formCanForm = true;
         m_formShowType = 1;
     }

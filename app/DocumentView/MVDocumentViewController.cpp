@@ -29,6 +29,7 @@
 #include "NotificationCenter.h"
 #include "UndoManager.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -177,6 +178,8 @@ void MVDocumentViewController::setSubviewSubview(QWidget *container, QWidget *vi
         container->layout()->addWidget(view);
     }
     view->show();
+    if (container == m_rightContainerView)
+        updateRightPane();
 }
 
 void MVDocumentViewController::switchMiddleSubview(int index)
@@ -207,17 +210,28 @@ void MVDocumentViewController::openDocument()
 {
     view();
     long status = tryOpenDocument();
+    auto document = m_document.lock();
+    if (status == 3 && document && !document->knownPassword().isEmpty()
+        && document->openPassword(GXPDFStream::pdfObjectMode(document->filePath(), 0), document->knownPassword())
+               == GXPDFDocument::Opened) {
+        status = 0;
+        MVDocumentController::share()->addDocument(document);
+    }
     if (status == 3) {
-        auto document = m_document.lock();
+        // Behind the prompt the tab shows its own password view, never the
+        // pages of another document.
+        switchMiddleSubview(1);
         MVDecryptController *prompt = MVDecryptController::share();
         prompt->decryptWithDocuments({document});
         status = prompt->succeedDocuments().size() == 1 ? 0 : 1;
         if (status == 0)
             MVDocumentController::share()->addDocument(document);
     }
+    if (document)
+        document->setKnownPassword(QString());
     showDocument(status);
     MVDocumentController::share()->relayoutRecentViews();
-    if (auto document = m_document.lock())
+    if (document)
         GXPDFHeapLog::info(0, QStringLiteral("Open Document"), document->filePath());
 }
 
@@ -344,6 +358,8 @@ void MVDocumentViewController::loadDocumentViews()
     const qint64 zoomType = zoomDefault == 1 ? 3 : zoomDefault == 2 ? 1 : zoomDefault == 3 ? 2 : 0;
     MVPageListView *list = m_pageViewController->pageListView();
     if (list->isVisible()) {
+        // Laid out first: fitting needs the list's real size.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         zoom(zoomType);
     } else {
         m_pendingZoomType = zoomType;
@@ -377,6 +393,27 @@ void MVDocumentViewController::focusPageViewDidChangePageIndex(MVPageViewControl
         page->update();
     m_focusPageIndex = index;
     GXPDFPageLayout::setInitKind(m_paragraphDetectMode);
+    // The title names the page in sight, however the focus moved (keys,
+    // scrolling, Go to Page, links).
+    auto *windowController = dynamic_cast<MVDocumentWindowController *>(m_delegate);
+    if (document && windowController && windowController->isWindowLoaded()
+        && windowController->focusDocViewController() == this
+        && QFileInfo(document->filePath()).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0)
+        windowController->window()->setWindowTitle(MVDocumentWindowController::pageTitle(document.get(), index + 1));
+}
+
+void MVDocumentViewController::makePagesFirstResponder()
+{
+    if (!m_pageViewController || !isViewLoaded() || m_middleContainerView->isAncestorOf(m_encryptionView))
+        return;
+    MVPageListView *list = m_pageViewController->pageListView();
+    QWidget *target = m_pageViewController->pageViewAtIndex(m_focusPageIndex);
+    if (!target || target->isHidden())
+        target = list;
+    // A view inside the page (a field being typed in) keeps the keys.
+    if (QWidget *now = target->window()->focusWidget(); now && target->isAncestorOf(now))
+        return;
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void MVDocumentViewController::exitFocusDocument()

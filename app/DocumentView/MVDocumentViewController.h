@@ -78,6 +78,9 @@ public:
     long paragraphDetectMode() const { return m_paragraphDetectMode; }
     void setParagraphDetectMode(long mode);
     void exitFocusDocument();
+    // Keyboard focus to the focus page (the page list when it has none), so
+    // that the paging keys work without a click.
+    void makePagesFirstResponder();
     void updateToolBoxItems() {}
     void updateFormsStatus() {}
 
@@ -245,6 +248,10 @@ public:
     void selectLeftSideBarTypeIsExpand(qint64 type, bool isExpand) override;
     void showOrHideNavigation();
     void showOrHideToolView();
+    // The right pane shows only while it holds something (the tool box).
+    bool rightPaneHasContent() const;
+    int rightPaneWidth() const;
+    void updateRightPane();
     void clickMenuBtn(QWidget *button);
     // Divider limits, as the split view's delegate answers them.
     int splitViewConstrainMinCoordinateOfSubviewAt(int divider) const;

@@ -52,6 +52,9 @@ TEST(DocumentViewPanesTest, DividersStayInsideTheirLimitsOnEveryDrag)
     MVSplitView *split = v.controller->splitViewControl();
     const int w = split->width();
     ASSERT_EQ(w, 1200);
+    // A stand-in for the tool box: the right pane shows only with something in it.
+    v.controller->setSubviewSubview(v.controller->rightContainerView(), new QWidget);
+    QCoreApplication::processEvents();
     struct Case {
         const char *name;
         qint64 panel;
@@ -173,6 +176,16 @@ TEST(DocumentViewPanesTest, LeftAndRightPanesHideAndShowAgain)
     EXPECT_EQ(split->sizes()[0], 0);
     v.controller->showOrHideNavigation();
     EXPECT_EQ(split->sizes()[0], 284);
+    // Empty, the right pane is hidden and stays so; the pages have its room.
+    EXPECT_FALSE(v.controller->rightContainerView()->isVisible());
+    v.controller->showOrHideToolView();
+    EXPECT_EQ(split->sizes()[2], 0);
+    EXPECT_EQ(split->sizes()[0] + split->sizes()[1] + split->handleWidth(), split->width());
+    // With a tool box in it, it shows at 250 and toggles.
+    v.controller->setSubviewSubview(v.controller->rightContainerView(), new QWidget);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(v.controller->rightContainerView()->isVisible());
+    EXPECT_EQ(split->sizes()[2], 250);
     v.controller->showOrHideToolView();
     EXPECT_EQ(split->sizes()[2], 0);
     v.controller->showOrHideToolView();

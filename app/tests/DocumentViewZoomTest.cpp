@@ -96,7 +96,7 @@ TEST(DocumentViewZoomTest, WithoutRoomForThePagesFitsLeaveTheFactor)
     OpenView v({{300, 200}});
     ASSERT_TRUE(v.opened());
     // Side panes take all but a few points: less than the margins.
-    v.controller->view()->resize(545, 800);
+    v.controller->view()->resize(295, 800);
     QCoreApplication::processEvents();
     ASSERT_LT(v.list()->documentVisibleRect().width(), 21);
     for (qint64 type : {1, 2, 3}) {

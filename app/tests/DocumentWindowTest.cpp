@@ -228,8 +228,9 @@ TEST_F(DocumentWindowTest, FilesThatDoNotOpenCloseTheirTabWithTheRightMessage)
         const auto document = open(path(c.file));
         EXPECT_EQ(script.remaining(), 0);
         EXPECT_EQ(script.shown(), expectedShown);
-        if (c.file.endsWith(QLatin1String(".txt")) || c.file.startsWith(QLatin1String("damaged")))
+        if (c.file.endsWith(QLatin1String(".txt")) || c.file.startsWith(QLatin1String("damaged"))) {
             EXPECT_TRUE(texts.join(' ').contains(QStringLiteral("could not be opened"))) << texts.join(' ').toStdString();
+        }
         if (c.opens) {
             ASSERT_TRUE(document);
             EXPECT_EQ(document->openStatus(), GXPDFDocument::Opened);

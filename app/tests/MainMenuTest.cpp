@@ -15,6 +15,9 @@
 #include "MVStatusCenter.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
+#include "Workspace.h"
+
+#include <QFileInfo>
 
 #include <QMainWindow>
 #include <QMenu>
@@ -65,7 +68,7 @@ protected:
         QList<QMenu *> menus = bar->findChildren<QMenu *>();
         for (QMenu *m : menus) {
             m->popup(m_window->window()->geometry().center());
-            QTest::qWaitForWindowExposed(m);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(m));
             for (QAction *a : m->actions())
                 if (!a->isSeparator() && !a->menu())
                     shown.insert(MVMenuItemAction(a).isEmpty() ? a->text().toUtf8() : MVMenuItemAction(a),
@@ -108,16 +111,34 @@ TEST_F(MainMenuTest, EveryWindowHasABarOfTheSameItems)
     EXPECT_FALSE(item("terminate:")->shortcut().isEmpty());
 }
 
+// Items whose commands come with later work: nobody answers them yet.
+const char *const laterItems[] = {
+    "click_PDF_From_File_MenuItem:",     "click_Combine_Files_MenuItem:",   "click_PDF_from_Clipboard:",
+    "click_PDF_from_Screen_Capture:",    "click_PDF_from_Window_Capture:",  "click_PDF_from_Selection_Capture:",
+    "click_PDF_from_Web_Page:",          "click_Optimized_PDF_MenuItem:",   "click_Save_Pages_As_One_Image:",
+    "click_OCR_Task_Management:",        "click_Dropbox_Open_MenuItem:",    "click_Dropbox_Upload_MenuItem:",
+    "click_Dropbox_Unlink_MenuItem:",    "click_Print_MenuItem:",           "click_Send_File_MenuItem:",
+    "cut:",                              "copy:",                           "paste:",
+    "delete:",                           "selectAll:",                      "deselectAll:",
+    "click_Find_MenuItem:",              "click_Find_Next_MenuItem:",       "click_Find_Previous_MenuItem:",
+    "click_Properties_MenuItem:",        "click_Edit_Text_Image_MenuItem:", "click_Zoom_In:",
+    "click_Zoom_Out:"};
+
 TEST_F(MainMenuTest, WithOnlyTheHomeTabDocumentItemsAreDisabled)
 {
     const QHash<QByteArray, bool> shown = lookThroughMenus();
-    for (const char *action : {"click_Open_MenuItem:", "click_About_MenuItem:", "click_Preferences_MenuItem:",
-                               "terminate:"})
+    for (const char *action :
+         {"click_Open_MenuItem:", "click_Blank_Document_MenuItem:", "click_Product_Help_MenuItem:",
+          "click_Support_Center_MenuItem:", "click_Product_Page_MenuItem:", "click_Check_For_Updates_MenuItem:",
+          "click_License_Agreement_MenuItem:", "click_About_MenuItem:", "click_Preferences_MenuItem:", "terminate:"})
         EXPECT_TRUE(shown.value(action)) << action;
     for (const char *action : {"click_Close_MenuItem:", "click_Save_MenuItem:", "click_Save_As_MenuItem:",
                                "click_Revet_MenuItem:", "undo:", "redo:", "click_Single_Page_View_MenuItem:",
-                               "click_Fit_Width_MenuItem:", "click_First_Page_MenuItem:", "click_Page_MenuItem:",
-                               "Print...", "Copy", "Find"}) {
+                               "click_Fit_Width_MenuItem:", "click_First_Page_MenuItem:", "click_Page_MenuItem:"}) {
+        ASSERT_TRUE(shown.contains(action)) << action;
+        EXPECT_FALSE(shown.value(action)) << action;
+    }
+    for (const char *action : laterItems) {
         ASSERT_TRUE(shown.contains(action)) << action;
         EXPECT_FALSE(shown.value(action)) << action;
     }
@@ -127,6 +148,76 @@ TEST_F(MainMenuTest, WithOnlyTheHomeTabDocumentItemsAreDisabled)
     QTest::qWait(20);
     EXPECT_EQ(MVDocumentController::share()->allDocumentWindowControllers().size(), 1);
     EXPECT_TRUE(m_window->window()->isVisible());
+}
+
+TEST_F(MainMenuTest, WithADocumentLaterItemsStayOffAndTheMenuKeepsItsOwn)
+{
+    ASSERT_TRUE(open(QStringLiteral("focus.pdf"), 2));
+    ASSERT_TRUE(menu()->delegate());
+    const QHash<QByteArray, bool> shown = lookThroughMenus();
+    for (const char *action : laterItems)
+        EXPECT_FALSE(shown.value(action)) << action;
+    for (const char *action : {"click_Open_MenuItem:", "click_Blank_Document_MenuItem:", "click_Close_MenuItem:",
+                               "click_Save_As_MenuItem:", "click_Full_Screen_Page_MenuItem:",
+                               "click_License_Agreement_MenuItem:", "click_About_MenuItem:"})
+        EXPECT_TRUE(shown.value(action)) << action;
+    // Standard keys where the desktop has one; Delete is the page view's own.
+    for (const char *action : {"click_Blank_Document_MenuItem:", "click_Print_MenuItem:", "click_Find_MenuItem:",
+                               "click_Zoom_In:", "click_Zoom_Out:", "cut:", "copy:", "paste:", "selectAll:"})
+        EXPECT_FALSE(item(action)->shortcut().isEmpty()) << action;
+    EXPECT_TRUE(item("delete:")->shortcut().isEmpty());
+    // The help links carry the tags the App Store build hides them by.
+    EXPECT_EQ(MVMenuItemTag(item("click_Product_Help_MenuItem:")), 100);
+    EXPECT_EQ(MVMenuItemTag(item("click_Support_Center_MenuItem:")), 101);
+    EXPECT_EQ(MVMenuItemTag(item("click_Product_Page_MenuItem:")), 102);
+}
+
+TEST_F(MainMenuTest, EditTextAndImagesFollowsTheModeAndTheTestMenuIsForDebugBuildsOnly)
+{
+    ASSERT_TRUE(open(QStringLiteral("edit.pdf"), 1));
+    MVStatusCenter *center = MVStatusCenter::share();
+    QAction *editItem = item("click_Edit_Text_Image_MenuItem:");
+    struct Case {
+        const char *name;
+        qint64 mode, handleType;
+        const char *title;
+    } cases[] = {{"edit mode, select tool", 2, 0, "Close Edit Text & Images"},
+                 {"edit mode, add-text tool", 2, 1, "Edit Text & Images"},
+                 {"view mode", 0, 0, "Edit Text & Images"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        center->beginStatusGroup();
+        center->setMainMode(c.mode);
+        center->setHandleType(c.handleType);
+        center->endStatusGroup();
+        EXPECT_FALSE(menu()->validateMenuItem(editItem));
+        EXPECT_EQ(editItem->text(), QString::fromLatin1(c.title));
+    }
+    EXPECT_FALSE(menu()->menuTitles().contains(QStringLiteral("Test")));
+    EXPECT_FALSE(item("clickTestCreateStampMenuItem:"));
+    const QString about = item("click_About_MenuItem:")->text();
+    EXPECT_TRUE(about.startsWith(QStringLiteral("About "))) << about.toStdString();
+    EXPECT_TRUE(item("terminate:")->text().startsWith(QStringLiteral("Quit ")));
+}
+
+TEST_F(MainMenuTest, LicenseAgreementOpensAPrivateCopy)
+{
+    QStringList opened;
+    cocoa::Workspace::sharedWorkspace().setOpener([&](const QString &target) {
+        opened << target;
+        return true;
+    });
+    const QString copy = MVAppMainMenu::licenseCopyPath();
+    ASSERT_FALSE(copy.isEmpty());
+    // An older copy is replaced.
+    ASSERT_TRUE(writeFile(copy, "stale"));
+    item("click_License_Agreement_MenuItem:")->trigger();
+    cocoa::Workspace::sharedWorkspace().setOpener({});
+    ASSERT_EQ(opened, QStringList{copy});
+    EXPECT_FALSE(copy.startsWith(QStringLiteral("/tmp/EULA")));
+    EXPECT_TRUE(readFile(copy).startsWith("%PDF-"));
+    EXPECT_EQ(QFileInfo(copy).permissions() & (QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+    EXPECT_EQ(qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), copy}), 0);
 }
 
 TEST_F(MainMenuTest, DocumentItemsFollowThePageAndTheChanges)

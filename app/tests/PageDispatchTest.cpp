@@ -203,10 +203,11 @@ TEST_F(PageDispatchTest, PressesGoToTheModesFamiliesAndViewModeFollowsLinks)
         const QPoint at = c.onLink ? linkPoint(0) : offLinks();
         QTest::mouseClick(firstPage(), Qt::LeftButton, {}, at);
         EXPECT_EQ(m_log, c.records);
-        if (c.jumps)
+        if (c.jumps) {
             EXPECT_TRUE(QTest::qWaitFor([this] { return pages()->indexOfFocusPageView() == 2; }, 5000));
-        else
+        } else {
             EXPECT_EQ(pages()->indexOfFocusPageView(), 0);
+        }
         delete field;
     }
 }
@@ -351,10 +352,11 @@ TEST_F(PageDispatchTest, LaunchLinksOpenPdfAsTabsHandOtherFilesOverAndRefuseProg
         EXPECT_EQ(script.remaining(), 0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->tabCount() == c.tabs; }, 5000));
         EXPECT_EQ(m_opened, c.opened);
-        if (c.refused)
+        if (c.refused) {
             EXPECT_TRUE(texts.join(' ').contains(QStringLiteral("was not opened"))) << texts.join(' ').toStdString();
-        else
+        } else {
             EXPECT_TRUE(texts.join(' ').contains(QStringLiteral("PDF document request open")));
+        }
     }
     EXPECT_EQ(m_window->tabBarView()->tabText(2), QStringLiteral("other.PDF"));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("owned"))));

@@ -104,7 +104,7 @@ protected:
     // Waits for the tab of that file to be the focused one.
     std::shared_ptr<MVDocument> waitForFocus(const QString &name)
     {
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             auto focus = m_window ? m_window->focusDocument() : nullptr;
             return focus && QFileInfo(focus->filePath()).fileName() == name;
         }, 10000);
@@ -153,6 +153,8 @@ TEST_F(ProgramLoopTest, OpenPageSaveCloseAndQuitLikeAUser)
     m_delegate = std::make_unique<MVAppDelegate>();
     m_delegate->setInstallsCrashReporter(false);
     m_delegate->setExitHandler([this] { ++m_exits; });
+    // Not the first launch: no welcome carousel.
+    cocoa::UserDefaults::standardUserDefaults().setBoolForKey(true, QStringLiteral("isFirstRun"));
     m_delegate->applicationWillFinishLaunching();
     m_delegate->applicationOpenFiles({path(QStringLiteral("first.pdf"))});
     m_delegate->applicationDidFinishLaunching();

@@ -55,6 +55,11 @@ protected:
     }
     QProcess *start(const QStringList &args, bool withDisplay)
     {
+        // Not the first launch: the welcome carousel would hold the files back.
+        const QString settings = m_dir.filePath(QStringLiteral("config/Brightfold/Quireworks.ini"));
+        if (args.value(0) != QLatin1String("-ocrserver") && !QFileInfo::exists(settings)
+            && QDir().mkpath(QFileInfo(settings).absolutePath()))
+            writeFile(settings, "[General]\nisFirstRun=true\n");
         auto *process = new QProcess;
         process->setProcessEnvironment(environment(withDisplay));
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);

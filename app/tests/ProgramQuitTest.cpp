@@ -28,6 +28,8 @@ protected:
         m_delegate = std::make_unique<MVAppDelegate>();
         m_delegate->setInstallsCrashReporter(false);
         m_delegate->setExitHandler([this] { ++m_exits; });
+        // Not the first launch: no welcome carousel.
+        cocoa::UserDefaults::standardUserDefaults().setBoolForKey(true, QStringLiteral("isFirstRun"));
         m_delegate->applicationWillFinishLaunching();
         m_delegate->applicationDidFinishLaunching();
     }

@@ -8,9 +8,14 @@
 
 using nsVellum::Ref;
 
+// Any widget, a generic one included; other blocks are the caller's mistake.
 #define NEED_WIDGET()                                                                                          \
-    GXPDFAP_NEED("GXPDFAP+Field.cpp", GXPDFAPKindTextField, GXPDFAPKindCheckBox, GXPDFAPKindRadioButton,       \
-                 GXPDFAPKindComboBox, GXPDFAPKindListBox, GXPDFAPKindPushButton, GXPDFAPKindSignature)
+    do {                                                                                                       \
+        if (!isWidget())                                                                                       \
+            GXPDFAP_NEED("GXPDFAP+Field.cpp", GXPDFAPKindTextField, GXPDFAPKindCheckBox,                       \
+                         GXPDFAPKindRadioButton, GXPDFAPKindComboBox, GXPDFAPKindListBox,                      \
+                         GXPDFAPKindPushButton, GXPDFAPKindSignature);                                         \
+    } while (0)
 
 QString GXPDFAP::defaultStyle() const { return GXPDFString::adoptedText(pdfAPField()->GetDefaultStyle()); }
 

@@ -40,14 +40,14 @@ void GXPDFAP::setColor(const QColor &color)
 
 QColor GXPDFAP::fillColor() const
 {
-    if (!isWidgetKind(kind()))
+    if (!isWidget())
         GXPDFAP_NEED("GXPDFAP.cpp", GXPDFAPKindLine, GXPDFAPKindSquareCircle, GXPDFAPKindPolygon, GXPDFAPKindPolyLine);
     return annotsupport::adoptedColor(pdfAP()->GetFillColor());
 }
 
 void GXPDFAP::setFillColor(const QColor &color)
 {
-    if (!isWidgetKind(kind()))
+    if (!isWidget())
         GXPDFAP_NEED("GXPDFAP.cpp", GXPDFAPKindLine, GXPDFAPKindSquareCircle, GXPDFAPKindPolygon, GXPDFAPKindPolyLine);
     annotsupport::withColor(color, [&](nsVellum::IPDFColor *c) { return pdfAP()->SetFillColor(c); });
 }
@@ -78,7 +78,7 @@ std::shared_ptr<GXPDFBorderDesc> GXPDFAP::borderDesc()
 
 std::shared_ptr<GXPDFBorderStyleDesc> GXPDFAP::borderStyleDesc()
 {
-    if (!isWidgetKind(kind()))
+    if (!isWidget())
         GXPDFAP_NEED("GXPDFAP.cpp", GXPDFAPKindInk);
     if (!m_pdfBorderStyleDesc) {
         auto engine = Ref<nsVellum::IPDFBorderStyleDesc>::adopt(pdfAP()->GetBorderStyleDesc());
@@ -90,7 +90,7 @@ std::shared_ptr<GXPDFBorderStyleDesc> GXPDFAP::borderStyleDesc()
 
 void GXPDFAP::setBorderStyleDesc(const std::shared_ptr<GXPDFBorderStyleDesc> &desc)
 {
-    if (!isWidgetKind(kind()))
+    if (!isWidget())
         GXPDFAP_NEED("GXPDFAP.cpp", GXPDFAPKindInk);
     if (desc)
         pdfAP()->SetBorderStyleDesc(desc->pdfBorderStyleDesc());

@@ -173,7 +173,8 @@ public:
 
 private:
     void need(std::initializer_list<quint32> kinds, const char *method, const char *unit, int line) const;
-    static bool isWidgetKind(quint32 kind) { return kind >= GXPDFAPKindTextField && kind <= GXPDFAPKindSignature; }
+    // Any widget's block, a generic one (no field type in the file) included.
+    bool isWidget() const { return pdfAP()->IsWidget(); }
     QImage iconFrom(nsVellum::IPDFImage *image) const;
     // The engine image of a platform image added to the document's images.
     std::shared_ptr<GXPDFImage> addedImage(const QImage &image) const;

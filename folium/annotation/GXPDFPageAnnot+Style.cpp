@@ -111,6 +111,15 @@ void GXPDFPageAnnot::setBorderColor(const QColor &color)
     });
 }
 
+std::shared_ptr<GXPDFAPDefaultStyleUtility> GXPDFPageAnnot::loadedAPUtility()
+{
+    // The utility is the document's: another annotation may have loaded it.
+    auto utility = pdfAPUtility();
+    if (utility)
+        utility->load(fontDefaultStyle());
+    return utility;
+}
+
 void GXPDFPageAnnot::changeDefaultStyle(const std::function<void(GXPDFAPDefaultStyleUtility &)> &change)
 {
     auto utility = pdfAPUtility();
@@ -126,7 +135,7 @@ void GXPDFPageAnnot::changeDefaultStyle(const std::function<void(GXPDFAPDefaultS
 
 QColor GXPDFPageAnnot::fontColor()
 {
-    auto utility = pdfAPUtility();
+    auto utility = loadedAPUtility();
     return orClear(utility ? utility->fontColor() : QColor());
 }
 
@@ -164,7 +173,7 @@ void GXPDFPageAnnot::setFontName(const QString &name)
 
 double GXPDFPageAnnot::fontSize()
 {
-    auto utility = pdfAPUtility();
+    auto utility = loadedAPUtility();
     return utility ? utility->fontSize() : 0;
 }
 
@@ -176,7 +185,7 @@ void GXPDFPageAnnot::setFontSize(double size)
 
 quint32 GXPDFPageAnnot::alignment()
 {
-    auto utility = pdfAPUtility();
+    auto utility = loadedAPUtility();
     return utility ? utility->align() : 0;
 }
 

@@ -110,15 +110,16 @@ QString GXPDFPageAnnot::fontDefaultStyle()
         return QString();
     QString style = desc->defaultStyle();
     if (style.isEmpty() && pdfPage()) {
+        // The default is answered, not stored: a document that is only read
+        // saves as it was. The first setter stores it (changeDefaultStyle).
         GXPDFDocument *document = pdfPage()->pdfDocument();
         auto utility = GXPDFAPDefaultStyleUtility::pdfObject(document);
         auto fonts = GXPDFFontManager::pdfObject(document);
-        if (utility && fonts) {
+        if (utility && fonts && utility->load(QString())) {
             const QFont font = GXPDFFontManager::defaultFont();
             utility->setFontName(fonts->fontWithPDFFont(fonts->fontWithNSFont(font.family())));
             utility->setFontSize(font.pointSizeF());
             style = utility->data();
-            desc->setDefaultStyle(style);
         }
     }
     return style;

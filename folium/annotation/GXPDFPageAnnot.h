@@ -313,6 +313,8 @@ private:
     void storeStyleDesc(const std::shared_ptr<GXPDFBorderDesc> &holder,
                         const std::shared_ptr<GXPDFBorderStyleDesc> &desc);
     // Loads the default style, runs change and stores it back.
+    // The document's default-style utility loaded with this annotation's style.
+    std::shared_ptr<GXPDFAPDefaultStyleUtility> loadedAPUtility();
     void changeDefaultStyle(const std::function<void(GXPDFAPDefaultStyleUtility &)> &change);
 
     std::shared_ptr<GXPDFAnnot> m_annot;

@@ -8,8 +8,8 @@ class GXPDFBackgroundManager;
 
 class GXPDFBackgroundDelegate : public virtual GXPDFDelegate {
 public:
-    virtual void pdfBackgroundManagerCommittedWithDocument(GXPDFBackgroundManager *manager, GXPDFObject *document) {}
-    virtual void pdfBackgroundManagerPageIndexs(GXPDFBackgroundManager *manager, const QList<long> &pageIndexs) {}
+    virtual void pdfBackgroundManagerCommittedWithDocument(GXPDFBackgroundManager *manager, GXPDFObject *document) { (void)manager; (void)document; }
+    virtual void pdfBackgroundManagerPageIndexs(GXPDFBackgroundManager *manager, const QList<long> &pageIndexs) { (void)manager; (void)pageIndexs; }
 };
 
 class GXPDFBackgroundManager : public GXPDFDecorationManagerOf<nsVellum::IPDFBackgroundManager, nsVellum::IPDFBackground, GXPDFBackground, GXPDFBackgroundCollectionImp> {

@@ -9,7 +9,7 @@ class GXPDFBatesNumberManager;
 class GXPDFBatesNumberDelegate : public virtual GXPDFDelegate {
 public:
 
-    virtual void pdfBatesNumberManagerPageIndexs(GXPDFBatesNumberManager *manager, const QList<long> &pageIndexs) {}
+    virtual void pdfBatesNumberManagerPageIndexs(GXPDFBatesNumberManager *manager, const QList<long> &pageIndexs) { (void)manager; (void)pageIndexs; }
 };
 
 class GXPDFBatesNumberManager : public GXPDFDecorationManagerOf<nsVellum::IPDFBatesNumberManager, nsVellum::IPDFBatesNumber, GXPDFBatesNumber, GXPDFBatesNumberCollectionImp> {

@@ -8,8 +8,8 @@ class GXPDFHeaderFooterManager;
 
 class GXPDFHeaderFooterDelegate : public virtual GXPDFDelegate {
 public:
-    virtual void pdfHeaderFooterManagerCommittedWithDocument(GXPDFHeaderFooterManager *manager, GXPDFObject *document) {}
-    virtual void pdfHeaderFooterManagerPageIndexs(GXPDFHeaderFooterManager *manager, const QList<long> &pageIndexs) {}
+    virtual void pdfHeaderFooterManagerCommittedWithDocument(GXPDFHeaderFooterManager *manager, GXPDFObject *document) { (void)manager; (void)document; }
+    virtual void pdfHeaderFooterManagerPageIndexs(GXPDFHeaderFooterManager *manager, const QList<long> &pageIndexs) { (void)manager; (void)pageIndexs; }
 };
 
 class GXPDFHeaderFooterManager : public GXPDFDecorationManagerOf<nsVellum::IPDFHeaderFooterManager, nsVellum::IPDFHeaderFooter, GXPDFHeaderFooter, GXPDFHeaderFooterCollectionImp> {

@@ -8,8 +8,8 @@ class GXPDFWatermarkManager;
 
 class GXPDFWatermarkDelegate : public virtual GXPDFDelegate {
 public:
-    virtual void pdfWatermarkManagerCommittedWithDocument(GXPDFWatermarkManager *manager, GXPDFObject *document) {}
-    virtual void pdfWatermarkManagerPageIndexs(GXPDFWatermarkManager *manager, const QList<long> &pageIndexs) {}
+    virtual void pdfWatermarkManagerCommittedWithDocument(GXPDFWatermarkManager *manager, GXPDFObject *document) { (void)manager; (void)document; }
+    virtual void pdfWatermarkManagerPageIndexs(GXPDFWatermarkManager *manager, const QList<long> &pageIndexs) { (void)manager; (void)pageIndexs; }
 };
 
 class GXPDFWatermarkManager : public GXPDFDecorationManagerOf<nsVellum::IPDFWatermarkManager, nsVellum::IPDFWatermark, GXPDFWatermark, GXPDFWatermarkCollectionImp> {

@@ -1,20 +1,161 @@
 #pragma once
-// One form-field widget of a page, over the engine field.
+// One widget of one form field on a page, as the form tools hold it. It
+// reaches the field, the field's control for this widget, the widget and the
+// widget's appearance block afresh on every request (nothing is cached), and
+// its setters record undo through registerUndoRedo, then write to the engine
+// object that holds the value. Properties: GXPDFPageField+Properties.cpp.
 
-#include "GXPDFPageObject.h"
+#include "GXPDFField.h"
+#include "GXPDFIdentity.h"
 
-#include <vellum/AcroForm.h>
-
+#include <QColor>
+#include <QImage>
+#include <QRectF>
 #include <QString>
+#include <QVariantMap>
 
-class GXPDFPageField : public GXPDFPageObject {
+#include <memory>
+
+class GXPDFAP;
+class GXPDFFieldControl;
+class GXPDFPageFields;
+
+class GXPDFPageField : public GXPDFIdentity {
 public:
-    GXPDFPageField(nsVellum::IPDFField *pdfObject, std::shared_ptr<GXPDFPage> page);
+    GXPDFPageField(nsVellum::IPDFPageField *pdfObject, std::shared_ptr<GXPDFPage> page);
+    explicit GXPDFPageField(nsVellum::IPDFPageField *pdfObject);
     ~GXPDFPageField() override;
 
-    using GXPDFObject::pdfObject;
-    nsVellum::IPDFField *pdfFieldObject() const { return pdfObjectAs<nsVellum::IPDFField>(); }
+    using GXPDFIdentity::pdfObject;
+    nsVellum::IPDFPageField *pdfPageField() const { return pdfObjectAs<nsVellum::IPDFPageField>(); }
+    quint32 kind() const;
+    bool equal(const GXPDFPageField *other) const { return other && ID() == other->ID(); }
+    QString description() const;
+    QString fieldKindDescription() const;
+    static QString fieldKindDescription(quint32 kind);
 
-    // The fully qualified field name; null when the engine gives none.
-    QString fullName() const;
+    // The chain to the engine objects, new on each call.
+    std::shared_ptr<GXPDFFieldControl> fieldControl() const;
+    std::shared_ptr<GXPDFField> field() const;
+    std::shared_ptr<GXPDFAP> fieldAP() const;
+
+    // Display space of the page.
+    QRectF rect() const;
+    void setRect(const QRectF &rect);
+    void setPosition(const QPointF &point);
+
+    std::shared_ptr<GXPDFPageField> clone(const std::shared_ptr<GXPDFPage> &page) const;
+    bool resetField();
+
+    void updateAppearance();
+    const QVariantMap &graphicInfo() const { return m_graphicInfo; }
+    void setGraphicInfo(const QVariantMap &info) { m_graphicInfo = info; }
+    double resizeFontSize() const;
+    void setResizeFontSize(double size) { m_resizeFontSize = size; }
+    QString resizeFontName() const;
+    void setResizeFontName(const QString &name) { m_resizeFontName = name; }
+    // state: 0 normal, 1 rollover, 2 down; a premultiplied ARGB32 image at
+    // twice the widget's scaled size; null without a form or a size.
+    QImage formImageIsOn(quint32 state, bool isOn) const;
+
+    void beforeExecuteUodoRedo() override {}
+    void afterExecuteUndoRedo() override;
+
+    // ---- properties (GXPDFPageField+Properties.cpp) ----
+    QString name() const;
+    void setName(const QString &name);
+    QString toolTips() const;
+    void setToolTips(const QString &text);
+    QColor borderColor() const;
+    void setBorderColor(const QColor &color);
+    QColor fillColor() const;
+    void setFillColor(const QColor &color);
+    QString fontName() const;
+    void setFontName(const QString &name);
+    double fontSize() const;
+    void setFontSize(double size);
+    QColor fontColor() const;
+    void setFontColor(const QColor &color);
+    // 0 beveled, 1 dashed, 2 inset, 3 solid, 4 underline.
+    qint64 borderStyle() const;
+    void setBorderStyle(qint64 style);
+    double borderWidth() const;
+    void setBorderWidth(double width);
+    // 0 left, 1 centred, 2 right.
+    qint64 alignment() const;
+    void setAlignment(qint64 alignment);
+    qint64 rotate() const;
+    void setRotate(qint64 degrees);
+    // 0 invert, 1 push, 2 outline, 3 none.
+    qint64 highlightMode() const;
+    void setHighlightMode(qint64 mode);
+    qint64 innerShape() const;
+    void setInnerShape(qint64 shape);
+    bool isReadOnly() const;
+    void setIsReadOnly(bool on);
+    bool isRequired() const;
+    void setIsRequired(bool on);
+    bool isExported() const;
+    void setIsExported(bool on);
+    bool isLocked() const;
+    void setIsLocked(bool on);
+    bool isVisible() const;
+    void setIsVisible(bool on);
+    bool isPrinted() const;
+    void setIsPrinted(bool on);
+    bool isMultiline() const;
+    void setIsMultiline(bool on);
+    bool isPasswordDisplay() const;
+    void setIsPasswordDisplay(bool on);
+    bool isFileSelect() const;
+    void setIsFileSelect(bool on);
+    bool isScroller() const;
+    void setIsScroller(bool on);
+    bool isCombined() const;
+    void setIsCombined(bool on);
+    bool isRichText() const;
+    void setIsRichText(bool on);
+    bool isCheckSpelling() const;
+    void setIsCheckSpelling(bool on);
+    qint64 maxTextLength() const;
+    void setMaxTextLength(qint64 length);
+    bool isMultiSelect() const;
+    void setIsMultiSelect(bool on);
+    bool isAllowEdit() const;
+    void setIsAllowEdit(bool on);
+    bool isSort() const;
+    void setIsSort(bool on);
+    bool isCommitOnSelected() const;
+    void setIsCommitOnSelected(bool on);
+    bool isUnison() const;
+    void setIsUnison(bool on);
+    bool isFitBounds() const;
+    void setIsFitBounds(bool on);
+    bool isScaleProporitional() const;
+    void setIsScaleProporitional(bool on);
+    double iconScaleX() const;
+    void setIconScaleX(double x);
+    double iconScaleY() const;
+    void setIconScaleY(double y);
+    qint64 labelIconLocation() const;
+    void setLabelIconLocation(qint64 location);
+    qint64 iconScaleStyle() const;
+    void setIconScaleStyle(qint64 style);
+    QString mouseUpCaption() const;
+    void setMouseUpCaption(const QString &caption);
+    QString mouseOnCaption() const;
+    void setMouseOnCaption(const QString &caption);
+    QString mouseDownCaption() const;
+    void setMouseDownCaption(const QString &caption);
+    QImage mouseUpIcon() const;
+    void setMouseUpIcon(const QImage &icon);
+    QImage mouseOnIcon() const;
+    void setMouseOnIcon(const QImage &icon);
+    QImage mouseDownIcon() const;
+    void setMouseDownIcon(const QImage &icon);
+
+private:
+    QVariantMap m_graphicInfo;
+    QString m_resizeFontName;
+    double m_resizeFontSize = 0;
 };

@@ -1,5 +1,8 @@
 #include "GXPDFPageFields.h"
 
+#include "GXPDFFieldGraphic.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageDelegate.h"
 #include "GXPDFPageField.h"
 
 #include <vellum/Ref.h>
@@ -9,14 +12,33 @@ using nsVellum::Ref;
 GXPDFPageFields::GXPDFPageFields(nsVellum::IPDFPageFields *pdfObject, std::shared_ptr<GXPDFPage> page)
     : GXPDFPageObject(pdfObject, page)
 {
-    if (!pdfObject)
-        return;
-    auto it = Ref<nsVellum::IPDFIterator<nsVellum::IPDFField *>>::adopt(pdfObject->GetBegin());
-    while (it && it->Next()) {
-        auto field = Ref<nsVellum::IPDFField>::adopt(it->Get());
-        if (field)
-            m_fields.append(std::make_shared<GXPDFPageField>(field.get(), page));
-    }
+    auto it = Ref<nsVellum::IPDFIterator<nsVellum::IPDFPageField *>>::adopt(pdfObject ? pdfObject->GetBegin()
+                                                                                      : nullptr);
+    while (it && it->Next())
+        if (auto field = Ref<nsVellum::IPDFPageField>::adopt(it->Get()))
+            m_pageFields.append(std::make_shared<GXPDFPageField>(field.get(), page));
 }
 
 GXPDFPageFields::~GXPDFPageFields() = default;
+
+std::shared_ptr<GXPDFPageFields> GXPDFPageFields::pdfObject(const std::shared_ptr<GXPDFPage> &page)
+{
+    return page ? page->pdfPageFields() : nullptr;
+}
+
+bool GXPDFPageFields::modifyPageFields(const GXPDFPageFieldList &fields)
+{
+    updateFieldsAppearance(fields);
+    commitParams(&GXPDFPageFieldsDelegate::pdfPageFieldsModifyFields, this, fields);
+    return true;
+}
+
+void GXPDFPageFields::updateFieldsAppearance(const GXPDFPageFieldList &fields)
+{
+    for (const auto &field : fields)
+        GXPDFFieldGraphic::commitStreamWithFormItem(field);
+    if (const auto &page = pdfPage())
+        page->commitParams(static_cast<void (GXPDFPageDelegate::*)(GXPDFPage *, GXPDFPageFieldList)>(
+                               &GXPDFPageDelegate::pdfPageUpdateDisplay),
+                           page.get(), fields);
+}

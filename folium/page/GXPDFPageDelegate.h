@@ -11,6 +11,7 @@
 
 class GXPDFPage;
 class GXPDFPageAnnot;
+class GXPDFPageField;
 class QWidget;
 
 class GXPDFPageDelegate : public virtual GXPDFDelegate {
@@ -22,6 +23,12 @@ public:
     {
         (void)page;
         (void)annots;
+    }
+    // Fields whose appearance was regenerated (possibly none): redraw.
+    virtual void pdfPageUpdateDisplay(GXPDFPage *page, QList<std::shared_ptr<GXPDFPageField>> fields)
+    {
+        (void)page;
+        (void)fields;
     }
     // A part of the page (display space) must be redrawn.
     virtual void pdfPageUpdatePart(GXPDFPage *page, QRectF rect) { (void)page; (void)rect; }

@@ -14,14 +14,14 @@
 using nsVellum::Ref;
 
 namespace {
-// Engine index and name of the standard fonts; the engine's Times-Roman (8)
-// is not among them.
+// Engine index and name of the 14 standard fonts: each name means that
+// font, unembedded, with its standard metrics.
 const struct {
     int index;
     const char *name;
 } kStandard[] = {{0, "Courier"},        {1, "Courier-Bold"},        {2, "Courier-Oblique"},
                  {3, "Courier-BoldOblique"}, {4, "Helvetica"},       {5, "Helvetica-Bold"},
-                 {6, "Helvetica-Oblique"}, {7, "Helvetica-BoldOblique"}, {9, "Times-Bold"},
+                 {6, "Helvetica-Oblique"}, {7, "Helvetica-BoldOblique"}, {8, "Times-Roman"}, {9, "Times-Bold"},
                  {10, "Times-Italic"},     {11, "Times-BoldItalic"},  {12, "Symbol"},
                  {13, "ZapfDingbats"}};
 constexpr int kStandardEncoding = 2;

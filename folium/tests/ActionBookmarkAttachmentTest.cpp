@@ -22,9 +22,14 @@
 #include "PdfBuilder.h"
 #include "TestSupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace modeldoc;
 using nsVellum::IPDFDestination;
@@ -115,8 +120,9 @@ TEST(GXPDFActionModel, KindsAndTheirTests)
         ASSERT_TRUE(action);
         EXPECT_EQ(uint32_t(kind), action->kind());
         for (long other = 0; other <= 8; ++other) {
-            if (tests[other])
+            if (tests[other]) {
                 EXPECT_EQ(other == kind, (action.get()->*tests[other])());
+            }
         }
     }
     EXPECT_EQ(nullptr, d.action(9));
@@ -383,6 +389,77 @@ TEST(GXPDFDestinationModel, RecordsAndNames)
     EXPECT_EQ(0, wrapper.explicitType());
     EXPECT_EQ(0, wrapper.pageNum());
     EXPECT_EQ(1.0, wrapper.zoom());
+}
+
+// Real files carry /Prev and /Parent back-links that contradict the
+// /First and /Next chains readers draw the outline from.
+TEST(GXPDFBookmarkModel, SiblingsAndParentsFollowTheDrawnOutline)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("links.pdf");
+    // Top level A, B, C; C has C1 and C2. Every back-link is wrong or missing.
+    ASSERT_TRUE(writeFile(path, qwtest::pdfFromObjects(
+                                    {"<< /Type /Catalog /Pages 2 0 R /Outlines 4 0 R >>",
+                                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>",
+                                     "<< /Type /Outlines /First 5 0 R /Last 7 0 R /Count 5 >>",
+                                     "<< /Title (A) /Parent 7 0 R /Prev 6 0 R /Next 6 0 R >>",
+                                     "<< /Title (B) /Parent 6 0 R /Next 7 0 R >>",
+                                     "<< /Title (C) /Prev 5 0 R /First 8 0 R /Last 9 0 R /Count 2 >>",
+                                     "<< /Title (C1) /Parent 5 0 R /Prev 9 0 R /Next 9 0 R >>",
+                                     "<< /Title (C2) /Parent 4 0 R /Prev 6 0 R >>"},
+                                    "%PDF-1.7\n")));
+    // What an outside reader draws.
+    QByteArray json;
+    const QStringList outlines = {QStringLiteral("--json"), QStringLiteral("--json-key=outlines")};
+    ASSERT_EQ(0, qwtest::runTool(QStringLiteral("qpdf"), outlines + QStringList{path}, &json));
+    std::function<QStringList(const QJsonArray &, const QString &)> drawn = [&](const QJsonArray &items,
+                                                                                  const QString &parent) {
+        QStringList rows;
+        QString previous;
+        for (const QJsonValue &v : items) {
+            const QString title = v.toObject().value("title").toString();
+            rows << title + " prev=" + previous + " parent=" + parent;
+            rows << drawn(v.toObject().value("kids").toArray(), title);
+            previous = title;
+        }
+        return rows;
+    };
+    const QJsonArray top = QJsonDocument::fromJson(json).object().value("outlines").toArray();
+    const QStringList expected = drawn(top, QString());
+    ASSERT_EQ(5, expected.size());
+
+    auto doc = GXPDFDocument::newDocument();
+    ASSERT_EQ(1, doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()));
+    auto manager = GXPDFBookmarkManager::pdfObject(doc.get());
+    ASSERT_TRUE(manager);
+    using Item = GXPDFBookmarkManager::Item;
+    std::function<QStringList(const Item &)> model = [&](const Item &parent) {
+        QStringList rows;
+        for (const auto &item : manager->childItems(parent)) {
+            const auto prev = manager->prevSibling(item);
+            const auto up = item->parent();
+            rows << item->title() + " prev=" + (prev ? prev->title() : QString()) + " parent="
+                        + (up ? up->title() : QString());
+            rows << model(item);
+        }
+        return rows;
+    };
+    EXPECT_EQ(expected, model(nullptr));
+
+    // Edits follow the drawn outline too, and leave back-links other readers can trust.
+    const auto items = manager->childItems(nullptr);
+    ASSERT_EQ(3, items.size());
+    manager->removeBookmark(items[1]);
+    const QString saved = dir.filePath("edited.pdf");
+    ASSERT_TRUE(doc->saveToPathSecurityProgress(saved, nullptr, nullptr));
+    QByteArray check;
+    EXPECT_EQ(0, qpdf({QStringLiteral("--check"), saved}, &check)) << check.constData();
+    json.clear();
+    ASSERT_EQ(0, qwtest::runTool(QStringLiteral("qpdf"), outlines + QStringList{saved}, &json));
+    const QStringList after = drawn(QJsonDocument::fromJson(json).object().value("outlines").toArray(), QString());
+    EXPECT_EQ(QStringList({"A prev= parent=", "C prev=A parent=", "C1 prev= parent=C", "C2 prev=C1 parent=C"}),
+              after);
 }
 
 TEST(GXPDFBookmarkModel, StructureAndTargets)

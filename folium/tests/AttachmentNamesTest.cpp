@@ -84,7 +84,10 @@ TEST(GXPDFAttachmentNames, WrittenByUsReadByQpdfAndBack)
         ASSERT_TRUE(spec);
         spec->setUnicodeFileName(name);
         spec->setLocalFileName(name);
-        spec->newEmbeddedFile()->setPdfStream(GXPDFStream::pdfObjectMode(source, 0));
+        // Each file its own payload, to see that a lookup finds the right one.
+        const QString payload = dir.filePath(QStringLiteral("payload%1.bin").arg(kNames.indexOf(name)));
+        ASSERT_TRUE(writeFile(payload, "payload of " + name.toUtf8()));
+        spec->newEmbeddedFile()->setPdfStream(GXPDFStream::pdfObjectMode(payload, 0));
         ASSERT_TRUE(files->appendFileSpec(name, spec));
         ASSERT_TRUE(files->fileByName(name));
         EXPECT_EQ(name, files->fileByName(name)->unicodeFileName());
@@ -95,6 +98,14 @@ TEST(GXPDFAttachmentNames, WrittenByUsReadByQpdfAndBack)
     ASSERT_TRUE(doc->saveToPathSecurityProgress(out, nullptr, nullptr));
     qwtest::keepOutput(out);
     EXPECT_EQ(sorted(kNames), qpdfListed(out));
+    // Readers search the name tree by its keys' order: each name is found.
+    for (const QString &name : kNames) {
+        SCOPED_TRACE(name.toStdString());
+        QByteArray shown;
+        const QStringList args = {QStringLiteral("--show-attachment=") + name, out};
+        EXPECT_EQ(0, qwtest::runTool(QStringLiteral("qpdf"), args, &shown));
+        EXPECT_EQ("payload of " + name.toUtf8(), shown);
+    }
 
     doc = openDoc(out);
     files = GXPDFFileManager::pdfObject(doc.get());

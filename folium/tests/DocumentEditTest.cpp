@@ -213,7 +213,7 @@ TEST(DocumentPages, CreateInsertMoveSwapRemoveWithUndoThenSave)
     const QString path = dir.filePath(QStringLiteral("pages.pdf"));
     writeFile(path, makeNumberedPdf(3));
     const QString otherPath = dir.filePath(QStringLiteral("other.pdf"));
-    writeFile(otherPath, makePdf({PageSetup{QRectF(0, 0, 300, 400), QRectF(), 0, QStringLiteral("Foreign")}}));
+    writeFile(otherPath, makePdf({PageSetup{QRectF(0, 0, 300, 400), QRectF(), 0, QStringLiteral("Foreign"), QByteArray()}}));
     auto doc = openPath(path);
     auto other = openPath(otherPath);
     ASSERT_TRUE(doc && other);

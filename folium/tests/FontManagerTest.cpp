@@ -29,15 +29,15 @@ struct FontManagerFixture {
 TEST(FontManager, NamesAreNormalisedAndStandardFontsRegistered)
 {
     const QStringList names = GXPDFFontManager::standardFontNames();
-    EXPECT_EQ(13, names.size());
-    EXPECT_FALSE(names.contains("Times-Roman"));
+    EXPECT_EQ(14, names.size());
+    EXPECT_TRUE(names.contains("Times-Roman"));
     EXPECT_EQ("ArialBoldMT", GXPDFFontManager::processFontName("Arial-BoldMT,Bold"));
     EXPECT_EQ("", GXPDFFontManager::processFontName(""));
 
     FontManagerFixture f;
     ASSERT_TRUE(f.fonts);
     EXPECT_EQ(f.fonts, f.resources->fontManager());
-    EXPECT_EQ(13, f.fonts->standardFontNamesOfDocument().size());
+    EXPECT_EQ(14, f.fonts->standardFontNamesOfDocument().size());
     EXPECT_TRUE(f.fonts->textFontNames().isEmpty());
     auto helveticaBold = f.fonts->fontWithNSFont("Helvetica-Bold");
     ASSERT_TRUE(helveticaBold);

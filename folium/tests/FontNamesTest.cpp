@@ -76,8 +76,9 @@ QStringList baseFonts(const QJsonObject &objects)
 }
 
 // pdffonts lists the fonts of page resources: a copy of the file whose first
-// page lists every Type0 font, then pdffonts' names and embedded column.
-QMap<QString, QString> pdffontsOfType0(const QString &saved, const QString &withFonts)
+// page lists every font of the subtype, then pdffonts' names and embedded column.
+QMap<QString, QString> pdffontsOfType0(const QString &saved, const QString &withFonts,
+                                       const QString &subtype = QStringLiteral("/Type0"))
 {
     const QJsonObject objects = objectsOf(saved);
     QJsonObject fontMap;
@@ -86,7 +87,7 @@ QMap<QString, QString> pdffontsOfType0(const QString &saved, const QString &with
     int n = 0;
     for (auto it = objects.begin(); it != objects.end(); ++it) {
         const QJsonObject dict = valueOf(it.value());
-        if (dict.value(QStringLiteral("/Subtype")).toString() == QLatin1String("/Type0"))
+        if (dict.value(QStringLiteral("/Subtype")).toString() == subtype)
             fontMap.insert(QStringLiteral("/Fq%1").arg(++n), it.key().mid(4));
         if (dict.value(QStringLiteral("/Type")).toString() == QLatin1String("/Page") && pageKey.isEmpty()) {
             pageKey = it.key();
@@ -137,7 +138,7 @@ TEST(FontNames, PostScriptNamesEmbedTheFaceOfThatName)
     Opened f;
     ASSERT_TRUE(f.fonts);
     const QStringList names = {QStringLiteral("LiberationSans-Bold"), QStringLiteral("DejaVuSans-Bold"),
-                               QStringLiteral("Times-Roman"), QStringLiteral("LiberationSerif-Italic")};
+                               QStringLiteral("LiberationSerif-Italic")};
     QStringList expected;
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
@@ -167,6 +168,72 @@ TEST(FontNames, PostScriptNamesEmbedTheFaceOfThatName)
     }
 }
 
+// The 14 standard names mean the standard fonts, unembedded; embedded all
+// the same, they are the metric-compatible faces fontconfig names for their
+// families, in the named weight and slant.
+TEST(FontNames, StandardNamesMeanTheirFaces)
+{
+    Opened f;
+    ASSERT_TRUE(f.fonts);
+    const QStringList names = GXPDFFontManager::standardFontNames();
+    ASSERT_EQ(14, names.size());
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        auto font = f.fonts->fontWithNSFont(name);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(name, font->baseFont());
+    }
+    const QString saved = f.save(QStringLiteral("standard-names.pdf"));
+    ASSERT_FALSE(saved.isEmpty());
+    const QString withFonts = f.dir.filePath(QStringLiteral("standard-names-on-page.pdf"));
+    const QMap<QString, QString> listed = pdffontsOfType0(saved, withFonts, QStringLiteral("/Type1"));
+    qwtest::keepOutput(withFonts);
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ("no", listed.value(name).toStdString()) << QStringList(listed.keys()).join(", ").toStdString();
+    }
+
+    Opened g;
+    ASSERT_TRUE(g.fonts);
+    const struct {
+        const char *name;
+        const char *face; // family and style as fc-scan reads the embedded program
+    } forced[] = {
+        {"Times-Roman", "Liberation Serif Regular"},
+        {"Helvetica-Bold", "Liberation Sans Bold"},
+        {"Courier-Oblique", "Liberation Mono Italic"},
+    };
+    QStringList expected;
+    for (const auto &c : forced) {
+        ASSERT_TRUE(g.fonts->addLocalFontVertical(QFont(QString::fromLatin1(c.name)), false)) << c.name;
+        expected << QString::fromLatin1(c.face);
+    }
+    const QString embedded = g.save(QStringLiteral("standard-names-embedded.pdf"));
+    ASSERT_FALSE(embedded.isEmpty());
+    qwtest::keepOutput(embedded);
+    QStringList faces;
+    const QJsonObject objects = objectsOf(embedded);
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        const QString program = valueOf(it.value()).value(QStringLiteral("/FontFile2")).toString();
+        if (program.isEmpty())
+            continue;
+        const QString file = g.dir.filePath(QStringLiteral("program-%1.ttf").arg(faces.size()));
+        QByteArray bytes;
+        ASSERT_EQ(0, qwtest::runTool(QStringLiteral("qpdf"),
+                                     {QStringLiteral("--show-object=") + program.section(QLatin1Char(' '), 0, 0),
+                                      QStringLiteral("--filtered-stream-data"), embedded},
+                                     &bytes));
+        ASSERT_TRUE(writeFile(file, bytes));
+        QByteArray face;
+        qwtest::runTool(QStringLiteral("fc-scan"),
+                        {QStringLiteral("--format"), QStringLiteral("%{family[0]} %{style[0]}"), file}, &face);
+        faces << QString::fromUtf8(face).trimmed();
+    }
+    faces.sort();
+    expected.sort();
+    EXPECT_EQ(expected, faces);
+}
+
 TEST(FontNames, TraitsOfTheNamedFace)
 {
     const struct {
@@ -188,7 +255,7 @@ TEST(FontNames, StandardFontsAreAddedWhenFirstUsedAndReused)
 {
     Opened f;
     ASSERT_TRUE(f.fonts);
-    EXPECT_EQ(13, f.fonts->standardFontNamesOfDocument().size());
+    EXPECT_EQ(14, f.fonts->standardFontNamesOfDocument().size());
     EXPECT_TRUE(f.fonts->isStandardFont(QStringLiteral("Courier")));
     // Only the page's own Helvetica (no encoding) is saved.
     const QString plain = f.save(QStringLiteral("no-standard-fonts.pdf"));

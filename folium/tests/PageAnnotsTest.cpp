@@ -448,6 +448,50 @@ QByteArray pageWithAnnots(const QByteArray &annots, const QList<QByteArray> &mor
 }
 } // namespace
 
+// Looking at a free-text annotation's style leaves the file as it was; the
+// first change of the style writes it.
+TEST(PageAnnots, ReadingTheTextBoxStyleWritesNothing)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("freetext.pdf"));
+    ASSERT_TRUE(modeldoc::writeFile(in, qwtest::pdfFromObjects(
+                                  {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [4 0 R] >>",
+                                   "<< /Type /Annot /Subtype /FreeText /Rect [20 20 180 80] /Contents (Hello) "
+                                   "/DA (/Helv 12 Tf 0 0 1 rg) >>"},
+                                  "%PDF-1.7\n")));
+    auto doc = openDocument(in);
+    ASSERT_TRUE(doc);
+    auto annots = doc->pageManager()->pageAtIndex(0)->pageAnnots();
+    ASSERT_EQ(1, annots.size());
+    GXPDFPageAnnot &text = *annots[0];
+    ASSERT_EQ(GXPDFPageAnnotKindFreeText, text.kind());
+    EXPECT_FALSE(text.fontDefaultStyle().isEmpty()) << "the default is answered";
+    EXPECT_FALSE(text.fontName().isEmpty());
+    EXPECT_GT(text.fontSize(), 0);
+    text.fontColor();
+    text.alignment();
+    auto hasStyle = [&](const QString &path) {
+        const QJsonObject objects = qpdfObjects(path);
+        for (auto it = objects.begin(); it != objects.end(); ++it) {
+            const QJsonObject dict = it.value().toObject().value("value").toObject();
+            if (dict.value("/Subtype").toString() == QLatin1String("/FreeText"))
+                return dict.contains("/DS");
+        }
+        ADD_FAILURE() << "no free-text annotation in " << path.toStdString();
+        return false;
+    };
+    const QString looked = dir.filePath(QStringLiteral("looked-at.pdf"));
+    ASSERT_TRUE(doc->saveToPathSecurityProgress(looked, nullptr, nullptr));
+    EXPECT_FALSE(hasStyle(looked));
+
+    text.setFontSize(18);
+    EXPECT_DOUBLE_EQ(18, text.fontSize());
+    const QString changed = dir.filePath(QStringLiteral("changed.pdf"));
+    ASSERT_TRUE(doc->saveToPathSecurityProgress(changed, nullptr, nullptr));
+    EXPECT_TRUE(hasStyle(changed));
+}
+
 TEST(PageAnnots, RemovalTakesPopupAndRepliesAlongAndUndoBringsThemBack)
 {
     const QByteArray pdf = pageWithAnnots("[4 0 R 5 0 R 6 0 R 7 0 R]",

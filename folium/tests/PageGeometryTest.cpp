@@ -35,10 +35,10 @@ protected:
     {
         QList<PageSetup> pages;
         for (int r : {0, 90, 180, 270})
-            pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(), r, QString()};
-        pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(36, 36, 540, 720), 0, QString()};
-        pages << PageSetup{QRectF(10, 20, 100, 200), QRectF(10, 20, 100, 200), 0, QString()};
-        pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(110, 20, -100, 200), 0, QString()};
+            pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(), r, QString(), QByteArray()};
+        pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(36, 36, 540, 720), 0, QString(), QByteArray()};
+        pages << PageSetup{QRectF(10, 20, 100, 200), QRectF(10, 20, 100, 200), 0, QString(), QByteArray()};
+        pages << PageSetup{QRectF(0, 0, 612, 792), QRectF(110, 20, -100, 200), 0, QString(), QByteArray()};
         path = dir.filePath(QStringLiteral("geo.pdf"));
         ASSERT_TRUE(writeFile(path, makePdf(pages)));
         doc = GXPDFDocument::newDocument();

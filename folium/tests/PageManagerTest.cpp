@@ -43,7 +43,7 @@ protected:
     {
         ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("three.pdf")), makeNumberedPdf(3)));
         ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("other.pdf")),
-                              makePdf({PageSetup{QRectF(0, 0, 300, 400), QRectF(), 0, QStringLiteral("Foreign")}})));
+                              makePdf({PageSetup{QRectF(0, 0, 300, 400), QRectF(), 0, QStringLiteral("Foreign"), QByteArray()}})));
         doc = open(QStringLiteral("three.pdf"));
         other = open(QStringLiteral("other.pdf"));
         ASSERT_TRUE(doc && other);

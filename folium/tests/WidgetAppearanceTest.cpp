@@ -4,6 +4,9 @@
 
 #include "GXPDFAP.h"
 #include "GXPDFAcroForm.h"
+#include "GXPDFAnnotWidget.h"
+#include "GXPDFField.h"
+#include "GXPDFFieldControl.h"
 #include "GXPDFAnnot.h"
 #include "GXPDFDocument.h"
 #include "GXPDFInternalInconsistencyException.h"
@@ -67,17 +70,13 @@ QList<std::shared_ptr<GXPDFAP>> widgetBlocks(GXPDFDocument &doc)
 {
     QList<std::shared_ptr<GXPDFAP>> blocks;
     auto form = doc.docAcroForm();
-    nsVellum::IPDFAcroForm *engine = form ? form->pdfAcroFormObject() : nullptr;
-    for (int i = 0; engine && i < engine->GetFieldCount(); ++i) {
-        auto field = Ref<nsVellum::IPDFField>::adopt(engine->GetField(i));
-        auto widgets =
-            Ref<nsVellum::IPDFReadOnlyCollection<nsVellum::IPDFAnnot *>>::adopt(field ? field->GetWidgets() : nullptr);
-        auto it = Ref<nsVellum::IPDFIterator<nsVellum::IPDFAnnot *>>::adopt(widgets ? widgets->GetBegin() : nullptr);
-        if (!it || !it->Next())
+    for (const auto &field : form ? form->fields().value_or(GXPDFAcroForm::FieldList()) : GXPDFAcroForm::FieldList()) {
+        const auto controls = field->controls();
+        if (controls.isEmpty())
             continue;
-        auto annot = Ref<nsVellum::IPDFAnnot>::adopt(it->Get());
-        auto page = doc.pageManager()->pageAtIndex(std::max(0, int(annot->GetPageNumber())));
-        if (auto block = std::make_shared<GXPDFAnnot>(annot.get(), page)->appearance())
+        auto annot = controls.first()->widget();
+        auto page = doc.pageManager()->pageAtIndex(std::max(0, annot ? annot->pageNumber() : 0));
+        if (auto block = annot ? std::make_shared<GXPDFAnnot>(annot->pdfAnnot(), page)->appearance() : nullptr)
             blocks << block;
     }
     return blocks;
@@ -445,6 +444,47 @@ TEST(WidgetAppearance, DamagedEntriesReadAsDefaultsAndKindsAreChecked)
 }
 
 // Form files nobody here wrote: every widget reads every property of its kind.
+// Widgets that the file leaves without a field type anywhere up their field
+// chain are generic widgets: every getter answers, none throws.
+TEST(WidgetAppearance, WidgetsWithoutAFieldTypeReadAsGenericWidgets)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no-ft.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(qwtest::pdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R] >> >>",
+         "<< /Type /Pages /Kids [4 0 R] /Count 1 >>", "<< >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [5 0 R 7 0 R] >>",
+         "<< /Type /Annot /Subtype /Widget /T (plain) /Rect [10 10 90 40] /P 4 0 R "
+         "/MK << /BC [1 0 0] /BG [0 0 1] /R 90 >> >>",
+         "<< /T (parent) /Kids [7 0 R] >>",
+         "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /Rect [10 50 90 80] /P 4 0 R >>"},
+        "%PDF-1.7\n"));
+    file.close();
+    auto doc = GXPDFDocument::newDocument();
+    ASSERT_EQ(GXPDFDocument::Opened, doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()));
+    const auto blocks = widgetBlocks(*doc);
+    ASSERT_EQ(2, blocks.size());
+    for (const auto &block : blocks) {
+        GXPDFAP &ap = *block;
+        EXPECT_EQ(GXPDFAPKindOther, ap.kind());
+        const auto readAll = [&] {
+            ap.defaultStyle(), ap.defaultFont(), ap.defaultAppearance(), ap.opacity();
+            ap.strokeColor(), ap.fillColor(), ap.borderStyleDesc(), ap.rotate();
+        };
+        EXPECT_NO_THROW(readAll());
+    }
+    // The /MK colours and rotation, or none.
+    EXPECT_EQ("#ff0000", blocks[0]->strokeColor().name().toStdString());
+    EXPECT_EQ("#0000ff", blocks[0]->fillColor().name().toStdString());
+    EXPECT_EQ(90, blocks[0]->rotate());
+    EXPECT_FALSE(blocks[1]->strokeColor().isValid());
+    EXPECT_FALSE(blocks[1]->fillColor().isValid());
+    // Calls for another kind stay the caller's mistake.
+    EXPECT_THROW(blocks[0]->boxStyle(), GXPDFInternalInconsistencyException);
+}
+
 TEST(WidgetAppearance, CorpusWidgetsReadEveryProperty)
 {
     QStringList files;
@@ -466,17 +506,19 @@ TEST(WidgetAppearance, CorpusWidgetsReadEveryProperty)
         for (const auto &block : widgetBlocks(*doc)) {
             GXPDFAP &ap = *block;
             ap.defaultStyle(), ap.defaultFont(), ap.defaultAppearance(), ap.rotate(), ap.opacity();
+            // Widgets the file leaves without a field type read as generic widgets.
             const quint32 kind = ap.kind();
-            if (kind < GXPDFAPKindTextField || kind > GXPDFAPKindSignature)
-                continue;
             const QColor stroke = ap.strokeColor();
-            if (stroke.isValid())
+            if (stroke.isValid()) {
                 EXPECT_NEAR(ap.opacity(), stroke.alphaF(), 1e-4);
+            }
             ap.fillColor(), ap.borderStyleDesc();
-            if (kind == GXPDFAPKindCheckBox || kind == GXPDFAPKindRadioButton)
+            if (kind == GXPDFAPKindCheckBox || kind == GXPDFAPKindRadioButton) {
                 EXPECT_LE(ap.boxStyle(), nsVellum::BoxStyle::Star);
-            if (kind == GXPDFAPKindTextField)
+            }
+            if (kind == GXPDFAPKindTextField) {
                 EXPECT_LE(ap.textAlignKind(), 2u);
+            }
             if (kind == GXPDFAPKindPushButton) {
                 ap.normCaption(), ap.rolloverCaption(), ap.alternateCaption();
                 for (const QImage &icon : {ap.normIcon(), ap.rolloverIcon(), ap.alternateIcon()})

@@ -86,8 +86,14 @@ void MVPageListView::scrollWheel(QWheelEvent *event)
     const double t = double(event->timestamp()) / 1000.0;
     const int dy = event->angleDelta().y() != 0 ? event->angleDelta().y() : event->pixelDelta().y();
     event->accept();
-    if (t - m_timeRecord <= m_timeInterval)
+    if (t - m_timeRecord <= m_timeInterval) {
+        // A notch in the quiet time after a page turn is part of the same
+        // turn of the wheel: the quiet time runs on from it, so a quick turn
+        // of several notches moves one page.
+        if (m_timeInterval > 0)
+            m_timeRecord = t;
         return;
+    }
     QScrollBar *bar = verticalScrollBar();
     const auto atStart = [bar] { return bar->value() <= bar->minimum(); };
     const auto atEnd = [bar] { return bar->value() >= bar->maximum(); };
@@ -103,25 +109,21 @@ void MVPageListView::scrollWheel(QWheelEvent *event)
     const qint64 count = m_slots.size();
     if (m_layoutMode == 0) {
         if (dy > 0 && m_focusIndex > 0 && top) {
-            setFocusPage(m_focusIndex - 1);
-            singlePageShowDirection(m_focusIndex, true);
+            turnToPage(m_focusIndex - 1, true);
             m_timeInterval = kWheelQuiet;
         } else if (dy <= 0 && m_focusIndex + 1 < count && bottom) {
-            setFocusPage(m_focusIndex + 1);
-            singlePageShowDirection(m_focusIndex, false);
+            turnToPage(m_focusIndex + 1, false);
             m_timeInterval = kWheelQuiet;
         }
     } else if (m_layoutMode == 2) {
         const qint64 left = MVPageLayout::leftOfPair(m_focusIndex);
         if (dy > 0 && left >= 2 && top) {
-            setFocusPage(m_focusIndex - 2);
-            doublePageShowDirection(m_focusIndex, true);
+            turnToPage(m_focusIndex - 2, true);
             m_timeInterval = kWheelQuiet;
         } else if (dy <= 0 && left + 2 < count && bottom) {
             // The next pair's left page: focus + 2 from a right page could
             // pass the last page.
-            setFocusPage(left + 2);
-            doublePageShowDirection(m_focusIndex, false);
+            turnToPage(left + 2, false);
             m_timeInterval = kWheelQuiet;
         }
     } else if (m_layoutMode == 1 || m_layoutMode == 3) {
@@ -144,19 +146,45 @@ void MVPageListView::processKeyDown(QKeyEvent *event)
     QPointF o = v.topLeft();
     const bool paged = m_layoutMode == 0 || m_layoutMode == 2;
     const qint64 step = m_layoutMode == 2 ? 2 : 1;
+    // In the single-page layouts only one page (pair) is in the container:
+    // Home and End go to the first and last page, and Page Up and Down
+    // turn the page once the view stands at its edge.
+    const qint64 shown = paged ? MVPageLayout::leftOfPair(m_focusIndex) : m_focusIndex;
+    const qint64 last = m_pageViews.size() - 1;
+    const qint64 lastShown = m_layoutMode == 2 ? MVPageLayout::leftOfPair(last) : last;
+    const bool atTop = v.y() <= b.y();
+    const bool atBottom = v.y() + v.height() >= b.y() + b.height();
     switch (event->key()) {
     case Qt::Key_Home:
-        if (!event->isAutoRepeat())
-            o.setY(b.y());
+        if (event->isAutoRepeat())
+            break;
+        if (paged && shown > 0) {
+            turnToPage(0, false);
+            return;
+        }
+        o.setY(b.y());
         break;
     case Qt::Key_End:
-        if (!event->isAutoRepeat())
-            o.setY(b.y() + b.height() - v.height());
+        if (event->isAutoRepeat())
+            break;
+        if (paged && shown < lastShown) {
+            turnToPage(lastShown, true);
+            return;
+        }
+        o.setY(b.y() + b.height() - v.height());
         break;
     case Qt::Key_PageUp:
+        if (paged && atTop && shown > 0) {
+            turnToPage(shown - step, true);
+            return;
+        }
         o.ry() -= v.height();
         break;
     case Qt::Key_PageDown:
+        if (paged && atBottom && shown < lastShown) {
+            turnToPage(shown + step, false);
+            return;
+        }
         o.ry() += v.height();
         break;
     case Qt::Key_Left:
@@ -190,6 +218,22 @@ void MVPageListView::processKeyDown(QKeyEvent *event)
     o.setX(std::min(std::max(o.x(), b.x()), b.x() + b.width() - v.width()));
     o.setY(std::min(std::max(o.y(), b.y()), b.y() + b.height() - v.height()));
     scrollToPoint(o);
+}
+
+void MVPageListView::turnToPage(qint64 index, bool fromBottom)
+{
+    if (index < 0 || index >= m_pageViews.size())
+        return;
+    // The page that had the keys is hidden by the turn; they go to the new one.
+    QWidget *keys = QApplication::focusWidget();
+    const bool hadKeys = keys && (keys == this || isAncestorOf(keys));
+    setFocusPage(index);
+    if (m_layoutMode == 2)
+        doublePageShowDirection(m_focusIndex, fromBottom);
+    else
+        singlePageShowDirection(m_focusIndex, fromBottom);
+    if (MVPageView *now = pageViewAtIndex(m_focusIndex); hadKeys && now)
+        now->setFocus();
 }
 
 void MVPageListView::handMouseDown(QMouseEvent *event)

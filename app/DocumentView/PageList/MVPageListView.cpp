@@ -458,6 +458,14 @@ void MVPageListView::contentViewBoundChangeNotification()
     default:
         break;
     }
+    // At the very ends the centre of the view may never reach the first or
+    // last page; scrolled to an end, the focus is that end's page.
+    if ((m_layoutMode == 1 || m_layoutMode == 3) && !m_isJumpOperation && documentSize().height() > v.height()) {
+        if (v.y() <= 0)
+            setFocusPage(0);
+        else if (v.y() + v.height() >= documentSize().height())
+            setFocusPage(m_pageViews.size() - 1);
+    }
     if (m_layoutMode != 0)
         updateVisiblePageViewList();
     if (m_delegate)

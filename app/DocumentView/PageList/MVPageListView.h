@@ -78,6 +78,9 @@ public:
     void updateVisiblePageViewList();
     void singlePageShowDirection(qint64 index, bool direction);
     void doublePageShowDirection(qint64 index, bool direction);
+    // Single-page layouts: the page (pair) of the index becomes the focus and
+    // is shown from its top or its bottom.
+    void turnToPage(qint64 index, bool fromBottom);
     // The container's visible rectangle (V) and frame size (DF).
     QRectF documentVisibleRect() const;
     QSizeF documentSize() const;

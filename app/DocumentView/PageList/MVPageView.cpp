@@ -242,6 +242,7 @@ void MVPageView::mousePressEvent(QMouseEvent *event)
     }
     makeFirstResponder();
     m_leftButtonDown = true;
+    m_clickCount = calcClickCount(event);
     if (m_delegate)
         m_delegate->mouseDownEvent(this, event);
     if (MVPageListView *list = listViewOf(this))

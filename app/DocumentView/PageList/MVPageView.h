@@ -51,6 +51,9 @@ public:
     double renderScale() const;
 
     int calcClickCount(QMouseEvent *event);
+    // The count of the last left press; Qt's releases carry none, so the
+    // release of a press is read against this.
+    int clickCount() const { return m_clickCount; }
     void makeFirstResponder();
 
     // The caret of text editing.
@@ -129,6 +132,7 @@ private:
     quint64 m_mouseDownCount = 0;
     double m_mouseDownTime = -1;
     bool m_leftButtonDown = false;
+    int m_clickCount = 1;
     qint64 m_markedLength = 0;
     QString m_markedText;
     QList<QPointer<QWidget>> m_fieldViews;

@@ -5,6 +5,7 @@
 #include "GXPDFDocSecurity.h"
 #include "GXPDFStream.h"
 #include "MVDocument.h"
+#include "MVDocumentViewController.h"
 #include "MVGeneralButton.h"
 #include "MVLocalization.h"
 
@@ -13,7 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 
 MVDecryptController::MVDecryptController() = default;
@@ -83,10 +84,6 @@ void MVDecryptController::windowDidLoad()
     }
     m_encryErrorLabel->hide();
     m_encryEnterTxt->clear();
-    m_errorTimer = new QTimer(this);
-    m_errorTimer->setSingleShot(true);
-    m_errorTimer->setInterval(1000);
-    connect(m_errorTimer, &QTimer::timeout, m_encryErrorLabel, &QLabel::hide);
     connect(m_encryOKBtn, &cocoa::Button::action, this, [this] { clickOKBtn(); });
     connect(m_encrySkipBtn, &cocoa::Button::action, this, [this] { clickSkipBtn(); });
     connect(m_encryEnterTxt, &QLineEdit::returnPressed, this, [this] {
@@ -153,7 +150,27 @@ void MVDecryptController::processDecryptNextFile()
     m_encryNameLabel->setToolTip(path);
     m_encryTitleLabel->setToolTip(path);
     m_encryNameLabel->setText(QStringLiteral("\" %1 \"").arg(QFileInfo(path).fileName()));
+    placeOverDocument(m_encryDocuments.first().get());
     m_encryEnterTxt->setFocus();
+}
+
+void MVDecryptController::placeOverDocument(MVDocument *document)
+{
+    // Over the tab of the document that asks, kept above its window.
+    MVDocumentViewController *controller = document ? document->documentViewController() : nullptr;
+    QWidget *view = controller && controller->isViewLoaded() ? controller->view() : nullptr;
+    QWidget *prompt = window();
+    if (!view || !view->isVisible()) {
+        prompt->winId();
+        prompt->windowHandle()->setTransientParent(nullptr);
+        return;
+    }
+    prompt->winId();
+    view->window()->winId();
+    prompt->windowHandle()->setTransientParent(view->window()->windowHandle());
+    QRect frame(QPoint(), prompt->frameGeometry().size());
+    frame.moveCenter(view->mapToGlobal(view->rect().center()));
+    prompt->move(frame.topLeft());
 }
 
 void MVDecryptController::clickOKBtn()
@@ -173,8 +190,8 @@ void MVDecryptController::clickOKBtn()
                    == GXPDFDocument::Opened;
     }
     if (!accepted) {
+        // Stays until the user types again.
         m_encryErrorLabel->show();
-        m_errorTimer->start();
         return;
     }
     m_normalDocuments.append(document);
@@ -202,7 +219,6 @@ bool MVDecryptController::windowShouldClose(QWidget *)
 
 void MVDecryptController::endRun()
 {
-    m_errorTimer->stop();
     window()->hide();
     if (m_running)
         cocoa::Application::stopModal();

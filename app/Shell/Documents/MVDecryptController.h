@@ -13,7 +13,6 @@ class MVDocument;
 class MVGeneralButton;
 class QLabel;
 class QLineEdit;
-class QTimer;
 
 class MVDecryptController : public MVWindowController {
     Q_OBJECT
@@ -55,6 +54,7 @@ private:
     void run(const Documents &documents, bool owner);
     void processDecryptNextFile();
     void endRun();
+    void placeOverDocument(MVDocument *document);
 
     Documents m_normalDocuments;
     Documents m_encryDocuments;
@@ -69,5 +69,4 @@ private:
     QLabel *m_encryErrorLabel = nullptr;
     MVGeneralButton *m_encryOKBtn = nullptr;
     MVGeneralButton *m_encrySkipBtn = nullptr;
-    QTimer *m_errorTimer = nullptr;
 };

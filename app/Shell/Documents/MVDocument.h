@@ -52,6 +52,10 @@ public:
 
     void revertDocumentToSaved() {}
 
+    // A password to try before the user is asked for one; empty for none.
+    void setKnownPassword(const QString &password) { m_knownPassword = password; }
+    QString knownPassword() const { return m_knownPassword; }
+
     MVProgressWindowController *progressController() const { return m_progressController.get(); }
 
 private:
@@ -64,4 +68,5 @@ private:
     std::unique_ptr<MVDocumentViewController> m_documentViewController;
     std::shared_ptr<GXPDFProgress> m_pdfProgress;
     bool m_saving = false;
+    QString m_knownPassword;
 };

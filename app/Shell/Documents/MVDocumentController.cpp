@@ -1,9 +1,13 @@
 #include "MVDocumentController.h"
 
+#include "FilePanel.h"
 #include "GXPDFStream.h"
 #include "MVDecryptController.h"
 #include "MVDocument.h"
 #include "MVDocumentWindowController.h"
+#include "MVLocalization.h"
+#include "MVMessageBox.h"
+#include "MVProduct.h"
 #include "MVUserGuideViewController.h"
 #include "NotificationCenter.h"
 #include "UserDefaults.h"
@@ -64,6 +68,17 @@ std::shared_ptr<MVDocument> MVDocumentController::documentForURL(const QUrl &url
 
 std::shared_ptr<MVDocument> MVDocumentController::openDocumentWithContentsOfURLDisplay(const QUrl &url, bool display)
 {
+    return openDocument(url, display, QString());
+}
+
+std::shared_ptr<MVDocument> MVDocumentController::openAndShowPDFFilePassword(const QUrl &url, const QString &password)
+{
+    return openDocument(url, true, password);
+}
+
+std::shared_ptr<MVDocument> MVDocumentController::openDocument(const QUrl &url, bool display,
+                                                               const QString &knownPassword)
+{
     if (!url.isLocalFile() || url.toLocalFile().isEmpty())
         return nullptr;
     if (auto open = documentForURL(url))
@@ -74,6 +89,7 @@ std::shared_ptr<MVDocument> MVDocumentController::openDocumentWithContentsOfURLD
         return nullptr;
     }
     document->setFileURL(QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).absoluteFilePath()));
+    document->setKnownPassword(knownPassword);
     // The platform lists a document as soon as it is made; a tab that fails
     // to open removes it again.
     m_documents.append(document);
@@ -112,6 +128,14 @@ std::shared_ptr<MVDocument> MVDocumentController::openPDFFilePasswordWillDecrypt
     if (status == GXPDFDocument::OpenNeedPassword && willDecrypt)
         MVDecryptController::share()->decryptWithDocuments({document});
     return document;
+}
+
+void MVDocumentController::showFileNotFound(const QString &path)
+{
+    MVMessageBox::showMessageBoxOkMessage(
+        MVProduct::defaultProduct()->fullProductName(),
+        getLocalizedString(QStringLiteral("The file \"%@\" could not be opened because it does not exist."))
+            .replace(QStringLiteral("%@"), path));
 }
 
 void MVDocumentController::addDocument(const std::shared_ptr<MVDocument> &document)
@@ -153,6 +177,14 @@ void MVDocumentController::noteNewRecentDocument(MVDocument *document)
     while (paths.size() > maximumRecentDocumentCount)
         paths.removeLast();
     defaults.setStringArrayForKey(paths, MVRecentDocumentPathsKey);
+}
+
+void MVDocumentController::removeRecentDocumentURL(const QUrl &url)
+{
+    auto &defaults = cocoa::UserDefaults::standardUserDefaults();
+    QStringList paths = defaults.stringArrayForKey(MVRecentDocumentPathsKey);
+    if (paths.removeAll(QFileInfo(url.toLocalFile()).absoluteFilePath()) > 0)
+        defaults.setStringArrayForKey(paths, MVRecentDocumentPathsKey);
 }
 
 QList<QUrl> MVDocumentController::recentDocumentURLs() const

@@ -3,6 +3,9 @@
 // keeps the open documents (found again by canonical path), the document
 // windows and the recent-documents list, and names the current window.
 
+#include "MVPasteboardReaderDelegate.h"
+#include "MVWebPageDownloaderDelegate.h"
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -12,8 +15,20 @@
 
 class MVDocument;
 class MVDocumentWindowController;
+namespace cocoa {
+class FilePanel;
+}
 
-class MVDocumentController : public QObject {
+// Told the temporary file made for the insert-from-clipboard command.
+class MVDocumentControllerDelegate {
+public:
+    virtual ~MVDocumentControllerDelegate() = default;
+    virtual void documentControllerCreatedDocumentAtPath(const QString &) {}
+};
+
+class MVDocumentController : public QObject,
+                             public MVPasteboardReaderDelegate,
+                             public MVWebPageDownloaderDelegate {
     Q_OBJECT
 public:
     // The shared controller, made by the application delegate before launch
@@ -27,6 +42,9 @@ public:
     // selected nor brought forward); null for a missing file or a failure.
     std::shared_ptr<MVDocument> openDocumentWithContentsOfURLDisplay(const QUrl &url, bool display);
     std::shared_ptr<MVDocument> openAndShowPDFFile(const QUrl &url);
+    // The same for a file whose password is known (a document opened again):
+    // it is tried before the user is asked.
+    std::shared_ptr<MVDocument> openAndShowPDFFilePassword(const QUrl &url, const QString &password);
     std::shared_ptr<MVDocument> openButNotShowDocument(const QUrl &url);
     // Without any window; the caller reads openStatus().
     std::shared_ptr<MVDocument> openPDFFilePasswordWillDecrypt(const QUrl &url, const QString &password,
@@ -39,6 +57,8 @@ public:
     {
         return openPDFFilePasswordWillDecrypt(url, QStringLiteral(""), true);
     }
+    // The message for a file to open that is not there (or is no file).
+    static void showFileNotFound(const QString &path);
     // The open document of that file (compared by canonical path), or null.
     std::shared_ptr<MVDocument> documentForURL(const QUrl &url) const;
 
@@ -48,6 +68,8 @@ public:
     void removeDocument(const std::shared_ptr<MVDocument> &document);
     void removeDocument(MVDocument *document);
     void noteNewRecentDocument(MVDocument *document);
+    // Drops a file from the recent list (it is gone).
+    void removeRecentDocumentURL(const QUrl &url);
     // Most recent first, kept in user defaults.
     QList<QUrl> recentDocumentURLs() const;
     void clearRecentDocuments();
@@ -69,17 +91,49 @@ public:
 
     static constexpr int maximumRecentDocumentCount = 10;
 
+    // New documents: a blank page, the clipboard, the screen, a web page.
+    void createEmptyDocument();
+    // Writes a one-page A4 PDF to the file and opens it a second later;
+    // false (after telling the user) when it could not be written.
+    bool createBlankDocument(const QUrl &url);
+    // A name in the folder that no file has yet: the name, else "name(n)".
+    static QString panelUserEnteredFilenameConfirmed(const QString &folder, const QString &name);
+    // Insert: the temporary file goes to dcDelegate instead of a tab.
+    void createDocumentFromClipboradInsert(bool insert);
+    // 0 whole screen, 1 a window, 2 a dragged area.
+    void createDocumentFromScreenArea(int kind);
+    void createDocumentFromWebPage();
+    void createFileWithDocumentControllerFromURLAndOpen(const QUrl &url, bool open);
+    MVDocumentControllerDelegate *dcDelegate() const { return m_dcDelegate; }
+    void setDcDelegate(MVDocumentControllerDelegate *delegate) { m_dcDelegate = delegate; }
+    // The temporary file of a clipboard read, made the same way as the menu command's.
+    static QString clipboardTempPath(const QString &extension);
+
+    // MVPasteboardReaderDelegate
+    void pasteboardReaderReadNothing() override;
+    void pasteboardReaderReadSingleImageIsShow(const QImage &image, bool show) override;
+    void pasteboardReaderReadSingleStringIsShow(const QString &string, bool show) override;
+    void pasteboardReaderReadSingleURLIsShow(const QUrl &url, bool show) override;
+    void pasteboardReaderReadArrayOfObjectsIsShow(const QVariantList &objects, bool show) override;
+    // MVWebPageDownloaderDelegate
+    void webPageDownloaderDoneWithPath(const QString &path) override;
+
 signals:
     // The list of document windows became empty.
     void lastWindowClosed();
 
 private:
     MVDocumentController();
+    std::shared_ptr<MVDocument> openDocument(const QUrl &url, bool display, const QString &knownPassword);
 
     QList<MVDocumentWindowController *> m_documentWindowControllers;
     QList<std::shared_ptr<MVDocument>> m_documents;
     MVDocument *m_currentDocument = nullptr;
     bool m_isApplicationDidFinishLaunching = false;
+    MVDocumentControllerDelegate *m_dcDelegate = nullptr;
+    std::unique_ptr<cocoa::FilePanel> m_blankPanel;
+    // The clipboard's temporary file: opened as a tab or handed to dcDelegate.
+    void handOff(const QString &path, bool show);
 };
 
 // Posted (object nil) when the focused document changes.

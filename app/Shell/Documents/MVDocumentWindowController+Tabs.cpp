@@ -2,6 +2,7 @@
 
 #include "FilePanel.h"
 #include "GXPDFPageManager.h"
+#include "MVAppDelegate.h"
 #include "MVCrashReporter.h"
 #include "MVDocument.h"
 #include "MVDocumentController.h"
@@ -76,6 +77,15 @@ void MVDocumentWindowController::selectTabAtIndex(int index)
     tabDidSelect(index);
 }
 
+void MVDocumentWindowController::selectNeighbourTab(int step)
+{
+    const int count = tabCount();
+    if (count < 2)
+        return;
+    const int from = std::max(selectedTabIndex(), 0);
+    selectTabAtIndex(((from + step) % count + count) % count);
+}
+
 void MVDocumentWindowController::tabWillSelect(int index)
 {
     if (MVDocumentViewController *controller = m_tabs[index].document
@@ -101,6 +111,7 @@ void MVDocumentWindowController::tabDidSelect(int index)
             center->registerStatusStatus(controller, nullptr);
             center->restoreStatus(controller);
             controller->setFormToolBarButtonStatus();
+            controller->makePagesFirstResponder();
         }
         if (window()->isActiveWindow())
             MVCrashReporter::setFocusedDocumentPath(document->filePath());
@@ -136,6 +147,9 @@ void MVDocumentWindowController::makeViewControllers(const std::shared_ptr<MVDoc
     }
     controller->setDelegate(this);
     m_focusDocumentOpenStatus = -1;
+    // Selected before it opens: a password prompt then stands over this
+    // document's own tab, not over the pages of the tab shown before.
+    selectTabAtIndex(indexOfDocument(document.get()));
     controller->openDocument();
     const int index = indexOfDocument(document.get());
     if (index < 0)
@@ -157,6 +171,12 @@ void MVDocumentWindowController::makeViewControllers(const std::shared_ptr<MVDoc
     }
     document->backupDocSecurity();
     controller->updateFormsStatus();
+    // The keys page through the new document without a click first.
+    if (selectedTabIndex() == index)
+        controller->makePagesFirstResponder();
+    // The special offer, at most once per run; its network steps run off this thread.
+    if (MVAppDelegate *application = MVAppDelegate::share())
+        application->popupTipsWindowAuto(true);
 }
 
 void MVDocumentWindowController::viewControllerOpenStatus(MVDocumentViewController *, long status)
@@ -164,10 +184,39 @@ void MVDocumentWindowController::viewControllerOpenStatus(MVDocumentViewControll
     m_focusDocumentOpenStatus = status;
 }
 
-void MVDocumentWindowController::viewControllerSaveAs(MVDocumentViewController *, const QUrl &url)
+void MVDocumentWindowController::viewControllerSaveAs(MVDocumentViewController *controller, const QUrl &)
 {
-    closeDocumentView();
-    MVDocumentController::share()->openAndShowPDFFile(url);
+    // The document stays open as it is, now in its new file: closing and
+    // reopening it would ask again for the password it was opened with, move
+    // its tab to the end and lose the page, scroll position and zoom.
+    const auto document = controller ? controller->document() : nullptr;
+    const int index = document ? indexOfDocument(document.get()) : -1;
+    if (index < 0)
+        return;
+    relabelTab(index);
+    MVDocumentController::share()->noteNewRecentDocument(document.get());
+    MVDocumentController::share()->relayoutRecentViews();
+}
+
+void MVDocumentWindowController::relabelTab(int index)
+{
+    const auto document = documentAtTab(index);
+    if (!document)
+        return;
+    {
+        const QSignalBlocker blocker(m_tabBar);
+        m_tabBar->setTabText(index, MVLongStringFormatter::stringForObjectValue(
+                                        QFileInfo(document->filePath()).fileName()));
+        m_tabBar->setTabToolTip(index, document->filePath());
+    }
+    if (index != selectedTabIndex())
+        return;
+    MVDocumentViewController *controller = document->documentViewController();
+    if (QFileInfo(document->filePath()).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) == 0)
+        window()->setWindowTitle(pageTitle(document.get(), controller ? controller->currentPageNumber() : 1));
+    window()->setWindowFilePath(document->filePath());
+    if (window()->isActiveWindow())
+        MVCrashReporter::setFocusedDocumentPath(document->filePath());
 }
 
 void MVDocumentWindowController::viewControllerRevert(MVDocumentViewController *controller, MVDocument *document)
@@ -185,7 +234,9 @@ void MVDocumentWindowController::viewControllerRevert(MVDocumentViewController *
     updateEditedMark();
     if (MVDocumentController::share()->documents().isEmpty())
         showUserGuideTabView();
-    if (auto reopened = MVDocumentController::share()->openAndShowPDFFile(url))
+    // Opened again with the password it was opened with: no second prompt
+    // whose Skip would lose the document.
+    if (auto reopened = MVDocumentController::share()->openAndShowPDFFilePassword(url, held->password()))
         if (reopened->documentViewController())
             reopened->documentViewController()->gotoPageNumber(page);
 }
@@ -375,6 +426,13 @@ void MVDocumentWindowController::openFileWithOtherFormat(int code)
 
 void MVDocumentWindowController::openFileWithRecentCellFilePath(const QString &path)
 {
+    if (!QFileInfo(path).isFile()) {
+        // Gone since the list was drawn: said, and dropped from the list.
+        MVDocumentController::showFileNotFound(path);
+        MVDocumentController::share()->removeRecentDocumentURL(QUrl::fromLocalFile(path));
+        MVDocumentController::share()->relayoutRecentViews();
+        return;
+    }
     for (MVDocumentWindowController *controller : MVDocumentController::share()->allDocumentWindowControllers())
         for (int i = 0; i < controller->m_tabs.size(); ++i)
             if (controller->m_tabs[i].document && controller->m_tabs[i].document->pdfDocumentPath() == path) {

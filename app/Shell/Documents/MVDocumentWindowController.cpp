@@ -31,6 +31,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -189,6 +190,22 @@ QWidget *MVDocumentWindowController::windowFromNib(const QString &)
     });
     connect(m_tabBar, &QTabBar::tabBarClicked, this, [this](int index) { m_dragIndex = index; });
     m_tabBar->installEventFilter(this);
+
+    // The tab row's own keys, in this window only.
+    const struct {
+        QKeyCombination keys;
+        int step;
+    } tabKeys[] = {{Qt::CTRL | Qt::Key_Tab, 1},
+                   {Qt::CTRL | Qt::Key_PageDown, 1},
+                   {Qt::CTRL | Qt::SHIFT | Qt::Key_Tab, -1},
+                   {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, -1},
+                   {Qt::CTRL | Qt::Key_PageUp, -1}};
+    for (const auto &entry : tabKeys) {
+        auto *shortcut = new QShortcut(QKeySequence(entry.keys), window);
+        shortcut->setContext(Qt::WindowShortcut);
+        const int step = entry.step;
+        connect(shortcut, &QShortcut::activated, this, [this, step] { selectNeighbourTab(step); });
+    }
 
     // The main menu carries the key equivalents (Open, Close, Save, Quit ...).
     window->setMenuBar(MVAppMainMenu::share()->menuBarForWindow(window));

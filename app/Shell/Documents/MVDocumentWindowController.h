@@ -148,6 +148,11 @@ private:
     void tabWillSelect(int index);
     void tabDidSelect(int index);
     void removeTabAt(int index);
+    // The tab's label, and the window's title and file when it is selected,
+    // after the document moved to another file.
+    void relabelTab(int index);
+    // Ctrl+Tab and the like: the next (+1) or previous (-1) tab, round the row.
+    void selectNeighbourTab(int step);
     void closeTabOfDocument(const std::shared_ptr<MVDocument> &document);
     void saveFocusStatus(MVDocumentWindowController *controller);
     void removeObserversFromCenter();

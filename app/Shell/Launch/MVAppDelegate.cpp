@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QSessionManager>
+#include <QTimer>
 #include <QWidget>
 
 #include <unistd.h>
@@ -51,6 +52,7 @@ MVAppDelegate *MVAppDelegate::share()
 
 void MVAppDelegate::applicationWillFinishLaunching()
 {
+    processFirstRun();
     m_docController = MVDocumentController::share();
     cocoa::NotificationCenter::defaultCenter().addObserver(
         m_docController, cocoa::NSApplicationDidFinishLaunchingNotification,
@@ -69,6 +71,9 @@ void MVAppDelegate::applicationDidFinishLaunching()
         MVDocumentWindowController::documentWindowController()->showWindow();
     GXPDFHeapLog::info(18, QStringLiteral("Program Startup Succeed!"), QVariant());
     m_launched = true;
+    // Once the first window is up.
+    if (m_shouldShowWelcome)
+        QMetaObject::invokeMethod(this, [this] { ShowWelcomeWindow(); }, Qt::QueuedConnection);
     cocoa::NotificationCenter::defaultCenter().postNotificationName(cocoa::NSApplicationDidFinishLaunchingNotification);
 }
 
@@ -78,12 +83,34 @@ void MVAppDelegate::applicationOpenFiles(const QStringList &paths)
         return;
     if (!MVDocumentController::share()->currentDocumentWindowController())
         MVDocumentWindowController::documentWindowController()->showWindow();
-    for (const QString &path : paths)
-        QMetaObject::invokeMethod(this, [this, path] { openDocumentTask(path); }, Qt::QueuedConnection);
+    m_pendingFiles += paths;
+    QMetaObject::invokeMethod(this, [this] { openPendingFiles(); }, Qt::QueuedConnection);
+}
+
+void MVAppDelegate::openPendingFiles()
+{
+    // One after another, and none while a modal window runs (as the main
+    // queue waits out a modal session): a password prompt then stands over
+    // its own document's tab until it is answered.
+    if (m_openingFiles || m_pendingFiles.isEmpty())
+        return;
+    if (cocoa::Application::modalWindow() || QApplication::activeModalWidget()) {
+        QTimer::singleShot(50, this, [this] { openPendingFiles(); });
+        return;
+    }
+    m_openingFiles = true;
+    openDocumentTask(m_pendingFiles.takeFirst());
+    m_openingFiles = false;
+    if (!m_pendingFiles.isEmpty())
+        QMetaObject::invokeMethod(this, [this] { openPendingFiles(); }, Qt::QueuedConnection);
 }
 
 void MVAppDelegate::openDocumentTask(const QString &path)
 {
+    if (!QFileInfo(path).isFile()) {
+        MVDocumentController::showFileNotFound(path);
+        return;
+    }
     MVDocumentController *controller = MVDocumentController::share();
     MVDocumentWindowController *noted = controller->currentDocumentWindowController();
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());

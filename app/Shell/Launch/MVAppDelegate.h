@@ -5,12 +5,16 @@
 // and runs the quit sequence.
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class MVDocumentController;
 class MVDocumentViewController;
+class MVProductTipsManager;
 class QSessionManager;
 
 class MVAppDelegate : public QObject {
@@ -34,6 +38,31 @@ public:
     // Every quit road: asks applicationShouldTerminate, ends on its YES.
     void terminate();
 
+    // First launch: "isFirstRun" and "fristRunDatetime" are stored and the
+    // welcome carousel is due; later launches follow the preference.
+    void processFirstRun();
+    bool shouldShowWelcome() const { return m_shouldShowWelcome; }
+    // Fills and runs the welcome carousel modally; clears shouldShowWelcome.
+    void ShowWelcomeWindow();
+
+    // The special offer: automatic after a new tab (at most once per run) or
+    // on request. The network steps run on a worker, one attempt at a time;
+    // the window shows on the main thread.
+    void popupTipsWindowAuto(bool automatic);
+    void popupWindowOnMainThread(const QUrl &url);
+    void closeSpecialOffer();
+    // The offer page of a day window (jump page n + 5); empty for none.
+    QUrl tipsURLwithTimes(long times) const;
+    // Any web page in a large modal window, from any thread.
+    void showWebPage(const QUrl &url);
+    void showWebPageOnMainThread(const QUrl &url);
+    QString tipsConfigFile() const { return m_tipsConfigFile; }
+    std::shared_ptr<MVProductTipsManager> ptManager() const { return m_ptManager; }
+    static bool tipsOfferPoped();
+    bool isTipsAttemptRunning() const { return m_tipsAttemptRunning; }
+    // The network steps' time limit (10 s).
+    static void setTipsNetworkTimeout(int milliseconds);
+
     void openDocumentTask(const QString &path);
     MVDocumentViewController *currentDocumentViewController() const;
     // The Dock-click road: shows the running window, or makes one.
@@ -49,6 +78,7 @@ public:
 
 private:
     void commitData(QSessionManager &manager);
+    void openPendingFiles();
 
     MVDocumentController *m_docController = nullptr;
     std::function<bool()> m_busyQuery;
@@ -57,4 +87,13 @@ private:
     bool m_terminating = false;
     bool m_terminated = false;
     bool m_installsCrashReporter = true;
+    QStringList m_pendingFiles;
+    bool m_openingFiles = false;
+    bool m_shouldShowWelcome = false;
+    QString m_tipsConfigFile;
+    std::shared_ptr<MVProductTipsManager> m_ptManager;
+    bool m_tipsAttemptRunning = false;
+    QPointer<QWidget> m_tipsWindow;
+    void tipsConfigurationReady(bool automatic);
+    void tipsAttemptEnded() { m_tipsAttemptRunning = false; }
 };

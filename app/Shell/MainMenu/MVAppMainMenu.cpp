@@ -1,19 +1,34 @@
 #include "MVAppMainMenu.h"
 
-#include "MVAboutWindowController.h"
-#include "MVAppDelegate.h"
 #include "MVDocumentController.h"
 #include "MVDocumentViewController.h"
 #include "MVDocumentWindowController.h"
 #include "MVLocalization.h"
 #include "MVMainMenuProtocol.h"
 #include "MVProduct.h"
+#include "MVStatus.h"
 #include "MVStatusCenter.h"
-#include "PreferencesWindowController.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+
+namespace {
+
+const QByteArray editTextImageAction = "click_Edit_Text_Image_MenuItem:";
+
+// Enabled whatever the focused document answers, once answered.
+bool isForcedOn(const QByteArray &action)
+{
+    static const QList<QByteArray> actions = {
+        "click_PDF_from_Clipboard:", "click_PDF_from_Screen_Capture:", "click_PDF_from_Window_Capture:",
+        "click_PDF_from_Selection_Capture:", "click_PDF_from_Web_Page:", "click_OCR_Task_Management:",
+        "testUserNotification:", "testNewPDFConverter:", "testCloudDisk:"};
+    return actions.contains(action);
+}
+
+} // namespace
 
 MVAppMainMenu *MVAppMainMenu::share()
 {
@@ -23,6 +38,7 @@ MVAppMainMenu *MVAppMainMenu::share()
 
 MVAppMainMenu::MVAppMainMenu()
 {
+    registerOwnEffects();
     build();
     registerWithStatusCenter();
 }
@@ -38,10 +54,9 @@ QAction *MVAppMainMenu::addItem(const QString &title, const QByteArray &action, 
 {
     auto *item = new QAction(getLocalizedString(title), this);
     item->setData(QVariantMap{{QStringLiteral("action"), action}, {QStringLiteral("tag"), qlonglong(tag)}});
-    item->setObjectName(action.isEmpty() ? title : QString::fromLatin1(action));
+    item->setObjectName(QString::fromLatin1(action));
     connect(item, &QAction::triggered, this, [this, item] { itemTriggered(item); });
-    if (!action.isEmpty())
-        m_items.insert(action, item);
+    m_items.insert(action, item);
     return item;
 }
 
@@ -65,67 +80,138 @@ void MVAppMainMenu::build()
         const QKeySequence keys(key);
         return keyed(item, keys.isEmpty() ? QKeySequence(QString::fromLatin1(fallback)) : keys);
     };
-    // Items whose commands come with their own tools: shown, never enabled.
-    const auto pending = [this](const QString &title) { return addItem(title, QByteArray()); };
+    const auto item = [this](const char *title, const char *action, long tag = 0) {
+        return addItem(QString::fromLatin1(title), QByteArray(action), tag);
+    };
 
-    MenuLayout file{getLocalizedString(QStringLiteral("File")), {}, {}, {}};
-    file.items = {standard(addItem(QStringLiteral("Open..."), "click_Open_MenuItem:"), QKeySequence::Open, "Ctrl+O"),
-                  standard(addItem(QStringLiteral("Close"), "click_Close_MenuItem:"), QKeySequence::Close, "Ctrl+W"),
+    MenuLayout file;
+    file.title = getLocalizedString(QStringLiteral("File"));
+    file.createTitle = getLocalizedString(QStringLiteral("Create"));
+    file.create = {standard(item("Blank Document", "click_Blank_Document_MenuItem:"), QKeySequence::New, "Ctrl+N"),
+                   item("PDF From File...", "click_PDF_From_File_MenuItem:"),
+                   item("Combine Files...", "click_Combine_Files_MenuItem:"),
+                   nullptr,
+                   item("From Clipboard", "click_PDF_from_Clipboard:"),
+                   item("From Screen Capture", "click_PDF_from_Screen_Capture:"),
+                   item("From Window Capture", "click_PDF_from_Window_Capture:"),
+                   item("From Selection Capture", "click_PDF_from_Selection_Capture:"),
+                   item("From Web Page...", "click_PDF_from_Web_Page:")};
+    file.items = {standard(item("Open...", "click_Open_MenuItem:"), QKeySequence::Open, "Ctrl+O"),
+                  item("Open from Dropbox...", "click_Dropbox_Open_MenuItem:"),
                   nullptr,
-                  standard(addItem(QStringLiteral("Save"), "click_Save_MenuItem:"), QKeySequence::Save, "Ctrl+S"),
-                  keyed(addItem(QStringLiteral("Save As..."), "click_Save_As_MenuItem:"), QKeySequence(QStringLiteral("Ctrl+Shift+S"))),
-                  addItem(QStringLiteral("Revert"), "click_Revet_MenuItem:"),
+                  standard(item("Close", "click_Close_MenuItem:"), QKeySequence::Close, "Ctrl+W"),
+                  standard(item("Save", "click_Save_MenuItem:"), QKeySequence::Save, "Ctrl+S"),
+                  keyed(item("Save As...", "click_Save_As_MenuItem:"), QKeySequence(QStringLiteral("Ctrl+Shift+S"))),
+                  item("Save to Dropbox...", "click_Dropbox_Upload_MenuItem:"),
+                  item("Unlink Dropbox", "click_Dropbox_Unlink_MenuItem:"),
+                  item("Revert", "click_Revet_MenuItem:"),
                   nullptr,
-                  pending(QStringLiteral("Print...")),
+                  item("Optimized PDF...", "click_Optimized_PDF_MenuItem:"),
+                  item("Save Pages As One Image...", "click_Save_Pages_As_One_Image:"),
+                  nullptr,
+                  item("Send File...", "click_Send_File_MenuItem:"),
+                  item("Properties...", "click_Properties_MenuItem:"),
+                  standard(item("Print...", "click_Print_MenuItem:"), QKeySequence::Print, "Ctrl+P"),
                   nullptr};
-    QAction *quit = addItem(QStringLiteral("Quit"), "terminate:");
+    QAction *quit = item("Quit", "terminate:");
     quit->setText(withProduct("Quit %@"));
     file.items << standard(quit, QKeySequence::Quit, "Ctrl+Q");
 
-    MenuLayout edit{getLocalizedString(QStringLiteral("Edit")), {}, {}, {}};
-    edit.items = {standard(addItem(QStringLiteral("Undo"), "undo:"), QKeySequence::Undo, "Ctrl+Z"),
-                  keyed(addItem(QStringLiteral("Redo"), "redo:"), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))),
+    MenuLayout edit;
+    edit.title = getLocalizedString(QStringLiteral("Edit"));
+    edit.items = {standard(item("Undo", "undo:"), QKeySequence::Undo, "Ctrl+Z"),
+                  keyed(item("Redo", "redo:"), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))),
                   nullptr,
-                  pending(QStringLiteral("Cut")),
-                  pending(QStringLiteral("Copy")),
-                  pending(QStringLiteral("Paste")),
-                  pending(QStringLiteral("Delete")),
-                  pending(QStringLiteral("Select All")),
+                  standard(item("Cut", "cut:"), QKeySequence::Cut, "Ctrl+X"),
+                  standard(item("Copy", "copy:"), QKeySequence::Copy, "Ctrl+C"),
+                  standard(item("Paste", "paste:"), QKeySequence::Paste, "Ctrl+V"),
+                  // No key: the page view and the panels take Delete themselves.
+                  item("Delete", "delete:"),
+                  standard(item("Select All", "selectAll:"), QKeySequence::SelectAll, "Ctrl+A"),
+                  item("Deselect All", "deselectAll:"),
                   nullptr,
-                  pending(QStringLiteral("Find")),
+                  item("Edit Text & Images", editTextImageAction.constData()),
                   nullptr,
-                  keyed(addItem(QStringLiteral("Preferences..."), "click_Preferences_MenuItem:"), QKeySequence::Preferences)};
+                  standard(item("Find", "click_Find_MenuItem:"), QKeySequence::Find, "Ctrl+F"),
+                  item("Find Next", "click_Find_Next_MenuItem:"),
+                  item("Find Previous", "click_Find_Previous_MenuItem:"),
+                  nullptr,
+                  keyed(item("Preferences...", "click_Preferences_MenuItem:"), QKeySequence::Preferences)};
 
-    MenuLayout view{getLocalizedString(QStringLiteral("View")), {}, {}, {}};
+    MenuLayout view;
+    view.title = getLocalizedString(QStringLiteral("View"));
     // Tags as the status record's pageLayoutMode and zoomType.
-    view.pageDisplay = {addItem(QStringLiteral("Single Page"), "click_Single_Page_View_MenuItem:", 0),
-                        addItem(QStringLiteral("Single Page Continuous"), "click_Enable_Scrolling_MenuItem:", 1),
-                        addItem(QStringLiteral("Two Pages"), "click_Two_Page_View_MenuItem:", 2),
-                        addItem(QStringLiteral("Two Pages Continuous"), "click_Two_Page_Scrolling_MenuItem:", 3)};
-    view.zoom = {keyed(addItem(QStringLiteral("Actual Size"), "click_Actual_Size_MenuItem:", 0), QKeySequence(QStringLiteral("Ctrl+0"))),
-                 addItem(QStringLiteral("Fit Width"), "click_Fit_Width_MenuItem:", 1),
-                 addItem(QStringLiteral("Fit Height"), "click_Fit_Height_MenuItem:", 2),
-                 addItem(QStringLiteral("Fit Page"), "click_Fit_Visible_MenuItem:", 3)};
-    for (QAction *item : view.pageDisplay + view.zoom)
-        item->setCheckable(true);
+    view.pageDisplay = {item("Single Page", "click_Single_Page_View_MenuItem:", 0),
+                        item("Single Page Continuous", "click_Enable_Scrolling_MenuItem:", 1),
+                        item("Two Pages", "click_Two_Page_View_MenuItem:", 2),
+                        item("Two Pages Continuous", "click_Two_Page_Scrolling_MenuItem:", 3)};
+    view.zoom = {keyed(item("Actual Size", "click_Actual_Size_MenuItem:", 0), QKeySequence(QStringLiteral("Ctrl+0"))),
+                 item("Fit Width", "click_Fit_Width_MenuItem:", 1),
+                 item("Fit Height", "click_Fit_Height_MenuItem:", 2),
+                 item("Fit Page", "click_Fit_Visible_MenuItem:", 3)};
+    for (QAction *checkable : view.pageDisplay + view.zoom)
+        checkable->setCheckable(true);
     m_pageDisplayItems = view.pageDisplay;
     m_zoomItems = view.zoom;
-    view.items = {standard(addItem(QStringLiteral("Full Screen"), "click_Full_Screen_Page_MenuItem:"), QKeySequence::FullScreen, "F11")};
+    // The toolbar reads 24 as larger and 27 as smaller: the item titled
+    // Zoom In sends 24, Zoom Out 27.
+    view.items = {standard(item("Zoom In", "click_Zoom_In:"), QKeySequence::ZoomIn, "Ctrl++"),
+                  standard(item("Zoom Out", "click_Zoom_Out:"), QKeySequence::ZoomOut, "Ctrl+-"),
+                  nullptr,
+                  standard(item("Full Screen", "click_Full_Screen_Page_MenuItem:"), QKeySequence::FullScreen, "F11")};
 
-    MenuLayout go{getLocalizedString(QStringLiteral("Go")), {}, {}, {}};
-    go.items = {addItem(QStringLiteral("First Page"), "click_First_Page_MenuItem:"),
-                addItem(QStringLiteral("Previous Page"), "click_Previous_Page_MenuItem:"),
-                addItem(QStringLiteral("Next Page"), "click_Next_Page_MenuItem:"),
-                addItem(QStringLiteral("Last Page"), "click_Last_Page_MenuItem:"),
-                nullptr,
-                addItem(QStringLiteral("Go to Page..."), "click_Page_MenuItem:")};
+    MenuLayout go;
+    go.title = getLocalizedString(QStringLiteral("Go"));
+    go.items = {item("First Page", "click_First_Page_MenuItem:"), item("Previous Page", "click_Previous_Page_MenuItem:"),
+                item("Next Page", "click_Next_Page_MenuItem:"),   item("Last Page", "click_Last_Page_MenuItem:"),
+                nullptr,                                          item("Go to Page...", "click_Page_MenuItem:")};
 
-    MenuLayout help{getLocalizedString(QStringLiteral("Help")), {}, {}, {}};
-    QAction *about = addItem(QStringLiteral("About"), "click_About_MenuItem:");
+    MenuLayout window;
+    window.title = getLocalizedString(QStringLiteral("Window"));
+    window.items = {item("OCR Task Management", "click_OCR_Task_Management:")};
+
+    MenuLayout help;
+    help.title = getLocalizedString(QStringLiteral("Help"));
+    QAction *about = item("About", "click_About_MenuItem:");
     about->setText(withProduct("About %@"));
-    help.items = {about};
+    help.items = {item("Product Help", "click_Product_Help_MenuItem:", 100),
+                  item("Support Center", "click_Support_Center_MenuItem:", 101),
+                  item("Product Page", "click_Product_Page_MenuItem:", 102),
+                  nullptr,
+                  item("Check for Updates...", "click_Check_For_Updates_MenuItem:"),
+                  item("License Agreement", "click_License_Agreement_MenuItem:"),
+                  nullptr,
+                  about};
+    // The App Store build keeps the help links out.
+    if (MVProduct::isAppStore())
+        for (QAction *link : help.items)
+            if (link && link->data().toMap().value(QStringLiteral("tag")).toLongLong() >= 100)
+                link->setVisible(false);
 
-    m_menus = {file, edit, view, go, help};
+    m_menus = {file, edit, view, go, window, help};
+
+    // Only the product's debug build has the Test menu at all.
+    if (MVProduct::isDebug()) {
+        MenuLayout test;
+        test.title = QStringLiteral("Test");
+        test.items = {item("Create Stamp", "clickTestCreateStampMenuItem:"),
+                      item("Contact Customer Service", "clickTestContactCustomerServiceMenuItem:"),
+                      item("Save Image to Desktop", "clickSaveImageToDesktopMenuItem:"),
+                      item("Add Typewriter", "clickAddAnnotWriterMenuItem:"),
+                      item("App Store Rate", "clickAppStoreRate:"),
+                      item("User Notification", "testUserNotification:"),
+                      item("New PDF Converter", "testNewPDFConverter:"),
+                      item("Cloud Disk", "testCloudDisk:")};
+        m_menus << test;
+    }
+}
+
+QStringList MVAppMainMenu::menuTitles() const
+{
+    QStringList titles;
+    for (const MenuLayout &entry : m_menus)
+        titles << entry.title;
+    return titles;
 }
 
 QMenuBar *MVAppMainMenu::menuBarForWindow(QWidget *window)
@@ -145,25 +231,32 @@ QMenuBar *MVAppMainMenu::menuBarForWindow(QWidget *window)
                     item->setEnabled(true);
         });
     };
-    for (const MenuLayout &entry : m_menus) {
-        QMenu *menu = bar->addMenu(entry.title);
-        prepare(menu);
-        for (QAction *item : entry.items) {
+    const auto fill = [](QMenu *menu, const QList<QAction *> &items) {
+        for (QAction *item : items) {
             if (item)
                 menu->addAction(item);
             else
                 menu->addSeparator();
         }
-        for (const auto &[title, items] : {std::pair{QStringLiteral("Page Display"), entry.pageDisplay},
-                                           std::pair{QStringLiteral("Zoom"), entry.zoom}}) {
-            if (items.isEmpty())
-                continue;
+    };
+    for (const MenuLayout &entry : m_menus) {
+        QMenu *menu = bar->addMenu(entry.title);
+        menu->setObjectName(entry.title);
+        prepare(menu);
+        fill(menu, entry.items);
+        const auto submenu = [&](const QString &title, const QList<QAction *> &items, QAction *before) {
             QMenu *sub = new QMenu(getLocalizedString(title), menu);
             sub->setObjectName(title);
-            sub->addActions(items);
+            fill(sub, items);
             prepare(sub);
-            menu->insertMenu(menu->actions().value(0), sub);
-        }
+            menu->insertMenu(before, sub);
+        };
+        if (!entry.create.isEmpty())
+            submenu(entry.createTitle, entry.create, menu->actions().value(1));
+        if (!entry.pageDisplay.isEmpty())
+            submenu(QStringLiteral("Page Display"), entry.pageDisplay, menu->actions().value(0));
+        if (!entry.zoom.isEmpty())
+            submenu(QStringLiteral("Zoom"), entry.zoom, menu->actions().value(1));
     }
     statusDidChanged(MVStatusCenter::share());
     return bar;
@@ -185,10 +278,30 @@ void MVAppMainMenu::responseAction(QAction *sender, const QByteArray &action)
 
 bool MVAppMainMenu::validateAction(const QByteArray &action) const
 {
-    static const QList<QByteArray> always = {"click_About_MenuItem:", "click_Preferences_MenuItem:",
-                                             "click_Open_MenuItem:", "click_Full_Screen_Page_MenuItem:",
-                                             "terminate:"};
+    static const QList<QByteArray> always = {
+        "click_About_MenuItem:",          "click_Preferences_MenuItem:",       "click_Open_MenuItem:",
+        "click_PDF_From_File_MenuItem:",  "click_Combine_Files_MenuItem:",     "click_Blank_Document_MenuItem:",
+        "click_Dropbox_Open_MenuItem:",   "click_Product_Help_MenuItem:",      "click_Support_Center_MenuItem:",
+        "click_Product_Page_MenuItem:",   "click_Check_For_Updates_MenuItem:", "click_License_Agreement_MenuItem:",
+        "click_Full_Screen_Page_MenuItem:", "terminate:"};
+    // Unlink would follow the cloud-storage session, which has no client here.
     return always.contains(action);
+}
+
+// The window in front when it is not a document window (Preferences, About):
+// Close acts on it, never on the document tab behind it.
+QWidget *MVAppMainMenu::frontOtherWindow()
+{
+    QWidget *front = QApplication::activeWindow();
+    return front && front->objectName() != QLatin1String("DocumentWindow") ? front : nullptr;
+}
+
+void MVAppMainMenu::retitleEditTextImage(QAction *item)
+{
+    auto status = MVStatusCenter::share()->currentStatus();
+    const bool editing = status && status->mainMode() == 2 && status->handleType() == 0;
+    item->setText(getLocalizedString(editing ? QStringLiteral("Close Edit Text & Images")
+                                             : QStringLiteral("Edit Text & Images")));
 }
 
 bool MVAppMainMenu::validateMenuItem(QAction *item)
@@ -196,11 +309,18 @@ bool MVAppMainMenu::validateMenuItem(QAction *item)
     const QByteArray action = MVMenuItemAction(item);
     if (action.isEmpty())
         return false;
+    MVMainMenuProtocol *target = delegate();
+    if (action == editTextImageAction)
+        retitleEditTextImage(item);
+    // Nobody carries it out (yet): never enabled, whatever validation says.
+    if (!respondsToAction(action) && !(target && target->respondsToAction(action)))
+        return false;
     if (action == "terminate:")
         return true;
-    if (MVMainMenuProtocol *target = delegate())
-        return target->validateAction(action);
-    return validateAction(action);
+    if (action == "click_Close_MenuItem:" && frontOtherWindow())
+        return true;
+    const bool answer = target ? target->validateAction(action) : validateAction(action);
+    return isForcedOn(action) || answer;
 }
 
 void MVAppMainMenu::validateMenu(QMenu *menu)
@@ -214,20 +334,14 @@ void MVAppMainMenu::itemTriggered(QAction *item)
 {
     const QByteArray action = MVMenuItemAction(item);
     if (validateMenuItem(item)) {
-        if (action == "click_About_MenuItem:")
-            click_About_MenuItem(item);
-        else if (action == "click_Preferences_MenuItem:")
-            click_Preferences_MenuItem(item);
-        else if (action == "click_Open_MenuItem:")
-            click_Open_MenuItem(item);
-        else if (action == "click_Close_MenuItem:")
-            click_Close_MenuItem(item);
-        else if (action == "click_Full_Screen_Page_MenuItem:")
-            click_Full_Screen_Page_MenuItem(item);
-        else if (action == "terminate:")
-            terminate(item);
-        else
+        if (auto own = m_ownEffects.constFind(action); own != m_ownEffects.cend()) {
+            const OwnEffect effect = own.value();
+            effect.effect(item);
+            if (effect.forwards)
+                responseAction(item, action);
+        } else {
             responseAction(item, action);
+        }
     }
     // A checkable item toggles itself when chosen; the marks are the status's.
     if (item->isCheckable())
@@ -246,46 +360,4 @@ void MVAppMainMenu::statusDidChanged(MVStatusCenter *center)
         item->setChecked(status && MVMenuItemTag(item) == status->pageLayoutMode());
     for (QAction *item : m_zoomItems)
         item->setChecked(status && MVMenuItemTag(item) == status->zoomType());
-}
-
-void MVAppMainMenu::click_About_MenuItem(QAction *sender)
-{
-    MVWindowController::shareWindowController<MVAboutWindowController>()->showWindow();
-    responseAction(sender, "click_About_MenuItem:");
-}
-
-void MVAppMainMenu::click_Preferences_MenuItem(QAction *sender)
-{
-    PreferencesWindowController::sharedInstance()->showWindow();
-    responseAction(sender, "click_Preferences_MenuItem:");
-}
-
-void MVAppMainMenu::click_Open_MenuItem(QAction *sender)
-{
-    MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController();
-    if (!window)
-        window = MVDocumentWindowController::documentWindowController();
-    window->openFileWithOpenPanel(false);
-    responseAction(sender, "click_Open_MenuItem:");
-}
-
-void MVAppMainMenu::click_Close_MenuItem(QAction *sender)
-{
-    if (MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController())
-        window->closeDocumentView();
-    responseAction(sender, "click_Close_MenuItem:");
-}
-
-void MVAppMainMenu::click_Full_Screen_Page_MenuItem(QAction *)
-{
-    if (MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController())
-        if (MVDocumentViewController *controller = window->focusDocViewController())
-            controller->enterFullScreen();
-}
-
-void MVAppMainMenu::terminate(QAction *)
-{
-    // Without the application delegate (tests) there is no quit road.
-    if (MVAppDelegate *application = MVAppDelegate::share())
-        application->terminate();
 }

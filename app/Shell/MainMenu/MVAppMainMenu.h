@@ -2,9 +2,11 @@
 // The application's main menu: one menu bar per document window, all made of
 // the same shared items. Application-wide commands are done here; document
 // commands go to the focused document view controller, which also decides
-// which items are enabled. Items are validated each time a menu opens and
-// again when a key equivalent fires (a disabled item does nothing). The
-// page-layout and zoom check marks follow the status bus.
+// which items are enabled. An item is enabled only while this object or the
+// focused document view controller answers its action; then validation
+// decides. Items are validated each time a menu opens and again when a key
+// equivalent fires (a disabled item does nothing). The page-layout and zoom
+// check marks follow the status bus.
 
 #include "MVStatusCenterDelegate.h"
 
@@ -13,6 +15,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+
+#include <functional>
 
 class MVMainMenuProtocol;
 class QAction;
@@ -32,10 +36,14 @@ public:
     QAction *itemWithAction(const QByteArray &action) const;
     QList<QAction *> pageDisplayItems() const { return m_pageDisplayItems; }
     QList<QAction *> zoomItems() const { return m_zoomItems; }
+    // Titles of the top-level menus, in order.
+    QStringList menuTitles() const;
 
     // The focused document view controller, looked up anew on every use.
     MVMainMenuProtocol *delegate() const;
     void responseAction(QAction *sender, const QByteArray &action);
+    // Whether this object carries out the action itself.
+    bool respondsToAction(const QByteArray &action) const { return m_ownEffects.contains(action); }
     bool validateMenuItem(QAction *item);
     // The menu's own answer when no document answers.
     bool validateAction(const QByteArray &action) const;
@@ -50,26 +58,53 @@ public:
     void click_About_MenuItem(QAction *sender);
     void click_Preferences_MenuItem(QAction *sender);
     void click_Open_MenuItem(QAction *sender);
+    void click_Blank_Document_MenuItem(QAction *sender);
     void click_Close_MenuItem(QAction *sender);
     void click_Full_Screen_Page_MenuItem(QAction *sender);
+    void click_Product_Help_MenuItem(QAction *sender);
+    void click_Support_Center_MenuItem(QAction *sender);
+    void click_Product_Page_MenuItem(QAction *sender);
+    void click_Check_For_Updates_MenuItem(QAction *sender);
+    void click_License_Agreement_MenuItem(QAction *sender);
     void terminate(QAction *sender);
+    // Test menu (debug builds).
+    void clickTestContactCustomerServiceMenuItem(QAction *) {}
+    void clickSaveImageToDesktopMenuItem(QAction *);
+    void clickAddAnnotWriterMenuItem(QAction *);
+    void clickAppStoreRate(QAction *) {}
+    void testUserNotification(QAction *);
+    void testCloudDisk(QAction *);
+
+    // The license copy that License Agreement opens.
+    static QString licenseCopyPath();
 
 private:
     MVAppMainMenu();
     void build();
+    void registerOwnEffects();
     QAction *addItem(const QString &title, const QByteArray &action, long tag = 0);
     // A key equivalent or a menu click: validated again before it acts.
     void itemTriggered(QAction *item);
     void registerWithStatusCenter();
+    void retitleEditTextImage(QAction *item);
+    static QWidget *frontOtherWindow();
 
     struct MenuLayout {
         QString title;
         QList<QAction *> items; // null: a separator
         QList<QAction *> pageDisplay;
         QList<QAction *> zoom;
+        QString createTitle; // a "Create" submenu at the menu's second place
+        QList<QAction *> create;
     };
     QList<MenuLayout> m_menus;
     QHash<QByteArray, QAction *> m_items;
     QList<QAction *> m_pageDisplayItems;
     QList<QAction *> m_zoomItems;
+    // The effect of each action this object answers; forwards afterwards when set.
+    struct OwnEffect {
+        std::function<void(QAction *)> effect;
+        bool forwards = false;
+    };
+    QHash<QByteArray, OwnEffect> m_ownEffects;
 };

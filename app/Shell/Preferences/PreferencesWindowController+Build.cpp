@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr int kPaneWidth = 520;
+// The help button's 25 points and its 10-point margin, and a gap above them.
+constexpr int kHelpButtonRoom = 45;
 
 QWidget *pane(const QString &name, int height)
 {
@@ -96,6 +99,10 @@ QWidget *PreferencesWindowController::windowFromNib(const QString &)
     helpBtn = new QPushButton(QStringLiteral("?"), content);
     helpBtn->setObjectName(QStringLiteral("helpBtn"));
     helpBtn->setToolTip(QStringLiteral("Help"));
+    // Escape closes the window, as its close button does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), preferencesWindow);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
     connectActions();
     return preferencesWindow;
 }
@@ -104,6 +111,9 @@ QWidget *PreferencesWindowController::buildGeneralView()
 {
     QWidget *v = pane(QStringLiteral("generalView"), 210);
     auto *grid = new QGridLayout(v);
+    // The rows end above the help button in the bottom right corner.
+    const QMargins margins = grid->contentsMargins();
+    grid->setContentsMargins(margins.left(), margins.top(), margins.right(), kHelpButtonRoom);
     gvPageLayoutBtn = popUp(v, {QStringLiteral("Single Page"), QStringLiteral("Single Page Continuous"),
                                 QStringLiteral("Two Pages"), QStringLiteral("Two Pages Continuous")});
     gvDefaultViewBtn = popUp(v, {QStringLiteral("Page Only"), QStringLiteral("Thumbnails"),

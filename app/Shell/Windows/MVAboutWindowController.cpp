@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,6 +47,10 @@ QWidget *MVAboutWindowController::windowFromNib(const QString &)
     btnMoreInfo = new QPushButton(window);
     btnMoreInfo->setGeometry(320, 354, 120, 28);
     connect(btnMoreInfo, &QPushButton::clicked, this, &MVAboutWindowController::clickMoreInfo);
+    // Escape closes the window, as its close button does.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { close(); });
     connect(webView, &QTextBrowser::anchorClicked, this, &MVAboutWindowController::webViewCreateWebViewWithRequest);
     return window;
 }
@@ -82,6 +89,33 @@ void MVAboutWindowController::windowDidLoad()
         const QRect r = btnMoreInfo->geometry();
         btnMoreInfo->setGeometry(r.x() + 30, r.y(), r.width() - 80, r.height());
     }
+    fitTexts();
+}
+
+void MVAboutWindowController::fitTexts()
+{
+    // Nothing clipped, whatever the fonts: the labels grow to their texts and
+    // the window with them; the button is at least as wide as its title and
+    // keeps its right edge.
+    QWidget *w = window();
+    int right = 440;
+    for (QLabel *label : {productNameTxt, lblCompany, lblVersion}) {
+        const QSize hint = label->sizeHint();
+        QRect r = label->geometry();
+        r.setWidth(std::max(r.width(), hint.width()));
+        r.setHeight(std::max(r.height(), hint.height()));
+        label->setGeometry(r);
+        right = std::max(right, r.right() + 1);
+    }
+    const int width = right + 20;
+    webView->setGeometry(20, webView->y(), width - 40, webView->height());
+    QRect button = btnMoreInfo->geometry();
+    const int buttonRight = button.right() + (width - 460);
+    button.setWidth(std::max(button.width(), btnMoreInfo->sizeHint().width()));
+    button.setHeight(std::max(button.height(), btnMoreInfo->sizeHint().height()));
+    button.moveRight(buttonRight);
+    btnMoreInfo->setGeometry(button);
+    w->setFixedSize(width, 400);
 }
 
 bool MVAboutWindowController::windowShouldClose(QWidget *sender)

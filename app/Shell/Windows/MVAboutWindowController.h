@@ -31,4 +31,7 @@ public:
 protected:
     QWidget *windowFromNib(const QString &nibName) override;
     void windowDidLoad() override;
+
+private:
+    void fitTexts();
 };

@@ -89,10 +89,11 @@ TEST_F(PreferencesWindowTest, FirstOpeningStoresExactlyTheFirstOpenValues)
     cocoa::UserDefaults reader(m_settings);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
-        if (it.value().typeId() == QMetaType::QString)
+        if (it.value().typeId() == QMetaType::QString) {
             EXPECT_EQ(reader.stringForKey(it.key()), it.value().toString());
-        else
+        } else {
             EXPECT_EQ(reader.integerForKey(it.key()), it.value().toLongLong());
+        }
     }
     for (const QString &key : colours)
         EXPECT_EQ(NSUserDefaultsNSColorDefault::colorForKey(reader, key), black) << key.toStdString();

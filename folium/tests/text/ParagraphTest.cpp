@@ -94,8 +94,9 @@ TEST_F(Paragraphs, CountsPerKindDirectionAndLines)
         GXPDFPageLayout::setInitKind(c.kind);
         const auto list = paragraphsOf(c.page);
         ASSERT_EQ(list.size(), c.paragraphs);
-        if (!list.isEmpty())
+        if (!list.isEmpty()) {
             EXPECT_EQ(list.first()->lineCount(), c.firstLines);
+        }
     }
     GXPDFPageLayout::setInitKind(2);
     const auto columns = paragraphsOf(0);

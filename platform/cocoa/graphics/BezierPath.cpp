@@ -1,5 +1,10 @@
 #include "BezierPath.h"
 
+#include <QColor>
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
 #include <cmath>
 
 namespace cocoa {
@@ -48,6 +53,36 @@ BezierPath BezierPath::fromOvalInRect(const QRectF &r)
     p.curveTo({cx - rx, cy}, {cx - kx, cy + ry}, {cx - rx, cy + ky});
     p.curveTo({cx, cy - ry}, {cx - rx, cy - ky}, {cx - kx, cy - ry});
     p.curveTo({cx + rx, cy}, {cx + kx, cy - ry}, {cx + rx, cy - ky});
+    p.closePath();
+    return p;
+}
+
+BezierPath BezierPath::fromRoundedRect(const QRectF &rect, double xRadius, double yRadius)
+{
+    const QRectF r = rect.normalized();
+    const double rx = std::clamp(xRadius, 0.0, r.width() / 2), ry = std::clamp(yRadius, 0.0, r.height() / 2);
+    if (!(rx > 0) || !(ry > 0))
+        return fromRect(r);
+    // One circle scaled to the radii; the corners start at their tangent points.
+    BezierPath p;
+    auto corner = [&](double cx, double cy, double from) {
+        BezierPath arc;
+        arc.appendArc({0, 0}, 1, from, from + 90, false);
+        QTransform t;
+        t.translate(cx, cy);
+        t.scale(rx, ry);
+        arc.transform(t);
+        if (p.isEmpty())
+            p.moveTo(arc.elementAt(0).points[0]);
+        else
+            p.lineTo(arc.elementAt(0).points[0]);
+        for (int i = 1; i < arc.elementCount(); ++i)
+            p.m_elements.append(arc.elementAt(i));
+    };
+    corner(r.right() - rx, r.top() + ry, 270);
+    corner(r.right() - rx, r.bottom() - ry, 0);
+    corner(r.left() + rx, r.bottom() - ry, 90);
+    corner(r.left() + rx, r.top() + ry, 180);
     p.closePath();
     return p;
 }
@@ -118,6 +153,47 @@ void BezierPath::closePath()
     if (m_elements.isEmpty() || m_elements.last().type == ClosePath)
         return;
     m_elements.append(makeElement(ClosePath, subpathStart()));
+}
+
+void BezierPath::appendArc(const QPointF &centre, double radius, double startAngle, double endAngle, bool clockwise)
+{
+    if (!std::isfinite(radius) || !std::isfinite(startAngle) || !std::isfinite(endAngle) ||
+        !std::isfinite(centre.x()) || !std::isfinite(centre.y()))
+        return;
+    // The sweep in the running direction, within one turn; equal angles make
+    // no arc, angles a whole number of turns apart a full circle.
+    double sweep = std::fmod(clockwise ? startAngle - endAngle : endAngle - startAngle, 360.0);
+    if (sweep < 0)
+        sweep += 360;
+    if (sweep == 0 && startAngle != endAngle)
+        sweep = 360;
+    const double dir = clockwise ? -1 : 1;
+    const double r = std::abs(radius);
+    auto at = [&](double degrees) {
+        const double a = degrees * M_PI / 180;
+        return QPointF(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
+    };
+    const QPointF start = at(startAngle);
+    if (m_elements.isEmpty())
+        moveTo(start);
+    else
+        lineTo(start);
+    if (sweep == 0 || r == 0)
+        return;
+    const int pieces = int(std::ceil(sweep / 90 - 1e-9));
+    const double step = sweep / pieces;
+    const double k = 4.0 / 3.0 * std::tan(step * M_PI / 180 / 4) * r;
+    double a0 = startAngle;
+    for (int i = 0; i < pieces; ++i) {
+        const double a1 = a0 + dir * step;
+        const double r0 = a0 * M_PI / 180, r1 = a1 * M_PI / 180;
+        const QPointF p0 = at(a0), p1 = at(a1);
+        // Tangents point in the running direction.
+        const QPointF c1 = p0 + dir * k * QPointF(-std::sin(r0), std::cos(r0));
+        const QPointF c2 = p1 - dir * k * QPointF(-std::sin(r1), std::cos(r1));
+        curveTo(p1, c1, c2);
+        a0 = a1;
+    }
 }
 
 void BezierPath::appendPath(const BezierPath &other)
@@ -222,6 +298,56 @@ QPainterPath BezierPath::toQPainterPath() const
         }
     }
     return qp;
+}
+
+QPen BezierPath::pen(const QColor &color) const
+{
+    QPen pen(color);
+    pen.setWidthF(m_lineWidth);
+    pen.setCapStyle(m_cap == RoundCap ? Qt::RoundCap : m_cap == SquareCap ? Qt::SquareCap : Qt::FlatCap);
+    pen.setJoinStyle(m_join == RoundJoin ? Qt::RoundJoin : m_join == BevelJoin ? Qt::BevelJoin : Qt::SvgMiterJoin);
+    pen.setMiterLimit(m_miterLimit / 2);
+    bool drawn = false;
+    for (double d : m_dash)
+        drawn = drawn || d > 0;
+    if (drawn) {
+        // A zero width is Qt's one-pixel pen, whose dash unit is one.
+        const double unit = m_lineWidth > 0 ? m_lineWidth : 1;
+        QList<qreal> pattern;
+        for (double d : m_dash)
+            pattern.append(std::max(d, 0.0) / unit);
+        // Qt takes on-off pairs; an odd pattern repeats once to make them.
+        if (pattern.size() % 2)
+            pattern += pattern;
+        pen.setDashPattern(pattern);
+        pen.setDashOffset(m_dashPhase / unit);
+    }
+    return pen;
+}
+
+void BezierPath::stroke(QPainter &painter, const QColor &color) const
+{
+    if (m_elements.isEmpty())
+        return;
+    painter.save();
+    painter.setPen(pen(color));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(toQPainterPath());
+    painter.restore();
+}
+
+void BezierPath::fill(QPainter &painter, const QColor &color) const
+{
+    if (m_elements.isEmpty())
+        return;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    // The platform fills by the non-zero winding rule.
+    QPainterPath qp = toQPainterPath();
+    qp.setFillRule(Qt::WindingFill);
+    painter.drawPath(qp);
+    painter.restore();
 }
 
 bool BezierPath::operator==(const BezierPath &o) const

@@ -9,6 +9,10 @@
 #include <QRectF>
 #include <QTransform>
 
+class QColor;
+class QPainter;
+class QPen;
+
 namespace cocoa {
 
 class BezierPath {
@@ -27,6 +31,8 @@ public:
     BezierPath() = default;
     static BezierPath fromRect(const QRectF &rect);
     static BezierPath fromOvalInRect(const QRectF &rect);
+    // Corners of the radii (at most half the side), drawn as quarter circles.
+    static BezierPath fromRoundedRect(const QRectF &rect, double xRadius, double yRadius);
     // QPainterPath's closing line back to a subpath's start reads as a close.
     static BezierPath fromQPainterPath(const QPainterPath &path);
 
@@ -35,6 +41,10 @@ public:
     void lineTo(const QPointF &p);
     void curveTo(const QPointF &end, const QPointF &control1, const QPointF &control2);
     void closePath();
+    // An arc of a circle; angles in degrees from +x towards +y, run through
+    // increasing angles, or decreasing ones when clockwise. With a current
+    // point a line joins it to the arc's start, without one a move does.
+    void appendArc(const QPointF &centre, double radius, double startAngle, double endAngle, bool clockwise);
     void appendPath(const BezierPath &other);
     void removeAllPoints() { m_elements.clear(); }
 
@@ -56,6 +66,12 @@ public:
     BezierPath reversed() const;
 
     QPainterPath toQPainterPath() const;
+    // The pen of the stroke attributes: dash lengths are points here but pen
+    // widths in QPen, and a miter limit counts from the join there.
+    QPen pen(const QColor &color) const;
+    // Draw on the painter with the path's own width, join, cap and dash.
+    void stroke(QPainter &painter, const QColor &color) const;
+    void fill(QPainter &painter, const QColor &color) const;
 
     double lineWidth() const { return m_lineWidth; }
     void setLineWidth(double w) { m_lineWidth = w; }

@@ -1,7 +1,13 @@
 #include "FilePanel.h"
 
+#include <QEvent>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QSplitter>
 #include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace cocoa {
 
@@ -12,6 +18,40 @@ FilePanel::Answerer &answerer()
     static FilePanel::Answerer instance;
     return instance;
 }
+
+// The dialog of Qt's own widgets opens small, with its columns cut short:
+// it gets room, the name column takes what the others leave, and the
+// others fit their contents.
+class RoomyDialog : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QFileDialog *>(watched);
+        if (dialog && event->type() == QEvent::Show) {
+            dialog->resize(std::max(dialog->width(), 880), std::max(dialog->height(), 520));
+            if (auto *details = dialog->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+                QHeaderView *header = details->header();
+                header->setStretchLastSection(false);
+                for (int i = 1; i < header->count(); ++i)
+                    header->setSectionResizeMode(i, QHeaderView::ResizeToContents);
+                header->setSectionResizeMode(0, QHeaderView::Stretch);
+            }
+            // The places list as wide as its longest name.
+            auto *split = dialog->findChild<QSplitter *>(QStringLiteral("splitter"));
+            auto *places = split && split->count() == 2 ? qobject_cast<QAbstractItemView *>(split->widget(0)) : nullptr;
+            if (places) {
+                const int want = std::max(160, places->sizeHintForColumn(0) + 2 * places->frameWidth() + 24);
+                const QList<int> sizes = split->sizes();
+                if (sizes.value(0) < want)
+                    split->setSizes({want, std::max(0, sizes.value(0) + sizes.value(1) - want)});
+            }
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -45,6 +85,7 @@ QFileDialog *FilePanel::makeDialog(QWidget *parent)
 {
     dropDialog();
     auto *dialog = new QFileDialog(parent);
+    dialog->installEventFilter(new RoomyDialog(dialog));
     m_dialog = dialog;
     m_paths.clear();
     if (answerer())
@@ -61,6 +102,7 @@ QFileDialog *FilePanel::makeDialog(QWidget *parent)
     if (m_kind == SavePanel) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite, !m_confirmsOverwrite);
         if (!m_name.isEmpty())
             dialog->selectFile(m_name);
     } else {

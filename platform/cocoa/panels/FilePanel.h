@@ -47,6 +47,10 @@ public:
     void setDirectory(const QString &directory) { m_directory = directory; }
     // Save panels: the proposed file name.
     void setNameFieldStringValue(const QString &name) { m_name = name; }
+    // Save panels: off, choosing an existing file asks nothing (the caller
+    // makes the name free itself).
+    void setConfirmsOverwrite(bool confirms) { m_confirmsOverwrite = confirms; }
+    bool confirmsOverwrite() const { return m_confirmsOverwrite; }
 
     bool canChooseFiles() const { return m_canChooseFiles; }
     bool canChooseDirectories() const { return m_canChooseDirectories; }
@@ -84,6 +88,7 @@ private:
     bool m_multiple = false;
     bool m_resolvesAliases = true;
     bool m_canCreateDirectories = true;
+    bool m_confirmsOverwrite = true;
     QStringList m_allowedFileTypes;
     QString m_prompt;
     QString m_title;

@@ -59,6 +59,20 @@ std::optional<KeyedUnarchiver> KeyedUnarchiver::fromData(const QByteArray &data)
 
 QVariant KeyedUnarchiver::decodeObjectForKey(const QString &key) const { return m_values.value(key); }
 
+std::optional<QVariant> KeyedUnarchiver::decodeValueOfTypeForKey(QMetaType::Type type, const QString &key) const
+{
+    const auto it = m_values.constFind(key);
+    if (it == m_values.cend())
+        return std::nullopt;
+    int kind = it->typeId();
+    // Integers of every width read as one kind.
+    if (kind == QMetaType::Int || kind == QMetaType::UInt || kind == QMetaType::ULongLong)
+        kind = QMetaType::LongLong;
+    if (kind != int(type))
+        return std::nullopt;
+    return *it;
+}
+
 double KeyedUnarchiver::decodeDoubleForKey(const QString &key) const
 {
     const QVariant v = m_values.value(key);

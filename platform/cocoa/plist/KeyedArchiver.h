@@ -39,6 +39,9 @@ public:
     bool containsValueForKey(const QString &key) const { return m_values.contains(key); }
     // An invalid QVariant when missing.
     QVariant decodeObjectForKey(const QString &key) const;
+    // Data only: the value when it is of that kind; none when missing or of
+    // another kind (a list of maps stands for a list of archived objects).
+    std::optional<QVariant> decodeValueOfTypeForKey(QMetaType::Type type, const QString &key) const;
     // 0 when missing or not a number; integers are taken as they are.
     double decodeDoubleForKey(const QString &key) const;
     // 0 when missing or not a number; a double is cut toward zero.

@@ -35,3 +35,25 @@ TEST(KeyedArchiver, ForeignDataIsNoArchive)
         EXPECT_FALSE(KeyedUnarchiver::fromData(data));
     }
 }
+
+TEST(KeyedArchiver, NestedObjectsAreDataOfTheirKind)
+{
+    KeyedArchiver child;
+    child.encodeObjectForKey(QStringLiteral("id"), "value");
+    child.encodeObjectForKey(true, "on");
+    KeyedArchiver coder;
+    coder.encodeObjectForKey(QVariantList{child.values(), child.values()}, "children");
+    coder.encodeObjectForKey(QStringLiteral("[0,3]"), "days");
+    auto decoder = KeyedUnarchiver::fromData(coder.archivedData());
+    ASSERT_TRUE(decoder);
+    const auto children = decoder->decodeValueOfTypeForKey(QMetaType::QVariantList, "children");
+    ASSERT_TRUE(children);
+    ASSERT_EQ(children->toList().size(), 2);
+    const KeyedUnarchiver first(children->toList().first().toMap());
+    EXPECT_EQ(first.decodeValueOfTypeForKey(QMetaType::QString, "value"), QVariant(QStringLiteral("id")));
+    EXPECT_EQ(first.decodeValueOfTypeForKey(QMetaType::Bool, "on"), QVariant(true));
+    // Another kind, or nothing: no value.
+    EXPECT_FALSE(first.decodeValueOfTypeForKey(QMetaType::Bool, "value"));
+    EXPECT_FALSE(decoder->decodeValueOfTypeForKey(QMetaType::QVariantList, "days"));
+    EXPECT_FALSE(decoder->decodeValueOfTypeForKey(QMetaType::QString, "missing"));
+}

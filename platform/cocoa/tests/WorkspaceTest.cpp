@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -112,4 +113,39 @@ TEST(Workspace, RecordingOpenerSeesWhatWouldBeOpened)
     ws.setOpener({});
 
     EXPECT_EQ(opened, (QStringList{QStringLiteral("https://example.invalid/help"), file, file}));
+}
+
+TEST(Workspace, SelectFileShowsTheFileOrElseOpensItsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("a b.pdf"));
+    QFile(file).open(QIODevice::WriteOnly);
+    auto &ws = cocoa::Workspace::sharedWorkspace();
+
+    QStringList selected;
+    ws.setOpener([&](const QString &target) {
+        selected << target;
+        return true;
+    });
+    EXPECT_TRUE(ws.selectFile(file));
+    EXPECT_FALSE(ws.selectFile(dir.filePath(QStringLiteral("gone.pdf"))));
+    ws.setOpener({});
+    EXPECT_EQ(selected, QStringList{file});
+
+    // No session bus, so no file manager answers: the folder opens instead.
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString fake = bin + QStringLiteral("/xdg-open");
+    {
+        QFile script(fake);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" > \"$(dirname \"$0\")/opened.txt\"\n");
+    }
+    QFile::setPermissions(fake, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EnvironmentGuard env;
+    env.unset("DBUS_SESSION_BUS_ADDRESS");
+    env.set("PATH", QFile::encodeName(bin) + ":" + qgetenv("PATH"));
+    ASSERT_TRUE(ws.selectFile(file));
+    EXPECT_EQ(waitForFile(bin + QStringLiteral("/opened.txt")), QFile::encodeName(dir.path()));
 }

@@ -1,5 +1,7 @@
 #include "Workspace.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -28,6 +30,26 @@ bool Workspace::openFile(const QString &path)
     if (!info.exists())
         return false;
     return open(info.absoluteFilePath());
+}
+
+bool Workspace::selectFile(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (m_opener)
+        return m_opener(absolute);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        call << QStringList{QString::fromUtf8(QUrl::fromLocalFile(absolute).toEncoded())} << QString();
+        // Short: a desktop without a file manager must not hold the window up.
+        if (bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage)
+            return true;
+    }
+    return startXdgOpen(QFileInfo(absolute).absolutePath());
 }
 
 void Workspace::setOpener(Opener opener)

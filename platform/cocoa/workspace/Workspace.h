@@ -24,6 +24,11 @@ public:
     // absolute first, so the argument can never be read as an option.
     bool openFile(const QString &path);
 
+    // Shows the file in the desktop's file manager (the FileManager1 D-Bus
+    // service), else opens its folder. False when the path names nothing.
+    // An installed opener receives the file's absolute path instead.
+    bool selectFile(const QString &path);
+
     // Replaces the opener; an empty function restores `xdg-open`.
     void setOpener(Opener opener);
 

@@ -50,7 +50,7 @@ QJsonArray annotationPart(const QJsonObject &objects, const QJsonValue &entry)
     part.append(valueOf(objects, dict.value("/Popup")));
     const QJsonObject ap = valueOf(objects, dict.value("/AP")).toObject();
     const QJsonObject apDict = ap.contains("value") ? ap.value("value").toObject() : ap;
-    for (const QString &state : {"/N", "/R", "/D"}) {
+    for (const char *state : {"/N", "/R", "/D"}) {
         const QJsonValue s = valueOf(objects, apDict.value(state));
         const QJsonObject sub = s.toObject().value("value").toObject();
         if (!sub.isEmpty() && !s.toObject().contains("stream"))

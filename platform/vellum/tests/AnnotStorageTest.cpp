@@ -502,8 +502,9 @@ TEST(AnnotStorage, NestedRepliesAndReviewsReadBackInOrder)
             ++states;
             EXPECT_EQ("/Review", t.value("/StateModel").toString());
         }
-        if (t.value("/State").toString() == "/Marked")
+        if (t.value("/State").toString() == "/Marked") {
             EXPECT_EQ("/Marked", t.value("/StateModel").toString());
+        }
     }
     EXPECT_EQ(1, states);
     EXPECT_EQ(5, irts);

@@ -175,7 +175,9 @@ TEST(Decoration, DamagedSettingsSkipOnlyThatDecoration)
     } rows[] = {{"wrong type", "Opacity", "(high)"},
                 {"huge digit count", "Element", "<< /K 0 /Text << /K 0 /NT 0 /W 99999 /N 1 >> >>"},
                 {"container holding itself", "Element", "<< /K 0 /Text SELF >>"}};
-    for (const Row &row : rows) {
+    for (size_t r = 0; r < std::size(rows); ++r) {
+        fz_var(r);
+        const Row &row = rows[r];
         SCOPED_TRACE(row.name);
         Ref<IPDFDocument> doc;
         ASSERT_EQ(openFile(out, "", &doc), IPDFDocument::Opened);

@@ -195,6 +195,7 @@ inline std::vector<std::string> pageState(const QString &path)
 inline int darkPixels(const QString &path, const char *usage)
 {
     int dark = -1;
+    fz_var(dark);
     fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     fz_try(ctx)
     {
@@ -237,6 +238,7 @@ inline std::vector<unsigned char> greyPage(const QString &path, int index)
 inline int contentStreams(const QString &path, int index)
 {
     int n = -1;
+    fz_var(n);
     fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     fz_try(ctx)
     {

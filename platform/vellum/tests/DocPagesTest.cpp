@@ -342,7 +342,7 @@ TEST_F(DocPages, CorruptedPagesAreReported)
     EXPECT_EQ(612, good->GetMediaBox().right);
 }
 
-TEST_F(DocPages, PageFieldsListEachFieldOnce)
+TEST_F(DocPages, PageFieldsListEveryWidgetInAnnotsOrder)
 {
     ASSERT_TRUE(writeFile(m_dir.filePath("form.pdf"),
                           buildPdf({"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R 6 0 R] >> >>",
@@ -359,33 +359,36 @@ TEST_F(DocPages, PageFieldsListEachFieldOnce)
     ASSERT_EQ(IPDFDocument::Opened, openFile(m_dir.filePath("form.pdf"), "", &doc));
     auto form = Ref<IPDFAcroForm>::adopt(doc->GetAcroForm());
     ASSERT_TRUE(form);
-    EXPECT_TRUE(form->HasForm());
-    EXPECT_EQ(2, form->GetFieldCount());
+    auto all = Ref<IPDFFieldCollection>::adopt(form->GetFields());
+    ASSERT_TRUE(all);
+    EXPECT_EQ(2u, all->GetSize());
     auto pages = Ref<IPDFDocPages>::adopt(doc->GetDocPages());
     auto first = Ref<IPDFDocPage>::adopt(pages->GetPage(0));
     auto fields = Ref<IPDFPageFields>::adopt(first->GetPageFields());
     ASSERT_TRUE(fields);
-    ASSERT_EQ(2u, fields->GetSize());
-    auto it = Ref<IPDFIterator<IPDFField *>>::adopt(fields->GetBegin());
-    std::vector<std::pair<std::u32string, int32_t>> seen;
+    // One entry per widget: the radio group's two buttons are two page fields.
+    auto it = Ref<IPDFIterator<IPDFPageField *>>::adopt(fields->GetBegin());
+    std::vector<std::pair<std::u32string, uint32_t>> seen;
+    std::vector<uint64_t> ids;
     while (it->Next()) {
-        auto field = Ref<IPDFField>::adopt(it->Get());
-        auto name = Ref<IPDFWideString>::adopt(field->GetFullName());
-        seen.push_back({wideText(name.get()), field->GetFieldType()});
+        auto field = Ref<IPDFPageField>::adopt(it->Get());
+        auto name = Ref<IPDFWideString>::adopt(field->GetName());
+        seen.push_back({wideText(name.get()), field->GetKind()});
+        auto control = Ref<IPDFFieldControl>::adopt(field->GetFieldControl());
+        EXPECT_EQ(field->GetID(), control->GetID());
+        EXPECT_EQ(field->GetID(), Ref<IPDFAnnot>::adopt(control->GetWidget())->GetID());
+        ids.push_back(field->GetID());
     }
-    EXPECT_EQ((std::vector<std::pair<std::u32string, int32_t>>{{U"name", IPDFField::Text},
-                                                               {U"choice", IPDFField::RadioButton}}),
+    EXPECT_EQ((std::vector<std::pair<std::u32string, uint32_t>>{
+                  {U"name", FieldKind::Text}, {U"choice", FieldKind::RadioButton}, {U"choice", FieldKind::RadioButton}}),
               seen);
-    auto fromForm = Ref<IPDFField>::adopt(form->GetField(1));
-    auto again = Ref<IPDFIterator<IPDFField *>>::adopt(fields->GetEnd());
-    auto last = Ref<IPDFField>::adopt(again->Get());
-    EXPECT_EQ(fromForm->GetID(), last->GetID());
+    EXPECT_EQ((std::vector<uint64_t>{5, 7, 8}), ids);
     auto second = Ref<IPDFDocPage>::adopt(pages->GetPage(1));
     auto none = Ref<IPDFPageFields>::adopt(second->GetPageFields());
     EXPECT_TRUE(none->IsEmpty());
 }
 
-TEST_F(DocPages, FieldsAnswerTheirWidgetDictionaries)
+TEST_F(DocPages, FieldsAnswerOneControlPerWidget)
 {
     ASSERT_TRUE(writeFile(m_dir.filePath("widgets.pdf"),
                           buildPdf({"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R 5 0 R] >> >>",
@@ -398,16 +401,19 @@ TEST_F(DocPages, FieldsAnswerTheirWidgetDictionaries)
     Ref<IPDFDocument> doc;
     ASSERT_EQ(IPDFDocument::Opened, openFile(m_dir.filePath("widgets.pdf"), "", &doc));
     auto form = Ref<IPDFAcroForm>::adopt(doc->GetAcroForm());
-    ASSERT_EQ(2, form->GetFieldCount());
-    for (int32_t i = 0; i < 2; ++i) {
-        auto field = Ref<IPDFField>::adopt(form->GetField(i));
-        auto widgets = Ref<IPDFReadOnlyCollection<IPDFAnnot *>>::adopt(field->GetWidgets());
-        ASSERT_TRUE(widgets);
-        EXPECT_EQ(size_t(i == 0 ? 1 : 2), widgets->GetSize());
-        auto it = Ref<IPDFIterator<IPDFAnnot *>>::adopt(widgets->GetBegin());
-        while (it->Next())
-            EXPECT_EQ(AnnotSubtype::Widget, Ref<IPDFAnnot>::adopt(it->Get())->GetKind());
+    auto fields = Ref<IPDFFieldCollection>::adopt(form->GetFields());
+    auto it = Ref<IPDFIterator<IPDFField *>>::adopt(fields->GetBegin());
+    std::vector<size_t> counts;
+    while (it->Next()) {
+        auto field = Ref<IPDFField>::adopt(it->Get());
+        auto controls = Ref<IPDFFieldControlCollection>::adopt(field->GetControls());
+        ASSERT_TRUE(controls);
+        counts.push_back(controls->GetSize());
+        auto c = Ref<IPDFIterator<IPDFFieldControl *>>::adopt(controls->GetBegin());
+        while (c->Next())
+            EXPECT_EQ(AnnotSubtype::Widget, Ref<IPDFAnnot>::adopt(Ref<IPDFFieldControl>::adopt(c->Get())->GetWidget())->GetKind());
     }
+    EXPECT_EQ((std::vector<size_t>{1, 2}), counts);
 }
 
 } // namespace

@@ -164,8 +164,9 @@ TEST_F(DocSecurity, UpdateIsWrittenAtSave)
 
         const QString shown = showEncryption(out, QString::fromStdString(owner));
         EXPECT_TRUE(shown.contains(c.revision)) << shown.toStdString();
-        if (*c.method)
+        if (*c.method) {
             EXPECT_TRUE(shown.contains(QStringLiteral("stream encryption method: ") + c.method)) << shown.toStdString();
+        }
         EXPECT_TRUE(shown.contains("print low resolution: not allowed")) << shown.toStdString();
         EXPECT_TRUE(shown.contains("extract for any purpose: not allowed")) << shown.toStdString();
         EXPECT_TRUE(shown.contains("modify document assembly: allowed")) << shown.toStdString();

@@ -245,10 +245,11 @@ TEST(FontSubsetOnSave, GlyphsOfEveryUseSurviveAndFormFontsStayWhole)
         ASSERT_EQ(3u, points.size());
         EXPECT_GT(points[0], 0);
         EXPECT_GT(points[1], 0);
-        if (c.subset)
+        if (c.subset) {
             EXPECT_LE(points[2], 0) << "an unused glyph was kept";
-        else
+        } else {
             EXPECT_GT(points[2], 0) << "a form font was cut";
+        }
     }
 }
 

@@ -200,8 +200,9 @@ TEST_F(PageCopySave, CopiesIntoAnotherDocumentCarryAnnotationsAndJoinItsForm)
         if (subtype == "/Link") {
             ++links;
             // Into the copied page 2: its copy; into page 3, not copied: nothing.
-            if (annot.contains("/Dest"))
+            if (annot.contains("/Dest")) {
                 EXPECT_EQ(refs[2], annot["/Dest"].toArray().at(0).toString());
+            }
             EXPECT_FALSE(annot.contains("/A"));
         } else if (subtype == "/Popup") {
             EXPECT_EQ("/Text", objects[annot["/Parent"].toString()].toObject()["/Subtype"].toString());

@@ -35,6 +35,8 @@ bool useOnFirstPage(nsVellum::IPDFDocument *document, Handle *resource, const ch
     if (!doc || !doc->pdf() || !object || !ctx)
         return false;
     bool ok = true;
+    fz_var(ok);
+    fz_var(resource);
     fz_try(ctx)
     {
         pdf_obj *page = pdf_lookup_page_obj(ctx, doc->pdf(), 0);

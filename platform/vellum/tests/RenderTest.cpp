@@ -287,8 +287,9 @@ TEST(EngineRender, APausedRenderStopsEarlyAndContinuingRedoesItCompletely)
         EXPECT_EQ(stopAt, pause->polls);
         const int drawn = blackSquares(r.pixmap.get());
         EXPECT_LT(drawn, 100);
-        if (stopAt == 1)
+        if (stopAt == 1) {
             EXPECT_EQ(0, drawn);
+        }
 
         // Another pause cannot continue it; its own can, and the result is
         // the uninterrupted picture.

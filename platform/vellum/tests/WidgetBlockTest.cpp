@@ -52,12 +52,15 @@ struct Form {
         if (!writeFile(path, formPdf()) || openFile(path, "", &doc) != 1)
             return;
         auto form = Ref<IPDFAcroForm>::adopt(doc->GetAcroForm());
-        for (int i = 0; form && i < form->GetFieldCount(); ++i) {
-            auto field = Ref<IPDFField>::adopt(form->GetField(i));
-            auto widgets = Ref<IPDFReadOnlyCollection<IPDFAnnot *>>::adopt(field ? field->GetWidgets() : nullptr);
-            auto it = Ref<IPDFIterator<IPDFAnnot *>>::adopt(widgets ? widgets->GetBegin() : nullptr);
-            if (it && it->Next())
-                blocks.push_back(Ref<IPDFAP>::adopt(Ref<IPDFAnnot>::adopt(it->Get())->GetAP()));
+        auto fields = Ref<IPDFFieldCollection>::adopt(form ? form->GetFields() : nullptr);
+        auto it = Ref<IPDFIterator<IPDFField *>>::adopt(fields ? fields->GetBegin() : nullptr);
+        while (it && it->Next()) {
+            auto field = Ref<IPDFField>::adopt(it->Get());
+            auto controls = Ref<IPDFFieldControlCollection>::adopt(field ? field->GetControls() : nullptr);
+            auto c = Ref<IPDFIterator<IPDFFieldControl *>>::adopt(controls ? controls->GetBegin() : nullptr);
+            if (c && c->Next())
+                blocks.push_back(Ref<IPDFAP>::adopt(
+                    Ref<IPDFAnnot>::adopt(Ref<IPDFFieldControl>::adopt(c->Get())->GetWidget())->GetAP()));
         }
     }
     IPDFAP *at(int i) const { return blocks.at(size_t(i)).get(); }

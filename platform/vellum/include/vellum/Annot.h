@@ -202,6 +202,10 @@ public:
 class IPDFAP : public IPDFObject {
 public:
     virtual uint32_t GetKind() = 0;
+    // Whether the block is a widget's, whatever its field type: a widget the
+    // file leaves without /FT is a generic widget (kind Other) with the /MK
+    // entries every widget has.
+    virtual bool IsWidget() = 0;
     virtual PDFRectF GetRect() = 0;
     virtual bool SetRect(const PDFRectF &rect) = 0;
     virtual int32_t GetRotate() = 0;
@@ -286,7 +290,7 @@ public:
     virtual IPDFDefaultAppearance *GetDefaultAppearance() = 0;
     // Copies the given appearance's values into /DA.
     virtual bool SetDefaultAppearance(IPDFDefaultAppearance *da) = 0;
-    // Widgets (15 to 21): the border colour /MK /BC. A widget's rotation
+    // Widgets (15 to 21, and generic ones): the border colour /MK /BC. A widget's rotation
     // (GetRotate) is /MK /R, a multiple of 90.
     virtual IPDFColor *GetStrokeColor() = 0;
     virtual bool SetStrokeColor(IPDFColor *color) = 0;

@@ -119,6 +119,7 @@ bool actionIsShared(fz_context *ctx, pdf_document *doc, int num, int ownerNum, c
             continue;
         pdf_obj *ref = nullptr;
         int found = 0;
+        fz_var(found);
         fz_var(ref);
         fz_try(ctx)
         {

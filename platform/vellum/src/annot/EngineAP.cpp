@@ -18,10 +18,12 @@ bool EngineAP::kindIn(std::initializer_list<uint32_t> kinds)
     return false;
 }
 
-bool EngineAP::widgetKind()
+bool EngineAP::widgetKind() { return IsWidget(); }
+
+bool EngineAP::IsWidget()
 {
-    const uint32_t kind = GetKind();
-    return kind >= TextField && kind <= Signature;
+    ANNOT_LOCK_OR(m_owner, false)
+    return subtypeCode(ctx, m_owner->dict(ctx)) == AnnotSubtype::Widget;
 }
 
 uint32_t EngineAP::GetKind()

@@ -13,6 +13,7 @@ public:
     explicit EngineAP(AnnotObjectPtr owner) : m_owner(std::move(owner)) {}
     uint64_t GetID() override { return m_owner->id(); }
     uint32_t GetKind() override;
+    bool IsWidget() override;
     PDFRectF GetRect() override;
     bool SetRect(const PDFRectF &rect) override;
     int32_t GetRotate() override;

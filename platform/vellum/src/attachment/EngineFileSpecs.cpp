@@ -7,8 +7,38 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <set>
 
 namespace nsVellum::engine {
+
+namespace {
+
+bool isWideText(const std::string &pdfText)
+{
+    return pdfText.size() >= 2 && uint8_t(pdfText[0]) == 0xFE && uint8_t(pdfText[1]) == 0xFF;
+}
+
+// UTF-16BE behind a byte order mark, whatever the text.
+std::string utf16Text(const std::string &utf8)
+{
+    const std::string encoded = pdfTextFromUtf8(utf8);
+    if (isWideText(encoded))
+        return encoded;
+    std::string out("\xFE\xFF", 2);
+    for (char32_t c : utf32FromPdfText(encoded.data(), encoded.size())) {
+        if (c >= 0x10000) {
+            const char32_t v = c - 0x10000;
+            const char16_t units[] = {char16_t(0xD800 + (v >> 10)), char16_t(0xDC00 + (v & 0x3FF))};
+            for (char16_t u : units)
+                out += {char(u >> 8), char(u & 0xFF)};
+        } else {
+            out += {char(c >> 8), char(c & 0xFF)};
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 EngineFileSpecs::~EngineFileSpecs()
 {
@@ -29,6 +59,7 @@ bool EngineFileSpecs::read(fz_context *ctx, Entries &out)
     // Containers grow outside the MuPDF guards: an allocation failure must
     // not throw through fz_try.
     out.clear();
+    const std::set<std::string> &written = m_doc->writtenAttachmentNames();
     std::vector<pdf_obj *> pending;
     std::vector<pdf_obj *> seen;
     pdf_obj *root = nullptr;
@@ -87,7 +118,8 @@ bool EngineFileSpecs::read(fz_context *ctx, Entries &out)
             std::string raw(bytes, len);
             std::string name = isName ? raw : utf8FromPdfText(raw);
             std::string key = isName ? pdfTextFromUtf8(raw) : std::move(raw);
-            out.push_back(Entry{std::move(name), std::move(key), value});
+            const bool ours = isName || written.count(name) > 0;
+            out.push_back(Entry{std::move(name), std::move(key), value, ours});
         }
     }
     if (!ok) {
@@ -100,6 +132,16 @@ bool EngineFileSpecs::read(fz_context *ctx, Entries &out)
 
 bool EngineFileSpecs::write(fz_context *ctx, Entries &entries)
 {
+    bool wide = false;
+    for (const Entry &e : entries)
+        wide = wide || isWideText(pdfTextFromUtf8(e.name));
+    for (Entry &e : entries) {
+        if (!e.ours)
+            continue;
+        e.key = wide ? utf16Text(e.name) : pdfTextFromUtf8(e.name);
+        m_doc->writtenAttachmentNames().insert(e.name);
+    }
+    // Bytes compare as unsigned char: the order readers search in.
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
     return fzGuard(ctx, [&] {
         pdf_document *doc = m_doc->pdf();
@@ -254,7 +296,7 @@ bool EngineFileSpecs::put(IPDFByteString *name, IPDFFileSpecification *fileSpec,
                 pdf_drop_obj(ctx, entries[size_t(i)].fileSpec);
                 entries[size_t(i)].fileSpec = ref;
             } else {
-                entries.push_back(Entry{*key, pdfTextFromUtf8(*key), ref});
+                entries.push_back(Entry{*key, pdfTextFromUtf8(*key), ref, true});
             }
             ok = write(ctx, entries);
         }
@@ -279,7 +321,7 @@ bool EngineFileSpecs::Rename(IPDFByteString *oldName, IPDFByteString *newName)
     ok = i >= 0 && (*from == *to || find(entries, *to) < 0);
     if (ok) {
         entries[size_t(i)].name = *to;
-        entries[size_t(i)].key = pdfTextFromUtf8(*to);
+        entries[size_t(i)].ours = true;
         ok = write(ctx, entries);
     }
     drop(ctx, entries);

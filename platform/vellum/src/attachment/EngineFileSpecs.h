@@ -3,6 +3,9 @@
 // every call and written back as one sorted leaf. Names cross the interface
 // as UTF-8 and are stored as PDF text strings; they are compared decoded, so
 // a key written as UTF-16 and one written in PDFDocEncoding name one file.
+// Readers search the tree by comparing keys: keys we write share one
+// encoding (UTF-16BE when any name of the tree needs it) and the leaf is
+// sorted by the keys' bytes. Other writers' keys keep their bytes.
 
 #include "core/DocHandle.h"
 
@@ -38,12 +41,13 @@ private:
         std::string name;           // decoded, UTF-8
         std::string key;            // as stored: the tree's sort key
         pdf_obj *fileSpec = nullptr; // kept
+        bool ours = false;          // a key this engine encodes
     };
     using Entries = std::vector<Entry>;
 
     // Reads the tree (with the document locked); false on a damaged tree.
     bool read(fz_context *ctx, Entries &out);
-    // Writes the entries as the document's tree, sorted by name.
+    // Writes the entries as the document's tree, sorted by their keys.
     bool write(fz_context *ctx, Entries &entries);
     static void drop(fz_context *ctx, Entries &entries);
     static uint64_t specKey(fz_context *ctx, pdf_obj *fileSpec);

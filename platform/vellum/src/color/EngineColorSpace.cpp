@@ -23,6 +23,7 @@ bool convertColor(fz_context *ctx, fz_colorspace *ss, const float *sv, fz_colors
 fz_colorspace *newIccColorSpace(fz_context *ctx, enum fz_colorspace_type type, const uint8_t *data, size_t size)
 {
     fz_colorspace *cs = nullptr;
+    fz_var(cs);
     fz_buffer *buf = nullptr;
     fz_var(buf);
     fz_try(ctx)

@@ -62,6 +62,9 @@ bool setList(EngineDocument *document, const ContentKey &key, IPDFContentObjectL
     model->items = engine->owner()->model->items;
     model->changed = true;
     ContentStore &store = ContentStore::of(document);
+    // The objects keep their place in points under the page's own user unit.
+    if (const auto current = store.model(ctx, key))
+        model->base = current->base;
     store.replace(key, model);
     return store.commit(ctx, key, *model);
 }

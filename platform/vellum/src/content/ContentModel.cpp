@@ -139,11 +139,21 @@ fz_rect computeBound(fz_context *ctx, const ContentItem &item, const fz_matrix &
                      const fz_matrix &) {
                      if (!s)
                          return;
-                     float w = 0.5f;
-                     if (font && !vertical)
+                     // Vertical glyphs are drawn upright from their displaced
+                     // origin, so their box is laid out as a horizontal one's.
+                     float w = vertical ? 1.f : 0.5f;
+                     if (font)
                          w = pdf_lookup_hmtx(ctx, font, cid).w * 0.001f;
-                     const fz_rect glyph = vertical ? fz_make_rect(-0.5f, -1.f, 0.5f, 0.f) : fz_make_rect(0, desc, w, asc);
-                     const fz_rect g = fz_transform_rect(glyph, fz_concat(trm, ctm));
+                     const fz_matrix m = fz_concat(trm, ctm);
+                     fz_rect g = fz_transform_rect(fz_make_rect(0, desc, w, asc), m);
+                     // Type 3 glyphs are drawn by their own procedures, in any size.
+                     fz_font *program = font ? font->font : nullptr;
+                     if (program && program->t3procs) {
+                         fz_rect ink = fz_empty_rect;
+                         fzGuard(ctx, [&] { ink = fz_bound_glyph(ctx, program, pdf_font_cid_to_gid(ctx, font, cid), m); });
+                         if (!fz_is_empty_rect(ink) && !fz_is_infinite_rect(ink))
+                             g = fz_union_rect(g, ink);
+                     }
                      r = first ? g : fz_union_rect(r, g);
                      first = false;
                  });

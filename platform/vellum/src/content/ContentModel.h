@@ -186,6 +186,9 @@ using ItemPtr = std::shared_ptr<ContentItem>;
 struct ContentModel {
     std::vector<ItemPtr> items;
     bool changed = false;
+    // From the stream's own space to the model's: a page's user unit, so
+    // that the model's geometry is in points as the page boxes are.
+    fz_matrix base = fz_identity;
 };
 
 // Decodes the characters of a text item: (code, byte length, advance in

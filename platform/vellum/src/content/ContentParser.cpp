@@ -553,9 +553,11 @@ bool process(fz_context *ctx, pdf_document *doc, pdf_obj *resources, pdf_obj *co
 
 } // namespace
 
-bool parseContent(fz_context *ctx, pdf_document *doc, pdf_obj *resources, pdf_obj *contents, std::vector<ItemPtr> &out)
+bool parseContent(fz_context *ctx, pdf_document *doc, pdf_obj *resources, pdf_obj *contents, std::vector<ItemPtr> &out,
+                  const fz_matrix &base)
 {
     ParseState state;
+    state.work.ctm = base;
     state.ctx = ctx;
     state.resources = resources;
     state.out = &out;

@@ -184,6 +184,7 @@ namespace {
 pdf_obj *parseDict(fz_context *ctx, pdf_document *doc, const uint8_t *bytes, size_t size)
 {
     pdf_obj *obj = nullptr;
+    fz_var(obj);
     fz_stream *stm = nullptr;
     pdf_lexbuf buf;
     pdf_lexbuf_init(ctx, &buf, PDF_LEXBUF_SMALL);
@@ -220,6 +221,7 @@ ItemPtr deserializeItem(fz_context *ctx, const ContentOwner &owner, const uint8_
         return nullptr;
     ItemPtr item;
     bool ok = true;
+    fz_var(ok);
     try {
         fz_try(ctx)
         {
@@ -315,6 +317,7 @@ ItemPtr deserializeItem(fz_context *ctx, const ContentOwner &owner, const uint8_
                     ok = !item->name.empty();
                     if (ok && item->kind == 3) {
                         fz_shade *shade = nullptr;
+                        fz_var(shade);
                         fz_try(ctx)
                             shade = pdf_load_shading(ctx, doc, res);
                         fz_catch(ctx)
@@ -328,6 +331,7 @@ ItemPtr deserializeItem(fz_context *ctx, const ContentOwner &owner, const uint8_
                 pdf_obj *r = ContentStore::of(owner.document).resources(ctx, owner.key);
                 pdf_obj *font = pdf_dict_gets(ctx, pdf_dict_get(ctx, r, PDF_NAME(Font)), g->text.fontName.c_str());
                 pdf_font_desc *desc = nullptr;
+                fz_var(desc);
                 fz_try(ctx)
                     desc = font ? pdf_load_font(ctx, doc, r, font) : nullptr;
                 fz_catch(ctx)

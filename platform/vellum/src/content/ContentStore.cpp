@@ -5,6 +5,8 @@
 
 #include "core/EngineContext.h"
 
+#include <cmath>
+
 namespace nsVellum::engine::content {
 
 ContentStore &ContentStore::of(EngineDocument *document)
@@ -22,9 +24,20 @@ ContentStore &ContentStore::of(EngineDocument *document)
 
 namespace {
 
+// A page's user unit as a scale from its space to points (a loaded
+// dictionary's entry: resolving it reports failures as null, never throws).
+fz_matrix unitScale(fz_context *ctx, pdf_obj *page)
+{
+    float unit = pdf_to_real(ctx, pdf_dict_get(ctx, page, PDF_NAME(UserUnit)));
+    if (!(unit > 0) || !std::isfinite(unit))
+        unit = 1;
+    return fz_scale(unit, unit);
+}
+
 pdf_obj *loadObject(fz_context *ctx, pdf_document *doc, int number)
 {
     pdf_obj *obj = nullptr;
+    fz_var(obj);
     fz_try(ctx)
         obj = pdf_load_object(ctx, doc, number);
     fz_catch(ctx)
@@ -107,16 +120,15 @@ std::shared_ptr<ContentModel> ContentStore::model(fz_context *ctx, const Content
     std::shared_ptr<ContentModel> made;
     if (ok) {
         made = std::make_shared<ContentModel>();
+        if (!key.form)
+            made->base = unitScale(ctx, obj);
         if (contents)
-            parseContent(ctx, doc, res, contents, made->items);
+            parseContent(ctx, doc, res, contents, made->items, made->base);
         m_models[key] = made;
     }
-    fz_try(ctx)
-    {
-        pdf_drop_obj(ctx, formRef);
-        pdf_drop_obj(ctx, obj);
-    }
-    fz_catch(ctx) {}
+    // Dropping never throws: no second fz_try for `made` to live across.
+    pdf_drop_obj(ctx, formRef);
+    pdf_drop_obj(ctx, obj);
     return made;
 }
 
@@ -152,11 +164,13 @@ bool install(fz_context *ctx, pdf_document *doc, int number, bool form, fz_buffe
     return ok;
 }
 
-fz_buffer *write(fz_context *ctx, pdf_document *doc, pdf_obj *res, std::vector<ItemPtr> &items)
+fz_buffer *write(fz_context *ctx, pdf_document *doc, pdf_obj *res, std::vector<ItemPtr> &items,
+                 const fz_matrix &base)
 {
     fz_buffer *buf = nullptr;
+    fz_var(buf);
     fz_try(ctx)
-        buf = writeContent(ctx, doc, res, items);
+        buf = writeContent(ctx, doc, res, items, base);
     fz_catch(ctx)
     {
         reportFzError(ctx);
@@ -175,7 +189,7 @@ bool ContentStore::commit(fz_context *ctx, const ContentKey &key, ContentModel &
     if (!doc)
         return false;
     pdf_obj *res = ownResources(ctx, key);
-    fz_buffer *buf = write(ctx, doc, res, model.items);
+    fz_buffer *buf = write(ctx, doc, res, model.items, model.base);
     if (!buf)
         return false;
     const bool ok = install(ctx, doc, key.object, key.form, buf);

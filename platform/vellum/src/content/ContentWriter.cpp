@@ -15,6 +15,7 @@ float tzFactor(fz_context *ctx)
     if (factor != 0)
         return factor;
     float found = 1;
+    fz_var(found);
     fz_buffer *buf = nullptr;
     pdf_processor *proc = nullptr;
     fz_var(buf);
@@ -220,6 +221,10 @@ struct Writer {
         pdf_obj *ref = pdf_add_image(ctx, doc, item.inlineImage.get());
         fz_try(ctx)
         {
+            // MuPDF writes the samples, size, colours, decode and mask, not
+            // the smoothing the inline dictionary asked for.
+            if (item.inlineImage.get()->interpolate)
+                pdf_dict_put_bool(ctx, ref, PDF_NAME(Interpolate), 1);
             const std::string name = freshName(ctx, resources, PDF_NAME(XObject), "Im");
             pdf_obj *dict = pdf_dict_get(ctx, resources, PDF_NAME(XObject));
             if (!pdf_is_dict(ctx, dict))
@@ -420,7 +425,8 @@ void writePath(fz_context *ctx, pdf_processor *proc, const PathData &path)
     w.path(path);
 }
 
-fz_buffer *writeContent(fz_context *ctx, pdf_document *doc, pdf_obj *resources, std::vector<ItemPtr> &items)
+fz_buffer *writeContent(fz_context *ctx, pdf_document *doc, pdf_obj *resources, std::vector<ItemPtr> &items,
+                        const fz_matrix &base)
 {
     const float tz = tzFactor(ctx);
     fz_buffer *buf = fz_new_buffer(ctx, 1024);
@@ -430,7 +436,14 @@ fz_buffer *writeContent(fz_context *ctx, pdf_document *doc, pdf_obj *resources, 
     {
         proc = pdf_new_buffer_processor(ctx, buf, 0);
         Writer w{ctx, doc, resources, proc, tz};
+        const bool scaled = !sameMatrix(base, fz_identity);
+        if (scaled) {
+            w.p->op_q(ctx, w.p);
+            w.cm(fz_invert_matrix(base));
+        }
         writeItems(w, items);
+        if (scaled)
+            w.p->op_Q(ctx, w.p);
         pdf_close_processor(ctx, proc);
     }
     fz_always(ctx)

@@ -9,8 +9,11 @@
 namespace nsVellum::engine::content {
 
 // A new buffer holding the stream. Inline images become image XObjects
-// named fresh in `resources` (the items are updated). May throw (MuPDF).
-fz_buffer *writeContent(fz_context *ctx, pdf_document *doc, pdf_obj *resources, std::vector<ItemPtr> &items);
+// named fresh in `resources` (the items are updated). Items are in the
+// space `base` leads to from the stream's (a page's user unit): the stream
+// undoes it first. May throw (MuPDF).
+fz_buffer *writeContent(fz_context *ctx, pdf_document *doc, pdf_obj *resources, std::vector<ItemPtr> &items,
+                        const fz_matrix &base = fz_identity);
 
 // A name that `kind`'s dictionary in the resources does not use yet, from `prefix`.
 std::string freshName(fz_context *ctx, pdf_obj *resources, pdf_obj *kind, const char *prefix);

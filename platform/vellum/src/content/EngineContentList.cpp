@@ -235,6 +235,7 @@ IPDFIterator<IPDFContentObject *> *EngineContentList::InsertText(IPDFIterator<IP
     if (name.empty())
         return nullptr;
     pdf_font_desc *desc = nullptr;
+    fz_var(desc);
     pdf_obj *res = ContentStore::of(m_owner->document).resources(ctx, m_owner->key);
     fz_try(ctx)
         desc = pdf_load_font(ctx, m_owner->document->pdf(), res, engine->dict());

@@ -281,6 +281,7 @@ bool EngineContentShade::SetShade(IPDFShade *shade)
         if (name.empty())
             return false;
         fz_shade *loaded = nullptr;
+        fz_var(loaded);
         fz_try(ctx)
             loaded = pdf_load_shading(ctx, m_owner->document->pdf(), engine->object());
         fz_catch(ctx)

@@ -125,6 +125,7 @@ bool EngineGraphicsState::setAlpha(float alpha, bool stroke)
     return locked(false, [&](fz_context *ctx) {
         pdf_document *doc = m_owner->document->pdf();
         pdf_obj *gs = nullptr;
+        fz_var(gs);
         fz_try(ctx)
         {
             gs = pdf_new_dict(ctx, doc, 2);
@@ -246,6 +247,7 @@ int32_t EngineContentMark::GetMCID()
 {
     return locked(int32_t(-1), [&](fz_context *ctx) {
         int32_t mcid = -1;
+        fz_var(mcid);
         if (!m_item->marks)
             return mcid;
         pdf_obj *res = ContentStore::of(m_owner->document).resources(ctx, m_owner->key);
@@ -318,6 +320,7 @@ bool EngineContentMark::isDecoration(const char *type, const char *subtype)
             if (m.tag != "Artifact")
                 continue;
             bool match = false;
+            fz_var(match);
             fz_try(ctx)
             {
                 pdf_obj *props = m.properties.get();
@@ -337,6 +340,7 @@ bool EngineContentMark::isDecoration(const char *type, const char *subtype)
 pdf_obj *decorationProperties(fz_context *ctx, pdf_document *doc, const char *type, const char *subtype)
 {
     pdf_obj *props = nullptr;
+    fz_var(props);
     fz_try(ctx)
     {
         props = pdf_new_dict(ctx, doc, 2);

@@ -57,6 +57,7 @@ bool EngineGraphics::emit(Body &&body)
     fz_buffer *buf = nullptr;
     pdf_processor *proc = nullptr;
     bool ok = true;
+    fz_var(ok);
     fz_var(buf);
     fz_var(proc);
     fz_try(ctx)

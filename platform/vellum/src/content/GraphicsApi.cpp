@@ -117,6 +117,17 @@ pdf_obj *plainStream(fz_context *ctx, pdf_document *doc, const char *bytes, size
 void appendContent(fz_context *ctx, pdf_document *doc, int pageNumber, const std::string &ops)
 {
     pdf_obj *page = pdf_load_object(ctx, doc, pageNumber);
+    // Drawing is in points: a page with a user unit is drawn back into its units.
+    float unit = 1;
+    fz_var(unit);
+    fz_try(ctx) unit = pdf_to_real(ctx, pdf_dict_get(ctx, page, PDF_NAME(UserUnit)));
+    fz_catch(ctx) unit = 1;
+    std::string drawn = ops;
+    if (unit > 0 && std::isfinite(unit) && unit != 1) {
+        char cm[64];
+        fz_snprintf(cm, sizeof cm, "q %g 0 0 %g 0 0 cm\n", 1 / unit, 1 / unit);
+        drawn = cm + ops + "Q\n";
+    }
     pdf_obj *array = nullptr;
     fz_var(array);
     fz_try(ctx)
@@ -130,10 +141,10 @@ void appendContent(fz_context *ctx, pdf_document *doc, int pageNumber, const std
                     pdf_array_push(ctx, array, pdf_array_get(ctx, old, i));
             else
                 pdf_array_push(ctx, array, old);
-            const std::string tail = "Q\n" + ops;
+            const std::string tail = "Q\n" + drawn;
             pdf_array_push_drop(ctx, array, plainStream(ctx, doc, tail.data(), tail.size()));
         } else {
-            pdf_array_push_drop(ctx, array, plainStream(ctx, doc, ops.data(), ops.size()));
+            pdf_array_push_drop(ctx, array, plainStream(ctx, doc, drawn.data(), drawn.size()));
         }
         pdf_dict_put(ctx, page, PDF_NAME(Contents), array);
     }

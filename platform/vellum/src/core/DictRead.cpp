@@ -4,6 +4,7 @@ namespace nsVellum::engine {
 
 int64_t readInheritableInt(fz_context *ctx, pdf_obj *dict, pdf_obj *key, int64_t fallback)
 {
+    fz_var(fallback);
     int64_t value = fallback;
     fz_var(value);
     fz_try(ctx)

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace nsVellum::engine {
@@ -72,6 +73,9 @@ public:
     std::vector<int> &releasedFormNumbers() { return m_releasedForms; }
     // Live resource handles (ResourceObject) by object number: what they hold stays.
     std::map<int, int> &liveHandles() { return m_liveHandles; }
+    // Names of attached files whose name-tree keys this engine wrote (UTF-8):
+    // their encoding is ours to choose, other writers' keys keep their bytes.
+    std::set<std::string> &writtenAttachmentNames() { return m_attachmentNames; }
 
 private:
     DocHandle(EngineDocument *engine, pdf_document *pdf, uint64_t generation);
@@ -85,6 +89,7 @@ private:
     std::set<int> m_madeForms;
     std::vector<int> m_releasedForms;
     std::map<int, int> m_liveHandles;
+    std::set<std::string> m_attachmentNames;
 };
 
 using DocHandlePtr = std::shared_ptr<DocHandle>;

@@ -125,6 +125,7 @@ bool sameFamily(fz_context *ctx, fz_font *styled, fz_font *regular, const std::s
 fz_font *loadFace(fz_context *ctx, const fonts::SystemFontFile &file)
 {
     fz_font *font = nullptr;
+    fz_var(font);
     fz_try(ctx) font = fz_new_font_from_file(ctx, nullptr, file.path.c_str(), file.index, 0);
     fz_catch(ctx) font = nullptr;
     if (font && !pdf_font_writing_supported(font)) {
@@ -198,6 +199,7 @@ TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, con
     TextBlock b;
     b.size = e.fontSize > 0 ? e.fontSize : 12;
     fz_font *font = nullptr;
+    fz_var(font);
     if (!standardFamily(e.fontName)) {
         SystemFace face = systemFace(ctx, e.fontName, e.fontStyle);
         if (face.font) {

@@ -277,6 +277,7 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         open += cm;
     }
     const bool behind = d.behind();
+    fz_var(behind);
     pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
     if (!contents)
         made |= ContentsWasMissing;

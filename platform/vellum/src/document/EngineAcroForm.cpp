@@ -1,141 +1,21 @@
 #include "EngineAcroForm.h"
 
-#include "EngineField.h"
-#include "EnginePageFields.h"
-#include "core/EngineWideString.h"
+#include "action/EngineCollections.h"
+#include "annot/EngineAP.h"
 #include "core/EngineText.h"
-#include "core/EngineContext.h"
+#include "form/EngineFormField.h"
+#include "form/FieldTree.h"
 
+#include <algorithm>
 #include <new>
 
 namespace nsVellum::engine {
-namespace {
 
-// Field trees can loop in damaged files; this bounds the walk.
-constexpr int MaxFieldDepth = 32;
-
-bool isTerminal(fz_context *ctx, pdf_obj *field)
-{
-    pdf_obj *kids = pdf_dict_get(ctx, field, PDF_NAME(Kids));
-    const int n = pdf_array_len(ctx, kids);
-    for (int i = 0; i < n; ++i)
-        if (pdf_dict_get(ctx, pdf_array_get(ctx, kids, i), PDF_NAME(T)))
-            return false;
-    return true;
-}
-
-// Finds the terminal field number `*index` in depth-first order; counts all
-// terminal fields when target is null.
-pdf_obj *walkFields(fz_context *ctx, pdf_obj *fields, int depth, int *index, int *count)
-{
-    const int n = pdf_array_len(ctx, fields);
-    for (int i = 0; i < n && depth < MaxFieldDepth; ++i) {
-        pdf_obj *field = pdf_array_get(ctx, fields, i);
-        if (!pdf_is_dict(ctx, field) || pdf_mark_obj(ctx, field))
-            continue;
-        pdf_obj *found = nullptr;
-        fz_var(found);
-        fz_try(ctx)
-        {
-            if (isTerminal(ctx, field)) {
-                if (index && *count == *index)
-                    found = field;
-                ++*count;
-            } else {
-                found = walkFields(ctx, pdf_dict_get(ctx, field, PDF_NAME(Kids)), depth + 1, index, count);
-            }
-        }
-        fz_always(ctx) pdf_unmark_obj(ctx, field);
-        fz_catch(ctx) fz_rethrow(ctx);
-        if (found)
-            return found;
-    }
-    return nullptr;
-}
-
-pdf_obj *formFields(fz_context *ctx, pdf_document *doc)
-{
-    return pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/AcroForm/Fields");
-}
-
-int countFields(fz_context *ctx, pdf_document *doc)
-{
-    int count = 0;
-    fz_try(ctx) walkFields(ctx, formFields(ctx, doc), 0, nullptr, &count);
-    fz_catch(ctx)
-    {
-        reportFzError(ctx);
-        count = 0;
-    }
-    return count;
-}
-
-pdf_obj *findField(fz_context *ctx, pdf_document *doc, int index)
-{
-    int count = 0;
-    pdf_obj *found = nullptr;
-    fz_var(found);
-    fz_try(ctx) found = walkFields(ctx, formFields(ctx, doc), 0, &index, &count);
-    fz_catch(ctx)
-    {
-        reportFzError(ctx);
-        found = nullptr;
-    }
-    return found;
-}
-
-int formFlag(fz_context *ctx, pdf_document *doc, const char *path)
-{
-    int value = 0;
-    fz_try(ctx) value = pdf_to_bool(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), path));
-    fz_catch(ctx) value = 0;
-    return value;
-}
-
-char *fieldName(fz_context *ctx, pdf_obj *field)
-{
-    char *name = nullptr;
-    fz_try(ctx) name = pdf_field_name(ctx, field);
-    fz_catch(ctx)
-    {
-        reportFzError(ctx);
-        name = nullptr;
-    }
-    return name;
-}
-
-int fieldType(fz_context *ctx, pdf_obj *field)
-{
-    int type = IPDFField::Unknown;
-    fz_try(ctx)
-    {
-        pdf_obj *ft = pdf_dict_get_inheritable(ctx, field, PDF_NAME(FT));
-        const int flags = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, field, PDF_NAME(Ff)));
-        if (pdf_name_eq(ctx, ft, PDF_NAME(Btn)))
-            type = (flags & (1 << 16)) ? IPDFField::PushButton
-                   : (flags & (1 << 15)) ? IPDFField::RadioButton : IPDFField::CheckBox;
-        else if (pdf_name_eq(ctx, ft, PDF_NAME(Tx)))
-            type = IPDFField::Text;
-        else if (pdf_name_eq(ctx, ft, PDF_NAME(Ch)))
-            type = (flags & (1 << 17)) ? IPDFField::ComboBox : IPDFField::ListBox;
-        else if (pdf_name_eq(ctx, ft, PDF_NAME(Sig)))
-            type = IPDFField::Signature;
-    }
-    fz_catch(ctx) type = IPDFField::Unknown;
-    return type;
-}
-
-} // namespace
+using namespace form;
 
 pdf_obj *EngineAcroForm::terminalFieldOfWidget(fz_context *ctx, pdf_obj *widget)
 {
-    pdf_obj *field = widget;
-    for (int depth = 0; field && depth < MaxFieldDepth; ++depth) {
-        if (pdf_dict_get(ctx, field, PDF_NAME(T)) || pdf_dict_get(ctx, field, PDF_NAME(FT)))
-            return field;
-        field = pdf_dict_get(ctx, field, PDF_NAME(Parent));
-    }
-    return widget;
+    return fieldOfWidget(ctx, widget);
 }
 
 EngineAcroForm *EngineAcroForm::create(EngineDocument *document)
@@ -147,182 +27,203 @@ EngineAcroForm::EngineAcroForm(EngineDocument *document) : EngineDocPart(documen
 
 EngineAcroForm::~EngineAcroForm() = default;
 
-bool EngineAcroForm::HasForm()
+bool EngineAcroForm::GetNeedContStruckAP()
 {
     DOC_PART_LOCK_OR(false)
-    bool has = false;
-    fz_try(ctx) has = pdf_is_dict(ctx, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/AcroForm"));
-    fz_catch(ctx) has = false;
-    return has;
+    return pdf_to_bool(ctx, pdf_dict_gets(ctx, formOf(ctx, doc), "NeedAppearances")) != 0;
 }
 
-int32_t EngineAcroForm::GetFieldCount()
+bool EngineAcroForm::SetNeedContStruckAP(bool on)
 {
-    DOC_PART_LOCK_OR(0)
-    return countFields(ctx, doc);
-}
-
-IPDFField *EngineAcroForm::GetField(int32_t index)
-{
-    DOC_PART_LOCK_OR(nullptr)
-    pdf_obj *field = index >= 0 ? findField(ctx, doc, index) : nullptr;
-    if (!field) {
-        setLastError(Result::IndexOutOfRange);
-        return nullptr;
+    DOC_PART_LOCK_OR(false)
+    pdf_obj *form = formOf(ctx, doc);
+    if (!form) {
+        setLastError(Result::InvalidOperation);
+        return false;
     }
-    return EngineField::create(m_document, field);
+    return fzGuard(ctx, [&] {
+        if (on)
+            pdf_dict_puts(ctx, form, "NeedAppearances", PDF_TRUE);
+        else
+            pdf_dict_dels(ctx, form, "NeedAppearances");
+    });
 }
 
-bool EngineAcroForm::GetNeedAppearances()
+std::vector<pdf_obj *> EngineAcroForm::terminals(fz_context *ctx, pdf_document *doc)
 {
-    DOC_PART_LOCK_OR(false)
-    return formFlag(ctx, doc, "Root/AcroForm/NeedAppearances") != 0;
+    std::vector<pdf_obj *> fields;
+    pdf_obj *list = pdf_dict_get(ctx, formOf(ctx, doc), PDF_NAME(Fields));
+    if (!fzGuard(ctx, [&] { collectTerminals(ctx, list, &fields); }))
+        fields.clear();
+    return fields;
 }
 
-#undef FORM_LOCK_OR
-
-// ---- EngineField ----
-
-EngineField *EngineField::create(EngineDocument *document, pdf_obj *field)
+IPDFFieldCollection *EngineAcroForm::wrap(const std::vector<pdf_obj *> &fields)
 {
-    DocHandlePtr doc = DocHandle::of(document);
-    if (!doc)
-        return nullptr;
-    DocObject held(std::move(doc), field);
-    auto *result = new (std::nothrow) EngineField(std::move(held));
-    if (!result)
-        setLastError(Result::OutOfMemory);
+    std::vector<Ref<IPDFField>> items;
+    items.reserve(fields.size());
+    for (pdf_obj *f : fields)
+        if (auto *field = EngineFormField::create(m_doc, f))
+            items.push_back(Ref<IPDFField>::adopt(field));
+    return new (std::nothrow) RefCollection<IPDFFieldCollection, IPDFField>(std::move(items));
+}
+
+std::vector<pdf_obj *> EngineAcroForm::dictsOf(fz_context *ctx, IPDFFieldCollection *fields)
+{
+    std::vector<pdf_obj *> dicts;
+    for (auto &field : collectElements(fields))
+        if (AnnotObject *object = EngineFormField::objectOf(field.get()); object && object->doc() == m_doc)
+            dicts.push_back(object->dict(ctx));
+    return dicts;
+}
+
+std::vector<pdf_obj *> EngineAcroForm::chosen(fz_context *ctx, pdf_document *doc, IPDFFieldCollection *fields,
+                                              bool include)
+{
+    const std::vector<pdf_obj *> listed = dictsOf(ctx, fields);
+    std::vector<pdf_obj *> result;
+    for (pdf_obj *f : terminals(ctx, doc)) {
+        const bool inList = std::find(listed.begin(), listed.end(), pdf_resolve_indirect(ctx, f)) != listed.end();
+        if (inList == include)
+            result.push_back(f);
+    }
     return result;
 }
 
-uint64_t EngineField::GetID()
+IPDFFieldCollection *EngineAcroForm::GetFields()
 {
-    auto guard = m_field.doc()->lock();
-    fz_context *ctx = threadContext();
-    // Fields are indirect objects in well-formed files; a direct one falls
-    // back to its address, which is stable while any handle keeps it.
-    const int num = pdf_to_num(ctx, m_field.get());
-    return num > 0 ? uint64_t(num) : uint64_t(reinterpret_cast<uintptr_t>(pdf_resolve_indirect(ctx, m_field.get())));
+    std::vector<pdf_obj *> fields;
+    {
+        DOC_PART_LOCK_OR(nullptr)
+        if (!formOf(ctx, doc))
+            return nullptr;
+        fields = terminals(ctx, doc);
+    }
+    return wrap(fields);
 }
 
-IPDFWideString *EngineField::GetFullName()
+IPDFFieldCollection *EngineAcroForm::FieldByName(IPDFWideString *name)
 {
-    DocHandle::Locked locked = m_field.doc()->lockAlive();
-    fz_context *ctx = locked.ctx;
-    if (!ctx)
+    const std::optional<std::string> wanted = utf8Of(name);
+    if (!wanted) {
+        setLastError(Result::InvalidArgument);
         return nullptr;
-    char *name = fieldName(ctx, m_field.get());
-    if (!name)
-        return nullptr;
-    std::u32string wide = utf32FromUtf8(name, strlen(name));
-    fz_free(ctx, name);
-    return EngineWideString::create(std::move(wide));
+    }
+    std::vector<pdf_obj *> fields;
+    {
+        DOC_PART_LOCK_OR(nullptr)
+        if (!formOf(ctx, doc))
+            return nullptr;
+        for (pdf_obj *f : terminals(ctx, doc))
+            if (fullName(ctx, pdf_resolve_indirect(ctx, f)) == *wanted)
+                fields.push_back(f);
+    }
+    return wrap(fields);
 }
 
-int32_t EngineField::GetFieldType()
+bool EngineAcroForm::ValidateFieldName(IPDFWideString *name, uint32_t kind)
 {
-    DocHandle::Locked locked = m_field.doc()->lockAlive();
-    return locked.ctx ? fieldType(locked.ctx, m_field.get()) : Unknown;
-}
-
-// ---- EnginePageFields ----
-
-EnginePageFieldIterator::EnginePageFieldIterator(const std::vector<IPDFField *> &fields) : m_fields(fields)
-{
-    for (IPDFField *f : m_fields)
-        f->AddRef();
-}
-
-EnginePageFieldIterator::~EnginePageFieldIterator()
-{
-    for (IPDFField *f : m_fields)
-        f->Release();
-}
-
-bool EnginePageFieldIterator::Next()
-{
-    if (m_position + 1 >= int64_t(m_fields.size()))
+    const std::string wanted = utf8Of(name).value_or(std::string());
+    if (wanted.empty() || wanted.front() == '.' || wanted.back() == '.' || wanted.find("..") != std::string::npos) {
+        setLastError(Result::InvalidArgument);
         return false;
-    ++m_position;
+    }
+    DOC_PART_LOCK_OR(false)
+    for (pdf_obj *f : terminals(ctx, doc)) {
+        pdf_obj *dict = pdf_resolve_indirect(ctx, f);
+        const std::string existing = fullName(ctx, dict);
+        // A radio button may join the group of that name.
+        if (existing == wanted && !(kind == FieldKind::RadioButton && kindOf(ctx, dict) == FieldKind::RadioButton))
+            return false;
+        if (existing.rfind(wanted + ".", 0) == 0 || wanted.rfind(existing + ".", 0) == 0)
+            return false;
+    }
     return true;
 }
 
-bool EnginePageFieldIterator::Previous()
+IPDFFieldCollection *EngineAcroForm::GetCaculateOrders()
 {
-    if (m_position <= 0)
-        return false;
-    --m_position;
-    return true;
+    std::vector<pdf_obj *> fields;
+    {
+        DOC_PART_LOCK_OR(nullptr)
+        pdf_obj *co = pdf_dict_gets(ctx, formOf(ctx, doc), "CO");
+        if (!pdf_is_array(ctx, co))
+            return nullptr;
+        for (int i = 0, n = pdf_array_len(ctx, co); i < n; ++i)
+            if (pdf_is_dict(ctx, pdf_array_get(ctx, co, i)))
+                fields.push_back(pdf_array_get(ctx, co, i));
+    }
+    return wrap(fields);
 }
 
-IPDFField *EnginePageFieldIterator::Get()
+bool EngineAcroForm::SetCaculateOrders(IPDFFieldCollection *fields)
 {
-    if (m_position < 0 || m_position >= int64_t(m_fields.size())) {
-        setLastError(Result::IndexOutOfRange);
-        return nullptr;
-    }
-    IPDFField *f = m_fields[size_t(m_position)];
-    f->AddRef();
-    return f;
-}
-
-bool EnginePageFieldIterator::Equals(IPDFIterator *other)
-{
-    auto *o = dynamic_cast<EnginePageFieldIterator *>(other);
-    if (!o || m_position < 0 || o->m_position < 0) {
-        setLastError(Result::IndexOutOfRange);
+    std::vector<Ref<IPDFField>> items = collectElements(fields);
+    DOC_PART_LOCK_OR(false)
+    pdf_obj *form = formOf(ctx, doc);
+    if (!form) {
+        setLastError(Result::InvalidOperation);
         return false;
     }
-    return m_fields[size_t(m_position)] == o->m_fields[size_t(o->m_position)];
+    std::vector<pdf_obj *> refs;
+    for (auto &field : items)
+        if (AnnotObject *object = EngineFormField::objectOf(field.get()); object && object->doc() == m_doc)
+            if (pdf_is_indirect(ctx, object->get()))
+                refs.push_back(object->get());
+    const auto *list = &refs;
+    return fzGuard(ctx, [&] {
+        pdf_obj *co = pdf_new_array(ctx, pdf_get_bound_document(ctx, form), int(list->size()));
+        pdf_dict_puts_drop(ctx, form, "CO", co);
+        for (pdf_obj *ref : *list)
+            pdf_array_push(ctx, co, ref);
+    });
 }
 
-bool EnginePageFieldIterator::Assign(IPDFIterator *other)
+bool EngineAcroForm::HasXFAForm()
 {
-    auto *o = dynamic_cast<EnginePageFieldIterator *>(other);
-    if (!o || o->m_position < 0) {
-        setLastError(Result::IndexOutOfRange);
+    DOC_PART_LOCK_OR(false)
+    pdf_obj *xfa = pdf_dict_get(ctx, formOf(ctx, doc), PDF_NAME(XFA));
+    return pdf_is_array(ctx, xfa) ? pdf_array_len(ctx, xfa) > 0 : pdf_is_stream(ctx, xfa);
+}
+
+bool EngineAcroForm::ResetForm() { return ResetFormWithOption(nullptr, false); }
+
+bool EngineAcroForm::ResetFormWithOption(IPDFFieldCollection *fields, bool include)
+{
+    DOC_PART_LOCK_OR(false)
+    if (!formOf(ctx, doc)) {
+        setLastError(Result::InvalidOperation);
         return false;
     }
-    IPDFField *target = o->m_fields[size_t(o->m_position)];
-    for (size_t i = 0; i < m_fields.size(); ++i)
-        if (m_fields[i] == target) {
-            m_position = int64_t(i);
-            return true;
+    bool ok = true;
+    for (pdf_obj *f : chosen(ctx, doc, fields, include))
+        ok = EngineFormField::resetDict(ctx, pdf_resolve_indirect(ctx, f)) && ok;
+    return ok;
+}
+
+IPDFDefaultAppearance *EngineAcroForm::GetDefaultAppearance()
+{
+    AnnotObjectPtr owner;
+    {
+        DOC_PART_LOCK_OR(nullptr)
+        pdf_obj *form = formOf(ctx, doc);
+        if (!form) {
+            setLastError(Result::InvalidOperation);
+            return nullptr;
         }
-    return false;
-}
-
-IPDFIterator<IPDFField *> *EnginePageFieldIterator::Clone()
-{
-    return new (std::nothrow) EnginePageFieldIterator(m_fields);
-}
-
-EnginePageFields *EnginePageFields::create(std::vector<IPDFField *> fields)
-{
-    auto *list = new (std::nothrow) EnginePageFields(std::move(fields));
-    if (!list) {
-        for (IPDFField *f : fields)
-            f->Release();
-        setLastError(Result::OutOfMemory);
+        owner = keepAnnotObject(m_doc, form);
     }
-    return list;
+    return owner ? new (std::nothrow) EngineDefaultAppearance(std::move(owner)) : nullptr;
 }
 
-EnginePageFields::~EnginePageFields()
+bool EngineAcroForm::SetDefaultAppearance(IPDFDefaultAppearance *da)
 {
-    for (IPDFField *f : m_fields)
-        f->Release();
-}
-
-EnginePageFields::Iterator *EnginePageFields::GetBegin() { return new (std::nothrow) EnginePageFieldIterator(m_fields); }
-
-EnginePageFields::Iterator *EnginePageFields::GetEnd()
-{
-    auto *it = new (std::nothrow) EnginePageFieldIterator(m_fields);
-    if (it)
-        while (it->Next()) {
-        }
-    return it;
+    auto mine = Ref<IPDFDefaultAppearance>::adopt(GetDefaultAppearance());
+    if (!mine || !da) {
+        setLastError(mine ? Result::InvalidArgument : Result::InvalidOperation);
+        return false;
+    }
+    return copyDefaultAppearance(mine.get(), da);
 }
 
 } // namespace nsVellum::engine

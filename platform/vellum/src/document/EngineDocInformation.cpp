@@ -50,6 +50,7 @@ int readEntry(fz_context *ctx, pdf_document *doc, const char *key, bool asText, 
 bool writeEntry(fz_context *ctx, pdf_document *doc, const char *key, const char *bytes, size_t length)
 {
     bool ok = false;
+    fz_var(ok);
     fz_try(ctx)
     {
         pdf_obj *trailer = pdf_trailer(ctx, doc);
@@ -91,6 +92,7 @@ int32_t EngineDocInformation::GetVersion()
 {
     DOC_PART_LOCK_OR(0)
     int version = 0;
+    fz_var(version);
     fz_try(ctx) version = pdf_version(ctx, doc);
     fz_catch(ctx) reportFzError(ctx);
     return version;

@@ -27,6 +27,7 @@ bool readPassword(const char *bytes, size_t length, std::string *out)
 const char *cryptMethod(fz_context *ctx, pdf_crypt *crypt)
 {
     const char *method = nullptr;
+    fz_var(method);
     fz_try(ctx) method = pdf_crypt_method(ctx, crypt);
     fz_catch(ctx) method = nullptr;
     return method;

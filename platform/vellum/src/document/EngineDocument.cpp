@@ -7,6 +7,7 @@
 #include "EmptyStreams.h"
 #include "SaveCheck.h"
 #include "core/Creators.h"
+#include "core/DeepGraphs.h"
 #include "core/EngineContext.h"
 #include "io/FzStreamAdapter.h"
 #include "page/EngineDocPage.h"
@@ -68,6 +69,37 @@ int openPdf(fz_context *ctx, IPDFStream *stream, pdf_document **out)
     return status;
 }
 
+// Page dictionaries written inside a Kids array (invalid, but drawn) become
+// objects of their own, so that every page has a number that names it; a
+// save writes them as ordinary page objects. Bounded depth, each node once.
+void indirectKids(fz_context *ctx, pdf_document *doc, pdf_obj *node, int depth)
+{
+    if (depth > 64 || !pdf_is_dict(ctx, node) || pdf_mark_obj(ctx, node))
+        return;
+    fz_try(ctx)
+    {
+        pdf_obj *kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+        const int n = pdf_array_len(ctx, kids);
+        for (int i = 0; i < n; ++i) {
+            pdf_obj *kid = pdf_array_get(ctx, kids, i);
+            if (pdf_is_dict(ctx, kid) && !pdf_is_indirect(ctx, kid)) {
+                pdf_obj *ref = pdf_add_object(ctx, doc, kid);
+                pdf_array_put_drop(ctx, kids, i, ref);
+                kid = pdf_array_get(ctx, kids, i);
+            }
+            indirectKids(ctx, doc, kid, depth + 1);
+        }
+    }
+    fz_always(ctx) pdf_unmark_obj(ctx, node);
+    fz_catch(ctx) fz_rethrow(ctx);
+}
+
+void indirectPages(fz_context *ctx, pdf_document *doc)
+{
+    fz_try(ctx) indirectKids(ctx, doc, pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages"), 0);
+    fz_catch(ctx) reportFzError(ctx);
+}
+
 // A file without a catalog (after MuPDF's repair) or whose page tree cannot
 // be walked is unusable.
 bool countPages(fz_context *ctx, pdf_document *doc, int *count)
@@ -88,6 +120,7 @@ bool countPages(fz_context *ctx, pdf_document *doc, int *count)
 pdf_document *createPdf(fz_context *ctx)
 {
     pdf_document *doc = nullptr;
+    fz_var(doc);
     fz_try(ctx) doc = pdf_create_document(ctx);
     fz_catch(ctx) reportFzError(ctx);
     return doc;
@@ -96,6 +129,7 @@ pdf_document *createPdf(fz_context *ctx)
 int authenticatePdf(fz_context *ctx, pdf_document *doc, const char *password)
 {
     int bits = 0;
+    fz_var(bits);
     fz_try(ctx) bits = pdf_authenticate_password(ctx, doc, password);
     fz_catch(ctx) bits = 0;
     return bits;
@@ -155,6 +189,36 @@ fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options 
         buf = nullptr;
     }
     return buf;
+}
+
+// The writer marks what it writes by a recursive walk from the trailer: it
+// runs on a large stack, and a graph deeper than that stack holds is refused.
+fz_buffer *writeBounded(pdf_document *doc, const pdf_write_options &opts)
+{
+    fz_buffer *buf = nullptr;
+    runOnLargeStack([&](fz_context *ctx) {
+        pdf_obj *trailer = pdf_trailer(ctx, doc);
+        if (!graphFits(ctx, doc, &trailer, 1))
+            return false;
+        buf = writePdf(ctx, doc, &opts);
+        return buf != nullptr;
+    });
+    return buf;
+}
+
+// A page tree root whose /Count is not the number of pages the document
+// shows (damaged files claim billions) is written with that number, as
+// other readers count pages by /Count.
+void correctPageCount(fz_context *ctx, pdf_document *doc, int pages)
+{
+    fz_try(ctx)
+    {
+        pdf_obj *tree = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+        if (pdf_is_dict(ctx, tree) && pdf_is_array(ctx, pdf_dict_get(ctx, tree, PDF_NAME(Kids)))
+            && pdf_dict_get_int(ctx, tree, PDF_NAME(Count)) != pages)
+            pdf_dict_put_int(ctx, tree, PDF_NAME(Count), pages);
+    }
+    fz_catch(ctx) reportFzError(ctx);
 }
 
 bool copyToStream(fz_context *ctx, const unsigned char *data, size_t length, IPDFStream *target,
@@ -322,6 +386,7 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
         dropContent();
         return OpenDamaged;
     }
+    indirectPages(ctx, m_pdf);
     m_stream = stream;
     m_stream->AddRef();
     return Opened;
@@ -428,11 +493,12 @@ fz_buffer *EngineDocument::serializeForSave(fz_context *ctx, IPDFStream *target,
         setLastError(Result::Format);
         return nullptr;
     }
+    correctPageCount(ctx, m_pdf, *pages);
     if (!prepareEmptyStreamsForSave(ctx, m_pdf, opts.do_encrypt))
         return nullptr;
     // Fonts embedded from system files are written as subsets.
     const bool subset = subsetFontsForSave(ctx, this);
-    fz_buffer *buf = writePdf(ctx, m_pdf, &opts);
+    fz_buffer *buf = writeBounded(m_pdf, opts);
     m_pageMap.invalidate(); // writing may have tidied the tree
     if (subset)
         restoreFontsAfterSave(ctx, this);

@@ -5,6 +5,20 @@
 
 namespace nsVellum::engine {
 
+namespace {
+
+// Other readers walk /Root /Pages themselves: it must be a page tree node
+// that says how many pages it holds.
+bool hasPageTree(fz_context *ctx, pdf_document *doc, int pages)
+{
+    pdf_obj *tree = pdf_dict_getp(ctx, pdf_trailer(ctx, doc), "Root/Pages");
+    pdf_obj *count = pdf_dict_get(ctx, tree, PDF_NAME(Count));
+    return pdf_is_dict(ctx, tree) && pdf_is_array(ctx, pdf_dict_get(ctx, tree, PDF_NAME(Kids)))
+           && pdf_is_int(ctx, count) && pdf_to_int(ctx, count) == pages;
+}
+
+} // namespace
+
 bool reopensWithPages(fz_context *ctx, const unsigned char *data, size_t length, const std::string &password,
                       int pages)
 {
@@ -20,7 +34,7 @@ bool reopensWithPages(fz_context *ctx, const unsigned char *data, size_t length,
         doc = pdf_open_document_with_stream(ctx, stm);
         const bool opens = !pdf_needs_password(ctx, doc) || pdf_authenticate_password(ctx, doc, password.c_str());
         ok = opens && pdf_is_dict(ctx, pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root)))
-             && EngineDocument::countPageTree(ctx, doc) == pages;
+             && hasPageTree(ctx, doc, pages) && EngineDocument::countPageTree(ctx, doc) == pages;
     }
     fz_always(ctx)
     {

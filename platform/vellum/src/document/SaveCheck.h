@@ -13,7 +13,7 @@
 namespace nsVellum::engine {
 
 // Whether the bytes open as a PDF, with `password` where one is needed, and
-// have `pages` pages.
+// have `pages` pages under a page tree whose root has /Kids and that /Count.
 bool reopensWithPages(fz_context *ctx, const unsigned char *data, size_t length, const std::string &password,
                       int pages);
 

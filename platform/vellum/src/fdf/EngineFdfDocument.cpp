@@ -146,6 +146,13 @@ bool EngineFdfDocument::SaveAs(IPDFStream *stream)
     return stream->Flush();
 }
 
+void EngineFdfDocument::adopt(fz_context *ctx, pdf_document *doc)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_mutex);
+    pdf_drop_document(ctx, m_pdf);
+    m_pdf = doc;
+}
+
 bool EngineFdfDocument::Close()
 {
     std::lock_guard<std::recursive_mutex> guard(m_mutex);

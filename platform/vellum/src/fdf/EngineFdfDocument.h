@@ -19,6 +19,8 @@ public:
     static EngineFdfDocument *from(IFDFDocument *document) { return dynamic_cast<EngineFdfDocument *>(document); }
     std::recursive_mutex &lock() { return m_mutex; }
     pdf_document *pdf() const { return m_pdf; }
+    // Takes over a document the engine built (the form's export).
+    void adopt(fz_context *ctx, pdf_document *doc);
 
 private:
     ~EngineFdfDocument() override;

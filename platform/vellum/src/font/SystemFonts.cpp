@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace nsVellum::engine::fonts {
@@ -127,6 +128,38 @@ SystemFontFile bestMatch(FcConfig *cfg, const SystemFontQuery &q)
     return result;
 }
 
+// The 14 standard names stand for faces of three families (and two symbol
+// fonts), which fontconfig maps to metric-compatible ones (Times to
+// Liberation Serif, Helvetica to Liberation Sans, Courier to Liberation
+// Mono). As PostScript names no installed face has them, and fontconfig
+// would answer its default face: a serif name drawn in a sans face.
+bool standardFace(SystemFontQuery *q)
+{
+    static const struct {
+        const char *name;
+        const char *family;
+        int32_t weight;
+        bool italic;
+    } faces[] = {
+        {"Times-Roman", "Times", 400, false},        {"Times-Bold", "Times", 700, false},
+        {"Times-Italic", "Times", 400, true},        {"Times-BoldItalic", "Times", 700, true},
+        {"Helvetica", "Helvetica", 400, false},      {"Helvetica-Bold", "Helvetica", 700, false},
+        {"Helvetica-Oblique", "Helvetica", 400, true}, {"Helvetica-BoldOblique", "Helvetica", 700, true},
+        {"Courier", "Courier", 400, false},          {"Courier-Bold", "Courier", 700, false},
+        {"Courier-Oblique", "Courier", 400, true},   {"Courier-BoldOblique", "Courier", 700, true},
+        {"Symbol", "Symbol", 400, false},            {"ZapfDingbats", "Dingbats", 400, false},
+    };
+    for (const auto &face : faces) {
+        if (q->name != face.name)
+            continue;
+        q->name = face.family;
+        q->weight = std::max(q->weight, face.weight);
+        q->italic = q->italic || face.italic;
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 SystemFontFile findSystemFont(const SystemFontQuery &query)
@@ -134,6 +167,9 @@ SystemFontFile findSystemFont(const SystemFontQuery &query)
     FcConfig *cfg = config();
     if (!cfg)
         return {};
+    SystemFontQuery standard = query;
+    if (standardFace(&standard))
+        return bestMatch(cfg, standard);
     // A family name asks for the family's face of the wanted style; only a
     // name no family has is looked up as one face's PostScript or full name
     // ("DejaVu Sans" is both a family and the full name of its regular face).
@@ -152,7 +188,7 @@ SystemFontFile findNamedSystemFont(const std::string &name)
         return {};
     SystemFontQuery query;
     query.name = name;
-    if (hasFamily(cfg, name))
+    if (standardFace(&query) || hasFamily(cfg, name))
         return bestMatch(cfg, query);
     return byExactName(cfg, query);
 }

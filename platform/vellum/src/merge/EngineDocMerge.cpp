@@ -1,6 +1,7 @@
 #include "EngineDocMerge.h"
 
 #include "core/Creators.h"
+#include "core/DeepGraphs.h"
 #include "core/EngineContext.h"
 #include "document/EngineDocument.h"
 #include "document/TextCodec.h"
@@ -16,6 +17,7 @@ namespace {
 pdf_document *newPdf(fz_context *ctx)
 {
     pdf_document *doc = nullptr;
+    fz_var(doc);
     fz_try(ctx) doc = pdf_create_document(ctx);
     fz_catch(ctx)
     {
@@ -53,6 +55,7 @@ bool graftPages(fz_context *ctx, pdf_document *dst, pdf_document *src, const int
 int pageCountOf(fz_context *ctx, pdf_document *doc)
 {
     int n = -1;
+    fz_var(n);
     fz_try(ctx) n = pdf_count_pages(ctx, doc);
     fz_catch(ctx) reportFzError(ctx);
     return n;
@@ -62,6 +65,7 @@ int pageCountOf(fz_context *ctx, pdf_document *doc)
 std::string titleOf(fz_context *ctx, pdf_document *doc)
 {
     const char *title = nullptr;
+    fz_var(title);
     fz_try(ctx)
     {
         pdf_obj *info = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Info));
@@ -257,8 +261,15 @@ bool EngineDocMerge::Finish()
     std::vector<InfoValue> info;
     for (const InfoEntry &e : m_info)
         info.push_back({e.key.c_str(), e.value.c_str(), e.isText});
-    const bool ok = writeMerged(ctx, m_pdf, m_target.get(), items.data(), int(items.size()), info.data(),
-                                int(info.size()));
+    // The writer marks what it writes by a recursive walk, through whatever
+    // the grafted pages brought along: a large stack, and a bounded graph.
+    pdf_document *pdf = m_pdf;
+    IPDFStream *target = m_target.get();
+    const bool ok = runOnLargeStack([&](fz_context *worker) {
+        pdf_obj *trailer = pdf_trailer(worker, pdf);
+        return graphFits(worker, pdf, &trailer, 1)
+               && writeMerged(worker, pdf, target, items.data(), int(items.size()), info.data(), int(info.size()));
+    });
     if (ok)
         m_target->Flush();
     drop();

@@ -197,6 +197,7 @@ struct PageImage {
 fz_image *loadImage(fz_context *ctx, pdf_document *doc, pdf_obj *obj)
 {
     fz_image *image = nullptr;
+    fz_var(image);
     fz_try(ctx) image = pdf_load_image(ctx, doc, obj);
     fz_catch(ctx) return nullptr;
     return image;
@@ -240,6 +241,7 @@ struct Reduction {
 bool decodeImage(fz_context *ctx, fz_image *image, Samples *out)
 {
     fz_pixmap *pix = nullptr;
+    fz_var(pix);
     fz_try(ctx) pix = fz_get_pixmap_from_image(ctx, image, nullptr, nullptr, nullptr, nullptr);
     fz_catch(ctx) return false;
     const int n = fz_pixmap_components(ctx, pix);
@@ -264,6 +266,7 @@ std::vector<uint8_t> deflate(fz_context *ctx, const uint8_t *data, size_t size)
 {
     size_t compressedSize = 0;
     unsigned char *compressed = nullptr;
+    fz_var(compressed);
     fz_try(ctx) compressed = fz_new_deflated_data(ctx, &compressedSize, data, size, FZ_DEFLATE_BEST);
     fz_catch(ctx) return {};
     std::vector<uint8_t> out(compressed, compressed + compressedSize);
@@ -550,6 +553,7 @@ bool EngineOptimizer::ReduceImagesSize(IPDFDocPage *page, bool mustReduce)
         return false;
     }
     int index = -1;
+    fz_var(index);
     fz_try(ctx) index = m_document->pageIndexOfObject(ctx, objectNumber);
     fz_catch(ctx) index = -1;
     if (index < 0) {

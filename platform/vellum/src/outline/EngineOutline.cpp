@@ -1,4 +1,5 @@
 #include "outline/EngineOutline.h"
+#include "outline/OutlineWalk.h"
 
 #include "color/ColorCreators.h"
 #include "action/EngineAction.h"
@@ -17,9 +18,8 @@ namespace nsVellum::engine {
 
 namespace {
 
-// Outlines deeper than this, or longer sibling runs, are treated as damaged.
-constexpr int kMaxDepth = 256;
-constexpr int kMaxSiblings = 100000;
+using outline::kMaxDepth;
+using outline::kMaxSiblings;
 
 pdf_obj *outlineRoot(fz_context *ctx, pdf_document *doc, bool make)
 {
@@ -34,12 +34,6 @@ pdf_obj *outlineRoot(fz_context *ctx, pdf_document *doc, bool make)
     pdf_dict_put(ctx, made, PDF_NAME(Type), PDF_NAME(Outlines));
     pdf_dict_put_drop(ctx, catalog, PDF_NAME(Outlines), made);
     return made;
-}
-
-bool isRoot(fz_context *ctx, pdf_document *doc, pdf_obj *node)
-{
-    pdf_obj *root = outlineRoot(ctx, doc, false);
-    return root && sameObject(ctx, root, node);
 }
 
 bool isOpen(fz_context *ctx, pdf_obj *item) { return pdf_dict_get_int(ctx, item, PDF_NAME(Count)) > 0; }
@@ -72,41 +66,42 @@ int64_t countBelow(fz_context *ctx, pdf_obj *node, int depth)
     return total;
 }
 
-// Takes the item out of its sibling run.
-void unlink(fz_context *ctx, pdf_obj *item)
+// Takes the item out of the node's run as the run is drawn, and sets the
+// back-links of its neighbours right.
+void unlink(fz_context *ctx, pdf_document *doc, pdf_obj *root, int node, int item)
 {
-    pdf_obj *parent = pdf_dict_get(ctx, item, PDF_NAME(Parent));
-    pdf_obj *prev = pdf_dict_get(ctx, item, PDF_NAME(Prev));
-    pdf_obj *next = pdf_dict_get(ctx, item, PDF_NAME(Next));
-    pdf_keep_obj(ctx, prev);
-    pdf_keep_obj(ctx, next);
+    const int before = outline::previousInRun(ctx, doc, root, node, item);
+    if (before < 0)
+        return;
+    pdf_obj *parent = outline::nodeOf(ctx, doc, root, node);
+    pdf_obj *self = outline::nodeOf(ctx, doc, root, item);
+    pdf_obj *prev = before ? pdf_new_indirect(ctx, doc, before, 0) : nullptr;
+    pdf_obj *next = pdf_keep_obj(ctx, pdf_dict_get(ctx, self, PDF_NAME(Next)));
     fz_try(ctx)
     {
-        if (pdf_is_dict(ctx, prev)) {
+        if (prev) {
             if (next)
                 pdf_dict_put(ctx, prev, PDF_NAME(Next), next);
             else
                 pdf_dict_del(ctx, prev, PDF_NAME(Next));
-        } else if (pdf_is_dict(ctx, parent)) {
-            if (next)
-                pdf_dict_put(ctx, parent, PDF_NAME(First), next);
-            else
-                pdf_dict_del(ctx, parent, PDF_NAME(First));
+        } else if (next) {
+            pdf_dict_put(ctx, parent, PDF_NAME(First), next);
+        } else {
+            pdf_dict_del(ctx, parent, PDF_NAME(First));
         }
         if (pdf_is_dict(ctx, next)) {
             if (prev)
                 pdf_dict_put(ctx, next, PDF_NAME(Prev), prev);
             else
                 pdf_dict_del(ctx, next, PDF_NAME(Prev));
-        } else if (pdf_is_dict(ctx, parent)) {
-            if (prev)
-                pdf_dict_put(ctx, parent, PDF_NAME(Last), prev);
-            else
-                pdf_dict_del(ctx, parent, PDF_NAME(Last));
+        } else if (prev) {
+            pdf_dict_put(ctx, parent, PDF_NAME(Last), prev);
+        } else {
+            pdf_dict_del(ctx, parent, PDF_NAME(Last));
         }
-        pdf_dict_del(ctx, item, PDF_NAME(Prev));
-        pdf_dict_del(ctx, item, PDF_NAME(Next));
-        pdf_dict_del(ctx, item, PDF_NAME(Parent));
+        pdf_dict_del(ctx, self, PDF_NAME(Prev));
+        pdf_dict_del(ctx, self, PDF_NAME(Next));
+        pdf_dict_del(ctx, self, PDF_NAME(Parent));
     }
     fz_always(ctx)
     {
@@ -226,19 +221,42 @@ bool EngineBookmark::SetExpand(bool expand)
     });
 }
 
+std::vector<int> EngineBookmark::ancestors(fz_context *ctx)
+{
+    pdf_document *pdf = doc()->pdf();
+    const std::vector<int> known = m_path;
+    int found[kMaxDepth];
+    int count = 0;
+    bool valid = false;
+    fzGuard(ctx, [&] {
+        pdf_obj *root = outlineRoot(ctx, pdf, false);
+        const int self = pdf_to_num(ctx, ref());
+        valid = outline::pathHolds(ctx, pdf, root, known.data(), int(known.size()), self);
+        if (!valid)
+            count = outline::findPath(ctx, pdf, root, self, found);
+    });
+    if (!valid)
+        m_path.assign(found, found + count);
+    return m_path;
+}
+
 IPDFBookmark *EngineBookmark::GetParent()
 {
-    pdf_obj *parent = nullptr;
-    m_item.withDict([&](fz_context *ctx, pdf_obj *d) {
-        pdf_obj *p = pdf_dict_get(ctx, d, PDF_NAME(Parent));
-        if (pdf_is_dict(ctx, p) && pdf_is_indirect(ctx, p) && !isRoot(ctx, doc()->pdf(), p)
-            && !pdf_name_eq(ctx, pdf_dict_get(ctx, p, PDF_NAME(Type)), PDF_NAME(Outlines)))
-            parent = pdf_keep_obj(ctx, p);
-    });
-    if (!parent)
+    auto lock = doc()->lock();
+    fz_context *ctx = threadContext();
+    std::vector<int> path = ancestors(ctx);
+    // The top level's parent is the outline root, which is no item.
+    if (path.size() < 2)
         return nullptr;
-    DocObject item = DocObject::adopt(doc(), parent);
-    return new (std::nothrow) EngineBookmark(std::move(item));
+    pdf_obj *parent = nullptr;
+    if (!fzGuard(ctx, [&] { parent = pdf_new_indirect(ctx, doc()->pdf(), path.back(), 0); }))
+        return nullptr;
+    auto *item = new (std::nothrow) EngineBookmark(DocObject::adopt(doc(), parent));
+    if (item) {
+        path.pop_back();
+        item->m_path = std::move(path);
+    }
+    return item;
 }
 
 IPDFActionList *EngineBookmark::GetActions()
@@ -316,12 +334,15 @@ bool EngineBookmarkTree::mine(IPDFBookmark *item) const
     return engine && engine->doc()->pdf() == m_doc->pdf();
 }
 
-IPDFBookmark *EngineBookmarkTree::newBookmark(pdf_obj *item)
+IPDFBookmark *EngineBookmarkTree::newBookmark(pdf_obj *item, std::vector<int> path)
 {
     if (!item)
         return nullptr;
     DocObject held = DocObject::adopt(m_doc, item);
-    return new (std::nothrow) EngineBookmark(std::move(held));
+    auto *made = new (std::nothrow) EngineBookmark(std::move(held));
+    if (made)
+        made->setPath(std::move(path));
+    return made;
 }
 
 IPDFBookmark *EngineBookmarkTree::GetFirstChild(IPDFBookmark *parent)
@@ -330,22 +351,30 @@ IPDFBookmark *EngineBookmarkTree::GetFirstChild(IPDFBookmark *parent)
         return nullptr;
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
+    // The child's ancestors: the parent's, and the parent.
+    std::vector<int> path = parent ? EngineBookmark::from(parent)->ancestors(ctx) : std::vector<int>();
     pdf_obj *child = nullptr;
+    int node = 0;
     fzGuard(ctx, [&] {
-        pdf_obj *node = parent ? EngineBookmark::from(parent)->ref() : outlineRoot(ctx, m_doc->pdf(), false);
-        pdf_obj *c = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, node), PDF_NAME(First));
-        if (!pdf_is_dict(ctx, c) || !pdf_is_indirect(ctx, c))
-            return;
+        pdf_document *doc = m_doc->pdf();
+        node = parent ? pdf_to_num(ctx, EngineBookmark::from(parent)->ref()) : 0;
+        pdf_obj *c = pdf_dict_get(ctx, outline::nodeOf(ctx, doc, outlineRoot(ctx, doc, false), node), PDF_NAME(First));
+        const int num = outline::itemNumber(ctx, c);
         // A child that is the item itself or one of its ancestors is damage.
-        int depth = 0;
-        for (pdf_obj *up = node; up && depth < kMaxDepth;
-             up = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, up), PDF_NAME(Parent)), ++depth) {
-            if (sameObject(ctx, up, c))
+        if (!num || num == node)
+            return;
+        for (int up : path)
+            if (up == num)
                 return;
-        }
         child = pdf_keep_obj(ctx, c);
     });
-    return newBookmark(child);
+    if (!child)
+        return nullptr;
+    if (parent)
+        path.push_back(node);
+    else
+        path.assign(1, 0);
+    return newBookmark(child, std::move(path));
 }
 
 IPDFBookmark *EngineBookmarkTree::GetNextSibling(IPDFBookmark *item)
@@ -354,27 +383,31 @@ IPDFBookmark *EngineBookmarkTree::GetNextSibling(IPDFBookmark *item)
         return nullptr;
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
+    std::vector<int> path = EngineBookmark::from(item)->ancestors(ctx);
+    if (path.empty())
+        return nullptr;
     pdf_obj *next = nullptr;
     fzGuard(ctx, [&] {
-        pdf_obj *self = EngineBookmark::from(item)->ref();
-        pdf_obj *n = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, self), PDF_NAME(Next));
-        if (!pdf_is_dict(ctx, n) || !pdf_is_indirect(ctx, n))
-            return;
+        pdf_document *doc = m_doc->pdf();
+        pdf_obj *root = outlineRoot(ctx, doc, false);
+        const int self = pdf_to_num(ctx, EngineBookmark::from(item)->ref());
+        pdf_obj *n = pdf_dict_get(ctx, outline::nodeOf(ctx, doc, root, self), PDF_NAME(Next));
+        const int num = outline::itemNumber(ctx, n);
         // A run that leads back to an item before this one is damaged: it
         // ends here, so that walks over the siblings end.
-        pdf_obj *parent = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, self), PDF_NAME(Parent));
-        pdf_obj *at = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, parent), PDF_NAME(First));
-        if (!at)
-            at = self;
-        for (int steps = 0; at && steps < kMaxSiblings; at = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, at), PDF_NAME(Next)), ++steps) {
-            if (sameObject(ctx, at, n))
+        if (!num || num == self)
+            return;
+        pdf_obj *at = pdf_dict_get(ctx, outline::nodeOf(ctx, doc, root, path.back()), PDF_NAME(First));
+        for (int steps = 0; steps < kMaxSiblings; ++steps, at = pdf_dict_get(ctx, at, PDF_NAME(Next))) {
+            const int seen = outline::itemNumber(ctx, at);
+            if (seen == num)
                 return;
-            if (sameObject(ctx, at, self))
+            if (!seen || seen == self)
                 break;
         }
         next = pdf_keep_obj(ctx, n);
     });
-    return newBookmark(next);
+    return next ? newBookmark(next, std::move(path)) : nullptr;
 }
 
 bool EngineBookmarkTree::InsertChild(IPDFBookmark *item, IPDFBookmark *parent, IPDFBookmark *after)
@@ -386,29 +419,31 @@ bool EngineBookmarkTree::InsertChild(IPDFBookmark *item, IPDFBookmark *parent, I
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
     pdf_document *doc = m_doc->pdf();
+    // Where the item is and where it goes, as the outline is drawn.
+    const std::vector<int> from = EngineBookmark::from(item)->ancestors(ctx);
+    std::vector<int> to = parent ? EngineBookmark::from(parent)->ancestors(ctx) : std::vector<int>();
     bool refused = false;
+    int node = 0;
     const bool ok = fzGuard(ctx, [&] {
         pdf_obj *itemRef = EngineBookmark::from(item)->ref();
         pdf_obj *itemDict = pdf_resolve_indirect(ctx, itemRef);
-        pdf_obj *node = parent ? EngineBookmark::from(parent)->ref() : outlineRoot(ctx, doc, true);
+        const int itemNum = pdf_to_num(ctx, itemRef);
+        pdf_obj *root = outlineRoot(ctx, doc, true);
+        node = parent ? pdf_to_num(ctx, EngineBookmark::from(parent)->ref()) : 0;
+        pdf_obj *nodeRef = parent ? EngineBookmark::from(parent)->ref() : root;
         pdf_obj *afterRef = after ? EngineBookmark::from(after)->ref() : nullptr;
+        const int afterNum = afterRef ? pdf_to_num(ctx, afterRef) : 0;
         // The new place must not lie inside the item, and `after` must be a
         // child of the parent other than the item.
-        int depth = 0;
-        for (pdf_obj *up = node; up && depth < kMaxDepth; up = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, up), PDF_NAME(Parent)), ++depth) {
-            if (sameObject(ctx, up, itemRef)) {
-                refused = true;
-                return;
-            }
-        }
-        if (afterRef && (sameObject(ctx, afterRef, itemRef)
-                         || !sameObject(ctx, pdf_dict_get(ctx, pdf_resolve_indirect(ctx, afterRef), PDF_NAME(Parent)), node))) {
-            refused = true;
+        refused = node == itemNum
+                  || (afterRef && (afterNum == itemNum || !outline::runHolds(ctx, doc, root, node, afterNum)));
+        for (int up : to)
+            refused = refused || up == itemNum;
+        if (refused)
             return;
-        }
-        if (pdf_dict_get(ctx, itemDict, PDF_NAME(Parent)))
-            unlink(ctx, itemDict);
-        pdf_obj *nodeDict = pdf_resolve_indirect(ctx, node);
+        if (!from.empty())
+            unlink(ctx, doc, root, from.back(), itemNum);
+        pdf_obj *nodeDict = pdf_resolve_indirect(ctx, nodeRef);
         if (afterRef) {
             pdf_obj *afterDict = pdf_resolve_indirect(ctx, afterRef);
             pdf_obj *next = pdf_dict_get(ctx, afterDict, PDF_NAME(Next));
@@ -433,12 +468,19 @@ bool EngineBookmarkTree::InsertChild(IPDFBookmark *item, IPDFBookmark *parent, I
             pdf_dict_del(ctx, itemDict, PDF_NAME(Prev));
             pdf_dict_put(ctx, nodeDict, PDF_NAME(First), itemRef);
         }
-        pdf_dict_put(ctx, itemDict, PDF_NAME(Parent), node);
+        pdf_dict_put(ctx, itemDict, PDF_NAME(Parent), nodeRef);
         updateOutlineCounts(ctx, doc);
     });
     if (refused)
         setLastError(Result::InvalidOperation);
-    return ok && !refused;
+    if (!ok || refused)
+        return false;
+    if (parent)
+        to.push_back(node);
+    else
+        to.assign(1, 0);
+    EngineBookmark::from(item)->setPath(std::move(to));
+    return true;
 }
 
 IPDFBookmark *EngineBookmarkTree::CreateBookmark(IPDFBookmark *parent, IPDFBookmark *after)
@@ -469,12 +511,14 @@ void EngineBookmarkTree::RemoveBookmark(IPDFBookmark *item)
         return;
     auto lock = m_doc->lock();
     fz_context *ctx = threadContext();
+    const std::vector<int> path = EngineBookmark::from(item)->ancestors(ctx);
+    if (path.empty())
+        return;
     fzGuard(ctx, [&] {
-        pdf_obj *d = pdf_resolve_indirect(ctx, EngineBookmark::from(item)->ref());
-        if (!pdf_dict_get(ctx, d, PDF_NAME(Parent)))
-            return;
-        unlink(ctx, d);
-        updateOutlineCounts(ctx, m_doc->pdf());
+        pdf_document *doc = m_doc->pdf();
+        const int self = pdf_to_num(ctx, EngineBookmark::from(item)->ref());
+        unlink(ctx, doc, outlineRoot(ctx, doc, false), path.back(), self);
+        updateOutlineCounts(ctx, doc);
     });
 }
 

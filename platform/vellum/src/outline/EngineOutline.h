@@ -1,10 +1,14 @@
 #pragma once
-// Outline items of a document and the outline tree. Every edit of the tree
-// keeps First/Last/Next/Prev/Parent and the Count of every item consistent.
+// Outline items of a document and the outline tree. The tree is read as it
+// is drawn, from /First along /Next (outline/OutlineWalk.h); every edit of
+// the tree keeps First/Last/Next/Prev/Parent and the Count of every item
+// consistent.
 
 #include "core/DocObject.h"
 
 #include "vellum/Bookmark.h"
+
+#include <vector>
 
 namespace nsVellum::engine {
 
@@ -28,6 +32,12 @@ public:
     bool SetDestination(IPDFDestination *dest) override;
     bool IsEqual(IPDFBookmark *other) override;
 
+    // The item's ancestors as the outline is drawn (from /First along /Next;
+    // the root, 0, first); empty when the item is not in the outline. The
+    // path the item was reached by is checked and used when it still holds.
+    std::vector<int> ancestors(fz_context *ctx);
+    void setPath(std::vector<int> path) { m_path = std::move(path); }
+
     const DocHandlePtr &doc() const { return m_item.doc(); }
     pdf_obj *ref() const { return m_item.get(); }
     static EngineBookmark *from(IPDFBookmark *item) { return dynamic_cast<EngineBookmark *>(item); }
@@ -36,6 +46,7 @@ private:
     ~EngineBookmark() override = default;
 
     DocObject m_item;
+    std::vector<int> m_path;
 };
 
 class EngineBookmarkTree final : public CPdfUnknown<IPDFBookmarkTree> {
@@ -52,7 +63,7 @@ private:
     ~EngineBookmarkTree() override = default;
     bool mine(IPDFBookmark *item) const;
     // A new handle taking over a kept reference to the item; null for null.
-    IPDFBookmark *newBookmark(pdf_obj *item);
+    IPDFBookmark *newBookmark(pdf_obj *item, std::vector<int> path = {});
 
     DocHandlePtr m_doc;
 };

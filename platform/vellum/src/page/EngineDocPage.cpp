@@ -2,9 +2,7 @@
 
 #include "core/DictRead.h"
 #include "core/EngineContext.h"
-#include "document/EngineAcroForm.h"
-#include "document/EngineField.h"
-#include "document/EnginePageFields.h"
+#include "form/EngineFieldControl.h"
 
 #include <cmath>
 #include <new>
@@ -205,41 +203,6 @@ bool initializePage(fz_context *ctx, pdf_document *doc, pdf_obj *page)
     return ok;
 }
 
-// Terminal fields of the page's widgets, each once, in annotation order.
-bool collectFields(fz_context *ctx, pdf_obj *page, std::vector<pdf_obj *> *fields)
-{
-    bool ok = false;
-    fz_var(ok);
-    fz_try(ctx)
-    {
-        pdf_obj *annots = pdf_dict_get(ctx, page, PDF_NAME(Annots));
-        const int n = pdf_array_len(ctx, annots);
-        for (int i = 0; i < n; ++i) {
-            pdf_obj *annot = pdf_array_get(ctx, annots, i);
-            if (!pdf_name_eq(ctx, pdf_dict_get(ctx, annot, PDF_NAME(Subtype)), PDF_NAME(Widget)))
-                continue;
-            pdf_obj *field = EngineAcroForm::terminalFieldOfWidget(ctx, annot);
-            bool seen = false;
-            for (pdf_obj *f : *fields)
-                seen = seen || !pdf_objcmp(ctx, f, field) || f == field;
-            bool full = false;
-            if (!seen) {
-                // No C++ exception may cross the fz_try frame.
-                try {
-                    fields->push_back(field);
-                } catch (...) {
-                    full = true;
-                }
-            }
-            if (full)
-                fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory listing fields");
-        }
-        ok = true;
-    }
-    fz_catch(ctx) reportFzError(ctx);
-    return ok;
-}
-
 } // namespace
 
 EngineDocPage *EngineDocPage::create(EngineDocument *document, int objectNumber)
@@ -288,6 +251,7 @@ int EngineDocPage::index(fz_context *ctx) const
     std::lock_guard<std::recursive_mutex> guard(m_document->lock());                                      \
     fz_context *ctx = threadContext();                                                                     \
     pdf_obj *page = nullptr;                                                                               \
+    fz_var(page);                                                                                          \
     if (ctx && isCurrent()) {                                                                              \
         fz_try(ctx) page = pageObject(ctx);                                                                \
         fz_catch(ctx) page = nullptr;                                                                      \
@@ -430,20 +394,7 @@ TPDFMatrix<float> EngineDocPage::GetDisplayMatrix(int32_t x, int32_t y, int32_t 
 IPDFPageFields *EngineDocPage::GetPageFields()
 {
     PAGE_LOCK_OR(nullptr)
-    std::vector<pdf_obj *> objects;
-    if (!collectFields(ctx, page, &objects))
-        return nullptr;
-    std::vector<IPDFField *> fields;
-    for (pdf_obj *obj : objects) {
-        EngineField *field = EngineField::create(m_document, obj);
-        if (!field) {
-            for (IPDFField *f : fields)
-                f->Release();
-            return nullptr;
-        }
-        fields.push_back(field);
-    }
-    return EnginePageFields::create(std::move(fields));
+    return EnginePageFields::create(m_doc, page);
 }
 
 #undef PAGE_LOCK_OR

@@ -115,6 +115,7 @@ pdf_obj *targetFields(fz_context *ctx, CopyState &state)
     if (!pdf_is_dict(ctx, form))
         form = pdf_dict_put_dict(ctx, root, PDF_NAME(AcroForm), 4);
     pdf_obj *fields = pdf_dict_get(ctx, form, PDF_NAME(Fields));
+    fz_var(fields);
     if (!pdf_is_array(ctx, fields))
         fields = pdf_dict_put_array(ctx, form, PDF_NAME(Fields), 4);
     if (state.map) {
@@ -167,6 +168,7 @@ void linkWidget(fz_context *ctx, CopyState &state, pdf_obj *source, pdf_obj *cop
     if (!target) {
         char *name = pdf_field_name(ctx, field);
         pdf_obj *existing = nullptr;
+        fz_var(existing);
         fz_try(ctx) existing = pdf_lookup_field(ctx, fields, name);
         fz_always(ctx) fz_free(ctx, name);
         fz_catch(ctx) fz_rethrow(ctx);

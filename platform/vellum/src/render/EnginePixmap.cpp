@@ -11,6 +11,7 @@ namespace {
 fz_pixmap *newPixmap(fz_context *ctx, int n, int w, int h, uint8_t *buffer, int stride)
 {
     fz_pixmap *pix = nullptr;
+    fz_var(pix);
     fz_try(ctx)
     {
         // Four components are blue, green, red and a byte MuPDF treats as

@@ -20,6 +20,7 @@ EngineRenderDevice *engineDevice(IPDFRenderDevice *device) { return dynamic_cast
 fz_pixmap *newScratch(fz_context *ctx, int w, int h)
 {
     fz_pixmap *pix = nullptr;
+    fz_var(pix);
     fz_try(ctx)
     {
         pix = fz_new_pixmap(ctx, fz_device_bgr(ctx), w, h, nullptr, 1);

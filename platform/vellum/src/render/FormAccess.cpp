@@ -12,6 +12,7 @@ namespace {
 bool isDrawableForm(fz_context *ctx, pdf_obj *form)
 {
     bool drawable = false;
+    fz_var(drawable);
     fz_try(ctx)
     {
         if (pdf_is_stream(ctx, form)) {

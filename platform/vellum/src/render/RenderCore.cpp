@@ -148,6 +148,7 @@ fz_display_list *recordDrawing(fz_context *ctx, const DrawSource &source, const 
 {
     fz_display_list *list = nullptr;
     fz_device *recorder = nullptr;
+    fz_var(recorder);
     fz_var(list);
     *stopped = false;
     fz_try(ctx)

@@ -53,6 +53,29 @@ bool colorState(IPDFColor *color, content::ColorState *out)
     return true;
 }
 
+// Typed text goes in its neighbour's marked content (a layer, a tag) but
+// not in a span whose replacement text stands for the neighbour's letters.
+std::shared_ptr<const content::MarkStack> typedMarks(const std::shared_ptr<const content::MarkStack> &marks)
+{
+    if (!marks)
+        return marks;
+    fz_context *ctx = threadContext();
+    size_t keep = 0;
+    for (; keep < marks->size(); ++keep) {
+        pdf_obj *props = (*marks)[keep].properties.get();
+        bool replaced = false;
+        if (props && ctx)
+            fzGuard(ctx, [&] { replaced = pdf_dict_get(ctx, props, PDF_NAME(ActualText)) != nullptr; });
+        if (replaced)
+            break;
+    }
+    if (keep == marks->size())
+        return marks;
+    if (keep == 0)
+        return nullptr;
+    return std::make_shared<const content::MarkStack>(marks->begin(), marks->begin() + long(keep));
+}
+
 // The glyph to copy the style of for text typed at a place of a line.
 Glyph styleAt(const EditLines &work, int line, int at)
 {
@@ -78,6 +101,7 @@ Glyph styleAt(const EditLines &work, int line, int at)
     g.synthetic = false;
     g.part = 0;
     g.parts = 1;
+    g.marks = typedMarks(g.marks);
     return g;
 }
 

@@ -134,13 +134,24 @@ std::vector<int> EngineTextSelector::charsInside(const PageText &text, float lef
 {
     const float x0 = std::min(left, right), x1 = std::max(left, right);
     const float y0 = std::min(bottom, top), y1 = std::max(bottom, top);
+    std::vector<char> in(text.chars.size(), 0);
     std::vector<int> inside;
     for (int i = 0; i < int(text.chars.size()); ++i) {
         const TextChar &ch = text.chars[size_t(i)];
-        if (ch.line < 0 || fz_is_empty_rect(ch.box))
+        if (ch.line < 0)
             continue;
-        const float cx = (ch.box.x0 + ch.box.x1) / 2, cy = (ch.box.y0 + ch.box.y1) / 2;
-        if (cx >= x0 && cx <= x1 && cy >= y0 && cy <= y1)
+        if (ch.base != i) {
+            // Without extent of its own: it goes with its cluster's first character.
+            in[size_t(i)] = ch.base >= 0 && ch.base < i ? in[size_t(ch.base)] : 0;
+        } else {
+            // Its origin or, when it has extent, its centre: a letter cut by
+            // the region's far edge still counts, as a viewer shows it.
+            auto inside = [&](float x, float y) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; };
+            const bool extent = !fz_is_empty_rect(ch.box);
+            in[size_t(i)] = inside(ch.origin.x, ch.origin.y)
+                            || (extent && inside((ch.box.x0 + ch.box.x1) / 2, (ch.box.y0 + ch.box.y1) / 2));
+        }
+        if (in[size_t(i)])
             inside.push_back(i);
     }
     return inside;
@@ -156,6 +167,8 @@ int32_t EngineTextSelector::CountBoundedRects(float left, float bottom, float ri
     int line = -2;
     for (int i : charsInside(*text, left, bottom, right, top)) {
         const TextChar &ch = text->chars[size_t(i)];
+        if (fz_is_empty_rect(ch.box))
+            continue;
         if (ch.line != line) {
             m_boundedRects.push_back(ch.box);
             line = ch.line;

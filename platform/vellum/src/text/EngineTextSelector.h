@@ -31,7 +31,9 @@ public:
 
 private:
     explicit EngineTextSelector(IPDFDocPage *page) : m_cache(page) {}
-    // The characters whose centre lies in the rectangle, in reading order.
+    // The characters inside the rectangle, in reading order: those whose
+    // origin or centre lies in it, with the characters without extent of
+    // their clusters.
     std::vector<int> charsInside(const PageText &text, float left, float bottom, float right, float top) const;
 
     std::mutex m_mutex;

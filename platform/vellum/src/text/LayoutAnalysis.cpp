@@ -93,6 +93,7 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
             r.glyph.render = item.gs->text.render;
             r.glyph.fontName = font && font->font ? fz_font_name(ctx, font->font) : "";
             r.glyph.item = shown;
+            r.glyph.marks = shown->marks;
             r.glyph.index = int(k);
             r.glyph.part = i;
             r.glyph.parts = n;

@@ -38,6 +38,7 @@ struct Glyph {
     fz_point pen{};                             // text-matrix origin before the glyph (page space)
     fz_matrix frame = fz_identity;              // text space to page space, without translation
     std::shared_ptr<const content::GState> gs;  // style: font, size, colours, spacing, rise
+    std::shared_ptr<const content::MarkStack> marks; // marked content (spans, layers) it is shown in
     int scriptKind() const { return !gs || gs->text.rise == 0 ? 0 : gs->text.rise > 0 ? 1 : 2; }
 };
 

@@ -1,7 +1,9 @@
 #pragma once
-// A page's text as read through MuPDF's structured text, flattened into
-// UTF-16 units in reading order with one line feed between lines; each unit
-// knows its character's box in PDF page space.
+// A page's text as read through MuPDF's structured text of what the page
+// shows (its contents, then the appearances of its annotations and widgets
+// that are drawn for viewing, cut to the crop box), flattened into UTF-16
+// units in reading order with one line feed between lines; each unit knows
+// its character's box in PDF page space (points).
 
 #include "vellum/Types.h"
 
@@ -23,7 +25,12 @@ struct TextChar {
     int unit = 0;      // index of its first UTF-16 unit
     int line = -1;     // -1 for the line feed between lines
     fz_rect box = fz_empty_rect; // PDF page space
+    fz_point origin{};           // on the baseline, PDF page space
     float size = 0;
+    // The character that decides whether this one is inside a region: itself,
+    // or for a character without extent (a ligature's later letters, a
+    // combining mark, a zero-width space) the first character of its cluster.
+    int base = -1;
 };
 
 struct PageText {
@@ -43,7 +50,8 @@ PDFRectF toPdfRect(const fz_rect &r);
 // What the page's text was read from: when it differs, the text is stale.
 struct TextSource {
     uint64_t generation = 0;
-    std::vector<uint64_t> parts;
+    uint64_t contents = 0;    // the content streams as they stand
+    uint64_t appearances = 0; // the annotations, their flags and appearance streams
     bool operator==(const TextSource &o) const = default;
 };
 

@@ -104,6 +104,19 @@ struct Run {
     ItemPtr item;
 };
 
+bool sameMarks(const content::MarkStack *a, const content::MarkStack *b)
+{
+    if (a == b)
+        return true;
+    const size_t n = a ? a->size() : 0;
+    if (n != (b ? b->size() : 0))
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if ((*a)[i].tag != (*b)[i].tag || (*a)[i].properties.get() != (*b)[i].properties.get())
+            return false;
+    return true;
+}
+
 bool joins(const Run &run, const Glyph &g)
 {
     if (run.glyphs.empty())
@@ -111,7 +124,7 @@ bool joins(const Run &run, const Glyph &g)
     if (g.synthetic || g.part > 0)
         return true;
     const Glyph &first = *run.glyphs.front();
-    return first.gs == g.gs && sameFrame(first.frame, g.frame);
+    return first.gs == g.gs && sameFrame(first.frame, g.frame) && sameMarks(first.marks.get(), g.marks.get());
 }
 
 void cutRuns(const std::vector<Glyph *> &glyphs, std::vector<Run> *runs)
@@ -131,10 +144,12 @@ void cutRuns(const std::vector<Glyph *> &glyphs, std::vector<Run> *runs)
         runs->push_back(std::move(run));
 }
 
-// A text object showing the run at its glyphs' pens.
-ItemPtr makeItem(fz_context *ctx, Run &run, const std::shared_ptr<const content::MarkStack> &marks)
+// A text object showing the run at its glyphs' pens, in the marked content
+// (spans, layers) its glyphs were shown in.
+ItemPtr makeItem(fz_context *ctx, Run &run)
 {
     const Glyph &g0 = *run.glyphs.front();
+    const std::shared_ptr<const content::MarkStack> &marks = g0.marks;
     const content::TextState &ts = g0.gs->text;
     const bool vertical = ts.font && ts.font.get()->wmode;
     auto item = std::make_shared<ContentItem>();
@@ -164,9 +179,11 @@ ItemPtr makeItem(fz_context *ctx, Run &run, const std::shared_ptr<const content:
                 item->text.push_back(e);
             }
         }
-        expected = add(g->pen, glyphAdvance(ctx, *g));
+        // A gap between words that no glyph shows is written as the offset
+        // before the next glyph: the pen stays where the gap starts.
         if (g->synthetic || g->bytes.empty())
             continue;
+        expected = add(g->pen, glyphAdvance(ctx, *g));
         if (item->text.empty() || !item->text.back().isString)
             item->text.push_back(content::TextElement{});
         item->text.back().bytes += g->bytes;
@@ -228,7 +245,7 @@ std::vector<ItemPtr> itemsShowing(fz_context *ctx, std::vector<Line> &lines)
     }
     std::vector<ItemPtr> items;
     for (Run &run : runs)
-        items.push_back(makeItem(ctx, run, nullptr));
+        items.push_back(makeItem(ctx, run));
     return items;
 }
 
@@ -375,21 +392,16 @@ IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const Edit
             record.dropOther(other);
     }
 
-    std::shared_ptr<const content::MarkStack> marks;
     size_t at = model->items.size();
-    for (size_t i = 0; i < model->items.size(); ++i) {
-        if (owned.count(model->items[i].get())) {
+    for (size_t i = 0; i < model->items.size(); ++i)
+        if (owned.count(model->items[i].get()))
             at = std::min(at, i);
-            if (!marks)
-                marks = model->items[i]->marks;
-        }
-    }
     std::vector<Run> runs;
     for (const auto &group : groups)
         cutRuns(group, &runs);
     std::vector<ItemPtr> made;
     for (Run &run : runs)
-        made.push_back(makeItem(ctx, run, marks));
+        made.push_back(makeItem(ctx, run));
     std::vector<ItemPtr> items;
     items.reserve(model->items.size() + made.size());
     for (size_t i = 0; i < model->items.size(); ++i) {

@@ -11,6 +11,9 @@
 #include "vellum/Resources.h"
 #include "vellum/Strings.h"
 
+#include <QChar>
+
+#include <cmath>
 #include <cstring>
 
 namespace nsVellum::engine::text {
@@ -48,26 +51,42 @@ std::u32string textOf(pdf_font_desc *d, uint32_t code)
     return text;
 }
 
-// Whether the font program draws the code (a blank needs no outline).
+bool isMark(char32_t c)
+{
+    const auto category = QChar::category(c);
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing || c == 0x200B || c == 0x200C
+        || c == 0x200D;
+}
+
+// Whether the font draws the code where it is typed: the program has an
+// outline for it (a subset's emptied slot has none; a blank needs none) and
+// the font gives it an advance, so that what follows moves on (marks and
+// zero-width characters excepted).
 bool hasGlyph(fz_context *ctx, pdf_font_desc *d, uint32_t code, char32_t c)
 {
     if (!d->font)
         return false;
-    if (d->font->t3procs)
-        return true;
     const int cid = pdf_lookup_cmap(d->encoding, code);
     if (cid < 0)
         return false;
     int gid = 0;
+    float advance = 0;
     fz_rect box = fz_empty_rect;
     fz_font *font = d->font;
     if (!fzGuard(ctx, [&] {
             gid = pdf_font_cid_to_gid(ctx, d, cid);
-            if (gid > 0 && !isBlank(c))
+            advance = d->wmode ? float(pdf_lookup_vmtx(ctx, d, cid).w) : float(pdf_lookup_hmtx(ctx, d, cid).w);
+            if (font->t3procs)
+                box = gid >= 0 && gid < 256 && font->t3procs[gid] ? fz_unit_rect : fz_empty_rect;
+            else if (gid > 0 && !isBlank(c))
                 box = fz_bound_glyph(ctx, font, gid, fz_identity);
         }))
         return false;
-    return gid > 0 && (isBlank(c) || !fz_is_empty_rect(box));
+    if (!font->t3procs && gid <= 0)
+        return false;
+    if (!isMark(c) && !(std::fabs(advance) > 0))
+        return false;
+    return (isBlank(c) && !font->t3procs) || !fz_is_empty_rect(box);
 }
 
 std::string familyOf(fz_context *ctx, pdf_font_desc *d)

@@ -1,0 +1,163 @@
+// The items of the main menu that do something of their own before (or
+// instead of) passing the action to the focused document.
+
+#include "MVAppMainMenu.h"
+
+#include "GXPDFCommon.h"
+#include "MVAboutWindowController.h"
+#include "MVAppDelegate.h"
+#include "MVDocumentController.h"
+#include "MVDocumentViewController.h"
+#include "MVDocumentWindowController.h"
+#include "MVIncrementUpdateController.h"
+#include "MVNotifier.h"
+#include "MVStatusCenter.h"
+#include "MVUpdateReserve.h"
+#include "PreferencesWindowController.h"
+#include "Refreshbay.h"
+#include "Workspace.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+void MVAppMainMenu::registerOwnEffects()
+{
+    const auto own = [this](const char *action, void (MVAppMainMenu::*method)(QAction *), bool forwards) {
+        m_ownEffects.insert(QByteArray(action), OwnEffect{[this, method](QAction *sender) { (this->*method)(sender); },
+                                                          forwards});
+    };
+    own("click_About_MenuItem:", &MVAppMainMenu::click_About_MenuItem, true);
+    own("click_Preferences_MenuItem:", &MVAppMainMenu::click_Preferences_MenuItem, true);
+    own("click_Open_MenuItem:", &MVAppMainMenu::click_Open_MenuItem, true);
+    own("click_Blank_Document_MenuItem:", &MVAppMainMenu::click_Blank_Document_MenuItem, true);
+    own("click_Close_MenuItem:", &MVAppMainMenu::click_Close_MenuItem, true);
+    own("click_Full_Screen_Page_MenuItem:", &MVAppMainMenu::click_Full_Screen_Page_MenuItem, false);
+    own("click_Product_Help_MenuItem:", &MVAppMainMenu::click_Product_Help_MenuItem, true);
+    own("click_Support_Center_MenuItem:", &MVAppMainMenu::click_Support_Center_MenuItem, true);
+    own("click_Product_Page_MenuItem:", &MVAppMainMenu::click_Product_Page_MenuItem, true);
+    own("click_Check_For_Updates_MenuItem:", &MVAppMainMenu::click_Check_For_Updates_MenuItem, true);
+    own("click_License_Agreement_MenuItem:", &MVAppMainMenu::click_License_Agreement_MenuItem, true);
+    own("terminate:", &MVAppMainMenu::terminate, false);
+    own("clickTestContactCustomerServiceMenuItem:", &MVAppMainMenu::clickTestContactCustomerServiceMenuItem, false);
+    own("clickSaveImageToDesktopMenuItem:", &MVAppMainMenu::clickSaveImageToDesktopMenuItem, false);
+    own("clickAddAnnotWriterMenuItem:", &MVAppMainMenu::clickAddAnnotWriterMenuItem, false);
+    own("clickAppStoreRate:", &MVAppMainMenu::clickAppStoreRate, false);
+    own("testUserNotification:", &MVAppMainMenu::testUserNotification, false);
+    own("testCloudDisk:", &MVAppMainMenu::testCloudDisk, false);
+}
+
+void MVAppMainMenu::click_About_MenuItem(QAction *)
+{
+    MVWindowController::shareWindowController<MVAboutWindowController>()->showWindow();
+}
+
+void MVAppMainMenu::click_Preferences_MenuItem(QAction *)
+{
+    PreferencesWindowController::sharedInstance()->showWindow();
+}
+
+void MVAppMainMenu::click_Open_MenuItem(QAction *)
+{
+    MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController();
+    if (!window)
+        window = MVDocumentWindowController::documentWindowController();
+    window->openFileWithOpenPanel(false);
+}
+
+void MVAppMainMenu::click_Blank_Document_MenuItem(QAction *)
+{
+    MVDocumentController::share()->createEmptyDocument();
+}
+
+void MVAppMainMenu::click_Close_MenuItem(QAction *)
+{
+    if (QWidget *front = frontOtherWindow()) {
+        front->close();
+        return;
+    }
+    if (MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController())
+        window->closeDocumentView();
+}
+
+void MVAppMainMenu::click_Full_Screen_Page_MenuItem(QAction *)
+{
+    if (MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController())
+        if (MVDocumentViewController *controller = window->focusDocViewController())
+            controller->enterFullScreen();
+}
+
+void MVAppMainMenu::click_Product_Help_MenuItem(QAction *)
+{
+    cocoa::Workspace::sharedWorkspace().openURL(QUrl(MVUpdateReserve::share()->helpOnlineURLString()));
+}
+
+void MVAppMainMenu::click_Support_Center_MenuItem(QAction *)
+{
+    cocoa::Workspace::sharedWorkspace().openURL(QUrl(MVUpdateReserve::share()->supportURLString()));
+}
+
+void MVAppMainMenu::click_Product_Page_MenuItem(QAction *)
+{
+    cocoa::Workspace::sharedWorkspace().openURL(QUrl(MVUpdateReserve::share()->productPageURLString()));
+}
+
+void MVAppMainMenu::click_Check_For_Updates_MenuItem(QAction *)
+{
+    MVIncrementUpdateController::shareUpdateController()->clickIncrementUpdate();
+}
+
+QString MVAppMainMenu::licenseCopyPath()
+{
+    const QString folder = GXPDFCommon::privateTempFolder();
+    return folder.isNull() ? QString() : folder + QStringLiteral("/EULA.pdf");
+}
+
+void MVAppMainMenu::click_License_Agreement_MenuItem(QAction *)
+{
+    // Into this user's private folder: a file of that name planted in the
+    // shared temporary folder must not be what opens.
+    const QString copy = licenseCopyPath();
+    if (copy.isNull())
+        return;
+    QFile::remove(copy);
+    if (QFile::copy(QStringLiteral(":/license/EULA.pdf"), copy) && QFileInfo::exists(copy)) {
+        QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+        cocoa::Workspace::sharedWorkspace().openFile(copy);
+    }
+}
+
+void MVAppMainMenu::terminate(QAction *)
+{
+    // Without the application delegate (tests) there is no quit road.
+    if (MVAppDelegate *application = MVAppDelegate::share())
+        application->terminate();
+}
+
+void MVAppMainMenu::clickSaveImageToDesktopMenuItem(QAction *)
+{
+    qDebug() << "clickSaveImageToDesktopMenuItem";
+}
+
+void MVAppMainMenu::clickAddAnnotWriterMenuItem(QAction *)
+{
+    MVStatusCenter *center = MVStatusCenter::share();
+    center->beginStatusGroup();
+    center->setMainMode(1);
+    center->setHandleType(1);
+    center->setHandleObject(53);
+    center->endStatusGroup();
+}
+
+void MVAppMainMenu::testUserNotification(QAction *)
+{
+    if (MVNotifier *notifier = MVNotifier::sharedNotifier())
+        notifier->notifyUserWithTitleTexts(QStringLiteral("Title"), QStringLiteral("Texts"));
+}
+
+void MVAppMainMenu::testCloudDisk(QAction *)
+{
+    const QString address = Refreshbay::productSetting(QStringLiteral("TestCloudDiskURL")).toString();
+    if (MVAppDelegate *application = MVAppDelegate::share(); application && !address.isEmpty())
+        application->showWebPage(QUrl(address));
+}

@@ -1,0 +1,3 @@
+#include "GXPDFFieldGraphic.h"
+
+bool GXPDFFieldGraphic::commitStreamWithFormItem(const std::shared_ptr<GXPDFPageField> &) { return false; }

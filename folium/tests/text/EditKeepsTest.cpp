@@ -1,0 +1,323 @@
+// What a paragraph edit must keep of the page: word gaps made by offsets,
+// typed characters that show and advance, the marked content (spans and
+// layers) of each run; and "Zq" typed into the corpus, saved and reverted.
+
+#include "GXPDFChar.h"
+#include "GXPDFContentMark.h"
+#include "GXPDFContentObjectList.h"
+#include "GXPDFContentText.h"
+#include "GXPDFCursorPosition.h"
+#include "GXPDFDocument.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageLayout.h"
+#include "GXPDFPageManager.h"
+#include "GXPDFParagraph.h"
+#include "GXPDFQuadrangle.h"
+#include "GXPDFReversibleOperation.h"
+#include "GXPDFStream.h"
+#include "../ModelDocFixtures.h"
+#include "PdfBuilder.h"
+#include "TestSupport.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace modeldoc;
+
+namespace {
+
+using Op = std::shared_ptr<GXPDFReversibleOperation>;
+
+QByteArray stream(const QByteArray &data)
+{
+    return "<< /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+}
+
+// One page with the content and /F1 as given; `resources` adds entries to
+// the page's resources, `more` objects from 6 on, `catalogExtra` to the catalog.
+QByteArray pagePdf(const QByteArray &content, const QByteArray &font, const QByteArray &resources = {},
+                   const QList<QByteArray> &more = {}, const QByteArray &catalogExtra = {})
+{
+    QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R " + catalogExtra + " >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> " + resources
+            + " >> /Contents 4 0 R >>",
+        stream(content),
+        font,
+    };
+    objects += more;
+    return qwtest::pdfFromObjects(objects, "%PDF-1.7\n");
+}
+
+const QByteArray kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+
+QString tool(const QString &program, const QStringList &args)
+{
+    QByteArray out;
+    qwtest::runTool(program, args, &out);
+    return QString::fromUtf8(out).simplified();
+}
+
+QString poppler(const QString &pdf) { return tool(QStringLiteral("pdftotext"), {"-f", "1", "-l", "1", pdf, "-"}); }
+QString mupdf(const QString &pdf) { return tool(QStringLiteral("mutool"), {"draw", "-q", "-F", "txt", "-o", "-", pdf, "1"}); }
+
+struct Edited {
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<GXPDFDocument> doc;
+    std::shared_ptr<GXPDFPage> page;
+    std::shared_ptr<GXPDFParagraph> first;
+    bool open(const QByteArray &pdf, const QString &name)
+    {
+        path = dir.filePath(name + QStringLiteral(".pdf"));
+        if (!writeFile(path, pdf))
+            return false;
+        doc = GXPDFDocument::newDocument();
+        if (doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) != 1)
+            return false;
+        page = doc->pageManager()->pages().value(0);
+        GXPDFPageLayout::setInitKind(2);
+        const auto list = page ? page->textLayout()->paragraphs().value_or(QList<std::shared_ptr<GXPDFParagraph>>())
+                               : QList<std::shared_ptr<GXPDFParagraph>>();
+        first = list.value(0);
+        return first != nullptr;
+    }
+    QString save(const QString &name)
+    {
+        const QString saved = dir.filePath(name + QStringLiteral(".pdf"));
+        if (!doc->saveToPathSecurityProgress(saved, nullptr, nullptr))
+            return QString();
+        qwtest::keepOutput(saved);
+        return saved;
+    }
+    ~Edited()
+    {
+        if (doc)
+            doc->close();
+    }
+};
+
+// Four runs side by side on one line, each in a layer of its own; only the
+// first layer is on.
+QByteArray layersPdf()
+{
+    QByteArray content;
+    const char *digits[] = {"1", "2", "3", "4"};
+    for (int i = 0; i < 4; ++i)
+        content += "/OC /L" + QByteArray::number(i + 1) + " BDC BT /F1 20 Tf " + QByteArray::number(72 + 12 * i)
+                   + " 700 Td (" + digits[i] + ") Tj ET EMC\n";
+    return pagePdf(content, kHelvetica,
+                   "/Properties << /L1 6 0 R /L2 7 0 R /L3 8 0 R /L4 9 0 R >>",
+                   {"<< /Type /OCG /Name (one) >>", "<< /Type /OCG /Name (two) >>", "<< /Type /OCG /Name (three) >>",
+                    "<< /Type /OCG /Name (four) >>"},
+                   "/OCProperties << /OCGs [6 0 R 7 0 R 8 0 R 9 0 R] /D << /Order [6 0 R 7 0 R 8 0 R 9 0 R] "
+                   "/OFF [7 0 R 8 0 R 9 0 R] >> >>");
+}
+
+} // namespace
+
+// Each fixture is one way an edit used to change more than what was typed:
+// "Zq" typed at the paragraph's start must read back as typed, with the rest
+// as it was, from both outside readers.
+TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
+{
+    struct Case {
+        const char *name;
+        QByteArray pdf;
+        const char *after; // what the readers find, whitespace collapsed
+    } cases[] = {
+        {"word gaps made by offsets",
+         pagePdf("BT /F1 14 Tf 72 700 Td [(T)74(race-based)-250(Just-in-T)18(ime)-250(Type)-250(Specialization)] TJ ET",
+                 kHelvetica),
+         "ZqTrace-based Just-in-Time Type Specialization"},
+        {"word gaps made by word spacing",
+         pagePdf("BT /F1 14 Tf 6 Tw 72 700 Td (alpha beta gamma) Tj ET", kHelvetica), "Zqalpha beta gamma"},
+        {"a span standing for a space",
+         pagePdf("BT /F1 14 Tf 72 700 Td (Alpha) Tj /Span << /ActualText (\\t) >> BDC ( ) Tj EMC (beta gamma) Tj ET",
+                 kHelvetica),
+         "ZqAlpha beta gamma"},
+        {"a paragraph opening with a span",
+         pagePdf("BT /F1 14 Tf 72 700 Td /Span << /ActualText (\\t) >> BDC ( ) Tj EMC (Alpha beta gamma) Tj ET",
+                 kHelvetica),
+         "Zq Alpha beta gamma"},
+        {"runs in four layers", layersPdf(), "Zq1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Edited e;
+        ASSERT_TRUE(e.open(c.pdf, QStringLiteral("keeps")));
+        const QString before = e.save(QStringLiteral("before"));
+        const QString originalPoppler = poppler(before), originalMupdf = mupdf(before);
+        const Op op = e.first->insertPos(QStringLiteral("Zq"), e.first->beginCursorPosition());
+        ASSERT_TRUE(op);
+        const QString edited = e.save(QStringLiteral("edited"));
+        EXPECT_EQ(poppler(edited), QString::fromUtf8(c.after));
+        EXPECT_EQ(mupdf(edited), QString::fromUtf8(c.after));
+        ASSERT_TRUE(op->revert());
+        const QString reverted = e.save(QStringLiteral("reverted"));
+        EXPECT_EQ(poppler(reverted), originalPoppler);
+        EXPECT_EQ(mupdf(reverted), originalMupdf);
+    }
+}
+
+// After the edit each hidden run is still in its own layer.
+TEST(EditKeeps, HiddenRunsStayInTheirLayers)
+{
+    Edited e;
+    ASSERT_TRUE(e.open(layersPdf(), QStringLiteral("layers")));
+    ASSERT_TRUE(e.first->insertPos(QStringLiteral("Zq"), e.first->beginCursorPosition()));
+    const QString saved = e.save(QStringLiteral("layers-edited"));
+    Edited reread;
+    ASSERT_TRUE(reread.open(readFile(saved), QStringLiteral("layers-reread")));
+    auto list = reread.page->pdfContentObjectList();
+    ASSERT_TRUE(list);
+    int marked = 0;
+    for (const auto &text : list->contentTexts())
+        marked += text->contentMark() ? 1 : 0;
+    EXPECT_EQ(marked, int(list->contentTexts().size()));
+    EXPECT_GE(marked, 4);
+}
+
+// A character the run's font cannot draw (no outline, or no advance) is
+// set in a substitute face, and moves what follows.
+TEST(EditKeeps, TypedCharactersShowAndAdvance)
+{
+    // Type 3 with procedures for "a" and "b" only, though its encoding names more.
+    const QByteArray box = "500 0 0 0 500 700 d1 0 0 500 700 re f";
+    const QByteArray type3 = "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 0] "
+                             "/CharProcs << /a 6 0 R /b 6 0 R >> /Encoding << /Differences [90 /Z 97 /a /b 113 /q] >> "
+                             "/FirstChar 90 /LastChar 113 /Widths [500 0 0 0 0 0 0 500 500 0 0 0 0 0 0 0 0 0 0 0 0 0 0 500] >>";
+    // Helvetica whose widths cover "a" and "b" only: other codes have no advance.
+    const QByteArray narrow = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 97 /LastChar 98 "
+                              "/Widths [556 556] >>";
+    struct Case {
+        const char *name;
+        QByteArray pdf;
+    } cases[] = {
+        {"type 3 without the procedures", pagePdf("BT /F1 20 Tf 72 700 Td (abab) Tj ET", type3, {}, {stream(box)})},
+        {"font without the widths", pagePdf("BT /F1 20 Tf 72 700 Td (abab) Tj ET", narrow)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Edited e;
+        ASSERT_TRUE(e.open(c.pdf, QStringLiteral("typed")));
+        ASSERT_TRUE(e.first->insertPos(QStringLiteral("Zq"), e.first->beginCursorPosition()));
+        auto at = e.first->beginCursorPosition();
+        const QRectF z = at->charAfter()->bound()->rect();
+        at->NextChars(1);
+        const QRectF q = at->charAfter()->bound()->rect();
+        at->NextChars(1);
+        const QRectF a = at->charAfter()->bound()->rect();
+        EXPECT_GT(z.width(), 1);
+        EXPECT_GE(q.left(), z.right() - 0.5);
+        EXPECT_GE(a.left(), q.right() - 0.5);
+        const QString saved = e.save(QStringLiteral("typed-edited"));
+        EXPECT_TRUE(poppler(saved).startsWith(QStringLiteral("Zq"))) << qPrintable(poppler(saved));
+        // The typed letters have ink.
+        QTemporaryDir out;
+        const QString png = out.filePath(QStringLiteral("p.png"));
+        ASSERT_EQ(qwtest::runTool(QStringLiteral("mutool"), {"draw", "-q", "-r", "72", "-o", png, saved, "1"}), 0);
+        const QImage image(png);
+        ASSERT_FALSE(image.isNull());
+        int ink = 0;
+        for (int y = int(z.top()); y < int(z.bottom()); ++y)
+            for (int x = int(z.left()); x < int(q.right()); ++x)
+                ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+        EXPECT_GT(ink, 10);
+    }
+}
+
+namespace {
+
+QImage renderFirstPage(const QString &pdf, const QString &png)
+{
+    if (qwtest::runTool(QStringLiteral("mutool"), {"draw", "-q", "-r", "72", "-o", png, pdf, "1"}) != 0)
+        return QImage();
+    return QImage(png);
+}
+
+// Pixels that differ between two renders inside a display rectangle.
+int changedPixels(const QImage &a, const QImage &b, const QRectF &rect)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QRect r = rect.toAlignedRect().intersected(a.rect());
+    int changed = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            changed += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return changed;
+}
+
+} // namespace
+
+// "Zq" typed at the start of the first paragraph of every corpus file's
+// first page, saved: pdftotext reads "Zq" and otherwise the page's words, and
+// the new letters have ink; reverted and saved: the page reads as before.
+TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
+{
+    const QStringList files = qwtest::corpusFiles();
+    if (files.isEmpty())
+        GTEST_SKIP() << "no corpus";
+    int withParagraph = 0, typedRight = 0, revertedRight = 0, inked = 0;
+    QTemporaryDir dir;
+    for (const QString &path : files) {
+        const QString name = QFileInfo(path).fileName();
+        const QString original = poppler(path);
+        Edited e;
+        if (!e.open(readFile(path), QStringLiteral("corpus")))
+            continue;
+        const QString text = e.first->stringTo(e.first->beginCursorPosition(), e.first->endCursorPosition());
+        // A page pdftotext reads nothing of cannot show what was typed.
+        if (text.trimmed().isEmpty() || original.isEmpty())
+            continue;
+        ++withParagraph;
+        const Op op = e.first->insertPos(QStringLiteral("Zq"), e.first->beginCursorPosition());
+        if (!op) {
+            std::printf("edit refused: %s\n", qPrintable(name));
+            continue;
+        }
+        auto at = e.first->beginCursorPosition();
+        QRectF typed;
+        for (int i = 0; i < 2 && at; ++i, at->NextChars(1))
+            if (auto c = at->charAfter())
+                typed = typed.united(c->bound()->rect());
+        const QString edited = e.save(QStringLiteral("edited"));
+        const QString after = poppler(edited);
+        QString rest = after;
+        const qsizetype zq = rest.indexOf(QStringLiteral("Zq"));
+        if (zq >= 0)
+            rest.remove(zq, 2);
+        if (zq >= 0 && rest.simplified() == original)
+            ++typedRight;
+        else
+            std::printf("typed text reads wrong: %s\n  before: %s\n  after:  %s\n", qPrintable(name),
+                        qPrintable(original.left(200)), qPrintable(after.left(200)));
+        const QImage a = renderFirstPage(e.path, dir.filePath(QStringLiteral("a.png")));
+        const QImage b = renderFirstPage(edited, dir.filePath(QStringLiteral("b.png")));
+        if (changedPixels(a, b, typed) > 0)
+            ++inked;
+        else
+            std::printf("typed text has no ink: %s\n", qPrintable(name));
+        if (op->revert()) {
+            const QString reverted = e.save(QStringLiteral("reverted"));
+            if (poppler(reverted) == original)
+                ++revertedRight;
+            else
+                std::printf("reverted text reads wrong: %s\n", qPrintable(name));
+        }
+    }
+    std::printf("edit corpus: of %d paragraphs, typed text right %d, inked %d, reverted right %d\n", withParagraph,
+                typedRight, inked, revertedRight);
+    ASSERT_GT(withParagraph, 0);
+    // Typed text still misses on lines that reach the page's edge or a clip
+    // (what it pushes out is no longer shown), glyph boxes pdftotext orders
+    // differently, and right-to-left and vertical lines.
+    EXPECT_GE(double(typedRight) / withParagraph, 0.88);
+    EXPECT_GE(double(inked) / withParagraph, 0.95);
+    EXPECT_GE(double(revertedRight) / withParagraph, 0.97);
+}
