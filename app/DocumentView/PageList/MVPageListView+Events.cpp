@@ -149,8 +149,8 @@ void MVPageListView::processKeyDown(QKeyEvent *event)
     // In the single-page layouts only one page (pair) is in the container:
     // Home and End go to the first and last page, and Page Up and Down
     // turn the page once the view stands at its edge.
-    const qint64 shown = paged ? MVPageLayout::leftOfPair(m_focusIndex) : m_focusIndex;
-    const qint64 last = m_pageViews.size() - 1;
+    const qint64 shown = m_layoutMode == 2 ? MVPageLayout::leftOfPair(m_focusIndex) : m_focusIndex;
+    const qint64 last = m_slots.size() - 1;
     const qint64 lastShown = m_layoutMode == 2 ? MVPageLayout::leftOfPair(last) : last;
     const bool atTop = v.y() <= b.y();
     const bool atBottom = v.y() + v.height() >= b.y() + b.height();
@@ -222,7 +222,7 @@ void MVPageListView::processKeyDown(QKeyEvent *event)
 
 void MVPageListView::turnToPage(qint64 index, bool fromBottom)
 {
-    if (index < 0 || index >= m_pageViews.size())
+    if (index < 0 || index >= m_slots.size())
         return;
     // The page that had the keys is hidden by the turn; they go to the new one.
     QWidget *keys = QApplication::focusWidget();

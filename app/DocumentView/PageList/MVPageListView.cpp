@@ -187,12 +187,13 @@ void MVPageListView::setFocusPage(qint64 index)
 {
     if (index == m_focusIndex)
         return;
-    if (MVPageView *old = pageViewAtIndex(m_focusIndex)) {
+    // Only views that exist can blink or need a redraw: none is made here.
+    if (MVPageView *old = existingPageViewAtIndex(m_focusIndex)) {
         old->stopMouseAnnimation();
         old->update();
     }
     m_focusIndex = index;
-    if (MVPageView *now = pageViewAtIndex(index))
+    if (MVPageView *now = existingPageViewAtIndex(index))
         now->stopMouseAnnimation();
     if (m_delegate)
         m_delegate->pageListViewFocusPageDidChange(this, index);
@@ -464,7 +465,7 @@ void MVPageListView::contentViewBoundChangeNotification()
         if (v.y() <= 0)
             setFocusPage(0);
         else if (v.y() + v.height() >= documentSize().height())
-            setFocusPage(m_pageViews.size() - 1);
+            setFocusPage(m_slots.size() - 1);
     }
     if (m_layoutMode != 0)
         updateVisiblePageViewList();

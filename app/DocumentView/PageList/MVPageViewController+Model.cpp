@@ -112,14 +112,21 @@ QWidget *MVPageViewController::viewOfPage(GXPDFPage *page)
 {
     if (!page || !m_pageListView)
         return nullptr;
-    nsVellum::IPDFDocPage *engine = page->pdfPageObject();
-    for (qint64 i = 0; i < m_shownPages.size(); ++i) {
-        const auto &shown = m_shownPages[i];
-        if (shown.get() == page
-            || (engine && shown && shown->pdfPageObject() && shown->pdfPageObject()->GetID() == engine->GetID()))
-            return m_pageListView->pageViewAtIndex(i);
+    // The page object itself first; an engine call per page only when the
+    // page is another object for the same engine page.
+    qint64 index = -1;
+    for (qint64 i = 0; i < m_shownPages.size() && index < 0; ++i)
+        if (m_shownPages[i].get() == page)
+            index = i;
+    if (nsVellum::IPDFDocPage *engine = index < 0 ? page->pdfPageObject() : nullptr) {
+        const auto id = engine->GetID();
+        for (qint64 i = 0; i < m_shownPages.size() && index < 0; ++i) {
+            nsVellum::IPDFDocPage *shown = m_shownPages[i] ? m_shownPages[i]->pdfPageObject() : nullptr;
+            if (shown && shown->GetID() == id)
+                index = i;
+        }
     }
-    return nullptr;
+    return index < 0 ? nullptr : m_pageListView->pageViewAtIndex(index);
 }
 
 // Page manager notices.

@@ -181,7 +181,8 @@ MVPageView *MVPageViewController::pageViewAtIndex(qint64 index) const
 
 void MVPageViewController::refreshPageDisplay(qint64 index)
 {
-    MVPageView *view = pageViewAtIndex(index);
+    // A visible page has its view: none is made for a page out of sight.
+    MVPageView *view = m_pageListView ? m_pageListView->existingPageViewAtIndex(index) : nullptr;
     if (view && m_pageListView->isVisibleView(view))
         view->update();
 }
