@@ -2,9 +2,12 @@
 // the single-page continuous layout at 100 %, offscreen in a 1200 x 900 page
 // area, against MuPDF rendering the same pages at the same matrix and pixel
 // format in the same run. The document (1,000 pages or more) is made by qpdf
-// from a corpus file.
+// from a corpus file. Then the first page of a 10-page and a 10,000-page
+// document made the same way, each in a process of its own, with the
+// process's peak resident memory: opening must not grow with the page count.
 //
 //   page_display_bench [corpus file name]
+//   page_display_bench --first-page FILE   (the child run: prints one line)
 
 #include "MVPageListView.h"
 #include "MVPageRenderQueue.h"
@@ -28,6 +31,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -78,12 +82,116 @@ double renderMuPdf(const QString &path, const QList<Rendered> &pages, double sca
     return elapsed;
 }
 
+// The process's peak resident memory in bytes (VmHWM), -1 when unknown.
+long long peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// A document of exactly `pages` pages: the source repeated by qpdf.
+bool joinCopies(const QString &source, int perCopy, int pages, const QString &out)
+{
+    QStringList args = {QStringLiteral("--empty"), QStringLiteral("--pages")};
+    int n = 0;
+    for (; n + perCopy <= pages; n += perCopy)
+        args << source;
+    if (n < pages)
+        args << source << QStringLiteral("1-%1").arg(pages - n);
+    args << QStringLiteral("--") << out;
+    QProcess join;
+    join.start(QStringLiteral("qpdf"), args);
+    return join.waitForFinished(300000) && join.exitStatus() == QProcess::NormalExit && join.exitCode() == 0;
+}
+
+struct FirstPage {
+    double copy = 0, open = 0, built = 0, painted = 0, total = 0;
+};
+
+// Time to the first page on screen, phase by phase, as the program opens a
+// file: a private copy, the engine's open, the page views, the first image.
+FirstPage showFirstPage(const QString &path, const QString &copy, std::shared_ptr<GXPDFDocument> &doc,
+                        MVPageViewController &controller)
+{
+    FirstPage r;
+    const auto start = Clock::now();
+    QFile::copy(path, copy);
+    r.copy = seconds(start);
+    auto t = Clock::now();
+    doc = GXPDFDocument::newDocument();
+    if (doc->openPassword(GXPDFStream::pdfObjectMode(copy, 0), QString()) != GXPDFDocument::Opened)
+        return FirstPage{-1, -1, -1, -1, -1};
+    r.open = seconds(t);
+    controller.setPdfDocument(doc);
+    QWidget *view = controller.view();
+    view->resize(1200, 900);
+    view->show();
+    t = Clock::now();
+    controller.pageListView();
+    controller.reloadView();
+    controller.switchPageDisplayLayoutMode(1);
+    r.built = seconds(t);
+    t = Clock::now();
+    MVPageView *first = controller.pageViewAtIndex(0);
+    if (!QTest::qWaitFor([&] { return !first->pageImage().isNull(); }, 60000))
+        return FirstPage{-1, -1, -1, -1, -1};
+    first->repaint();
+    r.painted = seconds(t);
+    r.total = seconds(start);
+    return r;
+}
+
+// The child run: one document's first page and the process's peak memory.
+int firstPageChild(const QString &path)
+{
+    QTemporaryDir dir;
+    Owner owner;
+    std::shared_ptr<GXPDFDocument> doc;
+    auto controller = std::make_unique<MVPageViewController>();
+    controller->setDelegate(&owner);
+    const FirstPage r = showFirstPage(path, dir.filePath(QStringLiteral("private.pdf")), doc, *controller);
+    if (r.total < 0)
+        return 1;
+    // Everything the open page list holds is counted: measured while shown.
+    std::printf("%.6f %lld %lld %lld %ld\n", r.total, peakResidentBytes(),
+                static_cast<long long>(controller->renderQueue()->peakBytesHeld()),
+                static_cast<long long>(controller->pageListView()->existingPageViews().size()), doc->pageCount());
+    controller.reset();
+    return 0;
+}
+
+struct ChildRow {
+    double first = -1;
+    long long rss = -1, images = -1, views = -1;
+    long pages = 0;
+};
+
+ChildRow runChild(const char *self, const QString &path)
+{
+    QProcess child;
+    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--first-page"), path});
+    ChildRow row;
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        return row;
+    const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
+    if (f.size() == 5)
+        row = ChildRow{f[0].toDouble(), f[1].toLongLong(), f[2].toLongLong(), f[3].toLongLong(), f[4].toLong()};
+    return row;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 2 && std::strcmp(argv[1], "--first-page") == 0)
+        return firstPageChild(QString::fromLocal8Bit(argv[2]));
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("pdfjs-tracemonkey.pdf");
     const QString source = QStringLiteral(QW_SHARED_DIR "/corpus/pdf/") + name;
     if (!QFile::exists(source)) {
@@ -102,57 +210,37 @@ int main(int argc, char **argv)
     }
     if (perCopy <= 0)
         return 1;
-    QStringList args = {QStringLiteral("--empty"), QStringLiteral("--pages")};
-    for (int n = 0; n * perCopy < 1000; ++n)
-        args << source;
-    args << QStringLiteral("--") << big;
-    QProcess join;
-    join.start(QStringLiteral("qpdf"), args);
-    if (!join.waitForFinished(300000) || join.exitCode() != 0) {
+    const int thousand = ((1000 + perCopy - 1) / perCopy) * perCopy;
+    const QString ten = dir.filePath(QStringLiteral("ten.pdf"));
+    const QString tenThousand = dir.filePath(QStringLiteral("ten-thousand.pdf"));
+    if (!joinCopies(source, perCopy, thousand, big) || !joinCopies(source, perCopy, 10, ten)
+        || !joinCopies(source, perCopy, 10000, tenThousand)) {
         std::fprintf(stderr, "qpdf failed\n");
         return 1;
     }
 
-    // Time to the first page on screen, phase by phase.
-    const auto start = Clock::now();
-    const QString copy = dir.filePath(QStringLiteral("private.pdf"));
-    QFile::copy(big, copy);
-    const double tCopy = seconds(start);
-    auto t = Clock::now();
-    auto doc = GXPDFDocument::newDocument();
-    if (doc->openPassword(GXPDFStream::pdfObjectMode(copy, 0), QString()) != GXPDFDocument::Opened)
-        return 1;
-    const double tOpen = seconds(t);
     Owner owner;
+    std::shared_ptr<GXPDFDocument> doc;
     auto controller = std::make_unique<MVPageViewController>();
     controller->setDelegate(&owner);
-    controller->setPdfDocument(doc);
-    QWidget *view = controller->view();
-    view->resize(1200, 900);
-    view->show();
     MVPageRenderQueue *queue = controller->renderQueue();
     QList<Rendered> rendered;
-    MVPageListView *list = nullptr;
+    MVPageListView *list = controller->pageListView();
     queue->setDeliveredHook([&](MVPageView *page) {
         rendered << Rendered{int(list->indexOfPageView(page)), page->pageImage().size()};
     });
-    t = Clock::now();
-    list = controller->pageListView();
-    controller->reloadView();
-    controller->switchPageDisplayLayoutMode(1);
-    const double tBuilt = seconds(t);
-    t = Clock::now();
+    const FirstPage fp = showFirstPage(big, dir.filePath(QStringLiteral("private.pdf")), doc, *controller);
+    if (fp.total < 0)
+        return 1;
+    const double tFirst = fp.total;
     MVPageView *first = controller->pageViewAtIndex(0);
-    (void)QTest::qWaitFor([&] { return !first->pageImage().isNull(); }, 60000);
-    first->repaint();
-    const double tPainted = seconds(t);
-    const double tFirst = seconds(start);
     const QList<Rendered> firstOnly = {Rendered{0, first->pageImage().size()}};
     const double muFirst = renderMuPdf(big, firstOnly, first->pageImage().width() / double(first->width()));
     std::printf("document: %ld pages, page area 1200 x 900\n", doc->pageCount());
-    std::printf("first page: private copy %.4f s, engine open %.4f s, views built and laid out %.4f s (%lld views), "
-                "first image painted %.4f s; total %.4f s\n",
-                tCopy, tOpen, tBuilt, static_cast<long long>(controller->countOfPageViews()), tPainted, tFirst);
+    std::printf("first page: private copy %.4f s, engine open %.4f s, page list built and laid out %.4f s "
+                "(%lld pages, %lld views made), first image painted %.4f s; total %.4f s\n",
+                fp.copy, fp.open, fp.built, static_cast<long long>(controller->countOfPageViews()),
+                static_cast<long long>(list->existingPageViews().size()), fp.painted, tFirst);
     std::printf("first page: MuPDF alone (open, load, render) %.4f s\n", muFirst);
     QTest::qWait(200);
 
@@ -164,13 +252,14 @@ int main(int argc, char **argv)
                 return false;
         return true;
     };
-    (void)QTest::qWaitFor(settled, 60000);
+    if (!QTest::qWaitFor(settled, 60000))
+        return 1;
     rendered.clear();
     queue->resetCounters();
     const qint64 from = list->indexOfFocusPageView();
     QScrollBar *bar = list->verticalScrollBar();
     int steps = 0;
-    t = Clock::now();
+    auto t = Clock::now();
     while (list->indexOfFocusPageView() < from + 200 && bar->value() < bar->maximum()) {
         bar->setValue(bar->value() + list->viewport()->height());
         while (!settled())
@@ -195,8 +284,22 @@ int main(int argc, char **argv)
     std::printf("scroll: MuPDF alone, the same pages at the same matrix: %.4f s\n", muScroll);
     std::printf("peak bytes of page images held: %lld (budget %lld)\n",
                 static_cast<long long>(queue->peakBytesHeld()), static_cast<long long>(queue->budget()));
-    std::printf("ratio first page: %.2f (goal <= 2)\n", muFirst > 0 ? tFirst / muFirst : -1.0);
-    std::printf("ratio scrolling: %.2f (goal <= 1.5)\n", muScroll > 0 ? tScroll / muScroll : -1.0);
+    std::printf("ratio first page: %.2f (goal <= 1.5)\n", muFirst > 0 ? tFirst / muFirst : -1.0);
+    std::printf("ratio scrolling: %.2f (goal <= 1.3)\n", muScroll > 0 ? tScroll / muScroll : -1.0);
     controller.reset();
+
+    // 10 and 10,000 pages, each opened by a process of its own.
+    const ChildRow small = runChild(argv[0], ten);
+    const ChildRow large = runChild(argv[0], tenThousand);
+    for (const ChildRow &row : {small, large})
+        std::printf("first page of %ld pages: %.4f s, peak resident %.1f MB, page images %.1f MB, %lld views made\n",
+                    row.pages, row.first, row.rss / 1048576.0, row.images / 1048576.0, row.views);
+    const double perPage = large.pages > small.pages
+                               ? double((large.rss - large.images) - (small.rss - small.images)) /
+                                     double(large.pages - small.pages)
+                               : -1;
+    std::printf("memory beyond page images: %.0f bytes per page (goal <= 1024)\n", perPage);
+    std::printf("ratio first page 10,000 / 10 pages: %.2f (goal <= 1.2)\n",
+                small.first > 0 ? large.first / small.first : -1.0);
     return 0;
 }

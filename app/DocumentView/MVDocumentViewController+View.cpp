@@ -106,24 +106,16 @@ void MVDocumentViewController::pdfDocumentModifyScale(GXPDFDocument *, float sca
 {
     if (m_pageViewController) {
         MVPageListView *list = m_pageViewController->pageListView();
+        // The focus page's frame, read from the list: no view is needed.
         const qint64 focus = list->indexOfFocusPageView();
-        MVPageView *focusView = list->pageViewAtIndex(focus);
-        QPointF offset;
-        QSizeF oldSize;
-        if (focusView) {
-            const QRectF frame(focusView->geometry());
-            const QRectF shown = frame.intersected(list->documentVisibleRect());
-            offset = shown.isEmpty() ? QPointF() : shown.topLeft() - frame.topLeft();
-            oldSize = frame.size();
-        }
-        for (qint64 i = 0; i < list->countOfPageViews(); ++i) {
-            MVPageView *view = list->pageViewAtIndex(i);
-            if (auto page = view->pdfPage())
-                view->resize(page->showRect().size().toSize());
-        }
+        const QRectF frame = list->pageFrameAtIndex(focus);
+        const QRectF shown = frame.intersected(list->documentVisibleRect());
+        QPointF offset = shown.isEmpty() ? QPointF() : shown.topLeft() - frame.topLeft();
+        const QSizeF oldSize = frame.size();
+        m_pageViewController->resizeToShowRects();
         list->rearrangePageViews();
-        if (focusView && oldSize.width() > 0 && oldSize.height() > 0) {
-            const QSizeF newSize(focusView->size());
+        if (oldSize.width() > 0 && oldSize.height() > 0) {
+            const QSizeF newSize = list->pageSizeAtIndex(focus);
             offset = QPointF(offset.x() * newSize.width() / oldSize.width(),
                              offset.y() * newSize.height() / oldSize.height());
             // The list scrolls the point to the gap's distance from the top
@@ -134,8 +126,7 @@ void MVDocumentViewController::pdfDocumentModifyScale(GXPDFDocument *, float sca
             view->setPageImage(QImage());
             view->updateImageToDisplayWithStepping();
         }
-        for (qint64 i = 0; i < list->countOfPageViews(); ++i) {
-            MVPageView *view = list->pageViewAtIndex(i);
+        for (MVPageView *view : list->existingPageViews()) {
             view->resetAnnotViews();
             view->resetFieldViews();
             view->cancelEditing();

@@ -261,3 +261,89 @@ TEST(PageRenderTest, ThousandPagesPagedThroughWithKeysAndClosedWithJobsInFlight)
     shown.reset();
     SUCCEED();
 }
+
+TEST(PageRenderTest, ViewsAreMadeOnlyNearSightAndOnDemand)
+{
+    QList<FixturePage> fixturePages(1000, FixturePage{300, 200});
+    auto doc = openFixture(fixturePages);
+    ASSERT_TRUE(doc);
+    auto manager = doc->pageManager();
+    const struct {
+        const char *name;
+        qint64 mode;
+        qint64 lastFocus; // the focus after End
+    } rows[] = {{"single page continuous", 1, 999},
+                {"two pages continuous", 3, 999},
+                {"single page", 0, 999},
+                {"two pages", 2, 998}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        Shown shown(doc, r.mode);
+        MVPageListView *list = shown.list();
+        const auto madeIndexes = [&] {
+            QList<qint64> made;
+            for (MVPageView *view : list->existingPageViews())
+                made << list->indexOfPageView(view);
+            return made;
+        };
+        // A 400-point area shows two or three 200-point pages (or pairs).
+        EXPECT_LE(madeIndexes().size(), 10);
+        EXPECT_TRUE(madeIndexes().contains(0));
+        EXPECT_EQ(list->countOfPageViews(), 1000);
+
+        // Paging through keeps the made views few and near the visible pages.
+        qsizetype most = 0;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(list, Qt::Key_PageDown);
+            most = std::max(most, madeIndexes().size());
+        }
+        EXPECT_LE(most, 12);
+        EXPECT_GT(list->indexOfFocusPageView(), 10);
+        const qint64 focus = list->indexOfFocusPageView();
+        for (qint64 index : madeIndexes())
+            EXPECT_LE(std::abs(index - focus), 6) << index;
+        for (MVPageView *view : list->visiblePageViews())
+            EXPECT_TRUE(view->isVisible());
+
+        // End: the last page shows, rendered; page 0's view went.
+        QTest::keyClick(list, Qt::Key_End);
+        EXPECT_EQ(list->indexOfFocusPageView(), r.lastFocus);
+        EXPECT_EQ(list->existingPageViewAtIndex(0), nullptr);
+        MVPageView *last = list->existingPageViewAtIndex(999);
+        ASSERT_TRUE(last);
+        EXPECT_TRUE(list->visiblePageViews().contains(last));
+        EXPECT_EQ(last->pdfPage(), manager->pageAtIndex(999));
+        ASSERT_TRUE(shown.settle());
+        for (MVPageView *view : list->visiblePageViews())
+            EXPECT_FALSE(view->pageImage().isNull());
+    }
+
+    // Any page's view on demand: the right page, where the layout put it,
+    // the same view while it lives, and what the page answers as its view.
+    Shown shown(doc, 1);
+    MVPageListView *list = shown.list();
+    EXPECT_EQ(list->existingPageViewAtIndex(700), nullptr);
+    MVPageView *far = shown.page(700);
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->pdfPage(), manager->pageAtIndex(700));
+    EXPECT_EQ(QRectF(far->geometry()), list->pageFrameAtIndex(700));
+    EXPECT_EQ(shown.page(700), far);
+    EXPECT_EQ(manager->pageAtIndex(700)->pageView(), far);
+    EXPECT_EQ(list->indexOfPageView(far), 700);
+    EXPECT_EQ(list->pageViewAtIndex(1000), nullptr);
+    EXPECT_EQ(list->pageViewAtIndex(-1), nullptr);
+    // Jumping there makes it the focus page, shown and rendered.
+    shown.controller->jumpToPointedPageView(700);
+    EXPECT_EQ(list->indexOfFocusPageView(), 700);
+    EXPECT_TRUE(list->visiblePageViews().contains(far));
+    ASSERT_TRUE(shown.settle());
+    EXPECT_FALSE(far->pageImage().isNull());
+    // Dropped views no longer count as the page's view; asked again, a new
+    // one is made at the same place.
+    shown.controller->jumpToPointedPageView(0);
+    EXPECT_EQ(list->existingPageViewAtIndex(700), nullptr);
+    MVPageView *again = shown.page(700);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pdfPage(), manager->pageAtIndex(700));
+    EXPECT_EQ(QRectF(again->geometry()), list->pageFrameAtIndex(700));
+}

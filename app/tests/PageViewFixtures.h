@@ -96,8 +96,8 @@ struct Shown {
             [this] {
                 if (queue()->pendingCount() || queue()->runningCount())
                     return false;
-                for (qint64 i = 0; i < controller->countOfPageViews(); ++i)
-                    if (queue()->hasJob(page(i)))
+                for (MVPageView *view : list()->existingPageViews())
+                    if (queue()->hasJob(view))
                         return false;
                 return true;
             },

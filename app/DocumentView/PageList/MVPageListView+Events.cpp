@@ -36,9 +36,9 @@ void MVPageListView::setCursorNamed(const QString &name)
 void MVPageListView::setLayoutMode(qint64 mode)
 {
     m_layoutMode = mode;
-    for (MVPageView *view : m_pageViews)
+    for (MVPageView *view : existingPageViews())
         view->setPageImage(QImage());
-    if (m_pageViews.isEmpty())
+    if (m_slots.isEmpty())
         return;
     const QPointF offset = focusOffset();
     rearrangePageViews();
@@ -47,10 +47,9 @@ void MVPageListView::setLayoutMode(qint64 mode)
 
 QPointF MVPageListView::focusOffset() const
 {
-    const MVPageView *focus = pageViewAtIndex(m_focusIndex);
-    if (!focus)
+    if (m_focusIndex < 0 || m_focusIndex >= m_slots.size())
         return QPointF(MVPageLayout::kGap, MVPageLayout::kGap);
-    const QRectF f(focus->geometry());
+    const QRectF f = m_slots[m_focusIndex].frame;
     const QRectF i = f.intersected(documentVisibleRect());
     if (i.isEmpty())
         return QPointF(MVPageLayout::kGap, MVPageLayout::kGap);
@@ -67,7 +66,7 @@ void MVPageListView::resizeEvent(QResizeEvent *event)
 
 void MVPageListView::resizeSubviewsWithOldSize()
 {
-    if (m_pageViews.isEmpty()) {
+    if (m_slots.isEmpty()) {
         m_container->resize(viewport()->size());
         return;
     }
@@ -107,7 +106,7 @@ void MVPageListView::scrollWheel(QWheelEvent *event)
     const QSizeF df = documentSize();
     const bool top = 0 >= v.y();
     const bool bottom = v.y() + v.height() >= df.height();
-    const qint64 count = m_pageViews.size();
+    const qint64 count = m_slots.size();
     if (m_layoutMode == 0) {
         if (dy > 0 && m_focusIndex > 0 && top) {
             turnToPage(m_focusIndex - 1, true);
@@ -143,16 +142,15 @@ void MVPageListView::processKeyDown(QKeyEvent *event)
 {
     const QRectF v = documentVisibleRect();
     const QRectF b(QPointF(0, 0), documentSize());
-    const MVPageView *focus = pageViewAtIndex(m_focusIndex);
-    const double focusHeight = focus ? focus->height() : 0;
+    const double focusHeight = pageFrameAtIndex(m_focusIndex).height();
     QPointF o = v.topLeft();
     const bool paged = m_layoutMode == 0 || m_layoutMode == 2;
     const qint64 step = m_layoutMode == 2 ? 2 : 1;
     // In the single-page layouts only one page (pair) is in the container:
     // Home and End go to the first and last page, and Page Up and Down
     // turn the page once the view stands at its edge.
-    const qint64 shown = paged ? MVPageLayout::leftOfPair(m_focusIndex) : m_focusIndex;
-    const qint64 last = m_pageViews.size() - 1;
+    const qint64 shown = m_layoutMode == 2 ? MVPageLayout::leftOfPair(m_focusIndex) : m_focusIndex;
+    const qint64 last = m_slots.size() - 1;
     const qint64 lastShown = m_layoutMode == 2 ? MVPageLayout::leftOfPair(last) : last;
     const bool atTop = v.y() <= b.y();
     const bool atBottom = v.y() + v.height() >= b.y() + b.height();
@@ -224,7 +222,7 @@ void MVPageListView::processKeyDown(QKeyEvent *event)
 
 void MVPageListView::turnToPage(qint64 index, bool fromBottom)
 {
-    if (index < 0 || index >= m_pageViews.size())
+    if (index < 0 || index >= m_slots.size())
         return;
     // The page that had the keys is hidden by the turn; they go to the new one.
     QWidget *keys = QApplication::focusWidget();

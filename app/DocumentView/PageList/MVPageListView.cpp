@@ -7,6 +7,7 @@
 
 #include "UserDefaults.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -30,58 +31,169 @@ MVPageListView::MVPageListView(const QRect &frame, QWidget *parent) : QAbstractS
 
 MVPageListView::~MVPageListView() = default;
 
+namespace {
+
+// Views kept made beyond the first and last visible page, so that a short
+// scroll back finds them with their images.
+constexpr qint64 kNearPages = 2;
+
+} // namespace
+
 void MVPageListView::addPageViews(const QList<MVPageView *> &views) { insertPageViewsPos(views, kNotFound); }
 
 void MVPageListView::insertPageViewsPos(const QList<MVPageView *> &views, qint64 pos)
 {
-    qint64 at = pos == kNotFound ? m_pageViews.size() : std::clamp<qint64>(pos, 0, m_pageViews.size());
+    qint64 at = pos == kNotFound ? m_slots.size() : std::clamp<qint64>(pos, 0, m_slots.size());
     for (MVPageView *view : views) {
-        view->setParent(m_container);
-        view->hide();
-        m_pageViews.insert(at++, view);
+        m_slots.insert(at, PageSlot{QSizeF(view->size()), QRectF(view->geometry()), nullptr});
+        adoptView(at++, view);
     }
+}
+
+void MVPageListView::insertPagesPos(const QList<QSizeF> &sizes, qint64 pos)
+{
+    const qint64 at = pos == kNotFound ? m_slots.size() : std::clamp<qint64>(pos, 0, m_slots.size());
+    QList<PageSlot> added;
+    added.reserve(sizes.size());
+    for (const QSizeF &size : sizes)
+        added.append(PageSlot{size, QRectF(QPointF(), size), nullptr});
+    m_slots.insert(at, added.size(), PageSlot());
+    std::copy(added.begin(), added.end(), m_slots.begin() + at);
+}
+
+void MVPageListView::adoptView(qint64 index, MVPageView *view) const
+{
+    PageSlot &slot = m_slots[index];
+    slot.view = view;
+    view->setParent(m_container);
+    view->setGeometry(MVPageLayout::roundedFrame(slot.frame).toRect());
+    view->setVisible(isShownIndex(index));
 }
 
 void MVPageListView::dropFromVisible(MVPageView *view) { m_visibleViews.removeAll(view); }
 
+void MVPageListView::releaseView(PageSlot &slot)
+{
+    MVPageView *view = slot.view;
+    if (!view)
+        return;
+    slot.view = nullptr;
+    if (m_delegate)
+        m_delegate->pageListViewWillDropPageView(this, view);
+    dropFromVisible(view);
+    view->setPageImage(QImage());
+    view->hide();
+    view->deleteLater();
+}
+
 void MVPageListView::removePageVies(const QList<MVPageView *> &views)
 {
-    for (MVPageView *view : views) {
-        if (!m_pageViews.removeOne(view))
+    QList<qint64> indexes;
+    for (MVPageView *view : views)
+        if (const qint64 index = indexOfPageView(view); index >= 0)
+            indexes << index;
+    removePagesAtIndexes(indexes);
+}
+
+void MVPageListView::removePagesAtIndexes(const QList<qint64> &indexes)
+{
+    QList<qint64> sorted = indexes;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
+        if (*it < 0 || *it >= m_slots.size())
             continue;
-        dropFromVisible(view);
-        view->setPageImage(QImage());
-        view->hide();
-        view->deleteLater();
+        releaseView(m_slots[*it]);
+        m_slots.removeAt(*it);
     }
+    m_shownEnd = std::min<qint64>(m_shownEnd, m_slots.size());
 }
 
 void MVPageListView::removeAllPageViews()
 {
-    const QList<MVPageView *> views = m_pageViews;
-    removePageVies(views);
+    for (PageSlot &slot : m_slots)
+        releaseView(slot);
+    m_slots.clear();
+    m_visibleViews.clear();
+    m_shownFirst = m_shownEnd = 0;
 }
 
 MVPageView *MVPageListView::pageViewAtIndex(qint64 index) const
 {
-    return index >= 0 && index < m_pageViews.size() ? m_pageViews[index] : nullptr;
+    if (index < 0 || index >= m_slots.size())
+        return nullptr;
+    if (!m_slots[index].view && m_delegate) {
+        if (MVPageView *view = m_delegate->pageListViewMakePageViewAtIndex(const_cast<MVPageListView *>(this), index))
+            adoptView(index, view);
+    }
+    return m_slots[index].view;
+}
+
+MVPageView *MVPageListView::existingPageViewAtIndex(qint64 index) const
+{
+    return index >= 0 && index < m_slots.size() ? m_slots[index].view : nullptr;
+}
+
+QList<MVPageView *> MVPageListView::existingPageViews() const
+{
+    QList<MVPageView *> views;
+    for (const PageSlot &slot : m_slots)
+        if (slot.view)
+            views << slot.view;
+    return views;
 }
 
 qint64 MVPageListView::indexOfPageView(const MVPageView *view) const
 {
-    return m_pageViews.indexOf(const_cast<MVPageView *>(view));
+    if (!view)
+        return -1;
+    for (qint64 i = 0; i < m_slots.size(); ++i)
+        if (m_slots[i].view == view)
+            return i;
+    return -1;
+}
+
+QSizeF MVPageListView::pageSizeAtIndex(qint64 index) const
+{
+    return index >= 0 && index < m_slots.size() ? m_slots[index].size : QSizeF();
+}
+
+void MVPageListView::setPageSizeAtIndex(qint64 index, const QSizeF &size)
+{
+    if (index < 0 || index >= m_slots.size())
+        return;
+    PageSlot &slot = m_slots[index];
+    slot.size = size;
+    slot.frame.setSize(size);
+    if (slot.view)
+        slot.view->resize(size.toSize());
+}
+
+QRectF MVPageListView::pageFrameAtIndex(qint64 index) const
+{
+    return index >= 0 && index < m_slots.size() ? m_slots[index].frame : QRectF();
+}
+
+QList<QSizeF> MVPageListView::pageSizes() const
+{
+    QList<QSizeF> sizes;
+    sizes.reserve(m_slots.size());
+    for (const PageSlot &slot : m_slots)
+        sizes << slot.size;
+    return sizes;
 }
 
 void MVPageListView::setFocusPage(qint64 index)
 {
     if (index == m_focusIndex)
         return;
-    if (MVPageView *old = pageViewAtIndex(m_focusIndex)) {
+    // Only views that exist can blink or need a redraw: none is made here.
+    if (MVPageView *old = existingPageViewAtIndex(m_focusIndex)) {
         old->stopMouseAnnimation();
         old->update();
     }
     m_focusIndex = index;
-    if (MVPageView *now = pageViewAtIndex(index))
+    if (MVPageView *now = existingPageViewAtIndex(index))
         now->stopMouseAnnimation();
     if (m_delegate)
         m_delegate->pageListViewFocusPageDidChange(this, index);
@@ -105,15 +217,15 @@ QRectF MVPageListView::calculationDocumentFrame(const QRectF &content) const
 
 double MVPageListView::maxPageViewWidth(bool singleColumn) const
 {
-    QList<QSizeF> sizes;
-    for (const MVPageView *view : m_pageViews)
-        sizes << QSizeF(view->size());
-    return MVPageLayout::maxPageViewWidth(sizes, singleColumn);
+    return MVPageLayout::maxPageViewWidth(pageSizes(), singleColumn);
 }
 
 void MVPageListView::setPageViewFrameFrame(MVPageView *view, const QRectF &frame)
 {
-    view->setGeometry(MVPageLayout::roundedFrame(frame).toRect());
+    const QRectF rounded = MVPageLayout::roundedFrame(frame);
+    if (const qint64 index = indexOfPageView(view); index >= 0)
+        m_slots[index].frame = rounded;
+    view->setGeometry(rounded.toRect());
 }
 
 void MVPageListView::setContainerSize(const QSizeF &size)
@@ -142,38 +254,31 @@ void MVPageListView::setContainerSize(const QSizeF &size)
     m_container->move(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
 }
 
-void MVPageListView::showOnly(const QList<MVPageView *> &views)
-{
-    for (MVPageView *view : m_pageViews)
-        view->setVisible(views.contains(view));
-}
-
 void MVPageListView::placeArrangement(int mode, qint64 focus)
 {
-    QList<QSizeF> sizes;
-    sizes.reserve(m_pageViews.size());
-    for (const MVPageView *view : m_pageViews)
-        sizes << QSizeF(view->size());
     const MVPageLayout::Area area{contentBounds().size(), scrollerWidth(), scrollerWidth()};
-    const MVPageLayout::Arrangement placed = MVPageLayout::arrange(mode, sizes, focus, area);
-    QList<MVPageView *> shown;
-    for (qint64 i = 0; i < placed.frames.size(); ++i) {
-        MVPageView *view = m_pageViews[placed.first + i];
-        setPageViewFrameFrame(view, placed.frames[i]);
-        shown << view;
-    }
+    const MVPageLayout::Arrangement placed = MVPageLayout::arrange(mode, pageSizes(), focus, area);
+    for (qint64 i = 0; i < placed.frames.size(); ++i)
+        m_slots[placed.first + i].frame = MVPageLayout::roundedFrame(placed.frames[i]);
     if (mode == 0 || mode == 2) {
-        showOnly(shown);
+        m_shownFirst = placed.first;
+        m_shownEnd = placed.first + placed.frames.size();
     } else {
-        for (MVPageView *view : m_pageViews)
-            view->show();
+        m_shownFirst = 0;
+        m_shownEnd = m_slots.size();
+    }
+    for (qint64 i = 0; i < m_slots.size(); ++i) {
+        if (MVPageView *view = m_slots[i].view) {
+            view->setGeometry(m_slots[i].frame.toRect());
+            view->setVisible(isShownIndex(i));
+        }
     }
     setContainerSize(placed.container);
 }
 
 void MVPageListView::singlePageShowDirection(qint64 index, bool direction)
 {
-    if (index < 0 || index >= m_pageViews.size())
+    if (index < 0 || index >= m_slots.size())
         return;
     placeArrangement(0, index);
     scrollToPoint(MVPageLayout::singlePageShowOrigin(documentSize(), documentVisibleRect(), direction));
@@ -181,7 +286,7 @@ void MVPageListView::singlePageShowDirection(qint64 index, bool direction)
 
 void MVPageListView::doublePageShowDirection(qint64 index, bool direction)
 {
-    if (index < 0 || index >= m_pageViews.size())
+    if (index < 0 || index >= m_slots.size())
         return;
     placeArrangement(2, index);
     scrollToPoint(MVPageLayout::doublePageShowOrigin(documentSize(), documentVisibleRect(), index, direction));
@@ -189,16 +294,16 @@ void MVPageListView::doublePageShowDirection(qint64 index, bool direction)
 
 void MVPageListView::arrangePageViews()
 {
-    if (m_pageViews.isEmpty())
+    if (m_slots.isEmpty())
         return;
-    setFocusPage(std::clamp<qint64>(m_focusIndex, 0, m_pageViews.size() - 1));
+    setFocusPage(std::clamp<qint64>(m_focusIndex, 0, m_slots.size() - 1));
     switch (m_layoutMode) {
     case 0:
         singlePageShowDirection(m_focusIndex, false);
         break;
     case 1: {
         placeArrangement(1, m_focusIndex);
-        const QRectF f(m_pageViews[m_focusIndex]->geometry());
+        const QRectF f = m_slots[m_focusIndex].frame;
         scrollToPoint(MVPageLayout::continueShowOrigin(documentSize(), documentVisibleRect(), f));
         break;
     }
@@ -209,10 +314,11 @@ void MVPageListView::arrangePageViews()
     case 3: {
         placeArrangement(3, m_focusIndex);
         setFocusPage(MVPageLayout::leftOfPair(m_focusIndex));
-        QRectF f(m_pageViews[m_focusIndex]->geometry());
-        if (MVPageView *right = pageViewAtIndex(m_focusIndex + 1)) {
-            if (right->height() >= f.height())
-                f = QRectF(right->geometry());
+        QRectF f = m_slots[m_focusIndex].frame;
+        if (m_focusIndex + 1 < m_slots.size()) {
+            const QRectF right = m_slots[m_focusIndex + 1].frame;
+            if (right.height() >= f.height())
+                f = right;
         }
         scrollToPoint(MVPageLayout::continueShowOrigin(documentSize(), documentVisibleRect(), f));
         break;
@@ -231,21 +337,21 @@ void MVPageListView::rearrangePageViews()
 
 void MVPageListView::scrollIndexToVisiblePosition(qint64 index, const QPointF &position)
 {
-    if (index < 0 || index >= m_pageViews.size())
+    if (index < 0 || index >= m_slots.size())
         return;
     m_isJumpOperation = true;
     setFocusPage(index);
     const int mode = int(m_layoutMode);
     if (mode == 0 || mode == 2)
         placeArrangement(mode, index);
-    const QRectF t(m_pageViews[index]->geometry());
+    const QRectF t = m_slots[index].frame;
     std::optional<QRectF> left;
     double rowHeight = t.height();
     if ((mode == 2 || mode == 3) && index % 2 == 1) {
-        left = QRectF(m_pageViews[index - 1]->geometry());
+        left = m_slots[index - 1].frame;
         rowHeight = std::max(rowHeight, left->height());
-    } else if (MVPageView *partner = pageViewAtIndex(index + 1); mode == 3 && partner) {
-        rowHeight = std::max(rowHeight, double(partner->height()));
+    } else if (mode == 3 && index + 1 < m_slots.size()) {
+        rowHeight = std::max(rowHeight, m_slots[index + 1].frame.height());
     }
     scrollToPoint(MVPageLayout::scrollIntoViewOrigin(mode, t, position, documentVisibleRect(), documentSize(), left,
                                                      rowHeight));
@@ -261,21 +367,22 @@ void MVPageListView::scrollToPoint(const QPointF &point)
 
 void MVPageListView::updateVisiblePageViewList()
 {
-    QList<MVPageView *> now;
+    QList<qint64> indexes;
     if (m_layoutMode == 0) {
-        if (MVPageView *view = pageViewAtIndex(m_focusIndex))
-            now << view;
+        indexes << m_focusIndex;
     } else if (m_layoutMode == 2) {
         const qint64 left = MVPageLayout::leftOfPair(m_focusIndex);
-        for (qint64 i : {left, left + 1})
-            if (MVPageView *view = pageViewAtIndex(i))
-                now << view;
+        indexes << left << left + 1;
     } else {
         const QRectF v = documentVisibleRect();
-        for (MVPageView *view : m_pageViews)
-            if (QRectF(view->geometry()).intersects(v))
-                now << view;
+        for (qint64 i = 0; i < m_slots.size(); ++i)
+            if (m_slots[i].frame.intersects(v))
+                indexes << i;
     }
+    QList<MVPageView *> now;
+    for (qint64 i : indexes)
+        if (MVPageView *view = pageViewAtIndex(i))
+            now << view;
     for (MVPageView *view : m_visibleViews) {
         if (now.contains(view))
             continue;
@@ -288,23 +395,36 @@ void MVPageListView::updateVisiblePageViewList()
         view->loadPageFields();
     }
     m_visibleViews = now;
+    if (!indexes.isEmpty())
+        dropFarViews(indexes.front(), indexes.back());
     if (m_delegate)
         m_delegate->pageListViewVisiblePageChange(this, m_visibleViews);
 }
 
+void MVPageListView::dropFarViews(qint64 first, qint64 last)
+{
+    const QWidget *focused = QApplication::focusWidget();
+    for (qint64 i = 0; i < m_slots.size(); ++i) {
+        MVPageView *view = m_slots[i].view;
+        if (!view || (i >= first - kNearPages && i <= last + kNearPages) || i == m_focusIndex)
+            continue;
+        // A view holding the keyboard focus is in use, wherever it is.
+        if (focused && (focused == view || view->isAncestorOf(focused)))
+            continue;
+        releaseView(m_slots[i]);
+    }
+}
+
 void MVPageListView::contentViewBoundChangeNotification()
 {
-    if (m_pageViews.isEmpty() || m_isResizeOperation)
+    if (m_slots.isEmpty() || m_isResizeOperation)
         return;
     const QRectF v = documentVisibleRect();
     const QPointF centre = v.center();
-    const auto contains = [&](qint64 i) {
-        MVPageView *view = pageViewAtIndex(i);
-        return view && QRectF(view->geometry()).contains(centre);
-    };
+    const auto contains = [&](qint64 i) { return i >= 0 && i < m_slots.size() && m_slots[i].frame.contains(centre); };
     switch (m_layoutMode) {
     case 1:
-        for (qint64 i = 0; i < m_pageViews.size() && !m_isJumpOperation; ++i) {
+        for (qint64 i = 0; i < m_slots.size() && !m_isJumpOperation; ++i) {
             if (contains(i)) {
                 setFocusPage(i);
                 break;
@@ -315,13 +435,13 @@ void MVPageListView::contentViewBoundChangeNotification()
         const qint64 left = MVPageLayout::leftOfPair(m_focusIndex);
         if (contains(left))
             setFocusPage(left);
-        if (pageViewAtIndex(left + 1) && contains(left + 1))
+        if (contains(left + 1))
             setFocusPage(left + 1);
         break;
     }
     case 3:
-        for (qint64 l = 0; l < m_pageViews.size() && !m_isJumpOperation; l += 2) {
-            const QRectF lf(m_pageViews[l]->geometry());
+        for (qint64 l = 0; l < m_slots.size() && !m_isJumpOperation; l += 2) {
+            const QRectF lf = m_slots[l].frame;
             if (contains(l)) {
                 setFocusPage(l);
                 break;
@@ -345,7 +465,7 @@ void MVPageListView::contentViewBoundChangeNotification()
         if (v.y() <= 0)
             setFocusPage(0);
         else if (v.y() + v.height() >= documentSize().height())
-            setFocusPage(m_pageViews.size() - 1);
+            setFocusPage(m_slots.size() - 1);
     }
     if (m_layoutMode != 0)
         updateVisiblePageViewList();

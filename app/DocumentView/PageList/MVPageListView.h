@@ -4,6 +4,11 @@
 // continuous. It keeps the focus page, decides which page views are visible,
 // turns pages with the wheel and keys, drags with the hand in view mode and
 // passes the page views' events on to its delegate. It only places frames.
+//
+// The layout is arithmetic over page sizes: the list keeps a size and a frame
+// per page, and a page view only for pages in or near sight. The view of any
+// page is made on demand by pageViewAtIndex (the delegate builds it); views
+// far from the visible pages are dropped again as the user scrolls.
 
 #include "MVPageViewDelegate.h"
 
@@ -29,13 +34,29 @@ public:
     MVPageContainer *documentView() const { return m_container; }
 
     // Collection: these change the list only; the caller re-arranges.
+    // Pages given by size get their views on demand; pages given with a
+    // view keep it.
     void addPageViews(const QList<MVPageView *> &views);
     void insertPageViewsPos(const QList<MVPageView *> &views, qint64 pos);
+    void insertPagesPos(const QList<QSizeF> &sizes, qint64 pos);
     void removePageVies(const QList<MVPageView *> &views);
+    void removePagesAtIndexes(const QList<qint64> &indexes);
     void removeAllPageViews();
-    qint64 countOfPageViews() const { return m_pageViews.size(); }
+    // The number of pages (each has a view or can have one made).
+    qint64 countOfPageViews() const { return m_slots.size(); }
+    // The view of page `index`, made now if it has none; null outside the list.
     MVPageView *pageViewAtIndex(qint64 index) const;
+    // The view of page `index` if one is made, else null; never makes one.
+    MVPageView *existingPageViewAtIndex(qint64 index) const;
+    // Every view made at present, in page order.
+    QList<MVPageView *> existingPageViews() const;
     qint64 indexOfPageView(const MVPageView *view) const;
+    QSizeF pageSizeAtIndex(qint64 index) const;
+    // A new size for a page (rotation, crop, zoom); its view follows at the
+    // next arrangement.
+    void setPageSizeAtIndex(qint64 index, const QSizeF &size);
+    // Where the page was last placed, in container coordinates.
+    QRectF pageFrameAtIndex(qint64 index) const;
     QList<MVPageView *> visiblePageViews() const { return m_visibleViews; }
     qint64 indexOfFocusPageView() const { return m_focusIndex; }
     qint64 layoutMode() const { return m_layoutMode; }
@@ -115,7 +136,16 @@ private:
     friend class MVPageListViewTest;
     void setContainerSize(const QSizeF &size);
     void placeArrangement(int mode, qint64 focus);
-    void showOnly(const QList<MVPageView *> &views);
+    struct PageSlot {
+        QSizeF size;
+        QRectF frame;
+        MVPageView *view = nullptr;
+    };
+    void adoptView(qint64 index, MVPageView *view) const;
+    void releaseView(PageSlot &slot);
+    void dropFarViews(qint64 first, qint64 last);
+    bool isShownIndex(qint64 index) const { return index >= m_shownFirst && index < m_shownEnd; }
+    QList<QSizeF> pageSizes() const;
     QPointF focusOffset() const;
     void resizeSubviewsWithOldSize();
     double scrollerWidth() const;
@@ -123,7 +153,10 @@ private:
     void setCursorNamed(const QString &name);
 
     MVPageContainer *m_container = nullptr;
-    QList<MVPageView *> m_pageViews;
+    // One per page; mutable because asking for a view may make it.
+    mutable QList<PageSlot> m_slots;
+    qint64 m_shownFirst = 0;
+    qint64 m_shownEnd = 0;
     QList<MVPageView *> m_visibleViews;
     qint64 m_focusIndex = 0;
     qint64 m_layoutMode = 0;

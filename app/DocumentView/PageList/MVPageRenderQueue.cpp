@@ -147,7 +147,9 @@ void MVPageRenderQueue::work(std::shared_ptr<GXPDFContentRender> render)
         }
         const Request &r = job->request;
         const auto started = std::chrono::steady_clock::now();
-        QImage image(r.pixelSize, QImage::Format_ARGB32_Premultiplied);
+        QImage image = takeSpare(r.pixelSize);
+        if (image.isNull())
+            image = QImage(r.pixelSize, QImage::Format_ARGB32_Premultiplied);
         long status = nsVellum::IPDFRender::StatusFailed;
         if (!image.isNull())
             status = render->renderEnginePageContentKindMatrixIntoImageRenderPause(r.page.get(), r.contentKind,
@@ -198,6 +200,38 @@ void MVPageRenderQueue::deliver(const std::shared_ptr<Job> &job, const QImage &i
     job->requester->receivePageImage(image, job->request.rect, job->request.frameSize);
     if (m_deliveredHook)
         m_deliveredHook(job->requester);
+}
+
+namespace {
+// Two cover a scroll: a page leaving sight gives its buffer to one coming in.
+constexpr size_t kSpareImages = 2;
+} // namespace
+
+void MVPageRenderQueue::recycle(QImage image)
+{
+    // Only a buffer nobody else reads (a copy may still be painting).
+    if (image.isNull() || !image.isDetached() || image.format() != QImage::Format_ARGB32_Premultiplied)
+        return;
+    std::lock_guard lock(m_mutex);
+    if (m_stopping)
+        return;
+    if (m_spare.size() >= kSpareImages)
+        m_spare.erase(m_spare.begin());
+    m_spare.push_back(std::move(image));
+}
+
+QImage MVPageRenderQueue::takeSpare(const QSize &size)
+{
+    // Fresh memory is paid for page by page on first touch: for a full
+    // page at twice its size that costs a third of a render.
+    std::lock_guard lock(m_mutex);
+    const auto it =
+        std::find_if(m_spare.begin(), m_spare.end(), [&](const QImage &image) { return image.size() == size; });
+    if (it == m_spare.end())
+        return QImage();
+    QImage image = std::move(*it);
+    m_spare.erase(it);
+    return image;
 }
 
 void MVPageRenderQueue::imageBytesChanged(qint64 before, qint64 after)

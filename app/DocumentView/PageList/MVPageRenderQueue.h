@@ -68,6 +68,9 @@ public:
 
     // Bytes of the page images held by the views of this queue.
     void imageBytesChanged(qint64 before, qint64 after);
+    // A page image a view let go of: kept (a few at most) for the next
+    // render of the same size, whose buffer then needs no fresh memory.
+    void recycle(QImage image);
     qint64 bytesHeld() const { return m_bytesHeld; }
     qint64 peakBytesHeld() const { return m_peakBytes; }
     qint64 budget() const { return m_budget; }
@@ -88,6 +91,7 @@ private:
     void work(std::shared_ptr<GXPDFContentRender> render);
     void deliver(const std::shared_ptr<Job> &job, const QImage &image);
     std::shared_ptr<Job> takeNextLocked();
+    QImage takeSpare(const QSize &size);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -105,4 +109,5 @@ private:
     qint64 m_peakBytes = 0;
     qint64 m_budget = kMVPageImageBudget;
     std::function<void(MVPageView *)> m_deliveredHook;
+    std::vector<QImage> m_spare; // under m_mutex
 };

@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -70,14 +71,18 @@ void MVPageView::setPageImage(const QImage &image)
 {
     if (image.isNull()) {
         // Leaving the visible list or superseded: a queued render is stale.
-        if (m_queue)
+        if (m_queue) {
             m_queue->cancel(this);
+            m_queue->recycle(std::exchange(m_pageImage, QImage()));
+        }
         m_pageImage = QImage();
         setImageBytes(0);
         return;
     }
     if (image.cacheKey() == m_pageImage.cacheKey())
         return;
+    if (m_queue)
+        m_queue->recycle(std::exchange(m_pageImage, QImage()));
     m_pageImage = image;
     setImageBytes(image.sizeInBytes());
     if (m_pdfPage) {

@@ -101,7 +101,7 @@ void MVPageViewController::pdfPageUpdateDisplay(GXPDFPage *page, std::nullptr_t)
 
 void MVPageViewController::pdfPageUpdatePart(GXPDFPage *page, QRectF)
 {
-    MVPageView *view = page ? pageViewAtIndex(page->pageNum() - 1) : nullptr;
+    MVPageView *view = page && m_pageListView ? m_pageListView->existingPageViewAtIndex(page->pageNum() - 1) : nullptr;
     if (view && !view->pageImage().isNull())
         view->updateImageToDisplay();
     else
@@ -112,16 +112,21 @@ QWidget *MVPageViewController::viewOfPage(GXPDFPage *page)
 {
     if (!page || !m_pageListView)
         return nullptr;
-    nsVellum::IPDFDocPage *engine = page->pdfPageObject();
-    for (qint64 i = 0; i < m_pageListView->countOfPageViews(); ++i) {
-        MVPageView *view = m_pageListView->pageViewAtIndex(i);
-        const auto shown = view->pdfPage();
-        if (shown.get() == page)
-            return view;
-        if (engine && shown && shown->pdfPageObject() && shown->pdfPageObject()->GetID() == engine->GetID())
-            return view;
+    // The page object itself first; an engine call per page only when the
+    // page is another object for the same engine page.
+    qint64 index = -1;
+    for (qint64 i = 0; i < m_shownPages.size() && index < 0; ++i)
+        if (m_shownPages[i].get() == page)
+            index = i;
+    if (nsVellum::IPDFDocPage *engine = index < 0 ? page->pdfPageObject() : nullptr) {
+        const auto id = engine->GetID();
+        for (qint64 i = 0; i < m_shownPages.size() && index < 0; ++i) {
+            nsVellum::IPDFDocPage *shown = m_shownPages[i] ? m_shownPages[i]->pdfPageObject() : nullptr;
+            if (shown && shown->GetID() == id)
+                index = i;
+        }
     }
-    return nullptr;
+    return index < 0 ? nullptr : m_pageListView->pageViewAtIndex(index);
 }
 
 // Page manager notices.
@@ -137,21 +142,22 @@ QList<GXPDFPage *> MVPageViewController::rawPages(const Pages &pages) const
 void MVPageViewController::resizeToShowRect(const Pages &pages)
 {
     const auto document = pdfDocument();
-    for (const auto &page : pages) {
-        MVPageView *view = document ? pageViewAtIndex(document->pageManager()->indexOfPage(page)) : nullptr;
-        if (view)
-            view->resize(page->showRect().size().toSize());
-    }
+    for (const auto &page : pages)
+        if (const qint64 index = m_shownPages.indexOf(page); index >= 0 && m_pageListView)
+            m_pageListView->setPageSizeAtIndex(index, shownSize(page));
 }
 
 void MVPageViewController::pdfPageManagerRotatePagesRotate(GXPDFPageManager *manager, Pages pages, int)
 {
     for (const auto &page : pages) {
-        MVPageView *view = pageViewAtIndex(manager->indexOfPage(page));
+        const qint64 index = manager->indexOfPage(page);
+        if (index < 0 || index >= countOfPageViews())
+            continue;
+        pageListView()->setPageSizeAtIndex(index, shownSize(page));
+        MVPageView *view = pageListView()->existingPageViewAtIndex(index);
         if (!view)
             continue;
         view->setPageImage(QImage());
-        view->resize(page->showRect().size().toSize());
         view->resetAnnotViews();
         view->resetFieldViews();
         view->cancelEditing();
@@ -170,16 +176,16 @@ void MVPageViewController::pdfPageManagerCropPagesRect(GXPDFPageManager *, Pages
 void MVPageViewController::removeViewsAtIndexes(const QList<qint64> &indexes)
 {
     MVPageListView *list = pageListView();
-    QList<MVPageView *> views;
-    for (qint64 index : indexes)
-        if (MVPageView *view = list->pageViewAtIndex(index))
-            views << view;
-    for (MVPageView *view : views) {
-        if (const auto page = view->pdfPage())
-            page->removeDelegate(this);
-        m_operationQueue.removeAll(QPointer<MVPageView>(view));
+    QList<qint64> sorted = indexes;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
+        if (*it < 0 || *it >= m_shownPages.size())
+            continue;
+        leavePage(m_shownPages[*it]);
+        m_shownPages.removeAt(*it);
     }
-    list->removePageVies(views);
+    list->removePagesAtIndexes(sorted);
     list->rearrangePageViews();
     // The list recomputes its visible pages as after a scroll.
     list->contentViewBoundChangeNotification();
@@ -209,8 +215,12 @@ void MVPageViewController::pdfPageManagerInsertPagesPositon(GXPDFPageManager *ma
         if (page)
             placed.emplace_back(manager->indexOfPage(page), page);
     std::sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &[index, page] : placed)
-        list->insertPageViewsPos({makePageView(page)}, index < 0 ? MVPageListView::kNotFound : index);
+    for (const auto &[index, page] : placed) {
+        const qint64 at = index < 0 || index > m_shownPages.size() ? m_shownPages.size() : index;
+        joinPage(page);
+        m_shownPages.insert(at, page);
+        list->insertPagesPos({shownSize(page)}, at);
+    }
     list->rearrangePageViews();
     jumpToPointedPageView(position);
 }

@@ -31,8 +31,8 @@ MVPageViewController::~MVPageViewController()
     m_renderQueue->shutdown();
     withdrawDelegates();
     if (m_pageListView) {
-        for (qint64 i = 0; i < m_pageListView->countOfPageViews(); ++i)
-            m_pageListView->pageViewAtIndex(i)->setDelegate(nullptr);
+        for (MVPageView *view : m_pageListView->existingPageViews())
+            view->setDelegate(nullptr);
         m_pageListView->setDelegate(nullptr);
         delete m_pageListView.data();
     }
@@ -81,14 +81,36 @@ void MVPageViewController::joinPage(const std::shared_ptr<GXPDFPage> &page)
     m_registeredPages.push_back(page);
 }
 
-MVPageView *MVPageViewController::makePageView(const std::shared_ptr<GXPDFPage> &page)
+void MVPageViewController::leavePage(const std::shared_ptr<GXPDFPage> &page)
 {
-    joinPage(page);
-    auto *view = new MVPageView(page->showRect());
-    view->setDelegate(m_pageListView);
+    page->removeDelegate(this);
+    std::erase_if(m_registeredPages, [&](const std::weak_ptr<GXPDFPage> &weak) {
+        const auto registered = weak.lock();
+        return !registered || registered == page;
+    });
+}
+
+QSizeF MVPageViewController::shownSize(const std::shared_ptr<GXPDFPage> &page)
+{
+    // Whole points, as a widget of the page's show rectangle would have.
+    return QSizeF(page->showRect().toRect().size());
+}
+
+MVPageView *MVPageViewController::pageListViewMakePageViewAtIndex(MVPageListView *list, qint64 index)
+{
+    if (index < 0 || index >= m_shownPages.size())
+        return nullptr;
+    const std::shared_ptr<GXPDFPage> &page = m_shownPages[index];
+    auto *view = new MVPageView(QRectF(QPointF(), list->pageSizeAtIndex(index)));
+    view->setDelegate(list);
     view->setPdfPage(page);
     view->setRenderQueue(m_renderQueue.get());
     return view;
+}
+
+void MVPageViewController::pageListViewWillDropPageView(MVPageListView *, MVPageView *view)
+{
+    m_operationQueue.removeAll(QPointer<MVPageView>(view));
 }
 
 void MVPageViewController::reloadView()
@@ -99,6 +121,7 @@ void MVPageViewController::reloadView()
     // a controller it no longer shows.
     withdrawDelegates();
     list->removeAllPageViews();
+    m_shownPages.clear();
     list->resize(view()->size());
     const auto document = pdfDocument();
     const auto manager = document ? document->pageManager() : nullptr;
@@ -106,13 +129,21 @@ void MVPageViewController::reloadView()
         manager->addDelegate(this);
         m_registeredManager = manager;
         // The decoration managers join here once the document has them.
-        QList<MVPageView *> views;
+        // Every page is joined (the model may ask any page for its view);
+        // views are made only as pages come near sight.
+        QList<QSizeF> sizes;
         const long count = manager->count();
-        views.reserve(count);
-        for (long i = 0; i < count; ++i)
-            if (auto page = manager->pageAtIndex(i))
-                views << makePageView(page);
-        list->addPageViews(views);
+        sizes.reserve(count);
+        m_shownPages.reserve(count);
+        m_registeredPages.reserve(size_t(count));
+        for (long i = 0; i < count; ++i) {
+            if (auto page = manager->pageAtIndex(i)) {
+                joinPage(page);
+                m_shownPages << page;
+                sizes << shownSize(page);
+            }
+        }
+        list->insertPagesPos(sizes, 0);
         list->rearrangePageViews();
     }
     MVViewController::reloadView();
@@ -150,7 +181,8 @@ MVPageView *MVPageViewController::pageViewAtIndex(qint64 index) const
 
 void MVPageViewController::refreshPageDisplay(qint64 index)
 {
-    MVPageView *view = pageViewAtIndex(index);
+    // A visible page has its view: none is made for a page out of sight.
+    MVPageView *view = m_pageListView ? m_pageListView->existingPageViewAtIndex(index) : nullptr;
     if (view && m_pageListView->isVisibleView(view))
         view->update();
 }
@@ -167,6 +199,13 @@ void MVPageViewController::textFinderHighlightRect(qint64 pageIndex, const QRect
     pageListView()->scrollIndexToVisiblePosition(pageIndex, rect.topLeft());
 }
 
+void MVPageViewController::resizeToShowRects()
+{
+    MVPageListView *list = pageListView();
+    for (qint64 i = 0; i < m_shownPages.size(); ++i)
+        list->setPageSizeAtIndex(i, shownSize(m_shownPages[i]));
+}
+
 // Redraws.
 
 void MVPageViewController::updatePageViewDisplay(const QList<GXPDFPage *> &pages)
@@ -177,7 +216,7 @@ void MVPageViewController::updatePageViewDisplay(const QList<GXPDFPage *> &pages
     const auto manager = document->pageManager();
     const QList<MVPageView *> visible = m_pageListView->visiblePageViews();
     for (GXPDFPage *page : pages) {
-        MVPageView *view = m_pageListView->pageViewAtIndex(manager->indexOfPage(page));
+        MVPageView *view = m_pageListView->existingPageViewAtIndex(manager->indexOfPage(page));
         if (!view)
             continue;
         if (visible.contains(view))

@@ -1,6 +1,7 @@
 #pragma once
-// Builds and drives the page views of one document: one page view per page
-// on reload, kept in step with the model (it is a delegate of every page and
+// Builds and drives the page views of one document: the page list learns
+// every page's size on reload and asks for a page view when a page comes
+// near sight; the controller keeps the list in step with the model (it is a delegate of every page and
 // of the page manager), redraws of visible pages coalesced, page-view events
 // passed on to its owner with the page index added.
 
@@ -47,6 +48,7 @@ public:
     void switchPageDisplayLayoutMode(qint64 mode);
     qint64 indexOfFocusPageView() const;
     qint64 countOfPageViews() const;
+    // The view of page `index`, made on demand (see MVPageListView).
     MVPageView *pageViewAtIndex(qint64 index) const;
     MVPageListView *pageListView();
     MVFinder *finder() const { return nullptr; }
@@ -54,6 +56,9 @@ public:
     void refreshPageDisplay(qint64 index);
     void refreshVisiblePageDisplay();
     void textFinderHighlightRect(qint64 pageIndex, const QRectF &rect);
+    // Every page's size taken again from its show rectangle (after a zoom);
+    // the caller re-arranges.
+    void resizeToShowRects();
 
     // Redraws.
     void updatePageViewDisplay(const QList<GXPDFPage *> &pages);
@@ -70,6 +75,8 @@ public:
     void pageListViewFocusPageDidChange(MVPageListView *, qint64 index) override;
     void pageListViewVisiblePageChange(MVPageListView *, const QList<MVPageView *> &views) override;
     void pageListViewContentViewBoundChange(MVPageListView *, const QRectF &) override;
+    MVPageView *pageListViewMakePageViewAtIndex(MVPageListView *, qint64 index) override;
+    void pageListViewWillDropPageView(MVPageListView *, MVPageView *view) override;
 
     // Page-view events, passed on with the page index.
     void mouseDownEvent(MVPageView *view, QMouseEvent *event) override;
@@ -110,8 +117,9 @@ protected:
     void loadView() override;
 
 private:
-    MVPageView *makePageView(const std::shared_ptr<GXPDFPage> &page);
     void joinPage(const std::shared_ptr<GXPDFPage> &page);
+    void leavePage(const std::shared_ptr<GXPDFPage> &page);
+    static QSizeF shownSize(const std::shared_ptr<GXPDFPage> &page);
     void removeViewsAtIndexes(const QList<qint64> &indexes);
     void resizeToShowRect(const Pages &pages);
     QList<GXPDFPage *> rawPages(const Pages &pages) const;
@@ -125,4 +133,6 @@ private:
     // What this controller is registered with, to withdraw it.
     std::weak_ptr<GXPDFPageManager> m_registeredManager;
     std::vector<std::weak_ptr<GXPDFPage>> m_registeredPages;
+    // The pages the list shows, in its order.
+    QList<std::shared_ptr<GXPDFPage>> m_shownPages;
 };
