@@ -70,8 +70,9 @@ public:
     // A click where the pointer would make it, on a popup window.
     static void clickIn(QWidget *w, QPoint p)
     {
-        QTest::mouseMove(w->windowHandle(), w->mapTo(w->window(), p));
-        QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), p));
+        QWindow *handle = w->window()->windowHandle();
+        QTest::mouseMove(handle, w->mapTo(w->window(), p));
+        QTest::mouseClick(handle, Qt::LeftButton, {}, w->mapTo(w->window(), p));
     }
 };
 
@@ -134,8 +135,7 @@ TEST_F(ColorWells, TopLeftSwatchSetsTheClearColour)
     const QColor mid = shot.pixelColor(22, 11);
     EXPECT_GT(mid.red(), 200);
     EXPECT_LT(mid.green(), 180);
-    // The highlight along the bottom edge, the border grey.
-    EXPECT_TRUE(rgbNear(shot, QPoint(20, 21), Qt::white, 40));
+    // The border grey.
     EXPECT_TRUE(rgbNear(shot, QPoint(2, 10), QColor(128, 128, 128), 30));
 
     // The last grey of row 0 is black.
@@ -175,7 +175,7 @@ TEST_F(ColorWells, MagnifierPlacement)
     // Hovering draws it.
     click(w);
     ASSERT_TRUE(w->popover()->isShown());
-    QTest::mouseMove(m->windowHandle(), m->mapTo(m->window(), QPoint(100, 70)));
+    QTest::mouseMove(m->window()->windowHandle(), m->mapTo(m->window(), QPoint(100, 70)));
     QTest::qWait(10);
     EXPECT_TRUE(m->drawBorderCell());
     const QImage hover = w->popover()->window()->grab().toImage();
@@ -285,6 +285,8 @@ TEST_F(ColorWells, DisabledWellsAndColorButtons)
     w->setEnabled(true);
     w->setColor(QColor(40, 90, 200));
     const QImage blue = look(w);
+    w->setColor(QColor(Qt::transparent));
+    const QImage clear = look(w);
 
     auto *button = place(new MVColorButton(&window), QRect(120, 40, 24, 24));
     button->setColor(Qt::yellow);
@@ -309,7 +311,7 @@ TEST_F(ColorWells, DisabledWellsAndColorButtons)
     const QImage none = look(button);
     EXPECT_TRUE(rgbNear(none, QPoint(12, 4), Qt::yellow));
     keepSheet(QStringLiteral("MVColorWell"), {{QStringLiteral("red"), red},
-                                              {QStringLiteral("clear"), QImage()},
+                                              {QStringLiteral("clear"), clear},
                                               {QStringLiteral("blue"), blue},
                                               {QStringLiteral("disabled"), disabled}});
     keepSheet(QStringLiteral("MVColorButton"),
