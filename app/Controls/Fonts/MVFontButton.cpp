@@ -68,6 +68,8 @@ void MVFontButton::initMembers()
     textField()->setHidden(false);
     textField()->setReadOnly(true);
     textField()->setFocusPolicy(Qt::NoFocus);
+    // The shown name is a label: a press on it opens the menu.
+    textField()->setAttribute(Qt::WA_TransparentForMouseEvents);
     imageView()->setHidden(true);
     textField()->setStringValue(MVFontManager::defaultFont());
     m_loader = std::thread([this] { loadFonts(); });

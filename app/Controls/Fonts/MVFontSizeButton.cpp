@@ -87,6 +87,9 @@ void MVFontSizeButton::pullDownButtonClickMenuItem(MVPullDownButton *, QAction *
 
 void MVFontSizeButton::pullDownButtonTextDidEndEditing(MVPullDownButton *, const QString &text)
 {
+    // Leaving the field with nothing new typed in it is no choice.
+    if (text == m_shown)
+        return;
     const std::optional<double> typed = cocoa::scanLeadingNumber(text);
     if (!typed) {
         // Refused as the formatter would: no 0.1-point font from a text

@@ -34,6 +34,8 @@ void MVFontStyleButton::initMembers()
     textField()->setHidden(false);
     textField()->setReadOnly(true);
     textField()->setFocusPolicy(Qt::NoFocus);
+    // The shown name is a label: a press on it opens the menu.
+    textField()->setAttribute(Qt::WA_TransparentForMouseEvents);
     imageView()->setHidden(true);
     initWithFontName(cocoa::Font::systemFontOfSize(12).fontName());
 }

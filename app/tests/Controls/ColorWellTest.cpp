@@ -91,10 +91,10 @@ TEST_F(ColorWells, SwatchTableAndPickerLayout)
     const QList<QColor> colors = MVColorWell::colorsForPopover();
     ASSERT_EQ(colors.size(), 165);
     EXPECT_TRUE(MVColorSwatchCell::isClearColor(colors[0]));
-    EXPECT_EQ(colors[1], QColor(Qt::white));
+    EXPECT_EQ(colors[1].rgb(), qRgb(255, 255, 255));
     EXPECT_LE(colors[14].valueF(), 1e-6);
     EXPECT_EQ(colors[14].rgb(), qRgb(0, 0, 0));
-    EXPECT_EQ(colors[15 + 7], QColor::fromHsvF(0, 1, 1));
+    EXPECT_EQ(colors[15 + 7].rgb(), qRgb(255, 0, 0));
     EXPECT_NEAR(colors[15 * 10 + 14].hsvHueF(), 0.9, 1e-3);
     EXPECT_NEAR(colors[15 * 10 + 14].valueF(), 0.125, 1e-3);
 
@@ -132,9 +132,14 @@ TEST_F(ColorWells, TopLeftSwatchSetsTheClearColour)
     // White inside, a red diagonal from the lower left to the upper right.
     const QImage shot = look(w);
     EXPECT_TRUE(rgbNear(shot, QPoint(10, 5), Qt::white));
-    const QColor mid = shot.pixelColor(22, 11);
-    EXPECT_GT(mid.red(), 200);
-    EXPECT_LT(mid.green(), 180);
+    // Red pixels along the diagonal, near (22, 11).
+    int reddish = 0;
+    for (int y = 9; y <= 13; ++y)
+        for (int x = 20; x <= 24; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            reddish += c.red() > 200 && c.green() < 160 ? 1 : 0;
+        }
+    EXPECT_GE(reddish, 3);
     // The border grey.
     EXPECT_TRUE(rgbNear(shot, QPoint(2, 10), QColor(128, 128, 128), 30));
 

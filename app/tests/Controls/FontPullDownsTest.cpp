@@ -156,7 +156,11 @@ TEST_F(FontPullDowns, OpenMenuHangsUnderTheControl)
     press(b);
     ASSERT_TRUE(b->menu()->isVisible());
     const QPoint under = b->mapToGlobal(QPoint(0, b->height() + 1));
-    EXPECT_EQ(b->menu()->geometry().topLeft(), under);
+    EXPECT_EQ(b->menu()->geometry().left(), under.x());
+    // Below the control when the screen has room for it (no height limit).
+    if (under.y() + b->menu()->height() <= b->screen()->availableGeometry().bottom()) {
+        EXPECT_EQ(b->menu()->geometry().top(), under.y());
+    }
     keepSheet(QStringLiteral("MVFontButton"),
               {{QStringLiteral("closed"), look(b)}, {QStringLiteral("open"), b->menu()->grab().toImage()}});
     b->menu()->hide();

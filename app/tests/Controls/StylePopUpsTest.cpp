@@ -140,20 +140,21 @@ TEST_F(StylePopUps, FontPopUpBuildsAtTheFirstSelectionAndRebuildsTheBlockOnlyFor
 
     // Opening hides the title entry and keeps the block.
     const QList<QAction *> block = b->recentMenuItems();
-    click(b);
+    press(b);
     ASSERT_TRUE(b->popUpMenu()->isVisible());
     EXPECT_FALSE(b->titleItem()->isVisible());
     const QImage open = b->popUpMenu()->grab().toImage();
     b->popUpMenu()->hide();
     finish();
     EXPECT_EQ(b->recentMenuItems(), block);
+    EXPECT_EQ(actions.count, 0);
 
     // A family not yet recent: the block is rebuilt in reverse group order.
     QAction *family = entryWithTag(b->popUpMenu(), MVFontButton::tagForName(families[3], false));
     ASSERT_TRUE(family);
     b->clickMenuItem(family);
     EXPECT_EQ(actions.count, 1);
-    EXPECT_EQ(titles(b->recentMenuItems()), QStringList({families[3], families[1], families[0]}));
+    EXPECT_EQ(titles(b->itemArray().mid(1, 3)), QStringList({families[3], families[1], families[0]}));
     EXPECT_EQ(b->itemAtIndex(1)->text(), families[3]);
     EXPECT_EQ(tickedEntries(b->popUpMenu()), QList<QAction *>{b->itemAtIndex(1)});
     EXPECT_TRUE(b->titleItem()->isVisible());

@@ -39,12 +39,14 @@ void PopUpButton::removeAllItems()
 {
     if (!m_menu)
         return;
-    const QList<QAction *> items = m_menu->actions();
-    m_menu->clear();
     // Entries the menu owns go; those kept by the subclass stay theirs.
-    for (QAction *item : items)
+    // (QMenu::clear() would delete the menu's own at once.)
+    const QList<QAction *> items = m_menu->actions();
+    for (QAction *item : items) {
+        m_menu->removeAction(item);
         if (item->parent() == m_menu)
             item->deleteLater();
+    }
     m_selectedItem = nullptr;
     synchronizeTitleAndSelectedItem();
 }

@@ -21,12 +21,17 @@ QString exactFamily(const QString &name)
     return {};
 }
 
-// The style of the family's upright face closest to normal weight.
+// The family's regular face: the one Qt itself picks for the bare family,
+// else the upright style closest to normal weight.
 QString regularStyle(const QString &family)
 {
+    const QStringList styles = QFontDatabase::styles(family);
+    const QString own = QFontInfo(QFont(family)).styleName();
+    if (!own.isEmpty() && styles.contains(own))
+        return own;
     QString best;
     int bestDistance = 1 << 30;
-    for (const QString &style : QFontDatabase::styles(family)) {
+    for (const QString &style : styles) {
         if (QFontDatabase::italic(family, style))
             continue;
         const int distance = std::abs(QFontDatabase::weight(family, style) - int(QFont::Normal));
@@ -35,11 +40,8 @@ QString regularStyle(const QString &family)
             bestDistance = distance;
         }
     }
-    if (best.isEmpty()) {
-        const QStringList styles = QFontDatabase::styles(family);
-        if (!styles.isEmpty())
-            best = styles.first();
-    }
+    if (best.isEmpty() && !styles.isEmpty())
+        best = styles.first();
     return best;
 }
 
