@@ -23,8 +23,20 @@ void PopUpButton::setPopUpMenu(QMenu *menu)
     if (menu) {
         menu->setParent(this, menu->windowFlags());
         menu->installEventFilter(this);
+        // Pulled down, the open menu lists the entries after the title entry.
+        connect(menu, &QMenu::aboutToShow, this, [this] {
+            m_hiddenTitle = m_pullsDown ? itemAtIndex(0) : nullptr;
+            m_titleWasVisible = m_hiddenTitle && m_hiddenTitle->isVisible();
+            if (m_hiddenTitle)
+                m_hiddenTitle->setVisible(false);
+        });
         connect(menu, &QMenu::aboutToShow, this, &PopUpButton::willPopUp);
-        connect(menu, &QMenu::aboutToHide, this, [this] { setDown(false); });
+        connect(menu, &QMenu::aboutToHide, this, [this] {
+            setDown(false);
+            if (m_hiddenTitle && m_titleWasVisible)
+                m_hiddenTitle->setVisible(true);
+            m_hiddenTitle = nullptr;
+        });
         connect(menu, &QMenu::triggered, this, [this](QAction *item) {
             m_selectedItem = item;
             clickMenuItem(item);

@@ -2,7 +2,7 @@
 // The toolkit's pop-up button in pull-down mode: a push button in the
 // platform's look with a menu indicator, showing its title entry (the
 // menu's first entry, text and picture); the open menu lists the entries
-// after it (subclasses hide the title entry on willPopUp). A chosen entry
+// after it (the title entry is hidden while it is open). A chosen entry
 // comes to clickMenuItem.
 
 #include <QImage>
@@ -51,6 +51,8 @@ private:
     bool m_pullsDown = true;
     QPointer<QMenu> m_menu;
     QPointer<QAction> m_selectedItem;
+    QPointer<QAction> m_hiddenTitle;
+    bool m_titleWasVisible = false;
 };
 
 } // namespace cocoa
