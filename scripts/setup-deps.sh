@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   qpdf mupdf-tools poppler-utils
   xdg-utils qt6-svg-dev xvfb xauth imagemagick dbus-daemon openssl
-  curl
+  curl qt6-image-formats-plugins libplist-utils
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-noto-cjk fonts-droid-fallback fontconfig libfontconfig-dev
 )
 

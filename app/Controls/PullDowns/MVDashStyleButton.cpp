@@ -29,13 +29,17 @@ MVPictureMenuAction *MVDashStyleButton::createItem(const QImage &image, qint64 t
 
 QImage MVDashStyleButton::drawDashStyle(qint64 style) const
 {
-    const qreal ratio = devicePixelRatioF();
+    return drawDashStyleSample(style, isEnabled(), devicePixelRatioF());
+}
+
+QImage MVDashStyleButton::drawDashStyleSample(qint64 style, bool enabled, qreal ratio)
+{
     QImage image(QSize(80, 10) * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(isEnabled() ? QColor(Qt::red) : QColor(128, 128, 128), 1, Qt::SolidLine, Qt::FlatCap);
+    QPen pen(enabled ? QColor(Qt::red) : QColor(128, 128, 128), 1, Qt::SolidLine, Qt::FlatCap);
     const QList<float> dash = GXPDFCommon::dashArraysWithDashStyle(long(style));
     // A pattern needs pairs of lengths above zero; anything else is solid.
     bool usable = !dash.isEmpty() && dash.size() % 2 == 0;

@@ -17,6 +17,8 @@ public:
     MVPictureMenuAction *createItem(const QImage &image, qint64 tag);
     // An 80 × 10 sample: red while enabled, grey while disabled.
     QImage drawDashStyle(qint64 style) const;
+    // The same sample for any control (the dash pop-up draws it too).
+    static QImage drawDashStyleSample(qint64 style, bool enabled, qreal ratio);
 
     void setDashStyle(qint64 style);
     qint64 dashStyle() const { return m_dashStyle; }

@@ -159,6 +159,11 @@ void MVLineEndStyleButton::setBezierPathEndCapStyle(cocoa::BezierPath &path, qin
 
 QImage MVLineEndStyleButton::drawBorderStyle(qint64 startStyle, qint64 endStyle) const
 {
+    return drawBorderStyleSample(startStyle, endStyle, isEnabled(), devicePixelRatioF());
+}
+
+QImage MVLineEndStyleButton::drawBorderStyleSample(qint64 startStyle, qint64 endStyle, bool enabled, qreal ratio)
+{
     // Both heads come from the bare line, so the end head is not taken from
     // the start head's last point.
     cocoa::BezierPath line;
@@ -179,7 +184,6 @@ QImage MVLineEndStyleButton::drawBorderStyle(qint64 startStyle, qint64 endStyle)
         }
     }
 
-    const qreal ratio = devicePixelRatioF();
     QImage image(QSize(100, 20) * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
@@ -188,7 +192,7 @@ QImage MVLineEndStyleButton::drawBorderStyle(qint64 startStyle, qint64 endStyle)
     // The heads are built with y up (the slash leans by that): draw them so.
     p.translate(0, 20);
     p.scale(1, -1);
-    p.setPen(QPen(isEnabled() ? QColor(Qt::red) : QColor(128, 128, 128), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.setPen(QPen(enabled ? QColor(Qt::red) : QColor(128, 128, 128), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path.toQPainterPath());
     return image;
@@ -232,20 +236,24 @@ void MVLineEndStyleButton::setEndStyle(qint64 style)
     }
 }
 
+void MVLineEndStyleButton::stylesForTag(qint64 tag, qint64 type, qint64 startIndex, qint64 endIndex, qint64 *start,
+                                        qint64 *end)
+{
+    if (tag < endIndex) {
+        *start = tag - startIndex;
+        if (type == EndOnly)
+            *end = tag - endIndex;
+    } else {
+        *end = tag - endIndex;
+        if (type == StartOnly)
+            *start = tag - startIndex;
+    }
+}
+
 void MVLineEndStyleButton::pullDownButtonClickMenuItem(MVPullDownButton *, QAction *item)
 {
-    const qint64 g = MVPictureMenuAction::tag(item);
-    const qint64 S = m_startStyleItemIndex, E = m_endStyleItemIndex;
     qint64 start = m_startStyle, end = m_endStyle;
-    if (g < E) {
-        start = g - S;
-        if (m_type == EndOnly)
-            end = g - E;
-    } else {
-        end = g - E;
-        if (m_type == StartOnly)
-            start = g - S;
-    }
+    stylesForTag(MVPictureMenuAction::tag(item), m_type, m_startStyleItemIndex, m_endStyleItemIndex, &start, &end);
     if (m_type == EndOnly) {
         setEndStyle(end);
     } else if (m_type == StartOnly) {

@@ -37,6 +37,11 @@ public:
     // A 100 × 20 sample of a line with both heads: red while enabled, grey
     // while disabled.
     QImage drawBorderStyle(qint64 startStyle, qint64 endStyle) const;
+    // The same sample for any control (the line-end pop-up draws it too).
+    static QImage drawBorderStyleSample(qint64 startStyle, qint64 endStyle, bool enabled, qreal ratio);
+    // The styles a chosen entry's tag stands for, by type and block tags;
+    // the style not concerned keeps the value passed in.
+    static void stylesForTag(qint64 tag, qint64 type, qint64 startIndex, qint64 endIndex, qint64 *start, qint64 *end);
     // Append the head of a style at the path's first or last point.
     static void setBezierPathStartCapStyle(cocoa::BezierPath &path, qint64 style);
     static void setBezierPathEndCapStyle(cocoa::BezierPath &path, qint64 style);

@@ -8,6 +8,7 @@
 #include "MVDocumentController.h"
 #include "MVDocumentViewController.h"
 #include "MVDocumentWindowController.h"
+#include "MVFontManager.h"
 #include "MVLocalization.h"
 #include "MVMessageBox.h"
 #include "NotificationCenter.h"
@@ -67,6 +68,8 @@ void MVAppDelegate::applicationWillFinishLaunching()
 
 void MVAppDelegate::applicationDidFinishLaunching()
 {
+    // Early, so that the previews are drawn before a font menu first opens.
+    MVFontManager::defaultFontManager();
     if (!MVDocumentController::share()->currentDocumentWindowController())
         MVDocumentWindowController::documentWindowController()->showWindow();
     GXPDFHeapLog::info(18, QStringLiteral("Program Startup Succeed!"), QVariant());
@@ -187,6 +190,8 @@ void MVAppDelegate::terminate()
 void MVAppDelegate::applicationWillTerminate()
 {
     m_terminated = true;
+    if (MVFontManager::hasDefaultFontManager())
+        MVFontManager::defaultFontManager()->writeFontGroupDataToFile();
     cocoa::UserDefaults::standardUserDefaults().synchronize();
     if (m_exitHandler) {
         m_exitHandler();
