@@ -30,6 +30,7 @@
 #include "MVStatus.h"
 #include "MVStatusCenter.h"
 #include "PreferencesWindowController.h"
+#include "TemplateCellView.h"
 #include "UserDefaults.h"
 
 #include <QCheckBox>
@@ -96,8 +97,9 @@ protected:
         return p;
     }
 
-    // Starts as main() does, with these files on the command line.
-    void launch(const QStringList &files)
+    // Starts as main() does, with these files on the command line. A
+    // message about one of them may hold the activation until answered.
+    void launch(const QStringList &files, bool waitForActive = true)
     {
         m_delegate = std::make_unique<MVAppDelegate>();
         m_delegate->setInstallsCrashReporter(false);
@@ -109,8 +111,22 @@ protected:
         m_window = MVDocumentController::share()->currentDocumentWindowController();
         ASSERT_TRUE(m_window);
         m_window->window()->resize(1200, 900);
+        if (!waitForActive)
+            return;
         m_window->window()->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window->window()));
+    }
+    // The side pane opens with an animation: a fitting zoom is chosen once
+    // the page area has its final size, as a user's click would be.
+    static void settle(const QWidget *area)
+    {
+        QSize last;
+        int still = 0;
+        (void)QTest::qWaitFor([&] {
+            still = area->size() == last ? still + 1 : 0;
+            last = area->size();
+            return still >= 20;
+        }, 5000);
     }
     std::shared_ptr<MVDocument> waitForFocus(const QString &name)
     {
@@ -196,6 +212,7 @@ TEST_F(ProgramFirstUseTest, SaveAsOfAPasswordDocumentKeepsItOpenInItsPlaceWithou
     const auto document = waitForFocus(QStringLiteral("locked.pdf"));
     ASSERT_TRUE(document);
     MVDocumentViewController *view = document->documentViewController();
+    settle(pagesOf(document)->pageListView());
     choose({QStringLiteral("View"), QStringLiteral("Page Display"), QStringLiteral("Single Page Continuous")});
     choose({QStringLiteral("View"), QStringLiteral("Zoom"), QStringLiteral("Fit Width")});
     view->gotoPageNumber(3);
@@ -349,7 +366,7 @@ TEST_F(ProgramFirstUseTest, KeysWorkWithoutAClickAndTheTitleFollowsThePage)
     EXPECT_TRUE(QTest::qWaitFor([&] { return title() == QStringLiteral("second.pdf (page 2 of 3)"); }, 2000));
 }
 
-TEST_F(ProgramFirstUseTest, DISABLED_EscapeClosesSmallWindowsAndCloseActsOnTheWindowInFront)
+TEST_F(ProgramFirstUseTest, EscapeClosesSmallWindowsAndCloseActsOnTheWindowInFront)
 {
     launch({writePages(QStringLiteral("a.pdf"), 3)});
     const auto document = waitForFocus(QStringLiteral("a.pdf"));
@@ -377,28 +394,35 @@ TEST_F(ProgramFirstUseTest, DISABLED_EscapeClosesSmallWindowsAndCloseActsOnTheWi
     EXPECT_FALSE(cocoa::Application::isSheetShowing(sheet->sheet()));
     EXPECT_FALSE(sheet->sheet()->isVisible());
 
-    // Ctrl+W with Preferences in front closes Preferences, not the tab.
+    // The Close key (Ctrl+W on a desktop; the platform's own binding
+    // elsewhere) with Preferences in front closes Preferences, not the tab.
+    const QAction *closeItem = MVAppMainMenu::share()->itemWithAction("click_Close_MenuItem:");
+    ASSERT_TRUE(closeItem && !closeItem->shortcut().isEmpty());
+    const QKeySequence closeKey = closeItem->shortcut();
     m_window->window()->activateWindow();
     choose({QStringLiteral("Edit"), QStringLiteral("Preferences...")});
     ASSERT_TRUE(QTest::qWaitForWindowActive(preferences));
-    press(Qt::Key_W, Qt::ControlModifier, preferences);
+    QTest::keySequence(preferences->windowHandle(), closeKey);
+    QTest::qWait(10);
     EXPECT_FALSE(preferences->isVisible());
     EXPECT_EQ(m_window->tabCount(), 2);
     EXPECT_EQ(m_window->focusDocument(), document);
     // With the document window in front it closes the tab.
     m_window->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window->window()));
-    press(Qt::Key_W, Qt::ControlModifier);
+    QTest::keySequence(m_window->window()->windowHandle(), closeKey);
+    QTest::qWait(10);
     EXPECT_EQ(m_window->tabCount(), 1);
 }
 
-TEST_F(ProgramFirstUseTest, DISABLED_SinglePageAndTwoPagesTurnWithKeysAndOneWheelTurn)
+TEST_F(ProgramFirstUseTest, SinglePageAndTwoPagesTurnWithKeysAndOneWheelTurn)
 {
     launch({writePages(QStringLiteral("six.pdf"), 6)});
     const auto document = waitForFocus(QStringLiteral("six.pdf"));
     ASSERT_TRUE(document);
     MVPageViewController *pages = pagesOf(document);
     MVPageListView *list = pages->pageListView();
+    settle(list);
     choose({QStringLiteral("View"), QStringLiteral("Zoom"), QStringLiteral("Fit Page")});
     struct Row {
         const char *name;
@@ -461,8 +485,11 @@ TEST_F(ProgramFirstUseTest, DISABLED_SinglePageAndTwoPagesTurnWithKeysAndOneWhee
     for (qint64 i : {qint64(2), qint64(3)}) {
         SCOPED_TRACE(i);
         MVPageView *page = list->pageViewAtIndex(i);
-        const QRect inViewport(page->mapTo(viewport, QPoint(0, 0)), page->size());
-        EXPECT_TRUE(viewport->rect().contains(inViewport)) << "whole in the view";
+        ASSERT_TRUE(page);
+        // The fit follows the layout change once the new arrangement is laid out.
+        const auto placed = [&] { return QRect(page->mapTo(viewport, QPoint(0, 0)), page->size()); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return viewport->rect().contains(placed()); }, 3000)) << "whole in the view";
+        const QRect inViewport = placed();
         const QPoint redCorner = inViewport.topLeft() + QPoint(page->width() / 4, page->height() / 4);
         EXPECT_TRUE(QTest::qWaitFor([&] {
             const QColor c = viewport->grab().toImage().pixelColor(redCorner * viewport->devicePixelRatio());
@@ -471,7 +498,7 @@ TEST_F(ProgramFirstUseTest, DISABLED_SinglePageAndTwoPagesTurnWithKeysAndOneWhee
     }
 }
 
-TEST_F(ProgramFirstUseTest, DISABLED_FilesThatAreNotThereAreNamedInAMessage)
+TEST_F(ProgramFirstUseTest, FilesThatAreNotThereAreNamedInAMessage)
 {
     // Handed over by a second start of the program, as main() wires it.
     QTemporaryDir runtime;
@@ -484,8 +511,10 @@ TEST_F(ProgramFirstUseTest, DISABLED_FilesThatAreNotThereAreNamedInAMessage)
     QStringList texts;
     ModalScript script;
     script.clickInBox(QStringLiteral("OK"), &texts);
-    launch({onCommandLine});
+    launch({onCommandLine}, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return script.shown() == 1 && script.remaining() == 0; }, 10000));
+    m_window->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window->window()));
     EXPECT_TRUE(texts.join(u'\n').contains(onCommandLine)) << texts.join(u'\n').toStdString();
     EXPECT_EQ(m_window->tabCount(), 1) << "no tab for it";
 
@@ -511,10 +540,10 @@ TEST_F(ProgramFirstUseTest, DISABLED_FilesThatAreNotThereAreNamedInAMessage)
     cocoa::UserDefaults::standardUserDefaults().setStringArrayForKey({recent}, MVRecentDocumentPathsKey);
     MVDocumentController::share()->relayoutRecentViews();
     m_window->showUserGuideTabView();
-    QPushButton *cell = nullptr;
-    for (QPushButton *b : m_window->userGuideController()->view()->findChildren<QPushButton *>())
-        if (b->toolTip() == recent && b->isVisible())
-            cell = b;
+    TemplateCellView *cell = nullptr;
+    for (TemplateCellView *c : m_window->userGuideController()->view()->findChildren<TemplateCellView *>())
+        if (c->toolTip() == recent && c->isVisible())
+            cell = c;
     ASSERT_TRUE(cell);
     QFile::remove(recent);
     texts.clear();
