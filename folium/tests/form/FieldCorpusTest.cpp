@@ -75,10 +75,18 @@ TEST(FieldCorpus, ValuesReadAndRefreshedTextsShow)
                 readValuesAndActions(*field);
                 const quint32 kind = field->kind();
                 // Short single-line values, so that none is cut to its rectangle.
-                const QString value = field->value().simplified();
-                if (field->isVisible() && (kind == GXPDFPageFieldKindTextBox || kind == GXPDFPageFieldKindComboBox)
-                    && !field->isPasswordDisplay() && !value.isEmpty() && value.size() <= 6
-                    && field->rect().width() > 60 && !(kind == GXPDFPageFieldKindTextBox && field->isCombined()))
+                QString value = field->value().simplified();
+                // A combo box shows its chosen item's text.
+                if (kind == GXPDFPageFieldKindComboBox) {
+                    const auto items = field->items();
+                    const qint64 at = field->selectedItems().value_or(QList<qint64>()).value(0, -1);
+                    if (at >= 0 && at < items.size() && items[at])
+                        value = items[at]->projectID().simplified();
+                }
+                const bool plainText = kind == GXPDFPageFieldKindTextBox && !field->isPasswordDisplay()
+                                       && !field->isCombined() && !field->isMultiline();
+                if (field->isVisible() && (plainText || kind == GXPDFPageFieldKindComboBox) && !value.isEmpty()
+                    && value.size() <= 6 && field->rect().width() > 60)
                     wanted << wordsOf(value);
             }
             list->modifyPageFields(list->pageFields());
