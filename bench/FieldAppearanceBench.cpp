@@ -49,6 +49,41 @@ double ours(const QString &path, int *count)
     return t;
 }
 
+// The widgets of one page: marked for resynthesis, then timed while MuPDF
+// writes them; throws on a MuPDF error.
+double pageTime(fz_context *ctx, pdf_document *doc, int index, int *count)
+{
+    pdf_page *page = pdf_load_page(ctx, doc, index);
+    double t = 0;
+    fz_try(ctx)
+    {
+        // Without an appearance MuPDF always draws one; asked to redraw, it writes it in.
+        for (pdf_annot *w = pdf_first_widget(ctx, page); w; w = pdf_next_widget(ctx, w)) {
+            pdf_dict_del(ctx, pdf_annot_obj(ctx, w), PDF_NAME(AP));
+            pdf_annot_request_resynthesis(ctx, w);
+        }
+        const auto start = Clock::now();
+        for (pdf_annot *w = pdf_first_widget(ctx, page); w; w = pdf_next_widget(ctx, w)) {
+            pdf_update_annot(ctx, w);
+            ++*count;
+        }
+        t = seconds(start);
+    }
+    fz_always(ctx) fz_drop_page(ctx, &page->super);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return t;
+}
+
+// A page's time; -1 on a MuPDF error.
+double guardedPageTime(fz_context *ctx, pdf_document *doc, int index, int *count)
+{
+    double t = -1;
+    fz_var(t);
+    fz_try(ctx) t = pageTime(ctx, doc, index, count);
+    fz_catch(ctx) t = -1;
+    return t;
+}
+
 double muPDF(fz_context *ctx, const QString &path, const QString &scratch, int *count)
 {
     QFile::remove(scratch);
@@ -56,33 +91,26 @@ double muPDF(fz_context *ctx, const QString &path, const QString &scratch, int *
         return -1;
     const QByteArray native = QFile::encodeName(scratch);
     pdf_document *doc = nullptr;
-    double t = -1;
+    int pages = 0;
     fz_var(doc);
+    fz_var(pages);
     fz_try(ctx)
     {
         doc = pdf_open_document(ctx, native.constData());
-        double total = 0;
-        for (int i = 0, n = pdf_count_pages(ctx, doc); i < n; ++i) {
-            pdf_page *page = pdf_load_page(ctx, doc, i);
-            fz_try(ctx)
-            {
-                for (pdf_annot *w = pdf_first_widget(ctx, page); w; w = pdf_next_widget(ctx, w))
-                    pdf_annot_request_resynthesis(ctx, w);
-                const auto start = Clock::now();
-                for (pdf_annot *w = pdf_first_widget(ctx, page); w; w = pdf_next_widget(ctx, w)) {
-                    pdf_update_annot(ctx, w);
-                    ++*count;
-                }
-                total += seconds(start);
-            }
-            fz_always(ctx) fz_drop_page(ctx, &page->super);
-            fz_catch(ctx) fz_rethrow(ctx);
-        }
-        t = total;
+        pages = pdf_count_pages(ctx, doc);
     }
-    fz_always(ctx) pdf_drop_document(ctx, doc);
-    fz_catch(ctx) t = -1;
-    return t;
+    fz_catch(ctx)
+    {
+        pdf_drop_document(ctx, doc);
+        return -1;
+    }
+    double total = 0;
+    for (int i = 0; i < pages && total >= 0; ++i) {
+        const double t = guardedPageTime(ctx, doc, i, count);
+        total = t < 0 ? -1 : total + t;
+    }
+    pdf_drop_document(ctx, doc);
+    return total;
 }
 
 } // namespace
