@@ -4,7 +4,15 @@
 
 #include "MVDocumentViewController.h"
 
+#include "GXPDFAcroForm.h"
 #include "GXPDFAction.h"
+#include "GXPDFFDocument.h"
+#include "GXPDFFileSpecification.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageField.h"
+#include "GXPDFPageFields.h"
+#include "GXPDFPageManager.h"
+#include "GXPDFStream.h"
 #include "GXPDFHeapLog.h"
 #include "MVDocument.h"
 #include "MVDocumentController.h"
@@ -18,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
@@ -189,4 +198,96 @@ bool MVDocumentViewController::alertWithMessageTextInformativeTextSuppress(const
     if (confirmed && !suppressKey.isEmpty() && box->suppressionButton() && box->suppressionButton()->isChecked())
         defaults.setBoolForKey(true, suppressKey);
     return confirmed;
+}
+
+// ---- form actions ----
+
+void MVDocumentViewController::triggerHiddenAction(const std::shared_ptr<GXPDFAction> &action)
+{
+    if (!action || !action->isHideAction())
+        return;
+    const bool hide = action->isHide();
+    QList<std::shared_ptr<GXPDFPageField>> touched;
+    for (const QString &name : action->fields().value_or(QStringList()))
+        for (const auto &field : fieldsWithGivenName(name)) {
+            field->setIsVisible(!hide);
+            touched << field;
+        }
+    commitFields(touched);
+}
+
+void MVDocumentViewController::triggerResetFormAction(const std::shared_ptr<GXPDFAction> &action)
+{
+    if (!action || !action->isResetFormAction())
+        return;
+    QList<std::shared_ptr<GXPDFPageField>> touched;
+    for (const QString &name : action->resetFields().value_or(QStringList()))
+        for (const auto &field : fieldsWithGivenName(name)) {
+            field->resetField();
+            touched << field;
+        }
+    commitFields(touched);
+}
+
+void MVDocumentViewController::triggerImportDataAction(const std::shared_ptr<GXPDFAction> &action)
+{
+    auto doc = document();
+    if (!action || !action->isImportDataAction() || !doc)
+        return;
+    auto spec = action->importFile();
+    QString path = spec ? spec->macFileName() : QString();
+    for (auto other : {&GXPDFFileSpecification::unixFileName, &GXPDFFileSpecification::unicodeFileName,
+                       &GXPDFFileSpecification::localFileName})
+        if (path.isEmpty() && spec)
+            path = ((*spec).*other)();
+    // A relative name is read beside the document.
+    if (!path.isEmpty() && QFileInfo(path).isRelative())
+        path = QFileInfo(doc->filePath()).dir().filePath(path);
+    // A file that cannot be read imports nothing, and nothing is said.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return;
+    auto stream = GXPDFStream::pdfObjectMode(path, 0);
+    auto fdf = GXPDFFDocument::pdfObject();
+    auto form = GXPDFAcroForm::pdfObject(doc.get());
+    if (!stream || !fdf || !form || !fdf->open(stream))
+        return;
+    form->importFromFDF(fdf);
+    auto pages = doc->pageManager();
+    for (long i = 0; pages && i < doc->pageCount(); ++i)
+        if (auto list = GXPDFPageFields::pdfObject(pages->pageAtIndex(i)))
+            list->modifyPageFields(list->pageFields());
+}
+
+QList<std::shared_ptr<GXPDFPageField>> MVDocumentViewController::fieldsWithGivenName(const QString &name) const
+{
+    QList<std::shared_ptr<GXPDFPageField>> found;
+    auto doc = document();
+    auto pages = doc ? doc->pageManager() : nullptr;
+    for (long i = 0; pages && i < doc->pageCount(); ++i)
+        if (auto list = GXPDFPageFields::pdfObject(pages->pageAtIndex(i)))
+            for (const auto &field : list->pageFields())
+                if (field->name() == name)
+                    found << field;
+    return found;
+}
+
+std::optional<qint64>
+MVDocumentViewController::numberKeyNum(const QMap<qint64, QList<std::shared_ptr<GXPDFPageField>>> &groups, qint64 num)
+{
+    for (auto it = groups.constBegin(); it != groups.constEnd(); ++it)
+        if (it.key() == num)
+            return it.key();
+    return std::nullopt;
+}
+
+void MVDocumentViewController::commitFields(const QList<std::shared_ptr<GXPDFPageField>> &fields)
+{
+    QMap<qint64, QList<std::shared_ptr<GXPDFPageField>>> groups;
+    for (const auto &field : fields) {
+        const qint64 pageNum = field->pdfPage() ? field->pdfPage()->pageNum() : 0;
+        groups[numberKeyNum(groups, pageNum).value_or(pageNum)] << field;
+    }
+    for (const auto &group : std::as_const(groups))
+        if (auto list = GXPDFPageFields::pdfObject(group.last()->pdfPage()))
+            list->modifyPageFields(group);
 }

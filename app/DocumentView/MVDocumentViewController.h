@@ -15,15 +15,18 @@
 #include "MVWindowControllerDelegate.h"
 #include "ViewController.h"
 
+#include <QMap>
 #include <QMouseEvent>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class GXPDFAction;
 class GXPDFPage;
 class GXPDFPageAnnot;
+class GXPDFPageField;
 class MVAttachmentViewController;
 class MVBookmarkViewController;
 class MVCommentViewController;
@@ -150,10 +153,16 @@ public:
     void triggerGotoAction(const std::shared_ptr<GXPDFAction> &action);
     void triggerLaunchAction(const std::shared_ptr<GXPDFAction> &action);
     void triggerURLAction(const std::shared_ptr<GXPDFAction> &action);
-    // Need the field operations of the form tools; until then they do nothing.
-    void triggerHiddenAction(const std::shared_ptr<GXPDFAction> &) {}
-    void triggerResetFormAction(const std::shared_ptr<GXPDFAction> &) {}
-    void triggerImportDataAction(const std::shared_ptr<GXPDFAction> &) {}
+    void triggerHiddenAction(const std::shared_ptr<GXPDFAction> &action);
+    void triggerResetFormAction(const std::shared_ptr<GXPDFAction> &action);
+    void triggerImportDataAction(const std::shared_ptr<GXPDFAction> &action);
+    // Every widget of the name, in page order, then list order.
+    QList<std::shared_ptr<GXPDFPageField>> fieldsWithGivenName(const QString &name) const;
+    // Refreshes the widgets, page by page.
+    void commitFields(const QList<std::shared_ptr<GXPDFPageField>> &fields);
+    // The first key whose value is the number; null when none.
+    static std::optional<qint64> numberKeyNum(const QMap<qint64, QList<std::shared_ptr<GXPDFPageField>>> &groups,
+                                              qint64 num);
     // Accepted and ignored.
     void triggerNamedAction(const std::shared_ptr<GXPDFAction> &) {}
     void triggerSubmitFormAction(const std::shared_ptr<GXPDFAction> &) {}

@@ -34,6 +34,13 @@ GXPDFPageField::GXPDFPageField(nsVellum::IPDFPageField *pdfObject) : GXPDFIdenti
 
 GXPDFPageField::~GXPDFPageField() = default;
 
+std::shared_ptr<GXPDFPageField> GXPDFPageField::pdfObjectKindBy(const QString &name, quint32 kind,
+                                                                const std::shared_ptr<GXPDFPage> &page)
+{
+    auto list = GXPDFPageFields::pdfObject(page);
+    return list ? list->createPageFieldName(kind, name) : nullptr;
+}
+
 quint32 GXPDFPageField::kind() const { return pdfPageField() ? pdfPageField()->GetKind() : 0; }
 
 QString GXPDFPageField::fieldKindDescription(quint32 kind)

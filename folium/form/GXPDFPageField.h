@@ -15,8 +15,12 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 
 class GXPDFAP;
+class GXPDFAction;
+class GXPDFAdditionalActions;
+class GXPDFChoiceItem;
 class GXPDFFieldControl;
 class GXPDFPageFields;
 
@@ -27,6 +31,10 @@ public:
     ~GXPDFPageField() override;
 
     using GXPDFIdentity::pdfObject;
+    // A new field of the kind and name for the page, standing on no list
+    // (no undo step, no notice); null when the engine refuses.
+    static std::shared_ptr<GXPDFPageField> pdfObjectKindBy(const QString &name, quint32 kind,
+                                                           const std::shared_ptr<GXPDFPage> &page);
     nsVellum::IPDFPageField *pdfPageField() const { return pdfObjectAs<nsVellum::IPDFPageField>(); }
     quint32 kind() const;
     bool equal(const GXPDFPageField *other) const { return other && ID() == other->ID(); }
@@ -154,7 +162,47 @@ public:
     QImage mouseDownIcon() const;
     void setMouseDownIcon(const QImage &icon);
 
+    // ---- actions and scripts (GXPDFPageField+Actions.cpp) ----
+    // Slots 0-5 are the widget's triggers, the others the field's.
+    using ActionList = QList<std::shared_ptr<GXPDFAction>>;
+    std::shared_ptr<GXPDFAdditionalActions> actionList(qint64 slot);
+    // Null when the slot has no action.
+    std::optional<ActionList> actions(qint64 slot);
+    bool setActionsKind(const std::optional<ActionList> &actions, qint64 slot);
+    void clearAction(qint64 slot);
+    bool addActionKind(const std::shared_ptr<GXPDFAction> &action, qint64 slot);
+    bool modifyActionKind(const std::shared_ptr<GXPDFAction> &action, qint64 slot);
+    bool removeActionKind(qint64 index, qint64 slot);
+    QString javaScript(qint64 slot);
+    void setJavaScriptKind(const QString &script, qint64 slot);
+
+    // ---- values and check states (GXPDFPageField+Values.cpp) ----
+    QString value() const;
+    void setValue(const QString &value);
+    QString defaultValue() const;
+    void setDefaultValue(const QString &value);
+    QString exportValue() const;
+    void setExportValue(const QString &value);
+    bool isChecked() const;
+    void setIsChecked(bool on);
+    bool isDefaultChecked() const;
+    void setIsDefaultChecked(bool on);
+    QList<std::shared_ptr<GXPDFChoiceItem>> items() const;
+    void setItems(const QList<std::shared_ptr<GXPDFChoiceItem>> &items);
+    // Item indexes; null for a field that is no combo or list box.
+    std::optional<QList<qint64>> selectedItems() const;
+    void setSelectedItems(const QList<qint64> &indexes);
+    qint64 defaultSelectedItem() const;
+    void setDefaultSelectedItem(qint64 index);
+
 private:
+    // The widget's position among its field's controls; -1 when not found.
+    qint64 controlIndex() const;
+    void writeActions(qint64 slot, const ActionList &actions);
+
+    std::shared_ptr<GXPDFAdditionalActions> m_widgetActions;
+    std::shared_ptr<GXPDFAdditionalActions> m_fieldActions;
+    QString m_exportValue;
     QVariantMap m_graphicInfo;
     QString m_resizeFontName;
     double m_resizeFontSize = 0;

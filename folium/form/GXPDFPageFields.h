@@ -21,6 +21,25 @@ public:
     GXPDFPageFieldList &pageFields() { return m_pageFields; }
     const GXPDFPageFieldList &pageFields() const { return m_pageFields; }
 
+    // Structural edits (GXPDFPageFields+Edit.cpp): each records undo, keeps
+    // the calculation order in step and, outside a bulk edit, tells the
+    // delegates. Null or NO when the engine refuses (nothing recorded).
+    std::shared_ptr<GXPDFPageField> newPageFieldName(quint32 kind, const QString &name);
+    // A field on no list: no undo, no notice.
+    std::shared_ptr<GXPDFPageField> createPageFieldName(quint32 kind, const QString &name);
+    std::shared_ptr<GXPDFPageField> addPageField(const std::shared_ptr<GXPDFPageField> &field);
+    // position null: at the end.
+    std::shared_ptr<GXPDFPageField> insertPageFieldBeforePosition(const std::shared_ptr<GXPDFPageField> &field,
+                                                                  const std::shared_ptr<GXPDFPageField> &position);
+    bool removePageField(const std::shared_ptr<GXPDFPageField> &field);
+    void addPageFields(const GXPDFPageFieldList &fields);
+    void removePageFields(const GXPDFPageFieldList &fields);
+    bool clear();
+    void addFieldToAcroFormCaculateOrders(const std::shared_ptr<GXPDFPageField> &field);
+    void removeFieldFromAcroFormCaculateOrders(const std::shared_ptr<GXPDFPageField> &field);
+    void clearAcroFormCaculateOrders();
+    bool isGroup() const { return m_isGroup; }
+
     // Regenerates the fields' appearances and tells the delegates; YES.
     bool modifyPageFields(const GXPDFPageFieldList &fields);
     void updateFieldsAppearance(const GXPDFPageFieldList &fields);
@@ -28,5 +47,8 @@ public:
     void afterExecuteUndoRedo() override { modifyPageFields({}); }
 
 private:
+    std::shared_ptr<GXPDFPageField> wrap(nsVellum::IPDFPageField *engine) const;
+
     GXPDFPageFieldList m_pageFields;
+    bool m_isGroup = false;
 };

@@ -98,6 +98,11 @@ bool MVPageViewController::validateMenuItemMenuItem(MVPageView *v, QAction *item
 // Page notices.
 
 void MVPageViewController::pdfPageUpdateDisplay(GXPDFPage *page, std::nullptr_t) { updatePageViewDisplay({page}); }
+// Regenerated field appearances show even before the page has field views.
+void MVPageViewController::pdfPageUpdateDisplay(GXPDFPage *page, QList<std::shared_ptr<GXPDFPageField>>)
+{
+    updatePageViewDisplay({page});
+}
 
 void MVPageViewController::pdfPageUpdatePart(GXPDFPage *page, QRectF)
 {

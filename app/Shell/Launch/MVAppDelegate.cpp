@@ -1,5 +1,8 @@
 #include "MVAppDelegate.h"
 
+#include "GXPDFFieldGroup.h"
+#include "MVLocalization.h"
+
 #include "Application.h"
 #include "ApplicationNotifications.h"
 #include "GXPDFHeapLog.h"
@@ -54,6 +57,10 @@ MVAppDelegate *MVAppDelegate::share()
 void MVAppDelegate::applicationWillFinishLaunching()
 {
     processFirstRun();
+    // New fields are named in the user's language ("Signature" is not).
+    for (const char *base : {"Text Field", "Check Box", "Group", "List Box", "Dropdown", "Button"})
+        GXPDFFieldGroup::setFieldLocalizedNameLocalizedName(QString::fromLatin1(base),
+                                                            getLocalizedString(QString::fromLatin1(base)));
     m_docController = MVDocumentController::share();
     cocoa::NotificationCenter::defaultCenter().addObserver(
         m_docController, cocoa::NSApplicationDidFinishLaunchingNotification,

@@ -166,8 +166,25 @@ public:
     virtual IPDFPageField *Clone() = 0;
 };
 
-// One entry per widget of the page's /Annots, in that order.
+// One entry per widget of the page's /Annots, in that order. The edits keep
+// /Annots, the fields' /Kids and /AcroForm /Fields in step; they answer the
+// entry (new reference), null on failure.
 class IPDFPageFields : public IPDFReadOnlyCollection<IPDFPageField *> {
+public:
+    // A new widget of a new field of the kind (making /AcroForm when
+    // missing), or one more widget of the terminal field of that kind and
+    // name (how a radio button joins its group). Appended.
+    virtual IPDFPageField *CreateField(uint32_t kind, IPDFWideString *name) = 0;
+    // Puts a widget of this document back on the page (a removed one or a
+    // clone) with its field; a clone named as a terminal field of its kind
+    // joins that field. Before `position` (an entry), else at the end.
+    virtual IPDFPageField *AddField(IPDFPageField *field) = 0;
+    virtual IPDFPageField *InsertField(IPDFPageField *position, IPDFPageField *field) = 0;
+    // Takes the widget out of /Annots and its field's /Kids, and a field
+    // left without widgets out of /Fields and /CO. The widget keeps its
+    // /Parent, so adding it back restores both.
+    virtual bool RemoveField(IPDFPageField *field) = 0;
+    virtual bool RemoveAll() = 0;
 };
 
 // A font of the form's resources (/AcroForm /DR /Font) and its resource name.

@@ -1,6 +1,7 @@
 #include "EngineAppearance.h"
 
 #include "core/EngineText.h"
+#include "form/FieldTree.h"
 #include "resources/EngineImage.h"
 #include "resources/ReplacedForms.h"
 
@@ -49,6 +50,23 @@ pdf_obj *apDict(fz_context *ctx, pdf_obj *annot, bool make)
     return ap;
 }
 
+// /V and /DV of the widget's field that name the widget's former on state
+// take the new name, unless another widget of the field still has it.
+void renameFieldState(fz_context *ctx, pdf_obj *widget, const std::string &former, const char *now)
+{
+    pdf_obj *field = form::fieldOfWidget(ctx, widget);
+    for (pdf_obj *other : form::widgetsOf(ctx, field))
+        if (form::idOfObject(ctx, other) != form::idOfObject(ctx, widget) && form::onStateOf(ctx, other) == former)
+            return;
+    fzGuard(ctx, [&] {
+        for (pdf_obj *key : {PDF_NAME(V), PDF_NAME(DV)}) {
+            pdf_obj *value = pdf_dict_get(ctx, field, key);
+            if (pdf_is_name(ctx, value) && former == pdf_to_name(ctx, value))
+                pdf_dict_put_drop(ctx, field, key, pdf_new_name(ctx, now));
+        }
+    });
+}
+
 } // namespace
 
 IPDFAPUnique *EngineAppearance::NewAPCommon(uint32_t state, IPDFForm *form)
@@ -90,6 +108,10 @@ IPDFAPAlternate *EngineAppearance::NewAPWithOptions(uint32_t state, IPDFByteStri
         const char *onName = on->c_str(), *offName = off->c_str(), *current = status ? onName : offName;
         pdf_obj *pair = nullptr;
         fz_var(pair);
+        // A widget's normal pair names its on state: when that name changes,
+        // the field's values follow, so a checked box stays checked.
+        const bool isFieldState = state == 0 && form::isWidget(ctx, annot);
+        const std::string formerOn = isFieldState ? form::onStateOf(ctx, annot) : std::string();
         const std::vector<int> replaced = appearanceFormNumbers(ctx, ap ? pdf_dict_gets(ctx, ap, key) : nullptr);
         if (!ap || !fzGuard(ctx, [&] {
                 pair = pdf_new_dict(ctx, doc, 2);
@@ -103,6 +125,8 @@ IPDFAPAlternate *EngineAppearance::NewAPWithOptions(uint32_t state, IPDFByteStri
         }
         pdf_drop_obj(ctx, pair);
         releaseReplacedForms(ctx, *m_owner->doc(), replaced);
+        if (!formerOn.empty() && formerOn != *on)
+            renameFieldState(ctx, annot, formerOn, onName);
     }
     return new (std::nothrow) EngineAPAlternate(m_owner, state);
 }

@@ -186,11 +186,13 @@ IPDFPageField *EnginePageField::Clone()
 EnginePageFields *EnginePageFields::create(const DocHandlePtr &doc, pdf_obj *page)
 {
     std::vector<Ref<IPDFPageField>> fields;
+    DocObject kept;
     {
         auto guard = doc->lock();
         fz_context *ctx = threadContext();
         if (!ctx)
             return nullptr;
+        kept = DocObject(doc, page);
         pdf_obj *annots = pdf_dict_get(ctx, page, PDF_NAME(Annots));
         // /Annots keeps the page's order; entries that are no widget (or no
         // dictionary) are not fields.
@@ -201,7 +203,7 @@ EnginePageFields *EnginePageFields::create(const DocHandlePtr &doc, pdf_obj *pag
                     fields.push_back(Ref<IPDFPageField>::adopt(field));
         }
     }
-    auto *list = new (std::nothrow) EnginePageFields(std::move(fields));
+    auto *list = new (std::nothrow) EnginePageFields(std::move(fields), std::move(kept));
     if (!list)
         setLastError(Result::OutOfMemory);
     return list;

@@ -3,6 +3,7 @@
 // page's list of them.
 
 #include "annot/EngineDescriptors.h"
+#include "core/DocObject.h"
 
 #include "vellum/AcroForm.h"
 
@@ -52,6 +53,8 @@ public:
     bool SetName(IPDFWideString *name) override; // EnginePageField+Rename.cpp
     IPDFWideString *GetName() override;
     IPDFPageField *Clone() override;
+    // The widget (lent); call with the document locked.
+    pdf_obj *widgetObject() const { return m_widget->get(); }
 
 private:
     explicit EnginePageField(AnnotObjectPtr widget) : m_widget(std::move(widget)) {}
@@ -70,10 +73,25 @@ public:
     Iterator *GetEnd() override;
     size_t GetSize() override { return m_fields.size(); }
 
+    // EnginePageFields+Edit.cpp
+    IPDFPageField *CreateField(uint32_t kind, IPDFWideString *name) override;
+    IPDFPageField *AddField(IPDFPageField *field) override;
+    IPDFPageField *InsertField(IPDFPageField *position, IPDFPageField *field) override;
+    bool RemoveField(IPDFPageField *field) override;
+    bool RemoveAll() override;
+
 private:
-    explicit EnginePageFields(std::vector<Ref<IPDFPageField>> fields) : m_fields(std::move(fields)) {}
+    EnginePageFields(std::vector<Ref<IPDFPageField>> fields, DocObject page)
+        : m_fields(std::move(fields)), m_page(std::move(page))
+    {
+    }
     ~EnginePageFields() override = default;
+    // Index of the entry with the field's ID; -1 when none.
+    int indexOf(IPDFPageField *field);
+    IPDFPageField *put(IPDFPageField *field, int at);
+
     std::vector<Ref<IPDFPageField>> m_fields;
+    DocObject m_page;
 };
 
 } // namespace nsVellum::engine

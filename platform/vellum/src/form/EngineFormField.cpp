@@ -119,8 +119,11 @@ IPDFFieldControlCollection *EngineFormField::GetControls()
     std::vector<Ref<IPDFFieldControl>> controls;
     {
         ANNOT_LOCK_OR(m_field, nullptr)
-        for (pdf_obj *w : widgetsOf(ctx, m_field->dict(ctx)))
-            if (auto *control = EngineFieldControl::create(m_field->doc(), w))
+        pdf_obj *dict = m_field->dict(ctx);
+        for (pdf_obj *w : widgetsOf(ctx, dict))
+            // A field merged with its widget: its control is the widget as
+            // /Annots names it (by reference), so the IDs agree.
+            if (auto *control = EngineFieldControl::create(m_field->doc(), w == dict ? m_field->get() : w))
                 controls.push_back(Ref<IPDFFieldControl>::adopt(control));
     }
     return new (std::nothrow) RefCollection<IPDFFieldControlCollection, IPDFFieldControl>(std::move(controls));

@@ -1,0 +1,146 @@
+// Times regenerating every form field's appearance through the page field
+// lists (modifyPageFields with all fields; each described from its own
+// properties, as no field view exists) against MuPDF's own synthesis of the
+// same widgets in a scratch copy (pdf_annot_request_resynthesis +
+// pdf_update_annot). One run; the best of [rounds] is printed.
+//
+//   field_appearance_bench [rounds] [file]
+
+#include "GXPDFDocument.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageFields.h"
+#include "GXPDFPageManager.h"
+#include "GXPDFStream.h"
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+double ours(const QString &path, int *count)
+{
+    auto doc = GXPDFDocument::newDocument();
+    if (!doc || doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) != GXPDFDocument::Opened)
+        return -1;
+    QList<std::shared_ptr<GXPDFPageFields>> lists;
+    for (long i = 0; i < doc->pageManager()->count(); ++i)
+        if (auto list = GXPDFPageFields::pdfObject(doc->pageManager()->pageAtIndex(i))) {
+            lists << list;
+            *count += int(list->pageFields().size());
+        }
+    const auto start = Clock::now();
+    for (const auto &list : lists)
+        list->modifyPageFields(list->pageFields());
+    const double t = seconds(start);
+    doc->close();
+    return t;
+}
+
+// The widgets of one page: marked for resynthesis, then timed while MuPDF
+// writes them; throws on a MuPDF error.
+double pageTime(fz_context *ctx, pdf_document *doc, int index, int *count)
+{
+    pdf_page *page = pdf_load_page(ctx, doc, index);
+    double t = 0;
+    fz_try(ctx)
+    {
+        // Without an appearance MuPDF always draws one; asked to redraw, it writes it in.
+        for (pdf_annot *w = pdf_first_widget(ctx, page); w; w = pdf_next_widget(ctx, w)) {
+            pdf_dict_del(ctx, pdf_annot_obj(ctx, w), PDF_NAME(AP));
+            pdf_annot_request_resynthesis(ctx, w);
+        }
+        const auto start = Clock::now();
+        for (pdf_annot *w = pdf_first_widget(ctx, page); w; w = pdf_next_widget(ctx, w)) {
+            pdf_update_annot(ctx, w);
+            ++*count;
+        }
+        t = seconds(start);
+    }
+    fz_always(ctx) fz_drop_page(ctx, &page->super);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return t;
+}
+
+// A page's time; -1 on a MuPDF error.
+double guardedPageTime(fz_context *ctx, pdf_document *doc, int index, int *count)
+{
+    double t = -1;
+    fz_var(t);
+    fz_try(ctx) t = pageTime(ctx, doc, index, count);
+    fz_catch(ctx) t = -1;
+    return t;
+}
+
+double muPDF(fz_context *ctx, const QString &path, const QString &scratch, int *count)
+{
+    QFile::remove(scratch);
+    if (!QFile::copy(path, scratch))
+        return -1;
+    const QByteArray native = QFile::encodeName(scratch);
+    pdf_document *doc = nullptr;
+    int pages = 0;
+    fz_var(doc);
+    fz_var(pages);
+    fz_try(ctx)
+    {
+        doc = pdf_open_document(ctx, native.constData());
+        pages = pdf_count_pages(ctx, doc);
+    }
+    fz_catch(ctx)
+    {
+        pdf_drop_document(ctx, doc);
+        return -1;
+    }
+    double total = 0;
+    for (int i = 0; i < pages && total >= 0; ++i) {
+        const double t = guardedPageTime(ctx, doc, i, count);
+        total = t < 0 ? -1 : total + t;
+    }
+    pdf_drop_document(ctx, doc);
+    return total;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2])
+                                  : QStringLiteral(QW_SHARED_DIR "/corpus/pdf/pdfjs-issue6127.pdf");
+    if (!QFileInfo::exists(path)) {
+        std::printf("%s: absent, nothing timed\n", qPrintable(path));
+        return 0;
+    }
+    QTemporaryDir scratchDir;
+    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_register_document_handlers(ctx);
+    fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
+    double bestOurs = 1e9, bestTheirs = 1e9;
+    int ourCount = 0, theirCount = 0;
+    for (int r = 0; r < rounds; ++r) {
+        ourCount = theirCount = 0;
+        bestOurs = std::min(bestOurs, ours(path, &ourCount));
+        bestTheirs = std::min(bestTheirs, muPDF(ctx, path, scratchDir.filePath("scratch.pdf"), &theirCount));
+    }
+    fz_drop_context(ctx);
+    std::printf("%s\n  ours (modifyPageFields, %d widgets): %.2f ms\n  MuPDF synthesis (%d widgets): %.2f ms\n"
+                "  ratio ours/MuPDF: %.2f\n",
+                qPrintable(QFileInfo(path).fileName()), ourCount, bestOurs * 1000, theirCount, bestTheirs * 1000,
+                bestTheirs > 0 ? bestOurs / bestTheirs : 0.0);
+    return 0;
+}
