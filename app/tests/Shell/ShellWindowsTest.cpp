@@ -81,6 +81,9 @@ TEST_F(ShellWindowsTest, RatingCountersAndButtons)
 
 TEST_F(ShellWindowsTest, AboutWindowIsKeptAndItsLinksGoToTheBrowser)
 {
+    // The shared About window reads the bundle once: one an earlier test
+    // made would show that test's bundle.
+    MVWindowController::destroySharedControllers();
     auto *about = MVWindowController::shareWindowController<MVAboutWindowController>();
     about->showWindow();
     EXPECT_EQ(about->window()->windowTitle(), QStringLiteral("About"));
