@@ -83,7 +83,16 @@ struct Edited {
         GXPDFPageLayout::setInitKind(2);
         const auto list = page ? page->textLayout()->paragraphs().value_or(QList<std::shared_ptr<GXPDFParagraph>>())
                                : QList<std::shared_ptr<GXPDFParagraph>>();
-        first = list.value(0);
+        // The first paragraph the page shows: text beyond the crop box is
+        // still content, but no reader sees what is typed there.
+        const QRectF shown = page->showRect();
+        for (const auto &p : list) {
+            const auto b = p ? p->bound() : nullptr;
+            if (b && b->rect().intersects(shown)) {
+                first = p;
+                break;
+            }
+        }
         return first != nullptr;
     }
     QString save(const QString &name)
