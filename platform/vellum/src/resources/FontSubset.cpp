@@ -140,6 +140,7 @@ bool collectGlyphs(fz_context *ctx, pdf_document *doc, GlyphsByFont *glyphs)
     fz_var(dev);
     fz_var(page);
     bool ok = true;
+    fz_var(ok);
     fz_try(ctx)
     {
         dev = fz_new_derived_device(ctx, GlyphDevice);

@@ -77,7 +77,6 @@ std::set<int> findObjects(fz_context *ctx, pdf_document *doc, const std::functio
         // only through its cross-reference entry.
         pdf_obj *obj = nullptr;
         fz_var(obj);
-        bool take = false;
         fz_try(ctx)
         {
             obj = pdf_new_indirect(ctx, doc, num, 0);
@@ -91,8 +90,7 @@ std::set<int> findObjects(fz_context *ctx, pdf_document *doc, const std::functio
             pdf_drop_obj(ctx, obj);
             obj = nullptr;
         }
-        if (obj)
-            take = accept(obj);
+        const bool take = obj && accept(obj);
         pdf_drop_obj(ctx, obj);
         if (take)
             found.insert(num);
