@@ -55,6 +55,20 @@ QByteArray pagePdf(const QByteArray &content, const QByteArray &font, const QByt
 
 const QByteArray kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 
+// Each letter placed by its own move, 6 pt on (narrower than the letters'
+// advances, 8.7 and 10 pt), a word gap 12 pt.
+QByteArray placedOneByOne(const QByteArray &text)
+{
+    QByteArray content = "BT /F1 12 Tf 441 700 Td";
+    for (char c : text) {
+        if (c == ' ')
+            content += " 6 0 Td";
+        else
+            content += " (" + QByteArray(1, c) + ") Tj 6 0 Td";
+    }
+    return content + " ET";
+}
+
 QString tool(const QString &program, const QStringList &args)
 {
     QByteArray out;
@@ -154,6 +168,13 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
                  kHelvetica),
          "Zq Alpha beta gamma"},
         {"runs in four layers", layersPdf(), "Zq1"},
+        // Moved letters keep their distances: laid out by the font's
+        // advances the line would run 63 pt longer, past the page's edge.
+        {"letters placed one by one", pagePdf(placedOneByOne("mwmwmw mwmwmw mwmwmw mwmw"), kHelvetica),
+         "Zqmwmwmw mwmwmw mwmwmw mwmw"},
+        // The line ends 1 pt before the page's edge: what "Zq" pushes past it wraps.
+        {"a line at the page's edge", pagePdf("BT /F1 14 Tf 495 700 Td (alpha beta gamma) Tj ET", kHelvetica),
+         "Zqalpha beta gamma"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
