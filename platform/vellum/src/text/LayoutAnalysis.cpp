@@ -114,7 +114,9 @@ struct LineTip {
     fz_point dir{1, 0};
     fz_point origin{};
     fz_point after{}; // of its last glyph
+    char32_t last = 0;
     float size = 0;
+    size_t glyphs = 0; // with the spaces between words that addToLine adds
 };
 
 bool startsNewLine(const LineTip &line, const Raw &r)
@@ -139,9 +141,14 @@ void extend(LineTip &line, const Raw &r)
         line.dir = r.dir;
         line.vertical = r.vertical;
         line.origin = r.glyph.origin;
+    } else if (dot(sub(r.glyph.origin, line.after), line.dir) > 0.15f * std::max(r.glyph.size, 1.f)
+               && line.last != U' ' && r.glyph.c != U' ') {
+        ++line.glyphs; // as addToLine decides
     }
     line.size = std::max(line.size, r.glyph.size);
     line.after = r.glyph.after;
+    line.last = r.glyph.c;
+    ++line.glyphs;
 }
 
 void addToLine(Line &line, Raw &r)
@@ -412,21 +419,24 @@ bool analysePage(IPDFDocPage *page, int kind, std::vector<ParagraphPtr> *paragra
         if (!fzGuard(ctx, [&] { glyphsOf(ctx, item, &raws); }))
             raws.erase(raws.begin() + ptrdiff_t(before), raws.end());
     }
-    std::vector<size_t> ends;
+    std::vector<size_t> ends, sizes;
     LineTip tip;
     for (size_t i = 0; i < raws.size(); ++i) {
         if (startsNewLine(tip, raws[i])) {
             ends.push_back(i);
+            sizes.push_back(tip.glyphs);
             tip = LineTip();
         }
         extend(tip, raws[i]);
     }
-    if (!raws.empty())
+    if (!raws.empty()) {
         ends.push_back(raws.size());
+        sizes.push_back(tip.glyphs);
+    }
+    // Lines stay as long as the page's layout: no room to spare.
     std::vector<Line> lines(ends.size());
     for (size_t j = 0, from = 0; j < ends.size(); from = ends[j++]) {
-        const size_t count = ends[j] - from;
-        lines[j].glyphs.reserve(count + count / 4 + 1);
+        lines[j].glyphs.reserve(sizes[j]);
         for (size_t i = from; i < ends[j]; ++i)
             addToLine(lines[j], raws[i]);
     }
