@@ -99,6 +99,8 @@ struct Edited {
                                : QList<std::shared_ptr<GXPDFParagraph>>();
         // The first paragraph the page shows: text beyond the crop box is
         // still content, but no reader sees what is typed there.
+        if (!page)
+            return false;
         const QRectF shown = page->showRect();
         for (const auto &p : list) {
             const auto b = p ? p->bound() : nullptr;
