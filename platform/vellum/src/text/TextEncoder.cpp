@@ -242,14 +242,6 @@ std::shared_ptr<const content::GState> TextEncoder::substitute(const std::shared
     made->text.font = content::KeptFont(m_ctx, loaded);
     made->text.fontName = name;
     pdf_drop_font(m_ctx, loaded);
-    // A Type 3 font's matrix may scale its glyphs far from the size set
-    // (0.24 Tf drawing 10 pt letters): then the substitute is sized by the
-    // height of the font's box in text space, as the neighbours are drawn.
-    if (d && d->font && d->font->t3procs) {
-        const float k = d->font->bbox.y1 - d->font->bbox.y0;
-        if (std::isfinite(k) && (k > 2 || (k > 0 && k < 0.5f)))
-            made->text.size *= k;
-    }
     std::shared_ptr<const content::GState> result = made;
     m_substitutes[key] = result;
     return result;
