@@ -346,10 +346,11 @@ TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
     std::printf("edit corpus: of %d paragraphs, typed text right %d, inked %d, reverted right %d\n", withParagraph,
                 typedRight, inked, revertedRight);
     ASSERT_GT(withParagraph, 0);
-    // Typed text still misses on lines that reach the page's edge or a clip
-    // (what it pushes out is no longer shown), glyph boxes pdftotext orders
-    // differently, and right-to-left and vertical lines.
-    EXPECT_GE(double(typedRight) / withParagraph, 0.88);
-    EXPECT_GE(double(inked) / withParagraph, 0.95);
-    EXPECT_GE(double(revertedRight) / withParagraph, 0.97);
+    // What still misses: text that already runs off the page, single lines
+    // filling pages with no room for more, lines pdftotext reads in another
+    // order (right-to-left, vertical), fonts it cannot read here, clip text,
+    // and damaged files.
+    EXPECT_GE(double(typedRight) / withParagraph, 0.92);
+    EXPECT_GE(double(inked) / withParagraph, 0.96);
+    EXPECT_GE(double(revertedRight) / withParagraph, 0.99);
 }
