@@ -55,6 +55,20 @@ QByteArray pagePdf(const QByteArray &content, const QByteArray &font, const QByt
 
 const QByteArray kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 
+// Each letter placed by its own move, 6 pt on (narrower than the letters'
+// advances, 8.7 and 10 pt), a word gap 12 pt.
+QByteArray placedOneByOne(const QByteArray &text)
+{
+    QByteArray content = "BT /F1 12 Tf 441 700 Td";
+    for (char c : text) {
+        if (c == ' ')
+            content += " 6 0 Td";
+        else
+            content += " (" + QByteArray(1, c) + ") Tj 6 0 Td";
+    }
+    return content + " ET";
+}
+
 QString tool(const QString &program, const QStringList &args)
 {
     QByteArray out;
@@ -83,7 +97,18 @@ struct Edited {
         GXPDFPageLayout::setInitKind(2);
         const auto list = page ? page->textLayout()->paragraphs().value_or(QList<std::shared_ptr<GXPDFParagraph>>())
                                : QList<std::shared_ptr<GXPDFParagraph>>();
-        first = list.value(0);
+        // The first paragraph the page shows: text beyond the crop box is
+        // still content, but no reader sees what is typed there.
+        if (!page)
+            return false;
+        const QRectF shown = page->showRect();
+        for (const auto &p : list) {
+            const auto b = p ? p->bound() : nullptr;
+            if (b && b->rect().intersects(shown)) {
+                first = p;
+                break;
+            }
+        }
         return first != nullptr;
     }
     QString save(const QString &name)
@@ -145,6 +170,13 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
                  kHelvetica),
          "Zq Alpha beta gamma"},
         {"runs in four layers", layersPdf(), "Zq1"},
+        // Moved letters keep their distances: laid out by the font's
+        // advances the line would run 63 pt longer, past the page's edge.
+        {"letters placed one by one", pagePdf(placedOneByOne("mwmwmw mwmwmw mwmwmw mwmw"), kHelvetica),
+         "Zqmwmwmw mwmwmw mwmwmw mwmw"},
+        // The line ends 1 pt before the page's edge: what "Zq" pushes past it wraps.
+        {"a line at the page's edge", pagePdf("BT /F1 14 Tf 495 700 Td (alpha beta gamma) Tj ET", kHelvetica),
+         "Zqalpha beta gamma"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -314,10 +346,11 @@ TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
     std::printf("edit corpus: of %d paragraphs, typed text right %d, inked %d, reverted right %d\n", withParagraph,
                 typedRight, inked, revertedRight);
     ASSERT_GT(withParagraph, 0);
-    // Typed text still misses on lines that reach the page's edge or a clip
-    // (what it pushes out is no longer shown), glyph boxes pdftotext orders
-    // differently, and right-to-left and vertical lines.
-    EXPECT_GE(double(typedRight) / withParagraph, 0.88);
-    EXPECT_GE(double(inked) / withParagraph, 0.95);
-    EXPECT_GE(double(revertedRight) / withParagraph, 0.97);
+    // What still misses: text that already runs off the page, single lines
+    // filling pages with no room for more, lines pdftotext reads in another
+    // order (right-to-left, vertical), fonts it cannot read here, clip text,
+    // and damaged files.
+    EXPECT_GE(double(typedRight) / withParagraph, 0.92);
+    EXPECT_GE(double(inked) / withParagraph, 0.96);
+    EXPECT_GE(double(revertedRight) / withParagraph, 0.99);
 }

@@ -49,6 +49,41 @@ void looseLigatures(std::vector<Glyph> &glyphs)
     }
 }
 
+// Whether `b` stood right after `a` and neither changed since.
+static bool stoodTogether(const Glyph &a, const Glyph &b)
+{
+    return a.seq >= 0 && b.seq == a.seq + 1 && (a.item || a.synthetic) && (b.item || b.synthetic);
+}
+
+// Pens of a reached line from its first glyph not kept. Glyphs that stood
+// side by side keep their distance (kerning, offsets, justification, their
+// own placing); the others follow the advance of the glyph before.
+void placeLine(fz_context *ctx, Line &line, int keepUntil)
+{
+    fz_point next = line.pen;
+    fz_point groupPen = line.pen;
+    const Glyph *prev = nullptr; // the glyph before, of any part
+    fz_point prevWas{};          // its pen before this placing
+    for (int i = 0; i < int(line.glyphs.size()); ++i) {
+        Glyph &g = line.glyphs[size_t(i)];
+        const fz_point was = g.pen;
+        if (i >= keepUntil) {
+            if (g.part > 0)
+                g.pen = groupPen;
+            else if (prev && stoodTogether(*prev, g))
+                g.pen = add(prev->pen, sub(was, prevWas));
+            else
+                g.pen = next;
+        }
+        if (g.part == 0) {
+            groupPen = g.pen;
+            next = add(g.pen, glyphAdvance(ctx, g));
+        }
+        prev = &g;
+        prevWas = was;
+    }
+}
+
 void EditLines::touch(int line, int from)
 {
     if (line < 0 || line >= int(lines.size()))
@@ -150,7 +185,7 @@ float wrapWidth(const EditLines &work)
     return width;
 }
 
-void wrapLines(fz_context *ctx, EditLines &work, int from, float width)
+void wrapLines(fz_context *ctx, EditLines &work, int from, float width, bool breakWords)
 {
     if (from < 0 || from >= int(work.lines.size()))
         return;
@@ -208,11 +243,16 @@ void wrapLines(fz_context *ctx, EditLines &work, int from, float width)
         const Glyph &g = flow[i];
         const float w = g.part > 0 ? 0 : dot(glyphAdvance(ctx, g), model.dir);
         Line &cur = out.back();
+        size_t cut = 0;
+        bool breaks = false;
         if (along + w > width + 0.01f && !cur.glyphs.empty() && g.c != U' ' && g.part == 0) {
             // Back to after the last space of the line, when there is one.
-            size_t cut = cur.glyphs.size();
+            cut = cur.glyphs.size();
             while (cut > 0 && cur.glyphs[cut - 1].c != U' ')
                 --cut;
+            breaks = cut > 0 || breakWords;
+        }
+        if (breaks) {
             std::vector<Glyph> carry;
             if (cut > 0) {
                 carry.assign(cur.glyphs.begin() + ptrdiff_t(cut), cur.glyphs.end());
@@ -243,6 +283,92 @@ void wrapLines(fz_context *ctx, EditLines &work, int from, float width)
         work.reached.push_back(true);
         work.keepUntil.push_back(0);
         work.source.push_back(-1);
+    }
+}
+
+namespace {
+
+// How far a ray from `p` along the unit `dir` stays inside `r`; infinite when
+// `r` does not bound it or `p` lies outside (a line already out of view).
+float reachIn(const fz_rect &r, fz_point p, fz_point dir)
+{
+    if (fz_is_infinite_rect(r) || fz_is_empty_rect(r) || p.x < r.x0 - 0.5f || p.x > r.x1 + 0.5f
+        || p.y < r.y0 - 0.5f || p.y > r.y1 + 0.5f)
+        return INFINITY;
+    float t = INFINITY;
+    if (std::fabs(dir.x) > 1e-4f)
+        t = std::min(t, ((dir.x > 0 ? r.x1 : r.x0) - p.x) / dir.x);
+    if (std::fabs(dir.y) > 1e-4f)
+        t = std::min(t, ((dir.y > 0 ? r.y1 : r.y0) - p.y) / dir.y);
+    return t;
+}
+
+// What the page shows of a glyph's text: the view within its clipping paths.
+fz_rect shownArea(const fz_rect &view, const Glyph &g)
+{
+    fz_rect r = view;
+    for (const content::ClipNode *c = g.gs ? g.gs->clip.get() : nullptr; c; c = c->parent.get())
+        if (!c->text && !c->path.empty())
+            r = fz_intersect_rect(r, c->path.bound(fz_identity));
+    return r;
+}
+
+// Where the line's glyphs, once placed, end along `dir`, measured from `ref`.
+float placedEnd(fz_context *ctx, const Line &line, int keepUntil, fz_point ref, fz_point dir)
+{
+    Line placed = line;
+    placeLine(ctx, placed, keepUntil);
+    fz_point end = placed.pen;
+    for (const Glyph &g : placed.glyphs)
+        if (g.part == 0)
+            end = add(g.pen, glyphAdvance(ctx, g));
+    return dot(sub(end, ref), dir);
+}
+
+} // namespace
+
+void noteExtent(fz_context *ctx, EditLines &work)
+{
+    work.widthBefore = 0;
+    if (work.lines.empty())
+        return;
+    const Line &first = work.lines.front();
+    for (const Line &l : work.lines)
+        if (!l.glyphs.empty())
+            work.widthBefore = std::max(work.widthBefore, placedEnd(ctx, l, INT_MAX, first.pen, first.dir));
+}
+
+void keepInView(fz_context *ctx, EditLines &work, int from)
+{
+    if (from < 0 || from >= int(work.lines.size()) || work.lines.front().glyphs.empty())
+        return;
+    const Line &first = work.lines.front();
+    const fz_point ref = first.pen, dir = first.dir;
+    const float width = work.hasFrame ? wrapWidth(work) : work.widthBefore;
+    // Lines may grow while the page shows them: wrapping joins lines that
+    // may stand apart on purpose (lists, verse), so it is the last resort.
+    const float shown = reachIn(shownArea(work.view, first.glyphs.front()), ref, dir);
+    if (!std::isfinite(shown))
+        return;
+    const float limit = std::max(width, shown);
+    if (!(limit > 0))
+        return;
+    for (int j = from; j < int(work.lines.size()); ++j) {
+        if (!work.reached[size_t(j)])
+            continue;
+        Line &l = work.lines[size_t(j)];
+        if (work.encoder)
+            for (Glyph &g : l.glyphs)
+                if (!g.item && !g.synthetic && g.bytes.empty() && g.part == 0)
+                    work.encoder->encode(g);
+        if (placedEnd(ctx, l, work.keepUntil[size_t(j)], ref, dir) > limit + 0.5f) {
+            // Only into a line the page shows: a word cut by the edge still shows in part.
+            const float leading = leadingOf(work);
+            const fz_point below = add(l.pen, fz_make_point(downOf(l).x * leading, downOf(l).y * leading));
+            if (std::isfinite(reachIn(shownArea(work.view, l.glyphs.front()), below, dir)))
+                wrapLines(ctx, work, j, limit - std::max(dot(sub(l.pen, ref), dir), 0.f), false);
+            return;
+        }
     }
 }
 

@@ -23,6 +23,8 @@ struct EditLines {
     fz_matrix styleFrame = fz_identity;
     std::shared_ptr<const content::GState> style;
     TextEncoder *encoder = nullptr; // encodes typed characters (substitute fonts added as needed)
+    fz_rect view = fz_infinite_rect; // what the page shows (its crop box), page space
+    float widthBefore = 0;            // their widest extent from the first line's start
 
     void touch(int line, int from);
     int lineOf(int position) const;
@@ -38,11 +40,21 @@ struct EditLines {
 // Letters of a ligature that lost their company are written on their own.
 void looseLigatures(std::vector<Glyph> &glyphs);
 
+// Places the line's glyphs from `keepUntil` on.
+void placeLine(fz_context *ctx, Line &line, int keepUntil);
+
 // Helpers of the changes.
 float leadingOf(const EditLines &work);
 fz_point downOf(const Line &line);
-// Wraps the lines from `from` on to the width along the writing direction.
-void wrapLines(fz_context *ctx, EditLines &work, int from, float width);
+// Wraps the lines from `from` on to the width along the writing direction;
+// without `breakWords` a word wider than the line stays whole.
+void wrapLines(fz_context *ctx, EditLines &work, int from, float width, bool breakWords = true);
+// Without automatic reflow: wraps from the first line (from `from` on) that
+// the edit made run past what the page and its clip show (and past the
+// paragraph's width).
+void keepInView(fz_context *ctx, EditLines &work, int from);
+// Sets widthBefore from the lines as they are.
+void noteExtent(fz_context *ctx, EditLines &work);
 // The width text may take from the first line's start: the frame's, else the widest line's.
 float wrapWidth(const EditLines &work);
 // Moves every glyph through the affine map.

@@ -101,6 +101,7 @@ Glyph styleAt(const EditLines &work, int line, int at)
     g.synthetic = false;
     g.part = 0;
     g.parts = 1;
+    g.seq = -1;
     g.marks = typedMarks(g.marks);
     return g;
 }
@@ -109,6 +110,8 @@ void reflowIfAuto(fz_context *ctx, EditLines &work, bool autoReflow, int from)
 {
     if (autoReflow)
         wrapLines(ctx, work, std::max(from, 0), wrapWidth(work));
+    else
+        keepInView(ctx, work, from);
 }
 
 } // namespace
@@ -168,7 +171,8 @@ IPDFReversibleOperation *EngineParagraph::SetBound(const TPDFQuadrangle<float> &
         }
         work.hasFrame = true;
         work.frame = r;
-        reflowIfAuto(ctx, work, reflow, 0);
+        if (reflow)
+            wrapLines(ctx, work, 0, wrapWidth(work));
         return true;
     });
 }

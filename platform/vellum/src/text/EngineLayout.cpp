@@ -11,6 +11,7 @@
 #include "page/EngineDocPage.h"
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <set>
@@ -165,9 +166,12 @@ IPDFColor *EngineChar::GetStrokeColor()
 
 IPDFByteString *EngineChar::GetFontName()
 {
-    if (m_glyph.fontName.empty())
+    pdf_font_desc *font = m_glyph.gs ? m_glyph.gs->text.font.get() : nullptr;
+    fz_context *ctx = threadContext();
+    const char *name = font && font->font && ctx ? fz_font_name(ctx, font->font) : nullptr;
+    if (!name || !*name)
         return nullptr;
-    return EngineByteString::create(m_glyph.fontName.data(), m_glyph.fontName.size());
+    return EngineByteString::create(name, strlen(name));
 }
 
 // ---- cursor positions ----

@@ -83,7 +83,7 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
         // A ligature gives each of its letters an equal share of the glyph.
         for (int i = 0; i < n && i < 8; ++i) {
             const float t0 = float(i) / float(n), t1 = float(i + 1) / float(n);
-            Raw r;
+            Raw &r = out->emplace_back();
             r.glyph.c = ucs[i] < 0 || ucs[i] > 0x10FFFF ? 0xFFFD : char32_t(ucs[i]);
             r.glyph.origin = fz_make_point(b0.x + (b1.x - b0.x) * t0, b0.y + (b1.y - b0.y) * t0);
             r.glyph.after = fz_make_point(b0.x + (b1.x - b0.x) * t1, b0.y + (b1.y - b0.y) * t1);
@@ -91,7 +91,6 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
             r.glyph.box = box;
             r.glyph.size = fz_matrix_expansion(m);
             r.glyph.render = item.gs->text.render;
-            r.glyph.fontName = font && font->font ? fz_font_name(ctx, font->font) : "";
             r.glyph.item = shown;
             r.glyph.marks = shown->marks;
             r.glyph.index = int(k);
@@ -104,25 +103,52 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
             r.glyph.gs = item.gs;
             r.dir = dir;
             r.vertical = vertical;
-            out->push_back(r);
         }
     }
 }
 
-bool startsNewLine(const Line &line, const Raw &r)
+// What deciding where a line ends needs of it.
+struct LineTip {
+    bool empty = true;
+    bool vertical = false;
+    fz_point dir{1, 0};
+    fz_point origin{};
+    fz_point after{}; // of its last glyph
+    char32_t last = 0;
+    float size = 0;
+    size_t glyphs = 0; // with the spaces between words that addToLine adds
+};
+
+bool startsNewLine(const LineTip &line, const Raw &r)
 {
-    if (line.glyphs.empty())
+    if (line.empty)
         return false;
     if (r.vertical != line.vertical || dot(r.dir, line.dir) < 0.98f)
         return true;
-    const Glyph &last = line.glyphs.back();
     const float size = std::max(line.size, r.glyph.size);
     const fz_point rel = sub(r.glyph.origin, line.origin);
     if (std::fabs(cross(line.dir, rel)) > 0.3f * size)
         return true;
-    const float gap = dot(sub(r.glyph.origin, last.after), line.dir);
+    const float gap = dot(sub(r.glyph.origin, line.after), line.dir);
     // Backwards, or far enough ahead to be another column.
     return gap < -0.5f * size || gap > 2.0f * size;
+}
+
+void extend(LineTip &line, const Raw &r)
+{
+    if (line.empty) {
+        line.empty = false;
+        line.dir = r.dir;
+        line.vertical = r.vertical;
+        line.origin = r.glyph.origin;
+    } else if (dot(sub(r.glyph.origin, line.after), line.dir) > 0.15f * std::max(r.glyph.size, 1.f)
+               && line.last != U' ' && r.glyph.c != U' ') {
+        ++line.glyphs; // as addToLine decides
+    }
+    line.size = std::max(line.size, r.glyph.size);
+    line.after = r.glyph.after;
+    line.last = r.glyph.c;
+    ++line.glyphs;
 }
 
 void addToLine(Line &line, Raw &r)
@@ -212,6 +238,16 @@ int lineStartIn(const std::vector<Line> &lines, int line)
     for (int i = 0; i < line && i < int(lines.size()); ++i)
         p += int(lines[size_t(i)].glyphs.size()) + 1;
     return p;
+}
+
+void numberGlyphs(std::vector<Line> &lines)
+{
+    int p = 0;
+    for (Line &l : lines) {
+        for (Glyph &g : l.glyphs)
+            g.seq = p++;
+        ++p;
+    }
 }
 
 int totalIn(const std::vector<Line> &lines)
@@ -368,20 +404,41 @@ bool analysePage(IPDFDocPage *page, int kind, std::vector<ParagraphPtr> *paragra
         setLastError(Result::InvalidOperation);
         return false;
     }
+    // Glyphs are many and large: each is made in place and moved once, into its line.
+    size_t estimate = 0;
+    for (const auto &item : model->items)
+        if (item->kind == 1)
+            for (const content::TextElement &e : item->text)
+                estimate += e.bytes.size();
     std::vector<Raw> raws;
+    raws.reserve(estimate + estimate / 8 + 16);
     for (const auto &item : model->items) {
         if (item->kind != 1)
             continue;
-        std::vector<Raw> one;
-        if (!fzGuard(ctx, [&] { glyphsOf(ctx, item, &one); }))
-            continue;
-        raws.insert(raws.end(), std::make_move_iterator(one.begin()), std::make_move_iterator(one.end()));
+        const size_t before = raws.size();
+        if (!fzGuard(ctx, [&] { glyphsOf(ctx, item, &raws); }))
+            raws.erase(raws.begin() + ptrdiff_t(before), raws.end());
     }
-    std::vector<Line> lines;
-    for (Raw &r : raws) {
-        if (lines.empty() || startsNewLine(lines.back(), r))
-            lines.emplace_back();
-        addToLine(lines.back(), r);
+    std::vector<size_t> ends, sizes;
+    LineTip tip;
+    for (size_t i = 0; i < raws.size(); ++i) {
+        if (startsNewLine(tip, raws[i])) {
+            ends.push_back(i);
+            sizes.push_back(tip.glyphs);
+            tip = LineTip();
+        }
+        extend(tip, raws[i]);
+    }
+    if (!raws.empty()) {
+        ends.push_back(raws.size());
+        sizes.push_back(tip.glyphs);
+    }
+    // Lines stay as long as the page's layout: no room to spare.
+    std::vector<Line> lines(ends.size());
+    for (size_t j = 0, from = 0; j < ends.size(); from = ends[j++]) {
+        lines[j].glyphs.reserve(sizes[j]);
+        for (size_t i = from; i < ends[j]; ++i)
+            addToLine(lines[j], raws[i]);
     }
     paragraphs->clear();
     for (Line &line : lines) {
@@ -408,6 +465,8 @@ bool analysePage(IPDFDocPage *page, int kind, std::vector<ParagraphPtr> *paragra
         }
         target->lines.push_back(std::move(line));
     }
+    for (ParagraphPtr &p : *paragraphs)
+        numberGlyphs(p->lines);
     return true;
 }
 

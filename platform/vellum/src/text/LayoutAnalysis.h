@@ -25,7 +25,6 @@ struct Glyph {
     fz_quad box{};
     float size = 0;
     int render = 0;
-    std::string fontName;
 
     // Where the glyph comes from and how it is written again.
     // The text object showing it (held, so that its address names it while
@@ -34,6 +33,7 @@ struct Glyph {
     int index = -1;                             // character index in that object
     int part = 0;                               // letters of one code after its first (ligatures)
     int parts = 1;
+    int seq = -1; // its position in the paragraph as read or last written; -1 for typed text
     std::string bytes;                          // the code in the font; empty until encoded
     fz_point pen{};                             // text-matrix origin before the glyph (page space)
     fz_matrix frame = fz_identity;              // text space to page space, without translation
@@ -57,6 +57,8 @@ struct Line {
 struct LayoutShared;
 
 int lineStartIn(const std::vector<Line> &lines, int line);
+// Numbers the glyphs by their positions (a line end takes one).
+void numberGlyphs(std::vector<Line> &lines);
 int totalIn(const std::vector<Line> &lines);
 int lineOfIn(const std::vector<Line> &lines, int position);
 

@@ -32,22 +32,6 @@ bool sameFrame(const fz_matrix &a, const fz_matrix &b)
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d;
 }
 
-// Pens of a reached line from its first glyph not kept.
-void placeLine(fz_context *ctx, Line &line, int keepUntil)
-{
-    fz_point next = line.pen;
-    fz_point groupPen = line.pen;
-    for (int i = 0; i < int(line.glyphs.size()); ++i) {
-        Glyph &g = line.glyphs[size_t(i)];
-        if (i >= keepUntil)
-            g.pen = g.part > 0 ? groupPen : next;
-        if (g.part == 0) {
-            groupPen = g.pen;
-            next = add(g.pen, glyphAdvance(ctx, g));
-        }
-    }
-}
-
 // Where a line starts and ends along the first line's direction, from its pen.
 std::pair<float, float> extent(fz_context *ctx, const Line &line, fz_point ref, fz_point dir)
 {
@@ -302,6 +286,12 @@ IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const Edit
     record.snapshotBefore(paragraph, model->items);
     TextEncoder encoder(ctx, page->doc(), store.ownResources(ctx, key), &record, &layout->substitutes);
     work.encoder = &encoder;
+    {
+        const PDFRectF crop = page->GetCropBox();
+        if (crop.right > crop.left && crop.top > crop.bottom)
+            work.view = fz_make_rect(crop.left, crop.bottom, crop.right, crop.top);
+    }
+    noteExtent(ctx, work);
     if (!change(ctx, work)) {
         record.dropFonts(ctx);
         setLastError(Result::InvalidArgument);
@@ -431,6 +421,9 @@ IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const Edit
             measureLine(l);
         }
     paragraph->lines = std::move(work.lines);
+    numberGlyphs(paragraph->lines);
+    for (const ParagraphPtr &other : others)
+        numberGlyphs(other->lines);
     if (!paragraph->lines.empty())
         paragraph->vertical = paragraph->lines.front().vertical;
     paragraph->hasFrame = work.hasFrame;

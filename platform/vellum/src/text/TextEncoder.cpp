@@ -43,8 +43,9 @@ std::u32string textOf(pdf_font_desc *d, uint32_t code)
         for (int i = 0; i < n && i < 8; ++i)
             if (out[i] > 0 && out[i] != 0xFFFD)
                 text.push_back(char32_t(out[i]));
-        if (!text.empty())
-            return text;
+        // What the font's own map leaves out, readers other than ours
+        // cannot read back: such a code is no way to write the character.
+        return text;
     }
     if (d->cid_to_ucs && size_t(cid) < d->cid_to_ucs_len && d->cid_to_ucs[cid] && d->cid_to_ucs[cid] != 0xFFFD)
         text.push_back(char32_t(d->cid_to_ucs[cid]));

@@ -5,15 +5,24 @@
 namespace nsVellum::engine::text {
 namespace {
 
+// Plain ASCII, most of what is searched, is settled here without the
+// Unicode tables.
 char32_t normalized(char32_t c, bool matchCase)
 {
-    if (c == U'\n' || c == U'\t' || c == U'\r' || c == 0xA0)
+    if (c < 0x80) {
+        if (c == U'\n' || c == U'\t' || c == U'\r')
+            return U' ';
+        return !matchCase && c >= U'A' && c <= U'Z' ? c + 32 : c;
+    }
+    if (c == 0xA0)
         return U' ';
     return matchCase ? c : char32_t(QChar::toCaseFolded(c));
 }
 
 bool isWordChar(char32_t c)
 {
+    if (c < 0x80)
+        return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
     return QChar::isLetterOrNumber(c);
 }
 
