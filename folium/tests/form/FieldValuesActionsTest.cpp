@@ -191,8 +191,9 @@ TEST(FieldValuesActions, ActionsAndScripts)
 
     // Scripts and actions survive a save.
     text.setJavaScriptKind(QStringLiteral("AFNumber_Keystroke(2);"), 12);
+    // The reopen drops the old document's fields, `text` with them.
+    text.removeDelegate(&recorder);
     ASSERT_TRUE(f.reopen(QStringLiteral("actions.pdf")));
     EXPECT_EQ(QStringLiteral("AFNumber_Keystroke(2);"), f.at(Text).javaScript(12));
     EXPECT_EQ(2, f.at(Text).actions(2)->size());
-    text.removeDelegate(&recorder);
 }
