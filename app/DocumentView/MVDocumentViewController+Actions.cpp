@@ -234,12 +234,12 @@ void MVDocumentViewController::triggerImportDataAction(const std::shared_ptr<GXP
     auto doc = document();
     if (!action || !action->isImportDataAction() || !doc)
         return;
-    auto spec = action->importFile();
-    QString path = spec ? spec->macFileName() : QString();
+    auto fileRef = action->importFile();
+    QString path = fileRef ? fileRef->macFileName() : QString();
     for (auto other : {&GXPDFFileSpecification::unixFileName, &GXPDFFileSpecification::unicodeFileName,
                        &GXPDFFileSpecification::localFileName})
-        if (path.isEmpty() && spec)
-            path = ((*spec).*other)();
+        if (path.isEmpty() && fileRef)
+            path = ((*fileRef).*other)();
     // A relative name is read beside the document.
     if (!path.isEmpty() && QFileInfo(path).isRelative())
         path = QFileInfo(doc->filePath()).dir().filePath(path);
