@@ -2,9 +2,11 @@
 // The web view of the special-offer and web-page windows: the page is
 // fetched by the network access manager (never from a local cache) and
 // shown as rich text. Links and PDF responses go to the desktop's browser;
-// the view has no context menu.
+// the view has no context menu. Pictures of the page arrive the same way
+// and show once they are in.
 
 #include <QPointer>
+#include <QSet>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -24,10 +26,16 @@ signals:
     void handedToBrowser(const QUrl &url);
     void pageLoaded(bool ok);
 
+protected:
+    QVariant loadResource(int type, const QUrl &name) override;
+
 private:
     void replyFinished(QNetworkReply *reply);
+    void fetchImage(const QUrl &name, const QUrl &target);
 
     QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QUrl m_pageURL;
+    QSet<QUrl> m_requestedImages;
+    int m_pageGeneration = 0;
 };

@@ -237,8 +237,7 @@ TEST_F(NewDocumentsTest, ClipboardObjectsBecomeTextOrHtmlFiles)
     EXPECT_EQ(m_window->tabCount(), 1);
 }
 
-// Off: on the offscreen platform a clipboard holding only links also answers them as text.
-TEST_F(NewDocumentsTest, DISABLED_TheClipboardIsReadAsImageTextOrLinks)
+TEST_F(NewDocumentsTest, TheClipboardIsReadAsImageTextOrLinks)
 {
     MVPasteboardReader *reader = MVPasteboardReader::sharedPasteboardReader();
     ReaderLog log;

@@ -19,12 +19,14 @@
 #include "KeyedArchiver.h"
 #include "PropertyList.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -411,4 +413,44 @@ TEST_F(OfferWindowTest, ASilentServerOrABadFileShowNothingAndBlockNothing)
     m_delegate->popupTipsWindowAuto(false);
     EXPECT_FALSE(m_delegate->isTipsAttemptRunning());
     EXPECT_TRUE(m_server.requestedPaths().isEmpty());
+}
+
+TEST_F(OfferWindowTest, PicturesOfAPageArriveFromTheNetworkOnly)
+{
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(QColor(220, 0, 0));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    m_tls->setRoute("/pic.png", 200, png, "image/png");
+    m_tls->setRoute("/pics", 200,
+                    "<html><body><img src=\"pic.png\"><img src=\"pic.png\"><img src=\"file:///etc/hostname\"></body></html>",
+                    "text/html");
+    MVTipsBrowser browser;
+    browser.resize(300, 200);
+    browser.show();
+    bool loaded = false;
+    QObject::connect(&browser, &MVTipsBrowser::pageLoaded, [&](bool ok) { loaded = ok; });
+    browser.loadPage(QUrl(m_tls->url(QStringLiteral("/pics"))));
+    ASSERT_TRUE(shelltest::waitFor([&] { return loaded; }));
+    const auto shown = [&] {
+        return browser.document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("pic.png"))).value<QImage>();
+    };
+    ASSERT_TRUE(shelltest::waitFor([&] { return !shown().isNull(); }));
+    EXPECT_EQ(shown().size(), picture.size());
+    EXPECT_EQ(m_tls->requestedPaths().count("/pic.png"), 1);
+    // The layout made room for the picture, and it is painted.
+    QTest::qWait(50);
+    const QImage grab = browser.viewport()->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < grab.height(); ++y)
+        for (int x = 0; x < grab.width(); ++x)
+            red += grab.pixelColor(x, y) == QColor(220, 0, 0);
+    EXPECT_GE(red, 2 * 30 * 20 * 3 / 4);
+    // A local file named by the page is never read.
+    EXPECT_TRUE(browser.document()
+                    ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname")))
+                    .value<QImage>()
+                    .isNull());
 }
