@@ -1,5 +1,6 @@
 #include "MVMaskButton.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 
@@ -180,4 +181,19 @@ void MVMaskButton::paintEvent(QPaintEvent *)
     if (m_baseColor.isValid())
         p.fillRect(rect(), m_baseColor);
     drawStandard(p);
+}
+
+void MVMaskButton::changeEvent(QEvent *e)
+{
+    // The title is a child label, so the faded look covers the whole widget.
+    if (e->type() == QEvent::EnabledChange) {
+        if (isEnabled()) {
+            setGraphicsEffect(nullptr);
+        } else {
+            auto *fade = new QGraphicsOpacityEffect(this);
+            fade->setOpacity(0.45);
+            setGraphicsEffect(fade);
+        }
+    }
+    cocoa::Button::changeEvent(e);
 }

@@ -132,6 +132,9 @@ TEST_F(HomeTabTest, ButtonsTextsAndHover)
         EXPECT_EQ(c.button->baseTitle().text, QString::fromLatin1(c.title));
         EXPECT_EQ(c.button->isEnabled(), c.enabled);
         EXPECT_TRUE(visibleTexts(c.button).join(u' ').contains(QString::fromLatin1(c.title)));
+        // A button that does nothing yet looks it: its colour is faded.
+        const QColor corner = c.button->grab().toImage().pixelColor(2, 2);
+        EXPECT_EQ(corner == c.button->baseColor(), c.enabled) << corner.name().toStdString();
     }
     EXPECT_EQ(home->editButton()->baseColor(), QColor(118, 210, 86));
     EXPECT_EQ(home->exportButton()->baseColor(), QColor(95, 186, 63));
