@@ -5,6 +5,7 @@
 #include "MVFontButton.h"
 #include "MVFontManager.h"
 #include "MVPictureMenuAction.h"
+#include "MVPullDownButton.h"
 
 #include <QMouseEvent>
 
@@ -17,6 +18,7 @@ MVFontPopBtn::MVFontPopBtn(QWidget *parent, MVFontManager *manager)
 void MVFontPopBtn::initMembers()
 {
     m_hasLoaded = false;
+    setMenuHeightLimit(MVPullDownButton::kMenuHeightLimit);
     if (!m_separatorItem) {
         m_separatorItem = new QAction(this);
         m_separatorItem->setSeparator(true);

@@ -2,6 +2,7 @@
 
 #include "ImageView.h"
 #include "LayoutMetrics.h"
+#include "MenuConfinement.h"
 #include "MVPictureMenuAction.h"
 #include "NumberFormatter.h"
 #include "TextField.h"
@@ -261,11 +262,9 @@ void MVPullDownButton::mousePressEvent(QMouseEvent *e)
     if (!m_menu)
         return;
     m_menu->setMinimumWidth(width());
-    // Top-left corner 1 point under the control's lower edge. The toolkit
-    // also holds the menu to 500 points and scrolls the rest; a QMenu only
-    // scrolls (or adds columns) at the screen's edge, and a height limit
-    // would cut entries off unreachably, so the screen is the limit here.
-    m_menu->popup(mapToGlobal(QPoint(0, height() + 1)));
+    // Top-left corner 1 point under the control's lower edge, at most 500
+    // points tall; the rest scrolls.
+    cocoa::popUpConfinedMenu(m_menu, mapToGlobal(QPoint(0, height() + 1)), kMenuHeightLimit);
 }
 
 void MVPullDownButton::mouseReleaseEvent(QMouseEvent *e)

@@ -34,6 +34,8 @@ class MVPullDownButton : public QWidget {
     Q_OBJECT
 public:
     enum Style { ImageStyle = 0, TextStyle = 1 };
+    // The open menu's greatest height; longer menus scroll.
+    static constexpr int kMenuHeightLimit = 500;
 
     explicit MVPullDownButton(QWidget *parent = nullptr);
     ~MVPullDownButton() override;

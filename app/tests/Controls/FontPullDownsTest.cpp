@@ -157,7 +157,8 @@ TEST_F(FontPullDowns, OpenMenuHangsUnderTheControl)
     ASSERT_TRUE(b->menu()->isVisible());
     const QPoint under = b->mapToGlobal(QPoint(0, b->height() + 1));
     EXPECT_EQ(b->menu()->geometry().left(), under.x());
-    // Below the control when the screen has room for it (no height limit).
+    EXPECT_LE(b->menu()->height(), MVPullDownButton::kMenuHeightLimit);
+    // Below the control when the screen has room for it.
     if (under.y() + b->menu()->height() <= b->screen()->availableGeometry().bottom()) {
         EXPECT_EQ(b->menu()->geometry().top(), under.y());
     }

@@ -118,26 +118,6 @@ TEST_F(PullDowns, TextStyleOpensOnlyFromTheArrow)
     }
 }
 
-TEST_F(PullDowns, LongMenusStayReachable)
-{
-    MVPullDownButton *b = make();
-    QStringList many;
-    for (int i = 0; i < 60; ++i)
-        many << QStringLiteral("Entry %1").arg(i);
-    auto *menu = new QMenu(b);
-    for (const QString &t : many)
-        menu->addAction(t);
-    b->setMenu(menu);
-    press(b);
-    ASSERT_TRUE(menu->isVisible());
-    // Past the screen's edge the menu scrolls or adds a column: the last
-    // entry can still be reached.
-    menu->setActiveAction(menu->actions().constLast());
-    EXPECT_TRUE(menu->rect().intersects(menu->actionGeometry(menu->actions().constLast())));
-    menu->hide();
-    finish();
-}
-
 TEST_F(PullDowns, InstallingMenus)
 {
     MVPullDownButton *b = make();
@@ -289,4 +269,25 @@ TEST_F(PullDowns, Looks)
     sheet.append({"shadow", look(text)});
     EXPECT_TRUE(rgbNear(look(text), QPoint(1, 12), Qt::white, 3));
     keepSheet("MVPullDownButton", sheet);
+}
+
+TEST_F(PullDowns, LongMenusStopAt500PointsAndScrollToEveryEntry)
+{
+    MVPullDownButton *b = make();
+    QStringList titles;
+    for (int i = 0; i < 80; ++i)
+        titles << QStringLiteral("Entry %1").arg(i);
+    QMenu *menu = menuOf(b, titles);
+    b->setMenu(menu);
+    press(b, inArrow(b));
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), b->mapToGlobal(QPoint(0, b->height() + 1)));
+    EXPECT_EQ(menu->height(), MVPullDownButton::kMenuHeightLimit);
+    // The last entry is reachable and comes into sight.
+    QTest::keyClick(menu, Qt::Key_End);
+    ASSERT_EQ(menu->activeAction(), menu->actions().last());
+    EXPECT_TRUE(menu->rect().contains(menu->actionGeometry(menu->activeAction())));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    finish();
+    delete b;
 }

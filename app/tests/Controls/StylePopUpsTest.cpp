@@ -7,6 +7,7 @@
 #include "MVFontButton.h"
 #include "MVFontManager.h"
 #include "MVFontPopBtn.h"
+#include "MVPullDownButton.h"
 #include "MVFontStylePopBtn.h"
 #include "MVLineEndStyleButton.h"
 #include "MVLineEndStylePopBtn.h"
@@ -143,6 +144,7 @@ TEST_F(StylePopUps, FontPopUpBuildsAtTheFirstSelectionAndRebuildsTheBlockOnlyFor
     press(b);
     ASSERT_TRUE(b->popUpMenu()->isVisible());
     EXPECT_FALSE(b->titleItem()->isVisible());
+    EXPECT_LE(b->popUpMenu()->height(), MVPullDownButton::kMenuHeightLimit);
     const QImage open = b->popUpMenu()->grab().toImage();
     b->popUpMenu()->hide();
     finish();

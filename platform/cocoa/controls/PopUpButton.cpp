@@ -1,5 +1,7 @@
 #include "PopUpButton.h"
 
+#include "MenuConfinement.h"
+
 #include <QActionEvent>
 #include <QMouseEvent>
 #include <QStyleOptionButton>
@@ -128,7 +130,11 @@ void PopUpButton::mousePressEvent(QMouseEvent *e)
     }
     setDown(true);
     m_menu->setMinimumWidth(width());
-    m_menu->popup(mapToGlobal(QPoint(0, height() + 1)));
+    const QPoint under = mapToGlobal(QPoint(0, height() + 1));
+    if (m_menuHeightLimit > 0)
+        popUpConfinedMenu(m_menu, under, m_menuHeightLimit);
+    else
+        m_menu->popup(under);
 }
 
 void PopUpButton::paintEvent(QPaintEvent *)

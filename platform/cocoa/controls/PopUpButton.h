@@ -32,6 +32,9 @@ public:
     QAction *selectedItem() const { return m_selectedItem; }
     // Shows the title entry's text and picture on the button.
     void synchronizeTitleAndSelectedItem();
+    // Holds the open menu to this height (0: the screen only); the rest scrolls.
+    void setMenuHeightLimit(int height) { m_menuHeightLimit = height; }
+    int menuHeightLimit() const { return m_menuHeightLimit; }
 
 signals:
     // The menu is about to open.
@@ -53,6 +56,7 @@ private:
     QPointer<QAction> m_selectedItem;
     QPointer<QAction> m_hiddenTitle;
     bool m_titleWasVisible = false;
+    int m_menuHeightLimit = 0;
 };
 
 } // namespace cocoa
