@@ -1,5 +1,7 @@
 #include "MVMarkupButton.h"
 
+#include "MenuConfinement.h"
+
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -24,9 +26,7 @@ void MVMarkupButton::mousePressEvent(QMouseEvent *e)
         } else if (QMenu *menu = mainMenu()) {
             menu->setMinimumWidth(width());
             // Not a blocking run: the menu ends the press when it closes.
-            // No 200-point limit: a QMenu would cut longer menus off instead
-            // of scrolling them (it scrolls only at the screen's edge).
-            menu->popup(menuPosition());
+            cocoa::popUpConfinedMenu(menu, menuPosition(), kMenuHeightLimit);
         }
         return;
     }

@@ -88,6 +88,8 @@ public:
     // The menu's top-left corner: the right part's left edge, 1 point under
     // the button.
     QPoint menuPosition() const;
+    // The open menu's greatest height; longer menus scroll.
+    static constexpr int kMenuHeightLimit = 200;
     void menuDidClose();
 
     // The picture of a mode, by name; empty outside modes 0 to 3.
