@@ -5,6 +5,7 @@
 //
 //   annots_bench [rounds] [file]   (default: pdfjs-bug1978317.pdf, 32,768 links)
 
+#include "BenchSupport.h"
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
 #include "GXPDFPageAnnot.h"
@@ -93,16 +94,11 @@ double muPDF(fz_context *ctx, const QByteArray &path, size_t *count)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                   : QStringLiteral(QW_SHARED_DIR "/corpus/pdf/pdfjs-bug1978317.pdf");
-    if (!QFileInfo::exists(path)) {
-        std::printf("no file at %s\n", qPrintable(path));
+    const int rounds = bench::roundsArgument(argc, argv);
+    const QString path = bench::fileArgument(argc, argv, "pdfjs-bug1978317.pdf");
+    if (path.isEmpty())
         return 0;
-    }
-    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    fz_register_document_handlers(ctx);
-    fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
+    fz_context *ctx = bench::quietMuPDFContext();
     const QByteArray native = QFile::encodeName(path);
     double bestOurs = 1e9, bestTheirs = 1e9;
     size_t ourCount = 0, theirCount = 0;

@@ -12,6 +12,7 @@
 //
 //   appearance_bench [rounds]
 
+#include "BenchSupport.h"
 #include "GXPDFAnnotTextLayout.h"
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
@@ -250,9 +251,7 @@ int main(int argc, char **argv)
     std::printf("fonts prepared at launch (background thread): %.2f ms\n", seconds(launch) * 1000);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     QTemporaryDir scratchDir;
-    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    fz_register_document_handlers(ctx);
-    fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
+    fz_context *ctx = bench::quietMuPDFContext();
 
     double oursTotal = 0, theirsTotal = 0, warmTotal = 0;
     QString first;

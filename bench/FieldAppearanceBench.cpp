@@ -6,6 +6,7 @@
 //
 //   field_appearance_bench [rounds] [file]
 
+#include "BenchSupport.h"
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
 #include "GXPDFPageFields.h"
@@ -119,17 +120,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                  : QStringLiteral(QW_SHARED_DIR "/corpus/pdf/pdfjs-issue6127.pdf");
-    if (!QFileInfo::exists(path)) {
-        std::printf("%s: absent, nothing timed\n", qPrintable(path));
+    const int rounds = bench::roundsArgument(argc, argv, 1);
+    const QString path = bench::fileArgument(argc, argv, "pdfjs-issue6127.pdf");
+    if (path.isEmpty())
         return 0;
-    }
     QTemporaryDir scratchDir;
-    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    fz_register_document_handlers(ctx);
-    fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
+    fz_context *ctx = bench::quietMuPDFContext();
     double bestOurs = 1e9, bestTheirs = 1e9;
     int ourCount = 0, theirCount = 0;
     for (int r = 0; r < rounds; ++r) {

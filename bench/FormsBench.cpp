@@ -6,6 +6,7 @@
 //
 //   forms_bench [rounds] [file]   (default: pdfjs-issue6127.pdf, 98 widgets)
 
+#include "BenchSupport.h"
 #include "GXPDFDocument.h"
 #include "GXPDFField.h"
 #include "GXPDFPage.h"
@@ -137,16 +138,11 @@ int main(int argc, char **argv)
     // Icons read as images: a GUI application on the offscreen platform.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                   : QStringLiteral(QW_SHARED_DIR "/corpus/pdf/pdfjs-issue6127.pdf");
-    if (!QFileInfo::exists(path)) {
-        std::printf("no file at %s\n", qPrintable(path));
+    const int rounds = bench::roundsArgument(argc, argv);
+    const QString path = bench::fileArgument(argc, argv, "pdfjs-issue6127.pdf");
+    if (path.isEmpty())
         return 0;
-    }
-    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    fz_register_document_handlers(ctx);
-    fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
+    fz_context *ctx = bench::quietMuPDFContext();
     const QByteArray native = QFile::encodeName(path);
     double bestOurs = 1e9, bestTheirs = 1e9;
     size_t ourCount = 0, theirCount = 0;

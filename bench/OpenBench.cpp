@@ -6,6 +6,7 @@
 //   open_bench [rounds] [-v [name-part]]   (-v: the ten files where we lose
 //   most; a name part keeps only files whose names contain it)
 
+#include "BenchSupport.h"
 #include "GXPDFDocument.h"
 #include "GXPDFStream.h"
 
@@ -73,9 +74,7 @@ int main(int argc, char **argv)
         std::printf("no corpus at %s\n", qPrintable(dir.path()));
         return 0;
     }
-    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    fz_register_document_handlers(ctx);
-    fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
+    fz_context *ctx = bench::quietMuPDFContext();
     fz_set_error_callback(ctx, [](void *, const char *) {}, nullptr);
 
     double ours = 0, theirs = 0;

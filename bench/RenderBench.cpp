@@ -5,6 +5,7 @@
 //
 //   render_bench [rounds]
 
+#include "BenchSupport.h"
 #include "GXPDFContentRender.h"
 #include "GXPDFDocument.h"
 #include "GXPDFFactory.h"
@@ -204,9 +205,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
 
-    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    fz_register_document_handlers(ctx);
-    fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
+    fz_context *ctx = bench::quietMuPDFContext();
     fz_set_error_callback(ctx, [](void *, const char *) {}, nullptr);
 
     double ours = 0, theirs = 0, memory = 0;

@@ -72,30 +72,7 @@ protected:
     // Opens each menu on the way as a user would and clicks the last title.
     void choose(const QStringList &titles)
     {
-        QMenuBar *bar = m_window->documentWindow()->menuBar();
-        ASSERT_TRUE(bar);
-        QMenu *menu = nullptr;
-        for (QAction *top : bar->actions())
-            if (top->text() == titles.first())
-                menu = top->menu();
-        ASSERT_TRUE(menu) << titles.first().toStdString();
-        for (qsizetype i = 1; i < titles.size(); ++i) {
-            menu->popup(m_window->window()->geometry().topLeft() + QPoint(40, 40));
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-            QAction *found = nullptr;
-            for (QAction *a : menu->actions())
-                if (a->text() == titles[i])
-                    found = a;
-            ASSERT_TRUE(found) << titles[i].toStdString();
-            if (found->menu()) {
-                menu->hide();
-                menu = found->menu();
-                continue;
-            }
-            ASSERT_TRUE(found->isEnabled()) << titles[i].toStdString();
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(found).center());
-        }
-        QTest::qWait(20);
+        chooseFromMenus(m_window->documentWindow()->menuBar(), m_window->window(), titles);
     }
     MVPageViewController *pagesOf(const std::shared_ptr<MVDocument> &document) const
     {

@@ -11,6 +11,8 @@
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +34,35 @@ inline QByteArray plainPdf(int pages = 1)
     for (int i = 0; i < pages; ++i)
         objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>";
     return qwtest::pdfFromObjects(objects, "%PDF-1.4\n");
+}
+
+// Opens each menu of `bar` on the way as a user would (near the top-left
+// corner of `window`) and clicks the last title.
+inline void chooseFromMenus(QMenuBar *bar, QWidget *window, const QStringList &titles)
+{
+    ASSERT_TRUE(bar);
+    QMenu *menu = nullptr;
+    for (QAction *top : bar->actions())
+        if (top->text() == titles.first())
+            menu = top->menu();
+    ASSERT_TRUE(menu) << titles.first().toStdString();
+    for (qsizetype i = 1; i < titles.size(); ++i) {
+        menu->popup(window->geometry().topLeft() + QPoint(40, 40));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QAction *found = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == titles[i])
+                found = a;
+        ASSERT_TRUE(found) << titles[i].toStdString();
+        if (found->menu()) {
+            menu->hide();
+            menu = found->menu();
+            continue;
+        }
+        ASSERT_TRUE(found->isEnabled()) << titles[i].toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(found).center());
+    }
+    QTest::qWait(20);
 }
 
 inline bool writeFile(const QString &path, const QByteArray &data)

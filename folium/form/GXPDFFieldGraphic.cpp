@@ -282,7 +282,9 @@ void GXPDFFieldGraphic::drawImage(const QImage &image, const QRectF &rect, GXPDF
 
 // ---- kinds ----
 
-bool GXPDFFieldGraphic::commitTextBoxStream()
+// Text, list and combo boxes: one normal form, framed, with the kind's
+// contents drawn inside the frame.
+bool GXPDFFieldGraphic::commitFramedStream(const std::function<void(GXPDFGraphics &)> &contents)
 {
     auto form = newForm(_formItem->rect().size());
     auto graphics = form ? form->graphics() : nullptr;
@@ -293,51 +295,32 @@ bool GXPDFFieldGraphic::commitTextBoxStream()
     drawGdiFill(_info, *graphics, 0);
     drawGdiBorder(_info, *graphics, 0);
     drawGdiInsetBorder(_info, *graphics, 0);
-    drawGdiTextFiledString(_info, *graphics);
+    contents(*graphics);
     const bool ok = form->generateContent();
     if (auto appearance = appearanceOf(*_formItem))
         appearance->newAPCommonForm(NormalState, form);
     return ok;
+}
+
+bool GXPDFFieldGraphic::commitTextBoxStream()
+{
+    return commitFramedStream([this](GXPDFGraphics &graphics) { drawGdiTextFiledString(_info, graphics); });
 }
 
 bool GXPDFFieldGraphic::commitListBoxStream()
 {
-    auto form = newForm(_formItem->rect().size());
-    auto graphics = form ? form->graphics() : nullptr;
-    if (!graphics)
-        return false;
-    setTransformStruct(_info, *graphics);
-    setDrawGdiRegion(_info, *graphics);
-    drawGdiFill(_info, *graphics, 0);
-    drawGdiBorder(_info, *graphics, 0);
-    drawGdiInsetBorder(_info, *graphics, 0);
-    drawListBoxOnly(_info, *graphics);
-    const bool ok = form->generateContent();
-    if (auto appearance = appearanceOf(*_formItem))
-        appearance->newAPCommonForm(NormalState, form);
-    return ok;
+    return commitFramedStream([this](GXPDFGraphics &graphics) { drawListBoxOnly(_info, graphics); });
 }
 
 bool GXPDFFieldGraphic::commitComboBoxStream()
 {
-    auto form = newForm(_formItem->rect().size());
-    auto graphics = form ? form->graphics() : nullptr;
-    if (!graphics)
-        return false;
-    setTransformStruct(_info, *graphics);
-    setDrawGdiRegion(_info, *graphics);
-    drawGdiFill(_info, *graphics, 0);
-    drawGdiBorder(_info, *graphics, 0);
-    drawGdiInsetBorder(_info, *graphics, 0);
-    drawComboBoxOnly(_info, *graphics);
-    const QRectF r = rectOf(_info.value(GXPDFFieldMouseUpTextRect));
-    const QPointF at = transform().map(r.topLeft());
-    drawGdiStringAtRect(stringsOf(_info.value(GXPDFFieldMouseUpText)).value(0),
-                        QRectF(at.x(), at.y() - r.height() / 2, r.width(), r.height()), *graphics);
-    const bool ok = form->generateContent();
-    if (auto appearance = appearanceOf(*_formItem))
-        appearance->newAPCommonForm(NormalState, form);
-    return ok;
+    return commitFramedStream([this](GXPDFGraphics &graphics) {
+        drawComboBoxOnly(_info, graphics);
+        const QRectF r = rectOf(_info.value(GXPDFFieldMouseUpTextRect));
+        const QPointF at = transform().map(r.topLeft());
+        drawGdiStringAtRect(stringsOf(_info.value(GXPDFFieldMouseUpText)).value(0),
+                            QRectF(at.x(), at.y() - r.height() / 2, r.width(), r.height()), graphics);
+    });
 }
 
 bool GXPDFFieldGraphic::commitButtonStream()

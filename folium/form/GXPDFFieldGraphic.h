@@ -28,6 +28,7 @@
 #include <QTransform>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 class GXPDFDocument;
@@ -155,6 +156,7 @@ private:
     bool placeSymbol(const QVariantMap &info, const QString &pathKey, const QString &colorKey,
                      GXPDFGraphics &graphics);
     bool commitCheckPair(bool radio);
+    bool commitFramedStream(const std::function<void(GXPDFGraphics &)> &contents);
     // The rotation of the page against the field's own, 0-359.
     int signatureTurn() const;
 

@@ -1,0 +1,46 @@
+#pragma once
+// What the benchmarks share: their arguments and MuPDF's side of the run.
+
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <mupdf/fitz.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace bench {
+
+// The first argument: how many rounds (the best of them counts).
+inline int roundsArgument(int argc, char **argv, int fallback = 3)
+{
+    return argc > 1 ? std::max(1, std::atoi(argv[1])) : fallback;
+}
+
+// The second argument, else the corpus file `fallback`; empty, after saying
+// so, when there is no such file.
+inline QString fileArgument(int argc, char **argv, const char *fallback)
+{
+    const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2])
+                                  : QStringLiteral(QW_SHARED_DIR "/corpus/pdf/") + QString::fromUtf8(fallback);
+    if (!QFileInfo::exists(path)) {
+        std::printf("no file at %s\n", qPrintable(path));
+        return {};
+    }
+    return path;
+}
+
+// MuPDF as a program of its own would run it, without warnings on the console.
+inline fz_context *quietMuPDFContext()
+{
+    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    if (!ctx)
+        return nullptr;
+    fz_register_document_handlers(ctx);
+    fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
+    return ctx;
+}
+
+} // namespace bench
