@@ -69,6 +69,19 @@ int openPdf(fz_context *ctx, IPDFStream *stream, pdf_document **out)
     return status;
 }
 
+// A node whose kids are all references and as many as the pages it counts
+// holds pages (or nodes of one page each): nothing below it can be a page
+// written inside a Kids array, and its pages need not be read at opening.
+bool holdsOnlyPageReferences(fz_context *ctx, pdf_obj *node, pdf_obj *kids, int n)
+{
+    if (n == 0 || pdf_dict_get_int(ctx, node, PDF_NAME(Count)) != n)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (!pdf_is_indirect(ctx, pdf_array_get(ctx, kids, i)))
+            return false;
+    return true;
+}
+
 // Page dictionaries written inside a Kids array (invalid, but drawn) become
 // objects of their own, so that every page has a number that names it; a
 // save writes them as ordinary page objects. Bounded depth, each node once.
@@ -80,7 +93,8 @@ void indirectKids(fz_context *ctx, pdf_document *doc, pdf_obj *node, int depth)
     {
         pdf_obj *kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
         const int n = pdf_array_len(ctx, kids);
-        for (int i = 0; i < n; ++i) {
+        const int walked = holdsOnlyPageReferences(ctx, node, kids, n) ? 0 : n;
+        for (int i = 0; i < walked; ++i) {
             pdf_obj *kid = pdf_array_get(ctx, kids, i);
             if (pdf_is_dict(ctx, kid) && !pdf_is_indirect(ctx, kid)) {
                 pdf_obj *ref = pdf_add_object(ctx, doc, kid);

@@ -8,7 +8,9 @@ namespace {
 
 struct InputState {
     IPDFStream *source = nullptr;
-    int64_t pos = 0;
+    int64_t pos = 0; // of the source, just past the buffered bytes
+    int64_t bufferStart = 0;
+    size_t buffered = 0;
     unsigned char buffer[8192];
 };
 
@@ -22,6 +24,8 @@ int nextInput(fz_context *ctx, fz_stream *stm, size_t)
     // MuPDF's size hint is often 1: always refill the whole buffer, or a
     // parse turns into one read call per byte.
     const size_t n = st->source->Read(st->buffer, sizeof st->buffer);
+    st->bufferStart = st->pos;
+    st->buffered = n;
     stm->rp = st->buffer;
     stm->wp = st->buffer + n;
     st->pos += int64_t(n);
@@ -36,11 +40,20 @@ void seekInput(fz_context *ctx, fz_stream *stm, int64_t offset, int whence)
     auto *st = static_cast<InputState *>(stm->state);
     int64_t target = offset;
     if (whence == SEEK_CUR)
-        target = stm->pos + offset;
+        target = stm->pos - (stm->wp - stm->rp) + offset;
     else if (whence == SEEK_END)
         target = st->source->GetLength() + offset;
     if (target < 0)
         fz_throw(ctx, FZ_ERROR_GENERIC, "seek before start of stream");
+    // The parser seeks to every object it reads, mostly to one nearby: a
+    // target inside the buffer costs no read.
+    if (target >= st->bufferStart && target < st->bufferStart + int64_t(st->buffered)) {
+        stm->rp = st->buffer + (target - st->bufferStart);
+        stm->wp = st->buffer + st->buffered;
+        stm->pos = st->bufferStart + int64_t(st->buffered);
+        return;
+    }
+    st->buffered = 0;
     st->pos = target;
     stm->pos = target;
     stm->rp = stm->wp = st->buffer;
