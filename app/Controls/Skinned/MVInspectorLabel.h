@@ -18,8 +18,10 @@ public:
     void setTextColor(const QColor &color) { m_textColor = color; update(); }
     QString title() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; update(); }
-    QFont titleFont() const { return m_font; }
-    void setTitleFont(const QFont &font) { m_font = font; update(); }
+    // The title's font; hides QWidget's accessors (not virtual), as the
+    // buttons do.
+    QFont font() const { return m_font; }
+    void setFont(const QFont &font) { m_font = font; update(); }
 
     // The title drawn: "Title" for an empty or unset one.
     QString shownTitle() const;

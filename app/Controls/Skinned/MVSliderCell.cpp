@@ -8,7 +8,7 @@
 
 void MVSliderCell::awakeFromNib()
 {
-    m_control->setPageStep(1);
+    m_control->setSingleStep(1);
     m_radius = 2.5f;
     m_knobImage = cocoa::imageNamed(QStringLiteral("MVSliderBarKnob"));
     const QRectF b(m_control->rect());
