@@ -1,5 +1,6 @@
 #include "Matrix.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -21,7 +22,33 @@ void Matrix::initWithModeRowsColumns(int mode, int rows, int columns)
     for (int r = 0; r < m_rows; ++r)
         for (int c = 0; c < m_columns; ++c)
             m_cells.push_back(makeCellAtRowColumn(r, c));
+    m_selectedRow = m_selectedColumn = -1;
+    // A radio matrix without empty selection starts with its first cell on.
+    if (m_mode == RadioMode && !m_cells.empty())
+        selectCellAtRowColumn(0, 0);
     update();
+}
+
+void Matrix::selectCellAtRowColumn(int row, int column)
+{
+    const bool inside = cellAtRowColumn(row, column) != nullptr;
+    m_selectedRow = inside ? row : -1;
+    m_selectedColumn = inside ? column : -1;
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < m_columns; ++c)
+            cellAtRowColumn(r, c)->setState(inside && r == row && c == column ? 1 : 0);
+    update();
+}
+
+void Matrix::mousePressEvent(QMouseEvent *e)
+{
+    int r = 0, c = 0;
+    if (m_mode != RadioMode || e->button() != Qt::LeftButton || !getRowColumnForPoint(&r, &c, e->position())) {
+        QWidget::mousePressEvent(e);
+        return;
+    }
+    selectCellAtRowColumn(r, c);
+    emit action(this);
 }
 
 std::unique_ptr<Cell> Matrix::makeCellAtRowColumn(int, int)

@@ -1,0 +1,9 @@
+#pragma once
+
+// Told that the page-range tokens may have changed (after each key release);
+// optional.
+class MVRangeTokenViewDelegate {
+public:
+    virtual ~MVRangeTokenViewDelegate() = default;
+    virtual void tokenModified() {}
+};

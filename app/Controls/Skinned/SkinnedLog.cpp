@@ -1,0 +1,3 @@
+#include "SkinnedLog.h"
+
+Q_LOGGING_CATEGORY(lcSkinnedControls, "quireworks.controls.skinned", QtWarningMsg)

@@ -1,0 +1,150 @@
+#include "MVRootItemView.h"
+
+#include "ImageView.h"
+#include "MVToolBoxRowParts.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+const QColor kHighlight = QColor::fromRgbF(226 / 255.0f, 226 / 255.0f, 226 / 255.0f);
+const QColor kLine = QColor::fromRgbF(166 / 255.0f, 166 / 255.0f, 166 / 255.0f);
+// Entered/exited, mouse moved, in the key window and the visible rectangle.
+constexpr int kTrackingOptions = 0x223;
+} // namespace
+
+MVRootItemView::MVRootItemView(QWidget *parent) : QWidget(parent)
+{
+    initImageView();
+    initTextField();
+}
+
+void MVRootItemView::initImageView()
+{
+    if (!m_imageView)
+        m_imageView = new cocoa::ImageView(this);
+    m_imageView->setGeometry(QRectF(5, (height() - 20) / 2.0 - 2, 25, 20).toRect());
+}
+
+void MVRootItemView::initTextField()
+{
+    if (!m_textField)
+        m_textField = new MVToolBoxRowLabel(this);
+    m_textField->setGeometry(QRectF(35, (height() - 20) / 2.0, width() - 40, 20).toRect());
+}
+
+void MVRootItemView::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    initImageView();
+    initTextField();
+}
+
+QString MVRootItemView::text() const
+{
+    return m_textField->fullText();
+}
+
+void MVRootItemView::setText(const QString &text)
+{
+    m_textField->setFullText(text);
+}
+
+void MVRootItemView::setSelected(bool selected)
+{
+    m_isSelected = selected;
+    setNeedsDisplay();
+}
+
+void MVRootItemView::openSlipFeature()
+{
+    m_openSlipFeature = true;
+    updateTrackingAreas();
+}
+
+void MVRootItemView::closeSlipFeature()
+{
+    m_openSlipFeature = false;
+    m_trackingArea.remove();
+    setMouseTracking(false);
+}
+
+void MVRootItemView::updateTrackingAreas()
+{
+    if (!m_openSlipFeature)
+        return;
+    m_trackingArea.remove();
+    m_trackingArea.install(kTrackingOptions);
+    // Moves without a pressed button reach the row only with tracking on.
+    setMouseTracking(true);
+}
+
+void MVRootItemView::clearSlipFeature()
+{
+    m_isMouseEnter = false;
+    setNeedsDisplay();
+}
+
+void MVRootItemView::setNeedsDisplay()
+{
+    m_imageView->setImage(m_isSelected && !m_alternateImage.isNull() ? m_alternateImage : m_image);
+    update();
+}
+
+bool MVRootItemView::drawsHighlight() const
+{
+    return (m_isMouseEnter && m_openSlipFeature) || m_isSelected;
+}
+
+void MVRootItemView::paintEvent(QPaintEvent *)
+{
+    if (!drawsHighlight())
+        return;
+    QPainter p(this);
+    p.fillRect(rect(), kHighlight);
+    p.setPen(QPen(kLine, 1));
+    p.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
+}
+
+void MVRootItemView::mousePressEvent(QMouseEvent *e)
+{
+    e->accept();
+    // Event times are in milliseconds here.
+    if (m_hasClicked && e->timestamp() - m_clickInterval < 300)
+        return;
+    m_hasClicked = true;
+    m_clickInterval = e->timestamp();
+    m_isSelected = !m_isSelected;
+    setNeedsDisplay();
+    emit action(this);
+}
+
+void MVRootItemView::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    // The second press of a double click came as a press already.
+    e->accept();
+}
+
+void MVRootItemView::mouseReleaseEvent(QMouseEvent *e)
+{
+    e->accept();
+    setNeedsDisplay();
+}
+
+void MVRootItemView::mouseMoveEvent(QMouseEvent *e)
+{
+    // Entering does not highlight: the first movement inside does.
+    if (m_trackingArea.isActive(this) && rect().contains(e->position().toPoint()) && !m_isMouseEnter) {
+        m_isMouseEnter = true;
+        setNeedsDisplay();
+    }
+    QWidget::mouseMoveEvent(e);
+}
+
+void MVRootItemView::leaveEvent(QEvent *)
+{
+    if (!m_trackingArea.isInstalled())
+        return;
+    m_isMouseEnter = false;
+    setNeedsDisplay();
+}
