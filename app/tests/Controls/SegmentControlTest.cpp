@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QToolTip>
 
+#include <vector>
+
 using namespace controlstest;
 
 namespace {
@@ -79,7 +81,9 @@ TEST_F(SegmentControl, ClicksSelectAndTellTheDelegateAfterTheEvent)
         EXPECT_TRUE(heard.indexes.isEmpty());
         sendPress(s, c.click, QEvent::MouseButtonRelease);
         QCoreApplication::processEvents();
-        EXPECT_EQ(heard.indexes, c.heard);
+        // As vectors: Qt's list comparison hands memcmp a null pointer for an empty list.
+        EXPECT_EQ(std::vector<long long>(heard.indexes.cbegin(), heard.indexes.cend()),
+                  std::vector<long long>(c.heard.cbegin(), c.heard.cend()));
         delete s;
     }
 }
