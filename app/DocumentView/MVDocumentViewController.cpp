@@ -1,4 +1,5 @@
 #include "MVDocumentViewController.h"
+#include "MVTextSelector.h"
 
 #include "GXPDFHeapLog.h"
 #include "GXPDFPageLayout.h"
@@ -42,6 +43,7 @@ MVDocumentViewController::MVDocumentViewController(const std::shared_ptr<MVDocum
     : cocoa::ViewController(QStringLiteral("MVDocumentView"))
     , m_document(document)
 {
+    m_textSelector = std::make_unique<MVTextSelector>();
     document->setScale(1.0);
     document->setDelegate(this);
     setParagraphDetectMode(document->textLayoutInitMode());

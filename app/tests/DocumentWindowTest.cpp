@@ -151,9 +151,9 @@ TEST_F(DocumentWindowTest, OpensTabsInOrderFindsAnOpenFileAgainAndQuickButtonsFo
     EXPECT_EQ(window->tabBarView()->tabButton(0, QTabBar::RightSide), nullptr);
     EXPECT_NE(window->tabBarView()->tabButton(1, QTabBar::RightSide), nullptr);
     EXPECT_FALSE(window->tabShouldClose(0));
-    // Print and mail wait for their commands; help follows the document tab.
-    EXPECT_FALSE(window->printQuickBtn()->isEnabled());
-    EXPECT_FALSE(window->mailQuickBtn()->isEnabled());
+    // Print and mail follow the document's permissions; help follows the document tab.
+    EXPECT_TRUE(window->printQuickBtn()->isEnabled());
+    EXPECT_TRUE(window->mailQuickBtn()->isEnabled());
     EXPECT_TRUE(window->userQuickBtn()->isEnabled());
 
     // The same file under another spelling of its path is found, not reopened.
@@ -168,7 +168,7 @@ TEST_F(DocumentWindowTest, OpensTabsInOrderFindsAnOpenFileAgainAndQuickButtonsFo
     EXPECT_EQ(window->window()->windowTitle(), MVProduct::defaultProduct()->fullProductName());
     for (QWidget *button : {static_cast<QWidget *>(window->saveQuickBtn()), static_cast<QWidget *>(window->undoQuickBtn()),
                             static_cast<QWidget *>(window->redoQuickBtn()), static_cast<QWidget *>(window->printQuickBtn()),
-                            static_cast<QWidget *>(window->userQuickBtn())})
+                            static_cast<QWidget *>(window->mailQuickBtn()), static_cast<QWidget *>(window->userQuickBtn())})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     EXPECT_EQ(MVStatusCenter::share()->mainMode(), -1);
     EXPECT_EQ(window->userGuideController()->recentPaths(), (QStringList{b->filePath(), a->filePath()}));

@@ -81,6 +81,8 @@ public:
     void setQuickButtonsEnable(bool enable);
     void clickQuickToolBarSave();
     void clickQuickToolBarOpen();
+    void clickQuickToolBarPrint();
+    void clickQuickToolBarMail();
     void clickQuickToolBarUndo();
     void clickQuickToolBarRedo();
     void clickQuickToolBarUser();
