@@ -115,6 +115,24 @@ public:
     // Whether a command that hands the file on may go on: no changes, "Don't
     // Save", or "Save" that left no unsaved changes.
     bool saveChangesBeforeCommand();
+    // The save tool view's buttons.
+    void clickSaveButton(QObject *) { saveDocument(); }
+    void clickSaveAsButton(QObject *) { saveDocumentAs(); }
+
+    // Creating a PDF from another kind of file, on a background thread.
+    void createDocument();
+    // On the main thread, with the created file's URL when there is one.
+    void createDocumentFinish(bool created, const QUrl &url);
+    // The PDF data made from the file; empty when none could be made.
+    static QByteArray createdDocumentData(const QUrl &url);
+    // ~/Documents/<company> <product>; made when a document is written there.
+    static QString fileDirectoryPathForDocuments();
+    // "<folder>/<name>.pdf", else the first free "<folder>/<name>(n).pdf".
+    static QString targetPathForSourceInFolder(const QString &source, const QString &folder);
+    // Extensions turned into PDF page by page, lower case.
+    static const QStringList &imageExtensions();
+    // One temporary TIFF file per frame of the image; the caller removes them.
+    static QStringList imageEntityFiles(const QUrl &url);
 
     // View functions.
     void updateDocumentToolBar();

@@ -226,7 +226,9 @@ TEST_F(DocumentWindowTest, FilesThatDoNotOpenCloseTheirTabWithTheRightMessage)
             c.answers(script, &texts);
         const qsizetype expectedShown = script.remaining();
         const auto document = open(path(c.file));
-        EXPECT_EQ(script.remaining(), 0);
+        // Other kinds of file answer once their creation thread is back.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.remaining() == 0; }, 5000));
+        QTest::qWait(20);
         EXPECT_EQ(script.shown(), expectedShown);
         if (c.file.endsWith(QLatin1String(".txt")) || c.file.startsWith(QLatin1String("damaged"))) {
             EXPECT_TRUE(texts.join(' ').contains(QStringLiteral("could not be opened"))) << texts.join(' ').toStdString();
