@@ -220,13 +220,16 @@ TEST_F(RightMenuTest, AViewModeRightClickPopsUpThePageAreaMenuAtThePoint)
     MVStatusCenter::share()->setMainMode(0);
     MVPageView *pageView = document->documentViewController()->pageViewController()->pageViewAtIndex(0);
     ASSERT_TRUE(pageView);
-    const QPoint at = pageView->rect().center();
+    // Near the page's corner: the menu fits the screen there, unmoved.
+    const QPoint at(12, 12);
+    QTest::qWait(100);
+    const QPoint global = pageView->mapToGlobal(at);
     QTest::mousePress(pageView, Qt::RightButton, Qt::NoModifier, at);
     QMenu *menu = shownMenu();
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->objectName(), QStringLiteral("blankAreaMenu"));
-    // At the point (the style may inset the menu by its frame).
-    EXPECT_LE((menu->pos() - pageView->mapToGlobal(at)).manhattanLength(), 16);
+    EXPECT_LE((menu->pos() - global).manhattanLength(), 2) << menu->pos().x() << "," << menu->pos().y() << " "
+                                                          << global.x() << "," << global.y();
     EXPECT_FALSE(itemWithAction(menu, "previousPage:")->isEnabled());
     EXPECT_TRUE(itemWithAction(menu, "nextPage:")->isEnabled());
     EXPECT_TRUE(itemWithAction(menu, "print:")->isEnabled());
