@@ -43,12 +43,18 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         const QEvent::Type type = event->type();
+        // A release lost outside the program (or a press after it) ends the
+        // selection as it stands.
+        if (type == QEvent::ApplicationDeactivate) {
+            m_loop->quit();
+            return false;
+        }
         if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress &&
             type != QEvent::MouseButtonDblClick)
             return false;
-        if (!m_pageView) {
+        if (!m_pageView || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
             m_loop->quit();
-            return false;
+            return m_pageView != nullptr;
         }
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QPointF point = m_pageView->mapFromGlobal(mouse->globalPosition());

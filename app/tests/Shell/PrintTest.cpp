@@ -227,8 +227,13 @@ TEST_F(PrintTest, TheMenuPrintsEveryPageFittedWithTheChosenComments)
                 auto *accessory = dialog->findChild<MVPrintAccessoryController *>();
                 ASSERT_TRUE(accessory);
                 accessory->setShowAnnotationKind(c.kind);
-                if (auto *tabs = dialog->findChild<QTabWidget *>(); tabs && tabs->indexOf(accessory) >= 0)
+                if (auto *tabs = dialog->findChild<QTabWidget *>(); tabs && tabs->indexOf(accessory) >= 0) {
                     tabTip = tabs->tabToolTip(tabs->indexOf(accessory));
+                    tabs->setCurrentWidget(accessory);
+                    const QString shot = path(QStringLiteral("dialog.png"));
+                    dialog->grab().save(shot);
+                    qwtest::keepOutput(shot, QStringLiteral("print-dialog.png"));
+                }
             },
             &seen);
         printItem->trigger();
