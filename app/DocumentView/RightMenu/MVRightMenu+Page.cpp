@@ -78,8 +78,8 @@ QMenu *MVRightMenu::elementUnselectedMenu()
     // Titled at each request, so it always says what it will do.
     MVStatusCenter *center = MVStatusCenter::share();
     const bool editing = center->currentStatus() && center->mainMode() == 2 && center->handleType() == 0;
-    menu->actions().constLast()->setText(getLocalizedString(editing ? QStringLiteral("Close Edit Text & Images")
-                                                                    : QStringLiteral("Text&Image Editing")));
+    menu->actions().constLast()->setText(menuTitle(getLocalizedString(
+        editing ? QStringLiteral("Close Edit Text & Images") : QStringLiteral("Text&Image Editing"))));
     return menu;
 }
 

@@ -21,6 +21,12 @@ MVDocumentViewController *MVRightMenu::focusDocViewController()
     return window ? window->focusDocViewController() : nullptr;
 }
 
+QString MVRightMenu::menuTitle(const QString &title)
+{
+    // A lone "&" would mark a mnemonic.
+    return QString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QObject *MVRightMenu::itemTarget(const QAction *item)
 {
     return item ? item->property(kTargetProperty).value<QPointer<QObject>>().data() : nullptr;
@@ -116,7 +122,7 @@ QMenu *MVRightMenu::buildMenu(const char *name, std::initializer_list<Row> rows)
             menu->addSeparator();
             continue;
         }
-        QAction *item = createMenuItemActionTagKey(getLocalizedString(QString::fromUtf8(row.title)), row.action,
+        QAction *item = createMenuItemActionTagKey(menuTitle(getLocalizedString(QString::fromUtf8(row.title))), row.action,
                                                    row.tag, row.key ? QString::fromLatin1(row.key) : QString(),
                                                    row.modifiers);
         item->setParent(menu);

@@ -35,6 +35,8 @@ public:
     static bool resetMenuEnableActionEnable(QMenu *menu, const char *action, bool enable);
     static bool resetMenuItemEnableActionEnable(QAction *item, const char *action, bool enable);
     static QObject *itemTarget(const QAction *item);
+    // The title as a menu item shows it, "&" kept as a character.
+    static QString menuTitle(const QString &title);
 
     // Shared items, new on every call.
     static QAction *cut_item();

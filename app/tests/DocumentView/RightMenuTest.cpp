@@ -147,9 +147,12 @@ TEST_F(RightMenuTest, TheFactoryBuildsItemsAndResetsThem)
     center->setHandleType(0);
     center->endStatusGroup();
     EXPECT_EQ(MVRightMenu::elementUnselectedMenu()->actions().constLast()->text(),
-              QStringLiteral("Close Edit Text & Images"));
+              QStringLiteral("Close Edit Text && Images"));
     center->setMainMode(1);
-    EXPECT_EQ(MVRightMenu::elementUnselectedMenu()->actions().constLast()->text(), QStringLiteral("Text&Image Editing"));
+    EXPECT_EQ(MVRightMenu::elementUnselectedMenu()->actions().constLast()->text(), QStringLiteral("Text&&Image Editing"));
+    // Shown with its "&", not as a mnemonic.
+    EXPECT_EQ(itemWithAction(MVRightMenu::blankAreaMenu(), "editTextAndImages:")->text(),
+              QStringLiteral("Edit Text && Images"));
 }
 
 TEST_F(RightMenuTest, AKeptMenuActsOnTheDocumentThatHasTheFocus)
@@ -230,6 +233,9 @@ TEST_F(RightMenuTest, AViewModeRightClickPopsUpThePageAreaMenuAtThePoint)
     EXPECT_EQ(menu->objectName(), QStringLiteral("blankAreaMenu"));
     EXPECT_LE((menu->pos() - global).manhattanLength(), 2) << menu->pos().x() << "," << menu->pos().y() << " "
                                                           << global.x() << "," << global.y();
+    const QString shot = path(QStringLiteral("menu.png"));
+    menu->grab().save(shot);
+    qwtest::keepOutput(shot, QStringLiteral("page-area-menu.png"));
     EXPECT_FALSE(itemWithAction(menu, "previousPage:")->isEnabled());
     EXPECT_TRUE(itemWithAction(menu, "nextPage:")->isEnabled());
     EXPECT_TRUE(itemWithAction(menu, "print:")->isEnabled());
