@@ -5,7 +5,9 @@
 #include "GXPDFDocSecurity.h"
 #include "MVDocument.h"
 #include "MVDocumentController.h"
+#include "MVDocumentViewController.h"
 #include "MVDocumentWindowController.h"
+#include "MVLocalization.h"
 #include "MVMainMenuProtocol.h"
 
 #include <QAction>
@@ -114,6 +116,33 @@ QMenu *MVRightMenu::commentOptionsMenu()
                     {{"Expand All", "expandAll:", 100},
                      {"Collapse All", "collapseAll:", 101},
                      {"Delete All Pages Comments", "deleteAll:", 102}});
+}
+
+namespace {
+QAction *withSubmenu(const char *title, QMenu *submenu)
+{
+    QAction *item = MVRightMenu::createMenuItemActionTagKey(getLocalizedString(QString::fromLatin1(title)), nullptr, 0);
+    submenu->setParent(nullptr);
+    // The item owns its submenu.
+    QObject::connect(item, &QObject::destroyed, submenu, [submenu] { delete submenu; });
+    item->setMenu(submenu);
+    MVRightMenu::reassignMenuItemTargetTarget(item, MVRightMenu::focusDocViewController());
+    return item;
+}
+} // namespace
+
+QAction *MVRightMenu::align_item() { return withSubmenu("Align", alignMenu()); }
+QAction *MVRightMenu::distribute_item() { return withSubmenu("Distribute", distributeMenu()); }
+
+QAction *MVRightMenu::place_multiple_fields_item()
+{
+    return createMenuItemActionTagKey(getLocalizedString(QStringLiteral("Create Multiple Copies...")),
+                                      "placeMultipleFields:", 0);
+}
+
+QAction *MVRightMenu::set_tab_order_item()
+{
+    return createMenuItemActionTagKey(getLocalizedString(QStringLiteral("Show Tab Numbers")), "setTabOrder:", 0);
 }
 
 void MVRightMenu::updateAnnotMenu()

@@ -61,6 +61,11 @@ public:
     static QMenu *fieldOtherTasksMenu();
     static QMenu *commentOptionsMenu();
     static void updateAnnotMenu();
+    // Items the form toolbar's alignment menu shares, new on every call.
+    static QAction *align_item();
+    static QAction *distribute_item();
+    static QAction *place_multiple_fields_item();
+    static QAction *set_tab_order_item();
     // Thumbnails and bookmarks.
     static QMenu *thumbnailsMenu();
     static QMenu *bookmarksMenu();

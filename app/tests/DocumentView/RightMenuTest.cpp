@@ -135,6 +135,14 @@ TEST_F(RightMenuTest, TheFactoryBuildsItemsAndResetsThem)
     EXPECT_EQ(deleteBookmark->text(), QStringLiteral("Delete Bookmark"));
     EXPECT_NE(MVMenuItemAction(deleteBookmark), "delete:");
     EXPECT_FALSE(deleteBookmark->isEnabled());
+    // The alignment items the form toolbar shares carry their submenus.
+    std::unique_ptr<QAction> alignItem(MVRightMenu::align_item());
+    ASSERT_TRUE(alignItem->menu());
+    EXPECT_EQ(alignItem->menu()->actions().size(), 7);
+    EXPECT_EQ(MVMenuItemTag(alignItem->menu()->actions().at(6)), 5);
+    std::unique_ptr<QAction> distributeItem(MVRightMenu::distribute_item());
+    EXPECT_EQ(MVMenuItemTag(distributeItem->menu()->actions().at(1)), 7);
+    EXPECT_EQ(MVMenuItemAction(distributeItem->menu()->actions().at(1)), "distribute:");
     // The other-tasks menu is new on every request.
     std::unique_ptr<QMenu> tasks(MVRightMenu::fieldOtherTasksMenu());
     std::unique_ptr<QMenu> again(MVRightMenu::fieldOtherTasksMenu());
