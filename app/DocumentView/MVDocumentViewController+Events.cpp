@@ -11,7 +11,12 @@
 #include "MVCursors.h"
 #include "MVPageView.h"
 #include "MVPageViewController.h"
+#include "MVRightMenu.h"
 #include "MVStatusCenter.h"
+#include "GXPDFDocSecurity.h"
+#include "MVDocument.h"
+
+#include <QMenu>
 
 #include <QAction>
 #include <QKeyEvent>
@@ -220,7 +225,10 @@ void MVDocumentViewController::pageViewRightMouseDownPageIndexEvent(MVPageViewCo
 {
     // Kept in every mode: context commands place things where the user clicked.
     recordMouseEvent(event);
-    // View mode's blank-area menu comes with the context menus.
+    if (MVStatusCenter::share()->currentStatus() && MVStatusCenter::share()->mainMode() == 0 && event) {
+        popUpBlankAreaMenu(event->globalPosition().toPoint());
+        return;
+    }
     MV_PASS_TO_MODE_FAMILY(pageViewRightMouseDownPageIndexEvent, controller, index, event)
 }
 
@@ -232,4 +240,18 @@ bool MVDocumentViewController::pageViewValidateMenuItemPageIndexMenuItem(MVPageV
     if (!item)
         return false;
     return validateAction(MVMenuItemAction(item));
+}
+
+void MVDocumentViewController::popUpBlankAreaMenu(const QPoint &globalPoint)
+{
+    QMenu *menu = MVRightMenu::blankAreaMenu();
+    MVRightMenu::updatePagesBlankAreaMenu();
+    auto document = m_document.lock();
+    auto security = document ? document->docSecurity() : nullptr;
+    const long number = currentPageNumber();
+    const long count = document ? document->pageCount() : 0;
+    MVRightMenu::resetMenuEnableActionEnable(menu, "previousPage:", number != 1);
+    MVRightMenu::resetMenuEnableActionEnable(menu, "nextPage:", number != count);
+    MVRightMenu::resetMenuEnableActionEnable(menu, "print:", security && security->canPrint());
+    menu->popup(globalPoint);
 }

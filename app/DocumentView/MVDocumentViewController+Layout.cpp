@@ -1,4 +1,6 @@
 #include "MVDocumentViewController.h"
+#include "MVRightMenu.h"
+#include <QMenu>
 
 #include "MVAttachmentViewController.h"
 #include "MVBookmarkViewController.h"
@@ -302,10 +304,28 @@ void MVDocumentViewController::showOrHideToolView()
         animateRightPaneWidth(kRightPaneWidth);
 }
 
-void MVDocumentViewController::clickMenuBtn(QWidget *)
+void MVDocumentViewController::clickMenuBtn(QWidget *button)
 {
-    // The options menus of the thumbnails, bookmarks and comments panels come
-    // with the context-menu factory; until then no panel has one.
+    // The panel now in the navigation view decides the menu.
+    const QList<QWidget *> shown = m_navigationView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QWidget *panel = shown.isEmpty() ? nullptr : shown.constLast();
+    const auto holds = [panel](MVViewController *controller) {
+        return panel && controller && controller->isViewLoaded() && controller->view() == panel;
+    };
+    QMenu *menu = nullptr;
+    if (holds(m_bookmarkViewController.get())) {
+        menu = MVRightMenu::bookmarksMenu();
+    } else if (holds(m_commentViewController.get())) {
+        menu = MVRightMenu::commentOptionsMenu();
+    } else if (holds(m_thumbnailViewController.get())) {
+        menu = MVRightMenu::thumbnailsMenu();
+        // Last, so the document's permissions have the last word.
+        MVRightMenu::updateThumbnailsMenu();
+    }
+    if (!menu || !button || !button->parentWidget())
+        return;
+    const QRect frame = button->geometry();
+    menu->popup(button->parentWidget()->mapToGlobal(QPoint(frame.right(), frame.bottom())));
 }
 
 void MVDocumentViewController::animateLeftPaneWidth(int width) { animatePaneWidth(0, width); }

@@ -3,8 +3,11 @@
 
 #include "MVDocumentViewController.h"
 
+#include "GXPDFDocSecurity.h"
 #include "GXPDFHeapLog.h"
 #include "MVDocument.h"
+#include "MVLocalization.h"
+#include "MVStatusCenter.h"
 #include "MVPageViewController.h"
 #include "UndoManager.h"
 
@@ -37,6 +40,32 @@ const QHash<QByteArray, Handler> &handlers()
         {"click_Fit_Width_MenuItem:", &C::click_Fit_Width_MenuItem},
         {"click_Fit_Height_MenuItem:", &C::click_Fit_Height_MenuItem},
         {"click_Fit_Visible_MenuItem:", &C::click_Fit_Visible_MenuItem},
+        {"click_Print_MenuItem:", &C::click_Print_MenuItem},
+        {"click_Send_File_MenuItem:", &C::click_Send_File_MenuItem},
+        {"click_Properties_MenuItem:", &C::click_Properties_MenuItem},
+        {"click_Edit_Text_Image_MenuItem:", &C::click_Edit_Text_Image_MenuItem},
+        {"click_Find_Next_MenuItem:", &C::click_Find_Next_MenuItem},
+        {"click_Find_Previous_MenuItem:", &C::click_Find_Previous_MenuItem},
+        // Clipboard and the context menus' general commands.
+        {"cut:", &C::cut},
+        {"copy:", &C::copy},
+        {"paste:", &C::paste},
+        {"delete:", &C::delete_},
+        {"selectAll:", &C::selectAll},
+        {"deselectAll:", &C::deselectAll},
+        {"toggleEditTextOrImage:", &C::toggleEditTextOrImage},
+        {"editTextAndImages:", &C::editTextAndImages},
+        {"selectTool:", &C::selectTool},
+        {"handTool:", &C::handTool},
+        {"previousPage:", &C::previousPage},
+        {"nextPage:", &C::nextPage},
+        {"print:", &C::print},
+        {"printPages:", &C::printPages},
+        {"documentProperties:", &C::documentProperties},
+        {"clickAddText:", &C::clickAddText},
+        {"clickAddImage:", &C::clickAddImage},
+        {"expandAll:", &C::expandAll},
+        {"collapseAll:", &C::collapseAll},
     };
     return table;
 }
@@ -71,12 +100,25 @@ bool MVDocumentViewController::validateAction(const QByteArray &action)
         return document && document->undoManager()->canUndo();
     if (action == "redo:")
         return document && document->undoManager()->canRedo();
-    // The clipboard and find commands come with their own tools.
-    if (action == "copy:" || action == "cut:" || action == "delete:" || action == "paste:" || action == "selectAll:" ||
-        action == "click_Find_Next_MenuItem:" || action == "click_Find_Previous_MenuItem:")
-        return false;
+    if (action == "copy:")
+        return isCopyEnabled();
+    if (action == "cut:")
+        return isCutEnable();
+    if (action == "delete:")
+        return isDeleteEnabled();
+    if (action == "paste:")
+        return isPasteEnable();
+    if (action == "selectAll:")
+        return isSelectAllEnabled();
+    // The find bar comes with its own issue: until then there is no finder.
+    if (action == "click_Find_Next_MenuItem:" || action == "click_Find_Previous_MenuItem:")
+        return m_pageViewController && m_pageViewController->finder() != nullptr;
     if (action == "click_Save_MenuItem:" || action == "click_Revet_MenuItem:")
         return document && document->hasModify();
+    if (action == "click_Print_MenuItem:") {
+        auto security = document ? document->docSecurity() : nullptr;
+        return security && security->canPrint();
+    }
     if (action == "click_First_Page_MenuItem:" || action == "click_Previous_Page_MenuItem:")
         return focus > 0;
     if (action == "click_Next_Page_MenuItem:" || action == "click_Last_Page_MenuItem:")
@@ -163,3 +205,32 @@ void MVDocumentViewController::click_Actual_Size_MenuItem(QAction *) { zoom(0); 
 void MVDocumentViewController::click_Fit_Width_MenuItem(QAction *) { zoom(1); }
 void MVDocumentViewController::click_Fit_Height_MenuItem(QAction *) { zoom(2); }
 void MVDocumentViewController::click_Fit_Visible_MenuItem(QAction *) { zoom(3); }
+
+void MVDocumentViewController::click_Edit_Text_Image_MenuItem(QAction *item)
+{
+    MVStatusCenter *center = MVStatusCenter::share();
+    const bool leaving = center->mainMode() == 2 && center->handleType() == 0;
+    center->beginStatusGroup();
+    center->setMainMode(leaving ? 1 : 2);
+    if (!leaving)
+        center->setHandleType(0);
+    center->setHandleObject(-1);
+    center->endStatusGroup();
+    if (item)
+        item->setText(getLocalizedString(leaving ? QStringLiteral("Edit Text & Images")
+                                                 : QStringLiteral("Close Edit Text & Images")));
+}
+
+// The find bar answers findNext and findPrevious once it exists; without it
+// (a null finder) the keys do nothing.
+void MVDocumentViewController::click_Find_Next_MenuItem(QAction *)
+{
+    if (!m_pageViewController || !m_pageViewController->finder())
+        return;
+}
+
+void MVDocumentViewController::click_Find_Previous_MenuItem(QAction *)
+{
+    if (!m_pageViewController || !m_pageViewController->finder())
+        return;
+}

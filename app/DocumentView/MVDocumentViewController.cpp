@@ -1,4 +1,5 @@
 #include "MVDocumentViewController.h"
+#include "MVTextSelector.h"
 
 #include "GXPDFHeapLog.h"
 #include "GXPDFPageLayout.h"
@@ -42,6 +43,7 @@ MVDocumentViewController::MVDocumentViewController(const std::shared_ptr<MVDocum
     : cocoa::ViewController(QStringLiteral("MVDocumentView"))
     , m_document(document)
 {
+    m_textSelector = std::make_unique<MVTextSelector>();
     document->setScale(1.0);
     document->setDelegate(this);
     setParagraphDetectMode(document->textLayoutInitMode());
@@ -240,15 +242,10 @@ long MVDocumentViewController::tryOpenDocument()
     auto document = m_document.lock();
     if (!document || !QFileInfo(document->filePath()).isFile())
         return 1;
-    // Other kinds of file are turned into PDF by the creation road, which is
-    // not here yet: until then they get the could-not-be-opened message.
+    // Other kinds of file are turned into PDF first, on a thread of their own.
     if (QFileInfo(document->filePath()).suffix().compare(QStringLiteral("pdf"), Qt::CaseInsensitive) != 0) {
-        MVMessageBox::showMessageBoxOkMessage(
-            MVProduct::defaultProduct()->fullProductName(),
-            getLocalizedString(
-                QStringLiteral("The document \"%@\" could not be opened. It may be damaged or be a invalid PDF file."))
-                .replace(QStringLiteral("%@"), document->filePath()));
-        return 1;
+        createDocument();
+        return 2;
     }
     return doingOpenDocument();
 }

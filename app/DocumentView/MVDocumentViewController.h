@@ -41,6 +41,7 @@ class MVProgressWindowController;
 class GXPDFProgress;
 class MVRedactionViewController;
 class MVSplitView;
+class MVTextSelector;
 class MVThumbnailViewController;
 class QAbstractButton;
 class QLabel;
@@ -104,6 +105,34 @@ public:
     bool saveDocument();
     bool saveDocumentAs();
     void revertDocument();
+    void printDocument(QObject *sender = nullptr);
+    // Mail: the unsaved-changes prompt first, then the file to the mail client.
+    void sendEmail();
+    void userSendMail();
+    // "Save" 1000, "Cancel" 1001, "Don't Save" 1002; asked only while the
+    // document can undo (1002 otherwise).
+    long runUnsavedChangesPrompt();
+    // Whether a command that hands the file on may go on: no changes, "Don't
+    // Save", or "Save" that left no unsaved changes.
+    bool saveChangesBeforeCommand();
+    // The save tool view's buttons.
+    void clickSaveButton(QObject *) { saveDocument(); }
+    void clickSaveAsButton(QObject *) { saveDocumentAs(); }
+
+    // Creating a PDF from another kind of file, on a background thread.
+    void createDocument();
+    // On the main thread, with the created file's URL when there is one.
+    void createDocumentFinish(bool created, const QUrl &url);
+    // The PDF data made from the file; empty when none could be made.
+    static QByteArray createdDocumentData(const QUrl &url);
+    // ~/Documents/<company> <product>; made when a document is written there.
+    static QString fileDirectoryPathForDocuments();
+    // "<folder>/<name>.pdf", else the first free "<folder>/<name>(n).pdf".
+    static QString targetPathForSourceInFolder(const QString &source, const QString &folder);
+    // Extensions turned into PDF page by page, lower case.
+    static const QStringList &imageExtensions();
+    // One temporary TIFF file per frame of the image; the caller removes them.
+    static QStringList imageEntityFiles(const QUrl &url);
 
     // View functions.
     void updateDocumentToolBar();
@@ -132,6 +161,8 @@ public:
                                                                   const std::shared_ptr<GXPDFPage> &page);
     // The last right-button press on any page, kept as a copy.
     void recordMouseEvent(QMouseEvent *event);
+    // View mode's context menu of the page area, at the point (global).
+    void popUpBlankAreaMenu(const QPoint &globalPoint);
     QMouseEvent *mouseEvent() const { return m_mouseEvent.get(); }
 
     void pageViewMouseDownPageIndexEvent(MVPageViewController *, qint64, QMouseEvent *) override;
@@ -193,6 +224,44 @@ public:
     void click_Fit_Width_MenuItem(QAction *);
     void click_Fit_Height_MenuItem(QAction *);
     void click_Fit_Visible_MenuItem(QAction *);
+    void click_Print_MenuItem(QAction *sender) { printDocument(sender); }
+    void click_Send_File_MenuItem(QAction *) { sendEmail(); }
+    void click_Properties_MenuItem(QAction *);
+    void click_Edit_Text_Image_MenuItem(QAction *item);
+    // Only while the find bar shows, expanded; there is none before the find-bar work.
+    void click_Find_Next_MenuItem(QAction *);
+    void click_Find_Previous_MenuItem(QAction *);
+
+    // Clipboard and general commands, dispatched by tool mode.
+    MVTextSelector *textSelector() const { return m_textSelector.get(); }
+    MVPageView *focusPageView() const;
+    bool isCopyEnabled() const;
+    bool isPasteEnable() const;
+    bool isCutEnable() const;
+    bool isDeleteEnabled() const;
+    bool isSelectAllEnabled() const;
+    // The first of the string, "MVAnnotPBoard" and "MVFieldPBoard" formats
+    // the clipboard holds; empty when none.
+    static QString firstAvailablePasteboardType();
+    void cut(QAction *);
+    void copy(QAction *);
+    void paste(QAction *);
+    void delete_(QAction *);
+    void selectAll(QAction *);
+    void deselectAll(QAction *);
+    void toggleEditTextOrImage(QAction *);
+    void editTextAndImages(QAction *);
+    void selectTool(QAction *);
+    void handTool(QAction *);
+    void previousPage(QAction *);
+    void nextPage(QAction *);
+    void print(QAction *) { printDocument(nullptr); }
+    void printPages(QAction *sender) { printDocument(sender); }
+    void documentProperties(QAction *);
+    void clickAddText(QAction *);
+    void clickAddImage(QAction *);
+    void expandAll(QAction *);
+    void collapseAll(QAction *);
 
     // MVStatusCenterDelegate
     QString indentifierOfStatus(MVStatusCenter *) override;
@@ -330,6 +399,7 @@ private:
                         const std::function<void(MVPageEventHandler *)> &call) const;
     std::shared_ptr<MVPageEventHandler> m_pageEventHandlers[3];
     std::unique_ptr<QMouseEvent> m_mouseEvent;
+    std::unique_ptr<MVTextSelector> m_textSelector;
 
     std::weak_ptr<MVDocument> m_document;
     std::unique_ptr<MVPageViewController> m_pageViewController;

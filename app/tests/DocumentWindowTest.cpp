@@ -151,9 +151,9 @@ TEST_F(DocumentWindowTest, OpensTabsInOrderFindsAnOpenFileAgainAndQuickButtonsFo
     EXPECT_EQ(window->tabBarView()->tabButton(0, QTabBar::RightSide), nullptr);
     EXPECT_NE(window->tabBarView()->tabButton(1, QTabBar::RightSide), nullptr);
     EXPECT_FALSE(window->tabShouldClose(0));
-    // Print and mail wait for their commands; help follows the document tab.
-    EXPECT_FALSE(window->printQuickBtn()->isEnabled());
-    EXPECT_FALSE(window->mailQuickBtn()->isEnabled());
+    // Print and mail follow the document's permissions; help follows the document tab.
+    EXPECT_TRUE(window->printQuickBtn()->isEnabled());
+    EXPECT_TRUE(window->mailQuickBtn()->isEnabled());
     EXPECT_TRUE(window->userQuickBtn()->isEnabled());
 
     // The same file under another spelling of its path is found, not reopened.
@@ -168,7 +168,7 @@ TEST_F(DocumentWindowTest, OpensTabsInOrderFindsAnOpenFileAgainAndQuickButtonsFo
     EXPECT_EQ(window->window()->windowTitle(), MVProduct::defaultProduct()->fullProductName());
     for (QWidget *button : {static_cast<QWidget *>(window->saveQuickBtn()), static_cast<QWidget *>(window->undoQuickBtn()),
                             static_cast<QWidget *>(window->redoQuickBtn()), static_cast<QWidget *>(window->printQuickBtn()),
-                            static_cast<QWidget *>(window->userQuickBtn())})
+                            static_cast<QWidget *>(window->mailQuickBtn()), static_cast<QWidget *>(window->userQuickBtn())})
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     EXPECT_EQ(MVStatusCenter::share()->mainMode(), -1);
     EXPECT_EQ(window->userGuideController()->recentPaths(), (QStringList{b->filePath(), a->filePath()}));
@@ -226,7 +226,9 @@ TEST_F(DocumentWindowTest, FilesThatDoNotOpenCloseTheirTabWithTheRightMessage)
             c.answers(script, &texts);
         const qsizetype expectedShown = script.remaining();
         const auto document = open(path(c.file));
-        EXPECT_EQ(script.remaining(), 0);
+        // Other kinds of file answer once their creation thread is back.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.remaining() == 0; }, 5000));
+        QTest::qWait(20);
         EXPECT_EQ(script.shown(), expectedShown);
         if (c.file.endsWith(QLatin1String(".txt")) || c.file.startsWith(QLatin1String("damaged"))) {
             EXPECT_TRUE(texts.join(' ').contains(QStringLiteral("could not be opened"))) << texts.join(' ').toStdString();

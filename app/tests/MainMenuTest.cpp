@@ -124,6 +124,10 @@ const char *const laterItems[] = {
     "click_Properties_MenuItem:",        "click_Edit_Text_Image_MenuItem:", "click_Zoom_In:",
     "click_Zoom_Out:"};
 
+// Answered by a document: enabled while one is focused.
+const QList<QByteArray> documentItems = {"click_Print_MenuItem:", "click_Send_File_MenuItem:", "deselectAll:",
+                                         "click_Properties_MenuItem:", "click_Edit_Text_Image_MenuItem:"};
+
 TEST_F(MainMenuTest, WithOnlyTheHomeTabDocumentItemsAreDisabled)
 {
     const QHash<QByteArray, bool> shown = lookThroughMenus();
@@ -156,7 +160,7 @@ TEST_F(MainMenuTest, WithADocumentLaterItemsStayOffAndTheMenuKeepsItsOwn)
     ASSERT_TRUE(menu()->delegate());
     const QHash<QByteArray, bool> shown = lookThroughMenus();
     for (const char *action : laterItems)
-        EXPECT_FALSE(shown.value(action)) << action;
+        EXPECT_EQ(shown.value(action), documentItems.contains(action)) << action;
     for (const char *action : {"click_Open_MenuItem:", "click_Blank_Document_MenuItem:", "click_Close_MenuItem:",
                                "click_Save_As_MenuItem:", "click_Full_Screen_Page_MenuItem:",
                                "click_License_Agreement_MenuItem:", "click_About_MenuItem:"})
@@ -190,7 +194,7 @@ TEST_F(MainMenuTest, EditTextAndImagesFollowsTheModeAndTheTestMenuIsForDebugBuil
         center->setMainMode(c.mode);
         center->setHandleType(c.handleType);
         center->endStatusGroup();
-        EXPECT_FALSE(menu()->validateMenuItem(editItem));
+        EXPECT_TRUE(menu()->validateMenuItem(editItem));
         EXPECT_EQ(editItem->text(), QString::fromLatin1(c.title));
     }
     EXPECT_FALSE(menu()->menuTitles().contains(QStringLiteral("Test")));

@@ -15,6 +15,7 @@
 #include "NotificationCenter.h"
 
 #include <QFileInfo>
+#include <QPrinter>
 #include <QWidget>
 
 #include <cmath>

@@ -12,7 +12,10 @@
 class GXPDFPage;
 class GXPDFProgress;
 class MVDocumentViewController;
+class MVPrintOperation;
 class MVProgressWindowController;
+class QPrinter;
+class QWidget;
 
 class MVDocument : public GXPDFDocument {
 public:
@@ -52,6 +55,13 @@ public:
 
     void revertDocumentToSaved() {}
 
+    // Printing. The printer (full page) keeps the last print's settings.
+    QPrinter *printInfo();
+    // The dialog with its tab and the print view, ready to run.
+    std::unique_ptr<MVPrintOperation> printOperationWithSettings(QWidget *parent);
+    // Runs the print operation; answers whether pages were printed.
+    bool printDocument(QWidget *parent);
+
     // A password to try before the user is asked for one; empty for none.
     void setKnownPassword(const QString &password) { m_knownPassword = password; }
     QString knownPassword() const { return m_knownPassword; }
@@ -67,6 +77,7 @@ private:
     std::unique_ptr<MVProgressWindowController> m_progressController;
     std::unique_ptr<MVDocumentViewController> m_documentViewController;
     std::shared_ptr<GXPDFProgress> m_pdfProgress;
+    std::unique_ptr<QPrinter> m_printInfo;
     bool m_saving = false;
     QString m_knownPassword;
 };

@@ -198,6 +198,18 @@ void MVDocumentWindowController::viewControllerSaveAs(MVDocumentViewController *
     MVDocumentController::share()->relayoutRecentViews();
 }
 
+void MVDocumentWindowController::viewControllerCreateDocumentFinish(MVDocumentViewController *controller,
+                                                                     MVDocument *document)
+{
+    // The tab now holds the created PDF: its name, and the window's title.
+    const int index = document ? indexOfDocument(document) : -1;
+    if (index < 0)
+        return;
+    relabelTab(index);
+    if (controller && selectedTabIndex() == index)
+        controller->updateDocumentToolBar();
+}
+
 void MVDocumentWindowController::relabelTab(int index)
 {
     const auto document = documentAtTab(index);

@@ -273,6 +273,8 @@ void MVDocumentWindowController::buildHeadView()
 
     connect(m_saveQuickBtn, &cocoa::Button::action, this, [this] { clickQuickToolBarSave(); });
     connect(m_openQuickBtn, &cocoa::Button::action, this, [this] { clickQuickToolBarOpen(); });
+    connect(m_printQuickBtn, &cocoa::Button::action, this, [this] { clickQuickToolBarPrint(); });
+    connect(m_mailQuickBtn, &cocoa::Button::action, this, [this] { clickQuickToolBarMail(); });
     connect(m_undoQuickBtn, &cocoa::Button::action, this, [this] { clickQuickToolBarUndo(); });
     connect(m_redoQuickBtn, &cocoa::Button::action, this, [this] { clickQuickToolBarRedo(); });
     connect(m_userQuickBtn, &cocoa::Button::action, this, [this] { clickQuickToolBarUser(); });
@@ -335,12 +337,22 @@ void MVDocumentWindowController::showOrHideCustomToolBar(const std::shared_ptr<M
 
 void MVDocumentWindowController::setQuickButtonsEnable(bool enable)
 {
-    // Print and mail wait for their commands.
-    for (QWidget *button : {static_cast<QWidget *>(m_saveQuickBtn), static_cast<QWidget *>(m_undoQuickBtn),
+    for (QWidget *button : {static_cast<QWidget *>(m_saveQuickBtn), static_cast<QWidget *>(m_printQuickBtn),
+                            static_cast<QWidget *>(m_mailQuickBtn), static_cast<QWidget *>(m_undoQuickBtn),
                             static_cast<QWidget *>(m_redoQuickBtn)})
         button->setEnabled(enable);
-    m_printQuickBtn->setEnabled(false);
-    m_mailQuickBtn->setEnabled(false);
+}
+
+void MVDocumentWindowController::clickQuickToolBarPrint()
+{
+    if (MVDocumentViewController *controller = focusDocViewController())
+        controller->printDocument(m_printQuickBtn);
+}
+
+void MVDocumentWindowController::clickQuickToolBarMail()
+{
+    if (MVDocumentViewController *controller = focusDocViewController())
+        controller->sendEmail();
 }
 
 void MVDocumentWindowController::clickQuickToolBarSave()
@@ -393,8 +405,8 @@ void MVDocumentWindowController::statusWillChangedNewStatus(MVStatusCenter *, co
         m_saveQuickBtn->setEnabled(document ? document->hasModify() : status->canSave());
         m_undoQuickBtn->setEnabled(document ? document->undoManager()->canUndo() : status->canUndo());
         m_redoQuickBtn->setEnabled(document ? document->undoManager()->canRedo() : status->canRedo());
-        m_printQuickBtn->setEnabled(false);
-        m_mailQuickBtn->setEnabled(false);
+        m_printQuickBtn->setEnabled(status->canPrint());
+        m_mailQuickBtn->setEnabled(status->canEmail());
         m_userQuickBtn->setEnabled(status->canCustomerService());
         m_iosPopularizeBtn->setEnabled(status->canCustomerService());
     }

@@ -81,6 +81,8 @@ public:
     void setQuickButtonsEnable(bool enable);
     void clickQuickToolBarSave();
     void clickQuickToolBarOpen();
+    void clickQuickToolBarPrint();
+    void clickQuickToolBarMail();
     void clickQuickToolBarUndo();
     void clickQuickToolBarRedo();
     void clickQuickToolBarUser();
@@ -114,6 +116,7 @@ public:
     // MVDocumentViewControllerDelegate
     void viewControllerOpenStatus(MVDocumentViewController *, long status) override;
     void viewControllerSaveAs(MVDocumentViewController *, const QUrl &url) override;
+    void viewControllerCreateDocumentFinish(MVDocumentViewController *controller, MVDocument *document) override;
     void viewControllerRevert(MVDocumentViewController *, MVDocument *document) override;
     bool isFocusViewController(MVDocumentViewController *controller) override;
     // MVStatusCenterDelegate

@@ -330,6 +330,11 @@ TEST_F(NewDocumentsTest, CapturesRunTheToolPerKindAndOpenOnlyARealPicture)
                 script.clickInBox(QStringLiteral("OK"));
             const int before = script.shown();
             MVDocumentController::share()->createDocumentFromScreenArea(kind);
+            // The message comes once the creation thread is back.
+            if (c.opens) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return script.shown() - before == 1; }, 5000));
+                QTest::qWait(20);
+            }
             const QList<QByteArray> args = readFile(record).trimmed().split('|');
             ASSERT_GE(args.size(), 4);
             EXPECT_EQ(args[2], kind == 0 ? "screen" : kind == 1 ? "window" : "area");

@@ -56,7 +56,9 @@ DrawResult drawBand(fz_context *ctx, fz_display_list *list, const QRect &pixels,
                            int(fz_pixmap_stride(ctx, scratch)), QImage::Format_ARGB32_Premultiplied);
         painter->save();
         painter->resetTransform();
-        painter->drawImage(QPoint(pixels.x(), top), image);
+        // A copy that owns its pixels: recording painters (a print preview's
+        // pictures) keep the image past this band's scratch memory.
+        painter->drawImage(QPoint(pixels.x(), top), image.copy());
         painter->restore();
     }
     fz_drop_pixmap(ctx, scratch);

@@ -1,0 +1,227 @@
+// Cut, copy, paste, delete and the selections, dispatched by tool mode, with
+// the rules that enable them; and the general commands of the context menus.
+// The annotation, field and paragraph variants come with their tools: until
+// then those branches only write the log line.
+
+#include "MVDocumentViewController.h"
+
+#include "GXPDFDocSecurity.h"
+#include "GXPDFHeapLog.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageAnnot.h"
+#include "MVDocument.h"
+#include "MVLeftSideBarController.h"
+#include "MVPageView.h"
+#include "MVPageViewController.h"
+#include "MVStatusCenter.h"
+#include "MVTextSelector.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+const QString kAnnotPBoard = QStringLiteral("MVAnnotPBoard");
+const QString kFieldPBoard = QStringLiteral("MVFieldPBoard");
+
+qint64 mainMode() { return MVStatusCenter::share()->currentStatus() ? MVStatusCenter::share()->mainMode() : -1; }
+
+bool isCommentOrLinkMode(qint64 mode) { return mode == 1 || mode == 4; }
+
+// The annotation layer shows one view per annotation of the page.
+bool pageHasAnnotViews(MVPageView *pageView)
+{
+    return pageView && pageView->pdfPage() && !pageView->pdfPage()->pageAnnots().isEmpty();
+}
+
+} // namespace
+
+MVPageView *MVDocumentViewController::focusPageView() const
+{
+    if (!m_pageViewController)
+        return nullptr;
+    return m_pageViewController->pageViewAtIndex(m_pageViewController->indexOfFocusPageView());
+}
+
+QString MVDocumentViewController::firstAvailablePasteboardType()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return QString();
+    if (data->hasText())
+        return QStringLiteral("text/plain");
+    if (data->hasFormat(kAnnotPBoard))
+        return kAnnotPBoard;
+    if (data->hasFormat(kFieldPBoard))
+        return kFieldPBoard;
+    return QString();
+}
+
+bool MVDocumentViewController::isCopyEnabled() const
+{
+    const qint64 mode = mainMode();
+    if (isCommentOrLinkMode(mode)) {
+        // Selected annotation views come with the annotation tools. Text
+        // leaves only where the document allows copying.
+        auto document = m_document.lock();
+        auto security = document ? document->docSecurity() : nullptr;
+        return !m_textSelector->selectedRects().isEmpty() && (!security || security->canCopy());
+    }
+    // Edit mode's single object and form mode's selected fields come with their tools.
+    return false;
+}
+
+bool MVDocumentViewController::isCutEnable() const
+{
+    // Modes 1 and 4: selected annotation views; 2: a selected text range; 3:
+    // selected fields. None exists before the tools do.
+    return false;
+}
+
+bool MVDocumentViewController::isDeleteEnabled() const { return false; }
+
+bool MVDocumentViewController::isSelectAllEnabled() const
+{
+    const qint64 mode = mainMode();
+    if (isCommentOrLinkMode(mode))
+        return pageHasAnnotViews(focusPageView());
+    return false;
+}
+
+bool MVDocumentViewController::isPasteEnable() const
+{
+    const qint64 mode = mainMode();
+    const QString first = firstAvailablePasteboardType();
+    if (isCommentOrLinkMode(mode))
+        return first == kAnnotPBoard;
+    if (mode == 3)
+        return first == kFieldPBoard;
+    // Mode 2 pastes at a text caret, which comes with the editing tools.
+    return false;
+}
+
+void MVDocumentViewController::cut(QAction *)
+{
+    GXPDFHeapLog::info(18, QStringLiteral("Cut"), QVariant());
+}
+
+void MVDocumentViewController::copy(QAction *)
+{
+    GXPDFHeapLog::info(18, QStringLiteral("Copy"), QVariant());
+    if (!isCommentOrLinkMode(mainMode()))
+        return;
+    const QString text = m_textSelector->selectedString();
+    if (text.isEmpty())
+        return; // the annotation tools copy their selection here
+    auto document = m_document.lock();
+    auto security = document ? document->docSecurity() : nullptr;
+    if (security && !security->canCopy())
+        return;
+    // The string type alone.
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void MVDocumentViewController::paste(QAction *)
+{
+    GXPDFHeapLog::info(18, QStringLiteral("Paste"), QVariant());
+}
+
+void MVDocumentViewController::delete_(QAction *)
+{
+    GXPDFHeapLog::info(18, QStringLiteral("Delete"), QVariant());
+}
+
+void MVDocumentViewController::selectAll(QAction *)
+{
+    GXPDFHeapLog::info(18, QStringLiteral("Select All"), QVariant());
+    if (!isCommentOrLinkMode(mainMode()))
+        return;
+    if (m_textSelector->selectedString().isNull())
+        return; // the annotation tools select every annotation here
+    if (MVPageView *pageView = focusPageView())
+        m_textSelector->selectAll(pageView);
+}
+
+void MVDocumentViewController::deselectAll(QAction *)
+{
+    GXPDFHeapLog::info(18, QStringLiteral("Deselect All"), QVariant());
+}
+
+void MVDocumentViewController::toggleEditTextOrImage(QAction *)
+{
+    MVStatusCenter *center = MVStatusCenter::share();
+    // Separate changes, not one group.
+    if (center->mainMode() == 2) {
+        center->setMainMode(1);
+        center->setHandleObject(-1);
+    } else {
+        center->setMainMode(2);
+        center->setHandleType(0);
+        center->setHandleObject(-1);
+    }
+}
+
+namespace {
+void setToolMode(qint64 mode, std::optional<qint64> handleType, qint64 handleObject)
+{
+    MVStatusCenter *center = MVStatusCenter::share();
+    center->beginStatusGroup();
+    center->setMainMode(mode);
+    if (handleType)
+        center->setHandleType(*handleType);
+    center->setHandleObject(handleObject);
+    center->endStatusGroup();
+}
+} // namespace
+
+void MVDocumentViewController::editTextAndImages(QAction *) { setToolMode(2, std::nullopt, -1); }
+void MVDocumentViewController::selectTool(QAction *) { setToolMode(1, std::nullopt, -1); }
+void MVDocumentViewController::handTool(QAction *) { setToolMode(0, std::nullopt, -1); }
+void MVDocumentViewController::clickAddText(QAction *) { setToolMode(2, 1, 100); }
+void MVDocumentViewController::clickAddImage(QAction *) { setToolMode(2, 1, 101); }
+
+void MVDocumentViewController::previousPage(QAction *)
+{
+    if (m_pageViewController && m_pageViewController->indexOfFocusPageView() > 0)
+        m_pageViewController->jumpToPointedPageView(m_pageViewController->indexOfFocusPageView() - 1);
+}
+
+void MVDocumentViewController::nextPage(QAction *)
+{
+    if (!m_pageViewController)
+        return;
+    const qint64 next = m_pageViewController->indexOfFocusPageView() + 1;
+    if (next < m_pageViewController->countOfPageViews())
+        m_pageViewController->jumpToPointedPageView(next);
+}
+
+void MVDocumentViewController::documentProperties(QAction *)
+{
+    if (m_leftSideBarController)
+        m_leftSideBarController->selectType(3);
+}
+
+void MVDocumentViewController::click_Properties_MenuItem(QAction *sender) { documentProperties(sender); }
+
+namespace {
+// Pop-ups of every annotation but links and the text-box kinds open or close.
+void setInitialOpenStatusOfAll(MVDocument *document, bool open)
+{
+    if (!document)
+        return;
+    for (long index = 0; index < document->pageCount(); ++index) {
+        auto page = document->pageAtIndex(index);
+        if (!page)
+            continue;
+        for (const auto &annot : page->pageAnnots()) {
+            const quint32 kind = annot ? annot->kind() : 0;
+            if (annot && (kind < 2 || kind > 5))
+                annot->setIsInitialOpenStatus(open);
+        }
+    }
+}
+} // namespace
+
+void MVDocumentViewController::expandAll(QAction *) { setInitialOpenStatusOfAll(m_document.lock().get(), true); }
+void MVDocumentViewController::collapseAll(QAction *) { setInitialOpenStatusOfAll(m_document.lock().get(), false); }

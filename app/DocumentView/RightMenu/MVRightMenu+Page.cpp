@@ -1,0 +1,104 @@
+// The page menus (empty page area, selected text) and the two menus of the
+// edit text and images mode.
+
+#include "MVRightMenu.h"
+
+#include "GXPDFDocSecurity.h"
+#include "MVDocument.h"
+#include "MVDocumentController.h"
+#include "MVDocumentWindowController.h"
+#include "MVLocalization.h"
+#include "MVMainMenuProtocol.h"
+#include "MVStatusCenter.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+QMenu *s_blankAreaMenu = nullptr;
+QMenu *s_textAreaMenu = nullptr;
+QMenu *s_elementSelectedMenu = nullptr;
+QMenu *s_elementUnselectedMenu = nullptr;
+const MVRightMenu::Row kSeparator{};
+} // namespace
+
+QMenu *MVRightMenu::blankAreaMenu()
+{
+    return keptMenu(s_blankAreaMenu, "blankAreaMenu",
+                    {{"Add sticky note", "addStickyNote:", 1000},
+                     {"Add Bookmark", "addBookmark:", 1001},
+                     kSeparator,
+                     {"Edit Text & Images", "editTextAndImages:", 1002},
+                     {"Add Text", "clickAddText:", 1003},
+                     {"Add Image", "clickAddImage:", 1004},
+                     kSeparator,
+                     {"Select Tool", "selectTool:", 1005},
+                     {"Hand Tool", "handTool:", 0},
+                     kSeparator,
+                     {"Previous Page", "previousPage:", 0},
+                     {"Next Page", "nextPage:", 0},
+                     kSeparator,
+                     {"Print", "print:", 0},
+                     kSeparator,
+                     {"Document Properties...", "documentProperties:", 0}});
+}
+
+QMenu *MVRightMenu::textAreaMenu()
+{
+    return keptMenu(s_textAreaMenu, "textAreaMenu",
+                    {{"Copy", "copy:", 2001, "c"},
+                     {"Select All", "selectAll:", 0, "a"},
+                     kSeparator,
+                     {"Highlight Text", "hightlightText:", 0},
+                     {"Strikethrough Text", "strikethroughText:", 0},
+                     {"Underline Text", "underlineText:", 0},
+                     kSeparator,
+                     {"Add Bookmark", "addBookmark:", 1001},
+                     {"Create Link", "createLink:", 0}});
+}
+
+QMenu *MVRightMenu::elementSelectedMenu()
+{
+    return keptMenu(s_elementSelectedMenu, "elementSelectedMenu",
+                    {{"Cut", "cut:", 2000, "x"},
+                     {"Copy", "copy:", 2001, "c"},
+                     {"Paste", "paste:", 2002, "v"},
+                     {"Delete", "delete:", 2003},
+                     kSeparator,
+                     {"Select All", "selectAll:", 0, "a"}});
+}
+
+QMenu *MVRightMenu::elementUnselectedMenu()
+{
+    QMenu *menu = keptMenu(s_elementUnselectedMenu, "elementUnselectedMenu",
+                           {{"Add Text", "clickAddText:", 1003},
+                            {"Add Image", "clickAddImage:", 1004},
+                            kSeparator,
+                            {"Text&Image Editing", "toggleEditTextOrImage:", 0}});
+    // Titled at each request, so it always says what it will do.
+    MVStatusCenter *center = MVStatusCenter::share();
+    const bool editing = center->currentStatus() && center->mainMode() == 2 && center->handleType() == 0;
+    menu->actions().constLast()->setText(menuTitle(getLocalizedString(
+        editing ? QStringLiteral("Close Edit Text & Images") : QStringLiteral("Text&Image Editing"))));
+    return menu;
+}
+
+void MVRightMenu::updatePagesBlankAreaMenu()
+{
+    MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController();
+    auto document = window ? window->focusDocument() : nullptr;
+    if (!s_blankAreaMenu || !document)
+        return;
+    auto security = document->originalDocSecurity();
+    if (!security)
+        return;
+    const bool canChange = security->canChangeDoc();
+    const bool canNotes = canChange && security->canAddNotes();
+    for (QAction *item : s_blankAreaMenu->actions()) {
+        const long tag = MVMenuItemTag(item);
+        if (tag >= 1001 && tag <= 1004)
+            item->setEnabled(item->isEnabled() && canChange);
+        else if (tag == 1000)
+            item->setEnabled(item->isEnabled() && canNotes);
+    }
+}

@@ -1,0 +1,143 @@
+#include "MVPDFPrintView.h"
+
+#include "GXPDFContentRender.h"
+#include "GXPDFFactory.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageManager.h"
+#include "MVDocument.h"
+#include "MVPrintAccessoryController.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrinter>
+
+#include <cmath>
+
+MVPDFPrintView::MVPDFPrintView(MVDocument *document, MVPrintAccessoryController *printfController)
+    : m_currDocument(document)
+    , m_printfController(printfController)
+{
+}
+
+MVPDFPrintView::~MVPDFPrintView() = default;
+
+bool MVPDFPrintView::knowsPageRange(QPrinter *printer, long *location, long *length)
+{
+    const QPageLayout layout = printer->pageLayout();
+    const QRectF paper = layout.fullRectPoints();
+    // The printer's unprintable edge, or the margins chosen when wider.
+    const QMarginsF minimum = layout.minimumMargins();
+    const QMarginsF chosen = layout.margins(QPageLayout::Point);
+    const QMarginsF margins(std::max(minimum.left(), chosen.left()), std::max(minimum.top(), chosen.top()),
+                            std::max(minimum.right(), chosen.right()), std::max(minimum.bottom(), chosen.bottom()));
+    m_paperSize = paper.size();
+    m_pageRect = QRectF(QPointF(0, 0), m_paperSize).marginsRemoved(margins);
+    if (location)
+        *location = 1;
+    if (length)
+        *length = m_currDocument ? m_currDocument->pageCount() : 0;
+    return true;
+}
+
+QRectF MVPDFPrintView::rectForPage(long pageNumber)
+{
+    m_currentPage = pageNumber;
+    auto manager = m_currDocument ? m_currDocument->pageManager() : nullptr;
+    m_page = manager ? manager->pageAtIndex(pageNumber - 1) : nullptr;
+    return m_pageRect;
+}
+
+QRectF MVPDFPrintView::destinationRect(const QRectF &imageable, const QSizeF &paper, const QSizeF &pageSize)
+{
+    if (pageSize.width() <= 0 || pageSize.height() <= 0 || imageable.isEmpty())
+        return {};
+    const double sw = pageSize.width();
+    const double sh = pageSize.height();
+    double width = imageable.width();
+    double height = width * sh / sw;
+    double left = 0;
+    double top = 0;
+    // Measured against the imageable height: against the paper's, a page a
+    // little taller than the imageable area would spill into the margin.
+    if (height > imageable.height()) {
+        height = std::round(imageable.height());
+        width = std::round(height * sw / sh);
+        left = std::round((paper.width() - width) * 0.5);
+        top = std::round(imageable.y());
+    } else {
+        left = std::round(imageable.x());
+        top = std::round((paper.height() - height) * 0.5);
+    }
+    // Whole points, grown outwards.
+    const double x0 = std::floor(left);
+    const double y0 = std::floor(top);
+    const double x1 = std::ceil(left + width);
+    const double y1 = std::ceil(top + height);
+    return QRectF(x0, y0, x1 - x0, y1 - y0);
+}
+
+void MVPDFPrintView::drawRect(QPainter *painter, const QRectF &)
+{
+    if (!painter || !m_page)
+        return;
+    auto factory = GXPDFFactory::shareFactory();
+    auto render = factory ? factory->createRender() : nullptr;
+    if (!render)
+        return;
+    const QRectF dest = destinationRect(m_pageRect, m_paperSize, m_page->showRect().size());
+    if (dest.isEmpty())
+        return;
+    painter->save();
+    // Points from here on; the device renders at the printer's own resolution.
+    const double dpi = painter->device() ? painter->device()->logicalDpiX() : 72.0;
+    painter->scale(dpi / 72.0, dpi / 72.0);
+    const long contentKind = m_printfController ? m_printfController->contentKind()
+                                                : MVPrintAccessoryController::contentKindForShowAnnotationKind(1);
+    if (auto device = render->createQuartzRenderDeviceContextKind(painter, nsVellum::IPDFRender::ContextPrinting)) {
+        // Rotation 0: the page's own rotation is already in its display matrix.
+        render->renderPageContentKindUsageKindRenderDeviceMatrixRenderPause(
+            m_page, contentKind, nsVellum::IPDFRender::UsagePrint, device, m_page->displayMatrixRotate(dest, 0),
+            nullptr);
+    }
+    painter->restore();
+}
+
+bool MVPDFPrintView::printToPrinter(QPrinter *printer)
+{
+    long location = 0;
+    long length = 0;
+    if (!printer || !knowsPageRange(printer, &location, &length) || length <= 0)
+        return false;
+    QList<long> pages;
+    const QPageRanges ranges = printer->pageRanges();
+    const bool ranged = printer->printRange() == QPrinter::PageRange && !ranges.isEmpty();
+    for (long number = location; number < location + length; ++number) {
+        if (!ranged || ranges.contains(int(number)))
+            pages << number;
+    }
+    if (pages.isEmpty())
+        return false;
+    // Printers that cannot make copies themselves get the pages again.
+    const int copies = printer->supportsMultipleCopies() ? 1 : std::max(1, printer->copyCount());
+    QList<long> sequence;
+    if (printer->collateCopies()) {
+        for (int copy = 0; copy < copies; ++copy)
+            sequence << pages;
+    } else {
+        for (long number : pages)
+            for (int copy = 0; copy < copies; ++copy)
+                sequence << number;
+    }
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    bool first = true;
+    for (long number : sequence) {
+        if (!first && !printer->newPage())
+            break;
+        first = false;
+        drawRect(&painter, rectForPage(number));
+    }
+    m_page.reset();
+    return painter.end();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Prints a document's pages: each page rendered through Folium at the
+// printer's resolution, fitted to the paper's imageable area with its
+// proportions kept.
+
+#include <QRectF>
+#include <QSizeF>
+
+#include <memory>
+
+class GXPDFPage;
+class MVDocument;
+class MVPrintAccessoryController;
+class QPainter;
+class QPrinter;
+
+class MVPDFPrintView {
+public:
+    // Neither is held: both outlive one print.
+    MVPDFPrintView(MVDocument *document, MVPrintAccessoryController *printfController);
+    ~MVPDFPrintView();
+
+    // Reads the printer's paper and imageable area (points); the range is
+    // pages 1 to the page count.
+    bool knowsPageRange(QPrinter *printer, long *location, long *length);
+    // Makes the page numbered from 1 the one to draw; answers the imageable area.
+    QRectF rectForPage(long pageNumber);
+    // Renders the current page onto the painter, whose units are the
+    // printer's device pixels.
+    void drawRect(QPainter *painter, const QRectF &rect);
+
+    // Where a page of the display size lands on the paper (points, y down),
+    // grown outwards to whole points. A page too tall for the imageable
+    // area at its width is fitted to the imageable height and centred
+    // across; otherwise it fills the imageable width, centred up and down.
+    static QRectF destinationRect(const QRectF &imageable, const QSizeF &paper, const QSizeF &pageSize);
+
+    // The whole print: the printer's page range (all pages without one) and
+    // copies. False when nothing could be printed.
+    bool printToPrinter(QPrinter *printer);
+
+    long currentPage() const { return m_currentPage; }
+    std::shared_ptr<GXPDFPage> page() const { return m_page; }
+    QRectF pageRect() const { return m_pageRect; }
+
+private:
+    MVDocument *m_currDocument = nullptr;
+    MVPrintAccessoryController *m_printfController = nullptr;
+    std::shared_ptr<GXPDFPage> m_page;
+    long m_currentPage = 0;
+    QRectF m_pageRect;
+    QSizeF m_paperSize;
+};

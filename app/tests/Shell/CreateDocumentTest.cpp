@@ -1,0 +1,66 @@
+// Files of other kinds: the created PDF's name, images split into one file
+// per frame, and the message when no PDF could be made.
+
+#include "DocumentWindowFixture.h"
+
+#include "MVDocumentViewController.h"
+#include "TestSupport.h"
+
+#include <QImage>
+#include <QImageReader>
+
+using namespace qwapptest;
+
+namespace {
+class CreateDocumentTest : public DocumentWindowFixture {};
+} // namespace
+
+TEST_F(CreateDocumentTest, CreatedDocumentsTakeTheFirstFreeName)
+{
+    const QString folder = m_dir.path();
+    const QString source = path(QStringLiteral("scan.png"));
+    EXPECT_EQ(MVDocumentViewController::targetPathForSourceInFolder(source, folder), folder + "/scan.pdf");
+    ASSERT_TRUE(writeFile(folder + "/scan.pdf", "x"));
+    ASSERT_TRUE(writeFile(folder + "/scan(1).pdf", "x"));
+    EXPECT_EQ(MVDocumentViewController::targetPathForSourceInFolder(source, folder), folder + "/scan(2).pdf");
+    EXPECT_TRUE(MVDocumentViewController::fileDirectoryPathForDocuments().startsWith(QDir::homePath() + "/Documents/"));
+}
+
+TEST_F(CreateDocumentTest, AnImageOfThreeFramesGivesThreeFiles)
+{
+    const QString tiff = path(QStringLiteral("frames.tiff"));
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("convert"),
+                              {QStringLiteral("-size"), QStringLiteral("12x8"), QStringLiteral("xc:red"),
+                               QStringLiteral("xc:lime"), QStringLiteral("xc:blue"), tiff}),
+              0);
+    const QStringList files = MVDocumentViewController::imageEntityFiles(QUrl::fromLocalFile(tiff));
+    ASSERT_EQ(files.size(), 3);
+    const QColor colours[] = {Qt::red, QColor(0, 255, 0), Qt::blue};
+    for (int i = 0; i < 3; ++i) {
+        QImageReader reader(files[i]);
+        EXPECT_EQ(reader.imageCount(), 1);
+        const QImage frame = reader.read();
+        EXPECT_EQ(frame.size(), QSize(12, 8));
+        EXPECT_EQ(frame.pixelColor(3, 3), colours[i]);
+        QFile::remove(files[i]);
+    }
+    EXPECT_TRUE(MVDocumentViewController::imageEntityFiles(QUrl::fromLocalFile(path(QStringLiteral("none.png"))))
+                    .isEmpty());
+}
+
+TEST_F(CreateDocumentTest, WithoutACreatorAnImageGetsTheMessageAndItsTabCloses)
+{
+    const QString png = path(QStringLiteral("photo.png"));
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(png));
+    ModalScript script;
+    QStringList texts;
+    script.clickInBox(QStringLiteral("OK"), &texts);
+    const auto document = openPath(png);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.remaining() == 0; }, 5000));
+    QTest::qWait(20);
+    EXPECT_TRUE(texts.join(' ').contains(QStringLiteral("could not be opened"))) << texts.join(' ').toStdString();
+    EXPECT_EQ(m_window->tabCount(), 1);
+    EXPECT_TRUE(MVDocumentController::share()->documents().isEmpty());
+}
