@@ -12,6 +12,7 @@
 #include "MVLocalization.h"
 #include "MVPageView.h"
 #include "ToolTipRegistry.h"
+#include "UndoManager.h"
 
 #include <QFont>
 
@@ -272,6 +273,10 @@ void MVAnnotBaseView::pdfPageAnnotUpdateAttribute(GXPDFPageAnnot *, QString sele
     MVGraphicObject *g = m_graphicObject.get();
     MVAnnotationPopTextView *note = m_popTextView;
     const quint32 kind = a.kind();
+    // Undo and redo replay every value the edit wrote: writing the derived
+    // ones again would record a second change and leave other values.
+    const cocoa::UndoManager *undo = a.undoManager();
+    const bool replaying = undo && (undo->isUndoing() || undo->isRedoing());
     if (selector == QLatin1String("setAuthor:")) {
         if (note) {
             note->setAuthor(a.author());
@@ -303,11 +308,14 @@ void MVAnnotBaseView::pdfPageAnnotUpdateAttribute(GXPDFPageAnnot *, QString sele
         if (g)
             g->setLineWidth(a.borderWidth());
         refreshShape();
-        if (!keepsRectOnWidthChange(kind))
-            correctAnnotRect();
-        adjustCalloutGraphic(m_pdfPageAnnot);
+        if (!replaying) {
+            if (!keepsRectOnWidthChange(kind))
+                correctAnnotRect();
+            adjustCalloutGraphic(m_pdfPageAnnot);
+        }
     } else if (selector == QLatin1String("setCalloutEndStyle:")) {
-        adjustCalloutGraphic(m_pdfPageAnnot);
+        if (!replaying)
+            adjustCalloutGraphic(m_pdfPageAnnot);
     } else if (selector == QLatin1String("setRect:")) {
         if (g)
             g->setBounds(a.rect());
@@ -328,7 +336,8 @@ void MVAnnotBaseView::pdfPageAnnotUpdateAttribute(GXPDFPageAnnot *, QString sele
                 g->setEndCapStyle(a.endStyle());
         }
         giveAnnotOutline();
-        correctAnnotRect();
+        if (!replaying)
+            correctAnnotRect();
     } else if (selector == QLatin1String("setFontSize:")) {
         if (g)
             g->setFontSizeText(a.fontSize());

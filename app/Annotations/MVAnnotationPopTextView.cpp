@@ -67,7 +67,7 @@ MVAnnotationPopTextView::MVAnnotationPopTextView(const QRect &frame, QWidget *pa
     m_btnClose->setMouseOnImage(cocoa::imageNamed(QStringLiteral("btn_enter_close.png")));
     m_btnClose->setDisableImage(cocoa::imageNamed(QStringLiteral("btn_disable_close.png")));
     m_btnClose->setMouseDownImage(cocoa::imageNamed(QStringLiteral("btn_click_close.png")));
-    connect(m_btnClose, &QAbstractButton::clicked, this, [this] {
+    connect(m_btnClose, &cocoa::Button::action, this, [this] {
         if (m_delegate)
             m_delegate->popTextViewClickClose(this, m_btnClose);
     });
