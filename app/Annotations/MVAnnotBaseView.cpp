@@ -51,16 +51,20 @@ MVAnnotBaseView::MVAnnotBaseView(const std::shared_ptr<GXPDFPageAnnot> &annot, M
     setAutoFillBackground(false);
     setGeometry(QRect());
     m_pdfPageAnnot->addDelegate(this);
+    m_kind = m_pdfPageAnnot->kind();
     m_graphicObject = MVGraphicObjectFactory::MVGraphicWithAnnotationItem(m_pdfPageAnnot);
     giveAnnotOutline();
-    addMosueTrackingArea();
     refreshHitAreas();
+    addMosueTrackingArea();
 }
 
 void MVAnnotBaseView::refreshHitAreas()
 {
     GXPDFPageAnnot &a = *m_pdfPageAnnot;
-    const quint32 kind = a.kind();
+    const quint32 kind = m_kind;
+    m_annotRect = a.rect();
+    if (m_pageView)
+        m_pageView->annotHitAreasChanged();
     m_pointHitRects.clear();
     m_rectHitRects.clear();
     auto quadRects = [](const QList<QList<QPointF>> &quads) {
@@ -75,7 +79,7 @@ void MVAnnotBaseView::refreshHitAreas()
         m_rectHitRects = m_pointHitRects;
         return;
     }
-    const QRectF r = a.rect();
+    const QRectF r = m_annotRect;
     m_rectHitRects = {r};
     if (kind == GXPDFPageAnnotKindRedaction) {
         const auto overlay = a.overlayQuadPoints();
@@ -128,7 +132,7 @@ void MVAnnotBaseView::setAnnotToolTips()
     m_toolTipTag = 0;
     m_tootTips.clear();
     QString text;
-    if (m_pdfPageAnnot->kind() == GXPDFPageAnnotKindLink) {
+    if (m_kind == GXPDFPageAnnotKindLink) {
         const long type = m_pdfPageAnnot->linkType();
         if (type == 1)
             text = m_pdfPageAnnot->linkURI();
@@ -142,12 +146,12 @@ void MVAnnotBaseView::setAnnotToolTips()
     }
     m_tootTips = text;
     if (m_pageView && !text.isEmpty())
-        m_toolTipTag = cocoa::ToolTipRegistry::addToolTipRect(m_pageView, m_pdfPageAnnot->rect().normalized(), text);
+        m_toolTipTag = cocoa::ToolTipRegistry::addToolTipRect(m_pageView, m_annotRect.normalized(), text);
 }
 
 void MVAnnotBaseView::addMosueTrackingArea()
 {
-    m_trackingRect = m_pdfPageAnnot->rect();
+    m_trackingRect = m_annotRect;
     m_trackingArea.install(cocoa::TrackingArea::MouseEnteredAndExited | cocoa::TrackingArea::ActiveInKeyWindow);
 }
 
@@ -224,11 +228,11 @@ void MVAnnotBaseView::correctAnnotRect()
 void MVAnnotBaseView::resetGraphic()
 {
     m_graphicObject = MVGraphicObjectFactory::MVGraphicWithAnnotationItem(m_pdfPageAnnot);
-    addMosueTrackingArea();
     // A zoom or a turn is no edit: the annotation gets its new outline in
     // memory and its stored rectangle and appearance stay as they are.
     giveAnnotOutline();
     refreshHitAreas();
+    addMosueTrackingArea();
     if (m_pdfPageAnnot->isInitialOpenStatus() && m_popTextView) {
         coverPageView();
         const QRectF r = correctPopRect();
@@ -317,8 +321,9 @@ void MVAnnotBaseView::pdfPageAnnotUpdateAttribute(GXPDFPageAnnot *, QString sele
         if (!replaying)
             adjustCalloutGraphic(m_pdfPageAnnot);
     } else if (selector == QLatin1String("setRect:")) {
+        refreshHitAreas();
         if (g)
-            g->setBounds(a.rect());
+            g->setBounds(m_annotRect);
         if (reshapesOnRectChange(kind))
             refreshShape();
         setAnnotToolTips();

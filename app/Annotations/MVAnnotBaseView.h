@@ -140,6 +140,9 @@ private:
     QString m_tootTips;
     cocoa::TrackingArea m_trackingArea;
     QRectF m_trackingRect;
+    // The annotation's kind and rectangle as last read (the engine's reads cost).
+    quint32 m_kind = 0;
+    QRectF m_annotRect;
     QList<QRectF> m_pointHitRects;
     QList<QRectF> m_rectHitRects;
     bool m_mouseInside = false;

@@ -72,25 +72,36 @@ void MVPageView::loadPageAnnots()
 
 void MVPageView::leaveAnnotsList()
 {
+    m_annotHitIndexValid = false;
     if (auto list = m_annotsList.lock())
         list->removeDelegate(this);
     m_annotsList.reset();
     // Children go with the page view; the lists must not name them after.
-    const QList<MVAnnotBaseView *> all = m_annotViews + m_selectedAnnotViews;
+    // A view may be in both lists: each goes once.
+    QList<MVAnnotBaseView *> all = m_annotViews;
+    for (MVAnnotBaseView *v : m_selectedAnnotViews)
+        if (!all.contains(v))
+            all.append(v);
     m_annotViews.clear();
     m_selectedAnnotViews.clear();
-    for (MVAnnotBaseView *v : all)
-        if (v && v->parent() == this && !m_annotViews.contains(v))
-            delete v;
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->parent() == this)
+            delete *it;
 }
 
 void MVPageView::removeAllAnnotViews()
 {
+    m_annotHitIndexValid = false;
     const QList<MVAnnotBaseView *> views = m_annotViews;
     m_annotViews.clear();
-    for (MVAnnotBaseView *v : views) {
+    // No view's own callback runs here (the page list calls this), so the
+    // views go at once: thousands of deferred deletions would each search
+    // the queue of posted events. The last child first is the cheapest.
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        MVAnnotBaseView *v = *it;
         v->removeFromSuperview();
-        releaseAnnotView(v);
+        if (!m_selectedAnnotViews.contains(v))
+            delete v;
     }
     m_hasLoadedAnnot = false;
 }
@@ -127,17 +138,21 @@ qsizetype MVPageView::subviewIndex(const QWidget *view) const
 
 void MVPageView::addAnnotSubview(MVAnnotBaseView *view)
 {
+    m_annotHitIndexValid = false;
     if (!view)
         return;
     m_annotViews.append(view);
     if (view->parent() != this)
         view->setParent(this);
-    view->raise();
+    // A view made for this page view is already its last child.
+    if (children().isEmpty() || children().last() != view)
+        view->raise();
     view->viewDidMoveToSuperview();
 }
 
 void MVPageView::removeAnnotSubview(MVAnnotBaseView *view)
 {
+    m_annotHitIndexValid = false;
     if (!view)
         return;
     m_annotViews.removeAll(view);
@@ -186,6 +201,7 @@ void MVPageView::annotSelectDidChange()
 
 void MVPageView::addSelectedAnnotView(MVAnnotBaseView *view)
 {
+    m_annotHitIndexValid = false;
     if (!view || m_selectedAnnotViews.contains(view))
         return;
     if (!m_annotViews.contains(view))
@@ -237,14 +253,17 @@ void MVPageView::selectAnnotViewAtRect(const QRectF &rect)
 
 MVAnnotBaseView *MVPageView::annotViewAtPoint(const QPointF &point) const
 {
+    if (!m_annotHitIndexValid) {
+        m_annotHitIndex.clear();
+        for (MVAnnotBaseView *v : m_annotViews)
+            for (const QRectF &r : v->pointHitRects())
+                m_annotHitIndex.emplace_back(r, v);
+        m_annotHitIndexValid = true;
+    }
     MVAnnotBaseView *candidate = nullptr;
     qsizetype candidateIndex = -1;
-    for (MVAnnotBaseView *v : m_annotViews) {
-        bool hit = false;
-        for (const QRectF &r : v->pointHitRects())
-            if ((hit = pointInRect(point, r)))
-                break;
-        if (!hit)
+    for (const auto &[r, v] : m_annotHitIndex) {
+        if (v == candidate || !pointInRect(point, r))
             continue;
         const qsizetype index = subviewIndex(v);
         if (!candidate || index > candidateIndex) {
@@ -361,6 +380,7 @@ void MVPageView::pdfPageAnnotsAddAnnots(GXPDFPageAnnots *list, GXPDFPageAnnotLis
 void MVPageView::pdfPageAnnotsInsertAnnotsPos(GXPDFPageAnnots *, GXPDFPageAnnotList annots,
                                               std::shared_ptr<GXPDFPageAnnot> pos)
 {
+    m_annotHitIndexValid = false;
     MVAnnotBaseView *posView = pos ? annotView(pos) : nullptr;
     for (const auto &a : annots) {
         if (!a)

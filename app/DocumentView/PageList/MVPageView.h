@@ -12,6 +12,8 @@
 #include "GXPDFPageAnnotsDelegate.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class GXPDFPage;
 class GXPDFPageAnnot;
@@ -109,6 +111,8 @@ public:
     static void setPageAnnotDefaultData(const std::shared_ptr<GXPDFPageAnnot> &annot);
     // The author of new annotations; stores the login name when unset.
     static QString annotationsAuthor();
+    // A view's hit areas changed: the flat index of the hit tests is rebuilt on next use.
+    void annotHitAreasChanged() { m_annotHitIndexValid = false; }
     // Position of a view among the page view's children; -1 when not one.
     qsizetype subviewIndex(const QWidget *view) const;
     // The painter of the paint in progress, for the did-draw handlers.
@@ -185,4 +189,7 @@ private:
     bool m_hasLoadedAnnot = false;
     std::weak_ptr<GXPDFPageAnnots> m_annotsList;
     QPainter *m_currentPainter = nullptr;
+    // Every point hit area of annotViews in list order, flat for speed.
+    mutable std::vector<std::pair<QRectF, MVAnnotBaseView *>> m_annotHitIndex;
+    mutable bool m_annotHitIndexValid = false;
 };
