@@ -26,8 +26,7 @@ public:
     // The text over a point; null when none.
     QString toolTipAt(const QPointF &point) const;
     qsizetype count() const { return qsizetype(m_tips.size()); }
-
-protected:
+    // Answers the view's tool-tip events over a rectangle.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
