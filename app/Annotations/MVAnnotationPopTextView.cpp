@@ -107,8 +107,6 @@ void MVAnnotationPopTextView::setTextView()
     if (old)
         m_textView->setPlainText(old->toPlainText());
     m_scrollView->setWidget(m_textView);
-    if (m_transparent)
-        setOpacityOf(m_textView, 0.85);
     applyPermissions();
 }
 
@@ -186,9 +184,9 @@ void MVAnnotationPopTextView::setBgColor(const QColor &color)
 void MVAnnotationPopTextView::setTransparent(bool transparent)
 {
     m_transparent = transparent;
-    const double opacity = transparent ? 0.85 : 1.0;
-    setOpacityOf(m_scrollView, opacity);
-    setOpacityOf(m_textView, opacity);
+    // The text view inside takes the scroll view's effect: a second one
+    // nested in it draws the text twice.
+    setOpacityOf(m_scrollView, transparent ? 0.85 : 1.0);
     update();
 }
 
