@@ -196,3 +196,35 @@ TEST(NoteViewTest, TextIsReadOnlyWhereTheNotesOwnFileForbidsChanges)
     EXPECT_TRUE(freeNote->textView()->isEditable());
     EXPECT_TRUE(freeNote->textView()->isSelectable());
 }
+
+TEST(NoteViewTest, StackedNotesPassTheLeaderOnlyOnceThePointerLeftTheUpperOne)
+{
+    NotePage p(annotfixture::everyKindPdf(0), QSizeF(400, 300));
+    ASSERT_TRUE(p.f.list);
+    p.view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&p.view));
+    const auto square = p.f.annotOfKind(8), circle = p.f.annotOfKind(9);
+    MVAnnotBaseView *lower = p.view.annotView(square), *upper = p.view.annotView(circle);
+    ASSERT_TRUE(lower && upper);
+    lower->popTextView();
+    upper->popTextView();
+    MVAnnotationPopTextView *lowerNote = lower->annotPopTextView(), *upperNote = upper->annotPopTextView();
+    ASSERT_TRUE(lowerNote && upperNote);
+    upperNote->raise();
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), upperNote->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(upperNote, &enter);
+    ASSERT_FALSE(upperNote->mouseHasExited());
+    EXPECT_TRUE(upper->isDrawDirectingArea()) << "entering the upper note takes the leader";
+
+    lower->popTextViewMouseEntered(lowerNote, nullptr);
+    EXPECT_FALSE(lower->isDrawDirectingArea()) << "the pointer is still over the upper note";
+    EXPECT_TRUE(upper->isDrawDirectingArea());
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(upperNote, &leave);
+    EXPECT_TRUE(upperNote->mouseHasExited());
+    lower->popTextViewMouseEntered(lowerNote, nullptr);
+    EXPECT_TRUE(lower->isDrawDirectingArea());
+    EXPECT_FALSE(upper->isDrawDirectingArea()) << "one leader at a time";
+}
