@@ -6,6 +6,8 @@
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
 
+#include <vellum/Ref.h>
+
 #include <cmath>
 
 double GXPDFPageAnnot::displayScale() const
@@ -79,6 +81,11 @@ QRectF GXPDFPageAnnot::popAnnotRect()
 
 void GXPDFPageAnnot::setPopAnnotRect(const QRectF &rect)
 {
+    // The note's place and open flag live in the pop-up: an annotation
+    // without one gets one, closed, so that the note can open at all.
+    if (!popup() && pdfPageAnnot())
+        if (auto made = nsVellum::Ref<nsVellum::IPDFAnnot>::adopt(pdfPageAnnot()->CreatePopup()))
+            m_popup = std::make_shared<GXPDFAnnot>(made.get(), pdfPage());
     setValue(&GXPDFPageAnnot::setPopAnnotRect, "setPopAnnotRect:", rect, popAnnotRect(), {.undo = false}, [&] {
         auto p = popup();
         if (auto ap = p ? p->appearance() : nullptr)

@@ -47,6 +47,7 @@ MVPageView::MVPageView(const QRectF &frame, QWidget *parent) : QWidget(parent)
 
 MVPageView::~MVPageView()
 {
+    leaveAnnotsList();
     stopMouseAnnimation();
     if (m_queue) {
         m_queue->cancel(this);
@@ -192,6 +193,7 @@ void MVPageView::paintEvent(QPaintEvent *event)
     if (m_delegate)
         m_delegate->willDrawRectRect(this, dirty);
     QPainter p(this);
+    m_currentPainter = &p;
     p.fillRect(rect(), Qt::white);
     if (!m_pageImage.isNull()) {
         QRectF target = m_pageImageRect;
@@ -211,6 +213,7 @@ void MVPageView::paintEvent(QPaintEvent *event)
         drawInputMarkedText(p);
     }
     drawTextFind(p);
+    m_currentPainter = nullptr;
     p.setPen(QPen(palette().color(QPalette::Mid), 1));
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
@@ -267,6 +270,7 @@ void MVPageView::mouseReleaseEvent(QMouseEvent *event)
 
 void MVPageView::mouseMoveEvent(QMouseEvent *event)
 {
+    trackAnnotViews(event->position(), event->modifiers());
     if (m_leftButtonDown && (event->buttons() & Qt::LeftButton)) {
         if (m_delegate)
             m_delegate->mouseDraggedEvent(this, event);
@@ -290,6 +294,7 @@ void MVPageView::leaveEvent(QEvent *)
     const QPointF global = QCursor::pos();
     QMouseEvent moved(QEvent::MouseMove, mapFromGlobal(global), global, Qt::NoButton, QApplication::mouseButtons(),
                       QApplication::keyboardModifiers());
+    trackAnnotViews(QPointF(-1e9, -1e9), moved.modifiers());
     if (m_delegate)
         m_delegate->mouseExitedEvent(this, &moved);
 }

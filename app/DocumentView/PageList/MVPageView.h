@@ -9,14 +9,22 @@
 #include <QRectF>
 #include <QWidget>
 
+#include "GXPDFPageAnnotsDelegate.h"
+
 #include <memory>
+#include <utility>
+#include <vector>
 
 class GXPDFPage;
+class GXPDFPageAnnot;
+class GXPDFPageAnnots;
+class MVAnnotBaseView;
 class MVPageRenderQueue;
 class MVPageViewDelegate;
+class QPainter;
 class QTimer;
 
-class MVPageView : public QWidget {
+class MVPageView : public QWidget, public GXPDFPageAnnotsDelegate {
     Q_OBJECT
 public:
     explicit MVPageView(const QRectF &frame, QWidget *parent = nullptr);
@@ -69,11 +77,11 @@ public:
     }
 
     // Layers the annotation, form and text-editing tools fill in.
-    virtual void loadPageAnnots() {}
+    virtual void loadPageAnnots();
     virtual void loadPageFields() {}
-    virtual void removeAllAnnotViews() {}
+    virtual void removeAllAnnotViews();
     virtual void removeAllFieldViews() {}
-    virtual void resetAnnotViews() {}
+    virtual void resetAnnotViews();
     virtual void resetFieldViews() {}
     virtual void cancelEditing() {}
     // Form field views lie over the page; a press on one is the field's.
@@ -82,6 +90,40 @@ public:
     QWidget *fieldViewAtPoint(const QPointF &point) const;
     qint64 markedLength() const { return m_markedLength; }
     QString markedText() const { return m_markedText; }
+
+    // ---- annotation layer (MVPageView+Annot.cpp) ----
+    bool hasLoadedAnnot() const { return m_hasLoadedAnnot; }
+    const QList<MVAnnotBaseView *> &annotViews() const { return m_annotViews; }
+    const QList<MVAnnotBaseView *> &selectedAnnotViews() const { return m_selectedAnnotViews; }
+    QList<std::shared_ptr<GXPDFPageAnnot>> selectedAnnots() const;
+    void addSelectedAnnotView(MVAnnotBaseView *view);
+    void removeSelectedAnnotView(MVAnnotBaseView *view);
+    void removeAllSelectedAnnotViews();
+    void selectAnnotViewAtPoint(const QPointF &point);
+    void selectAnnotViewAtRect(const QRectF &rect);
+    MVAnnotBaseView *annotViewAtPoint(const QPointF &point) const;
+    QList<MVAnnotBaseView *> annotViewAtRect(const QRectF &rect) const;
+    MVAnnotBaseView *annotView(const std::shared_ptr<GXPDFPageAnnot> &annot) const;
+    bool annotBaseViewHasExisted(const std::shared_ptr<GXPDFPageAnnot> &annot) const;
+    void addAnnotSubview(MVAnnotBaseView *view);
+    void removeAnnotSubview(MVAnnotBaseView *view);
+    MVAnnotBaseView *newAnnotBaseView(quint32 kind);
+    static void setPageAnnotDefaultData(const std::shared_ptr<GXPDFPageAnnot> &annot);
+    // The author of new annotations; stores the login name when unset.
+    static QString annotationsAuthor();
+    // A view's hit areas changed: the flat index of the hit tests is rebuilt on next use.
+    void annotHitAreasChanged() { m_annotHitIndexValid = false; }
+    // Position of a view among the page view's children; -1 when not one.
+    qsizetype subviewIndex(const QWidget *view) const;
+    // The painter of the paint in progress, for the did-draw handlers.
+    QPainter *currentPainter() const { return m_currentPainter; }
+
+    // GXPDFPageAnnotsDelegate.
+    void pdfPageAnnotsNewAnnots(GXPDFPageAnnots *list, GXPDFPageAnnotList annots) override;
+    void pdfPageAnnotsAddAnnots(GXPDFPageAnnots *list, GXPDFPageAnnotList annots) override;
+    void pdfPageAnnotsInsertAnnotsPos(GXPDFPageAnnots *list, GXPDFPageAnnotList annots,
+                                      std::shared_ptr<GXPDFPageAnnot> pos) override;
+    void pdfPageAnnotsRemoveAnnots(GXPDFPageAnnots *list, GXPDFPageAnnotList annots) override;
 
     // Edit commands, passed to the delegate with this view.
     void undo();
@@ -115,6 +157,12 @@ protected:
 
 private:
     void renderPage(const QRectF &rect);
+    // Annotation views hear the pointer through the page view's moves.
+    void trackAnnotViews(const QPointF &point, Qt::KeyboardModifiers modifiers);
+    void annotSelectDidChange();
+    // Deletes a view that neither list holds any more.
+    void releaseAnnotView(MVAnnotBaseView *view);
+    void leaveAnnotsList();
     void mouseAnimation();
     void setImageBytes(qint64 bytes);
 
@@ -136,4 +184,12 @@ private:
     qint64 m_markedLength = 0;
     QString m_markedText;
     QList<QPointer<QWidget>> m_fieldViews;
+    QList<MVAnnotBaseView *> m_annotViews;
+    QList<MVAnnotBaseView *> m_selectedAnnotViews;
+    bool m_hasLoadedAnnot = false;
+    std::weak_ptr<GXPDFPageAnnots> m_annotsList;
+    QPainter *m_currentPainter = nullptr;
+    // Every point hit area of annotViews in list order, flat for speed.
+    mutable std::vector<std::pair<QRectF, MVAnnotBaseView *>> m_annotHitIndex;
+    mutable bool m_annotHitIndexValid = false;
 };

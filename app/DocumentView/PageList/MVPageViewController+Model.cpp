@@ -104,6 +104,13 @@ void MVPageViewController::pdfPageUpdateDisplay(GXPDFPage *page, QList<std::shar
     updatePageViewDisplay({page});
 }
 
+// Regenerated annotation appearances (and undo or redo of an annotation
+// change) must reach the page image too.
+void MVPageViewController::pdfPageUpdateDisplay(GXPDFPage *page, QList<std::shared_ptr<GXPDFPageAnnot>>)
+{
+    updatePageViewDisplay({page});
+}
+
 void MVPageViewController::pdfPageUpdatePart(GXPDFPage *page, QRectF)
 {
     MVPageView *view = page && m_pageListView ? m_pageListView->existingPageViewAtIndex(page->pageNum() - 1) : nullptr;

@@ -105,6 +105,7 @@ public:
     // Model notices.
     void pdfPageUpdateDisplay(GXPDFPage *page, std::nullptr_t) override;
     void pdfPageUpdateDisplay(GXPDFPage *page, QList<std::shared_ptr<GXPDFPageField>>) override;
+    void pdfPageUpdateDisplay(GXPDFPage *page, QList<std::shared_ptr<GXPDFPageAnnot>>) override;
     void pdfPageUpdatePart(GXPDFPage *page, QRectF rect) override;
     QWidget *viewOfPage(GXPDFPage *page) override;
     void pdfPageManagerInsertPagesPositon(GXPDFPageManager *, Pages pages, qint64 position) override;

@@ -464,6 +464,10 @@ public:
     // The grouped StrikeOut of a replace element; null otherwise.
     virtual IPDFAnnot *GetGroupAnnot() = 0;
     virtual IPDFAnnot *GetPopup() = 0;
+    // The pop-up, made when there is none: /Subtype /Popup, /Parent, an
+    // empty /Rect, /Open false, named by the element's /Popup and placed
+    // after the element in /Annots (or taken along when it is added).
+    virtual IPDFAnnot *CreatePopup() = 0;
     virtual IPDFReplyCollection *GetReplies() = 0;
     virtual bool SetReplies(IPDFReplyCollection *replies) = 0;
     virtual IPDFReviewCollection *GetReviews() = 0;

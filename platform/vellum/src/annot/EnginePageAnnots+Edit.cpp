@@ -97,6 +97,54 @@ IPDFPageAnnot *EnginePageAnnot::Clone()
     return owner ? new (std::nothrow) EnginePageAnnot(std::move(owner), m_page) : nullptr;
 }
 
+IPDFAnnot *EnginePageAnnot::CreatePopup()
+{
+    if (IPDFAnnot *existing = GetPopup())
+        return existing;
+    {
+        ANNOT_LOCK_OR(m_owner, nullptr)
+        pdf_document *doc = m_owner->doc()->pdf();
+        pdf_obj *parent = m_owner->object();
+        pdf_obj *parentDict = m_owner->dict(ctx);
+        if (!pdf_is_indirect(ctx, parent) || !pdf_is_dict(ctx, parentDict)) {
+            setLastError(Result::InvalidOperation);
+            return nullptr;
+        }
+        pdf_obj *annots = pdf_dict_get(ctx, m_page->dict(ctx), PDF_NAME(Annots));
+        int at = -1;
+        for (int i = 0, n = pdf_array_len(ctx, annots); i < n && at < 0; ++i)
+            if (sameObject(ctx, pdf_array_get(ctx, annots, i), parent))
+                at = i;
+        pdf_obj *ref = nullptr;
+        const bool ok = fzGuard(ctx, [&] {
+            pdf_obj *dict = pdf_new_dict(ctx, doc, 6);
+            ref = pdf_add_object_drop(ctx, doc, dict);
+            pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(Annot));
+            pdf_dict_put(ctx, dict, PDF_NAME(Subtype), PDF_NAME(Popup));
+            pdf_dict_put(ctx, dict, PDF_NAME(Parent), parent);
+            pdf_dict_put_rect(ctx, dict, PDF_NAME(Rect), fz_make_rect(0, 0, 0, 0));
+            pdf_dict_put_bool(ctx, dict, PDF_NAME(Open), 0);
+            if (pdf_obj *page = pdf_dict_get(ctx, parentDict, PDF_NAME(P)))
+                pdf_dict_put(ctx, dict, PDF_NAME(P), page);
+            pdf_dict_put(ctx, parentDict, PDF_NAME(Popup), ref);
+            if (at >= 0)
+                pdf_array_insert(ctx, annots, ref, at + 1);
+        });
+        if (!ok) {
+            pdf_drop_obj(ctx, ref);
+            return nullptr;
+        }
+        AnnotObjectPtr popupOwner = keepAnnotObject(m_owner->doc(), ref);
+        pdf_drop_obj(ctx, ref);
+        if (!popupOwner)
+            return nullptr;
+        // An element not on its page yet takes its pop-up along when added.
+        if (at < 0)
+            m_detached.push_back(popupOwner);
+        return new (std::nothrow) EngineAnnot(popupOwner);
+    }
+}
+
 IPDFPageAnnotCollection *EnginePageAnnots::GetAnnots()
 {
     std::vector<Ref<IPDFPageAnnot>> items;

@@ -13,6 +13,7 @@ public:
     IPDFAnnot *GetAnnot() override { return new (std::nothrow) EngineAnnot(m_owner); }
     IPDFAnnot *GetGroupAnnot() override;
     IPDFAnnot *GetPopup() override;
+    IPDFAnnot *CreatePopup() override;
     IPDFReplyCollection *GetReplies() override;
     bool SetReplies(IPDFReplyCollection *replies) override;
     IPDFReviewCollection *GetReviews() override;
