@@ -10,9 +10,10 @@ function(qw_sources out dir)
 endfunction()
 
 # qw_test(<name> DIR <dir> LIBS <libs...>): one GoogleTest executable for all
-# *.cpp in <dir>, registered as one ctest entry.
+# *.cpp in <dir>, registered as one ctest entry (SPLIT_CORPUS: its *Corpus*
+# suites as a second one).
 function(qw_test name)
-  cmake_parse_arguments(T "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "SPLIT_CORPUS" "DIR" "LIBS" ${ARGN})
   if(NOT QW_BUILD_TESTS)
     return()
   endif()
@@ -25,8 +26,17 @@ function(qw_test name)
   target_compile_definitions(${name} PRIVATE
       QW_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared"
       QW_TEST_DATA_DIR="${T_DIR}/data")
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
+  set(entries ${name})
+  if(T_SPLIT_CORPUS)
+    # The real-world file suites run as their own entry, beside the rest, so
+    # a sanitizer build on two cores keeps each within its time limit.
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=-*Corpus*)
+    add_test(NAME ${name}_corpus COMMAND ${name} --gtest_filter=*Corpus*)
+    list(APPEND entries ${name}_corpus)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set_tests_properties(${entries} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1"
       TIMEOUT 900)
 endfunction()
