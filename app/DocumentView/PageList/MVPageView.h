@@ -3,6 +3,8 @@
 // one arrives) and the overlays of the current tool mode, and passes its
 // events to its delegate, the page list view.
 
+#include "MVPageRenderRequester.h"
+
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -16,7 +18,7 @@ class MVPageRenderQueue;
 class MVPageViewDelegate;
 class QTimer;
 
-class MVPageView : public QWidget {
+class MVPageView : public QWidget, public MVPageRenderRequester {
     Q_OBJECT
 public:
     explicit MVPageView(const QRectF &frame, QWidget *parent = nullptr);
@@ -36,7 +38,7 @@ public:
     QRectF pageImageRect() const { return m_pageImageRect; }
     void setPageImageRect(const QRectF &rect) { m_pageImageRect = rect; }
     // The queue's answer to a render of this view.
-    void receivePageImage(const QImage &image, const QRectF &rect, const QSizeF &frameSize);
+    void receivePageImage(const QImage &image, const QRectF &rect, const QSizeF &frameSize) override;
 
     void updateImageToDisplay();
     void updateImageToDisplayWithStepping();
