@@ -23,10 +23,11 @@ struct MVPageRenderQueue::Job {
 
 MVPageRenderQueue::MVPageRenderQueue(int workers, QObject *parent) : QObject(parent)
 {
-    // Two at most: more renders at once contend for the engine's shared
-    // caches and locks, and make each visible page arrive later.
+    // Workers draw pages of an unchanged document from copies of their own
+    // and scale with the cores; four at most keep the copies' memory
+    // bounded, and one core stays with the main thread.
     if (workers <= 0)
-        workers = std::clamp(QThread::idealThreadCount() - 1, 1, 2);
+        workers = std::clamp(QThread::idealThreadCount() - 1, 1, 4);
     // Renderers are made here, one per worker; the engine gives each thread
     // a context of its own.
     for (int i = 0; i < workers; ++i) {

@@ -155,6 +155,14 @@ TEST(ThumbnailGridTest, ClicksModifiersAndKeys)
     }
     EXPECT_EQ(p.pages()->count(), 7);
 
+    // The drag picture: the selected cells as they are drawn, or ours.
+    grid->setSelectedIndexes({1, 5});
+    EXPECT_EQ(grid->dragAreaForSelectedPages(), p.cell(1)->frame().united(p.cell(5)->frame()));
+    EXPECT_EQ(grid->dragImageForSelectedPages().deviceIndependentSize(), grid->dragAreaForSelectedPages().size());
+    grid->cancelAllSelected();
+    EXPECT_TRUE(grid->dragAreaForSelectedPages().isNull());
+    EXPECT_FALSE(grid->dragImageForSelectedPages().isNull());
+
     // A right click selects the nearest page alone and tells the document view.
     QTest::mouseClick(grid, Qt::RightButton, {}, p.imageCentre(4));
     EXPECT_EQ(grid->selectedIndexes(), QList<qint64>{4});

@@ -59,8 +59,9 @@ TEST(ThumbnailPanelTest, OnlyCellsInSightGetPicturesOffTheMainThread)
         if (auto *call = dynamic_cast<cocoa::InvocationOperation *>(op.get()))
             ++perCell[call->arguments().value(0).value<QObject *>()];
     EXPECT_EQ(perCell.size(), size_t(visible.size()));
-    for (const auto &[cell, n] : perCell)
+    for (const auto &[cell, n] : perCell) {
         EXPECT_EQ(n, 1);
+    }
 
     // The scroller's coming may change the columns: what counts is what is
     // in sight once all is done.
@@ -86,8 +87,9 @@ TEST(ThumbnailPanelTest, OnlyCellsInSightGetPicturesOffTheMainThread)
     ASSERT_TRUE(p.settle());
     EXPECT_EQ(p.withImages(), last);
     for (qint64 i : passed) {
-        if (!last.contains(i))
+        if (!last.contains(i)) {
             EXPECT_TRUE(p.cell(i)->pageImage().isNull()) << i;
+        }
     }
     EXPECT_EQ(p.queue()->counters().queued, last.size());
 }
@@ -347,4 +349,28 @@ TEST(ThumbnailPanelTest, DocumentViewAndPanelFollowEachOther)
     cocoa::OperationQueue::mainQueue()->setSuspended(false);
     QTest::qWait(50);
     EXPECT_EQ(cocoa::OperationQueue::mainQueue()->executedCount(), ran);
+}
+
+TEST(ThumbnailPanelTest, DropInAMarginNextToThePlaceholderGoesWhereItStands)
+{
+    // Two columns from x 21; rows of 168 from y 5.
+    Panel p(thumbtest::numberedPdf(10), QSize(250, 2000));
+    ASSERT_TRUE(p.settle());
+    const auto original = p.pages()->pages();
+    MVThumbnailMatrix *grid = p.grid();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, p.imageCentre(0));
+    QTest::mousePress(grid, Qt::LeftButton, {}, p.imageCentre(0));
+    ASSERT_EQ(grid->mouseMode(), 2);
+    std::unique_ptr<QMimeData> data(grid->pagesMimeData());
+    QDragEnterEvent enter(QPoint(177, 425), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid, &enter);
+    // Over page 6: the placeholder takes its place, after page 5.
+    QDragMoveEvent move(QPoint(177, 425), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid, &move);
+    ASSERT_EQ(grid->subviews().indexOf(grid->blankThumbnailCell()), 4);
+    // Dropped in the right margin beside page 5, now followed by the placeholder.
+    QDropEvent drop(QPointF(245, 257), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid, &drop);
+    EXPECT_EQ(p.pages()->pages().indexOf(original[0]), 4);
+    EXPECT_EQ(grid->selectedIndexes(), QList<qint64>{4});
 }

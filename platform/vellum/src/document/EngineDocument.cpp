@@ -334,6 +334,7 @@ void EngineDocument::dropContent()
     // Parsed content holds objects of the document: drop it first.
     m_contentStore.reset();
     m_decorations.reset();
+    m_openedBytes.reset();
     m_pageMap.invalidate();
     if (m_pdf) {
         fz_context *ctx = threadContext();
@@ -700,5 +701,41 @@ int EngineDocument::pageIndexOfObject(fz_context *ctx, int objectNumber)
 }
 
 pdf_page *EngineDocument::loadPage(fz_context *ctx, int index) { return loadPdfPage(ctx, m_pdf, index); }
+
+} // namespace nsVellum::engine
+
+namespace nsVellum::engine {
+
+std::shared_ptr<const std::vector<unsigned char>> EngineDocument::unchangedBytes(fz_context *ctx)
+{
+    if (!m_pdf || !m_stream || m_pdf->crypt)
+        return nullptr;
+    int changed = 1;
+    fz_var(changed);
+    fz_try(ctx) changed = pdf_has_unsaved_changes(ctx, m_pdf);
+    fz_catch(ctx) changed = 1;
+    if (changed)
+        return nullptr;
+    if (m_openedBytes && m_openedBytesGeneration == m_generation)
+        return m_openedBytes;
+    m_openedBytes.reset();
+    // The parser's reader seeks back to where it was before its next read.
+    const int64_t length = m_stream->GetLength();
+    if (length <= 0 || m_stream->Seek(0, IPDFStream::SeekBegin) != 0)
+        return nullptr;
+    auto bytes = std::make_shared<std::vector<unsigned char>>(size_t(length));
+    size_t done = 0;
+    while (done < bytes->size()) {
+        const size_t n = m_stream->Read(bytes->data() + done, bytes->size() - done);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    if (done != bytes->size())
+        return nullptr;
+    m_openedBytes = std::move(bytes);
+    m_openedBytesGeneration = m_generation;
+    return m_openedBytes;
+}
 
 } // namespace nsVellum::engine
