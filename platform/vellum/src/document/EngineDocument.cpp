@@ -716,12 +716,17 @@ std::shared_ptr<const std::vector<unsigned char>> EngineDocument::unchangedBytes
     fz_catch(ctx) changed = 1;
     if (changed)
         return nullptr;
-    if (m_openedBytes && m_openedBytesGeneration == m_generation)
+    // Read once per opening; a refusal holds as long.
+    if (m_openedBytesGeneration == m_generation)
         return m_openedBytes;
     m_openedBytes.reset();
+    m_openedBytesGeneration = m_generation;
     // The parser's reader seeks back to where it was before its next read.
+    // A very large file is not held twice: its pages draw through the
+    // shared document.
+    constexpr int64_t kLargestCopied = int64_t(256) << 20;
     const int64_t length = m_stream->GetLength();
-    if (length <= 0 || m_stream->Seek(0, IPDFStream::SeekBegin) != 0)
+    if (length <= 0 || length > kLargestCopied || m_stream->Seek(0, IPDFStream::SeekBegin) != 0)
         return nullptr;
     auto bytes = std::make_shared<std::vector<unsigned char>>(size_t(length));
     size_t done = 0;
@@ -734,7 +739,6 @@ std::shared_ptr<const std::vector<unsigned char>> EngineDocument::unchangedBytes
     if (done != bytes->size())
         return nullptr;
     m_openedBytes = std::move(bytes);
-    m_openedBytesGeneration = m_generation;
     return m_openedBytes;
 }
 
