@@ -78,7 +78,6 @@ struct WorkerDocument {
             buffer = fz_new_buffer_from_shared_data(ctx, data->data(), data->size());
             stream = fz_open_buffer(ctx, buffer);
             doc = pdf_open_document_with_stream(ctx, stream);
-            pdf_load_page_tree(ctx, doc);
         }
         fz_always(ctx)
         {
@@ -89,7 +88,7 @@ struct WorkerDocument {
         {
             pdf_drop_document(ctx, doc);
             doc = nullptr;
-        }
+            }
         if (!doc) {
             drop();
             return false;
