@@ -16,7 +16,11 @@
 #include "MVThumbnailViewController.h"
 #include "MVViewControllerDelegate.h"
 
+#include "GXPDFPage.h"
+#include "GXPDFPageManager.h"
 #include "GXPDFStream.h"
+
+#include <vellum/Render.h>
 
 #include "OperationQueue.h"
 
@@ -81,6 +85,7 @@ double timePanel(MVThumbnailViewController &panel, int workers, double *renderSe
     MVPageRenderQueue queue(workers);
     panel.setRenderQueue(&queue);
     MVThumbnailView *view = panel.thumbnailView();
+    nsVellum::ResetPdfRenderTimings();
     int delivered = 0;
     queue.setRequesterDeliveredHook([&](MVPageRenderRequester *) { ++delivered; });
     const auto start = Clock::now();
@@ -93,8 +98,11 @@ double timePanel(MVThumbnailViewController &panel, int workers, double *renderSe
             dispatched = seconds(start);
     }
     const double elapsed = seconds(start);
-    std::printf("  %d workers: requests all run after %.3f s, last picture after %.3f s\n", workers, dispatched,
-                elapsed);
+    const nsVellum::TPDFRenderTimings t = nsVellum::GetPdfRenderTimings();
+    std::printf("  %d workers: requests all run after %.3f s, last picture after %.3f s; %lld renders (%lld from "
+                "copies): lock wait %.3f s, recording %.3f s, drawing %.3f s\n",
+                workers, dispatched, elapsed, (long long)t.renders, (long long)t.fromCopies, t.lockWaitSeconds,
+                t.recordSeconds, t.drawSeconds);
     *renderSeconds = queue.counters().renderSeconds;
     for (MVThumbnailViewCell *cell : view->thumbnailCells())
         if (cell->pageImage().isNull()) {
@@ -203,7 +211,17 @@ int main(int argc, char **argv)
         alone = std::min(alone, renderMuPdf(path));
         aloneAll = std::min(aloneAll, renderMuPdfThreads(path, cores));
     }
+    // The same once the document has changed: every page then goes the
+    // shared road, as every render did before the copies.
+    std::printf("changed document (the shared road):\n");
+    owner.doc->pageManager()->rotatePagesDegreesProgress({owner.doc->pageManager()->pageAtIndex(0)}, 90, nullptr);
+    double shared1 = 0, sharedAll = 0, render = 0;
+    shared1 = timePanel(*panel, 1, &render);
+    sharedAll = timePanel(*panel, cores, &render);
+
     std::printf("document: %ld pages made from %s\n", owner.doc->pageCount(), qPrintable(QFileInfo(source).fileName()));
+    std::printf("shared road: 1 worker %.3f s, %d workers %.3f s, ratio %.2f\n", shared1, cores, sharedAll,
+                (shared1 / sharedAll) / cores);
     std::printf("1 worker: %.3f s (renders %.3f s)\n", one, oneRender);
     std::printf("%d workers: %.3f s (renders %.3f s summed)\n", cores, all, allRender);
     std::printf("MuPDF alone, 1 thread: %.3f s\n", alone);

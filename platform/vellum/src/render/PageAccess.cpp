@@ -1,5 +1,7 @@
 #include "DrawAccess.h"
 
+#include "vellum/Render.h"
+
 #include "core/EngineContext.h"
 #include "document/EngineDocument.h"
 #include "page/EngineDocPage.h"
@@ -7,6 +9,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -101,6 +105,18 @@ struct WorkerDocument {
 };
 
 thread_local WorkerDocument t_worker;
+
+// The render timings, in nanoseconds.
+struct Timings {
+    std::atomic<int64_t> renders{0}, fromCopies{0}, lockWait{0}, record{0}, draw{0};
+};
+Timings g_timings;
+
+using Clock = std::chrono::steady_clock;
+int64_t nanosSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+}
 
 int pageIndex(fz_context *ctx, EngineDocPage *page)
 {
@@ -202,7 +218,10 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
     }
     // The lock is held only while the page is recorded: rasterising the
     // list needs no document, so other threads wait at most for a recording.
+    auto mark = Clock::now();
     std::unique_lock<std::recursive_mutex> guard(engine->document()->lock());
+    g_timings.lockWait += nanosSince(mark);
+    ++g_timings.renders;
     // Off the main thread a page of an unchanged document is drawn from the
     // thread's own copy, without the lock.
     if (!onMainThread() && engine->isCurrent()) {
@@ -212,12 +231,20 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
         const uint64_t generation = document->generation();
         if (bytes && index >= 0) {
             guard.unlock();
-            if (renderFromWorkerCopy(ctx, document, index, generation, std::move(bytes), params, target, pause,
-                                     result))
+            mark = Clock::now();
+            const bool drawn = renderFromWorkerCopy(ctx, document, index, generation, std::move(bytes), params,
+                                                    target, pause, result);
+            g_timings.draw += nanosSince(mark);
+            if (drawn) {
+                ++g_timings.fromCopies;
                 return true;
+            }
+            mark = Clock::now();
             guard.lock();
+            g_timings.lockWait += nanosSince(mark);
         }
     }
+    mark = Clock::now();
     pdf_page *loaded = loadCurrentPage(ctx, engine);
     if (!loaded)
         return false;
@@ -228,11 +255,14 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
     fz_display_list *list = recordDrawing(ctx, source, params, pause, &stopped);
     fz_drop_page(ctx, &loaded->super);
     guard.unlock();
+    g_timings.record += nanosSince(mark);
     if (!list) {
         *result = stopped ? DrawResult::Stopped : DrawResult::Failed;
         return true;
     }
+    mark = Clock::now();
     *result = drawListIntoPixmap(ctx, list, target, pause);
+    g_timings.draw += nanosSince(mark);
     fz_drop_display_list(ctx, list);
     return true;
 }
@@ -259,3 +289,29 @@ bool withPageSource(IPDFDocPage *page, const DrawBody &body)
 }
 
 } // namespace nsVellum::engine
+
+namespace nsVellum {
+
+TPDFRenderTimings GetPdfRenderTimings()
+{
+    const engine::Timings &t = engine::g_timings;
+    TPDFRenderTimings answer;
+    answer.renders = t.renders;
+    answer.fromCopies = t.fromCopies;
+    answer.lockWaitSeconds = double(t.lockWait) / 1e9;
+    answer.recordSeconds = double(t.record) / 1e9;
+    answer.drawSeconds = double(t.draw) / 1e9;
+    return answer;
+}
+
+void ResetPdfRenderTimings()
+{
+    engine::Timings &t = engine::g_timings;
+    t.renders = 0;
+    t.fromCopies = 0;
+    t.lockWait = 0;
+    t.record = 0;
+    t.draw = 0;
+}
+
+} // namespace nsVellum
