@@ -59,4 +59,9 @@ TEST(ThumbnailRenderTest, WorkersNeverDrawAFormerPage)
     EXPECT_EQ(drawnOffMainThread(blue), 0x0000ffu);
     EXPECT_EQ(drawnOffMainThread(green), 0x00ff00u);
     EXPECT_EQ(drawnOffMainThread(manager->pageAtIndex(0)), 0x0000ffu);
+    // Nor once the changed document is saved.
+    ASSERT_TRUE(p.owner.doc->saveToPath(p.dir.filePath(QStringLiteral("saved.pdf"))));
+    EXPECT_EQ(drawnOffMainThread(manager->pageAtIndex(0)), 0x0000ffu);
+    EXPECT_EQ(drawnOffMainThread(manager->pageAtIndex(1)), 0xff0000u);
+    EXPECT_EQ(drawnOffMainThread(manager->pageAtIndex(2)), 0x00ff00u);
 }

@@ -36,6 +36,16 @@ bool isEncryptionError(const char *message)
     return text.find("crypt") != std::string::npos;
 }
 
+// Whether the engine holds changes not yet written; yes when it cannot tell.
+bool hasUnsavedChanges(fz_context *ctx, pdf_document *doc)
+{
+    int changed = 1;
+    fz_var(changed);
+    fz_try(ctx) changed = pdf_has_unsaved_changes(ctx, doc);
+    fz_catch(ctx) changed = 1;
+    return changed != 0;
+}
+
 // Opens a PDF from the stream; answers 1 with *out set, or a failure status.
 int openPdf(fz_context *ctx, IPDFStream *stream, pdf_document **out)
 {
@@ -531,6 +541,16 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
         progress->SetRange(0, 100);
         progress->SetPos(0);
     }
+    {
+        // Render copies hold the bytes of the opening: once the document
+        // has changed they stay refused, whatever a save does to the
+        // engine's own record of changes.
+        std::lock_guard<std::recursive_mutex> guard(m_mutex);
+        if (m_pdf && hasUnsavedChanges(ctx, m_pdf)) {
+            m_openedBytes.reset();
+            m_openedBytesGeneration = m_generation;
+        }
+    }
     int pages = 0;
     fz_buffer *buf = serializeForSave(ctx, target, security, &pages);
     if (!buf)
@@ -710,11 +730,9 @@ std::shared_ptr<const std::vector<unsigned char>> EngineDocument::unchangedBytes
 {
     if (!m_pdf || !m_stream || m_pdf->crypt)
         return nullptr;
-    int changed = 1;
-    fz_var(changed);
-    fz_try(ctx) changed = pdf_has_unsaved_changes(ctx, m_pdf);
-    fz_catch(ctx) changed = 1;
-    if (changed)
+    if (m_openedBytesGeneration == m_generation && !m_openedBytes)
+        return nullptr;
+    if (hasUnsavedChanges(ctx, m_pdf))
         return nullptr;
     // Read once per opening; a refusal holds as long.
     if (m_openedBytesGeneration == m_generation)
