@@ -315,9 +315,8 @@ TEST(ThumbnailPanelTest, DocumentViewAndPanelFollowEachOther)
     ASSERT_EQ(view->thumbnailCells().size(), 30);
     // The panel renders through the document view's queue.
     EXPECT_EQ(panel->renderQueue(), v.controller->pageViewController()->renderQueue());
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        return !view->visibleThumbnailCells().isEmpty() && !view->visibleThumbnailCells().first()->pageImage().isNull();
-    }, 20000));
+    // Only pictures are hot: wait for the second page's.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->thumbnailCellAtIndex(1)->pageImage().isNull(); }, 20000));
 
     // A click on a picture jumps the pages there.
     MVThumbnailMatrix *grid = view->customdocumentView();
