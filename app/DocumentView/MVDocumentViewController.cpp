@@ -23,11 +23,13 @@
 #include "MVInspectorViewController.h"
 #include "MVLeftSideBarController.h"
 #include "MVRedactionViewController.h"
+#include "MVThumbnailView.h"
 #include "MVThumbnailViewController.h"
 #include "NSUserDefaultsMVPreferences.h"
 #include "MVSplitView.h"
 #include "MVStatusCenter.h"
 #include "NotificationCenter.h"
+#include "OperationQueue.h"
 #include "UndoManager.h"
 
 #include <QCoreApplication>
@@ -310,6 +312,14 @@ void MVDocumentViewController::closeDocument()
     if (QWidget *w = window(); w && w->focusWidget())
         w->focusWidget()->clearFocus();
     exitFullScreen();
+    // No request of a panel may run against a closed document.
+    for (MVViewController *panel : {static_cast<MVViewController *>(m_thumbnailViewController.get()),
+                                    static_cast<MVViewController *>(m_bookmarkViewController.get()),
+                                    static_cast<MVViewController *>(m_commentViewController.get())})
+        if (panel)
+            cocoa::OperationQueue::mainQueue()->cancelOperationsWithTarget(panel);
+    if (m_thumbnailViewController)
+        m_thumbnailViewController->cancelAllRequests();
     if (m_bookmarkViewController)
         m_bookmarkViewController->setDelegate(nullptr);
     pdfDocumentDocumentWillSave(document.get(), nullptr);
@@ -363,6 +373,7 @@ void MVDocumentViewController::loadDocumentViews()
         list->installEventFilter(this);
     }
     m_pageViewController->reloadView();
+    m_thumbnailViewController->setRenderQueue(m_pageViewController->renderQueue());
     m_thumbnailViewController->reloadView();
     setFormToolBarButtonStatus();
     userPrefencesData();
@@ -389,6 +400,10 @@ void MVDocumentViewController::focusPageViewDidChangePageIndex(MVPageViewControl
     if (MVPageView *page = controller ? controller->pageViewAtIndex(index) : nullptr)
         page->update();
     m_focusPageIndex = index;
+    if (m_thumbnailViewController && m_thumbnailViewController->isViewLoaded()) {
+        m_thumbnailViewController->thumbnailView()->setPointedIndex(index);
+        m_thumbnailViewController->scrollToVisible(index);
+    }
     GXPDFPageLayout::setInitKind(m_paragraphDetectMode);
     // The title names the page in sight, however the focus moved (keys,
     // scrolling, Go to Page, links).

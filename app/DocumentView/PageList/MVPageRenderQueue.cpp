@@ -14,7 +14,8 @@
 
 struct MVPageRenderQueue::Job {
     quint64 id = 0;
-    MVPageView *requester = nullptr; // compared only, on the main thread
+    MVPageRenderRequester *requester = nullptr; // compared only, on the main thread
+    int rank = 0; // the requester's class
     Request request;
     std::shared_ptr<GXPDFRenderPause> pause;
     std::atomic<bool> cancelled{false};
@@ -22,10 +23,11 @@ struct MVPageRenderQueue::Job {
 
 MVPageRenderQueue::MVPageRenderQueue(int workers, QObject *parent) : QObject(parent)
 {
-    // Two at most: more renders at once contend for the engine's shared
-    // caches and locks, and make each visible page arrive later.
+    // Workers draw pages of an unchanged document from copies of their own
+    // and scale with the cores; four at most keep the copies' memory
+    // bounded, and one core stays with the main thread.
     if (workers <= 0)
-        workers = std::clamp(QThread::idealThreadCount() - 1, 1, 2);
+        workers = std::clamp(QThread::idealThreadCount() - 1, 1, 4);
     // Renderers are made here, one per worker; the engine gives each thread
     // a context of its own.
     for (int i = 0; i < workers; ++i) {
@@ -61,11 +63,12 @@ void MVPageRenderQueue::shutdown()
     m_current.clear();
 }
 
-void MVPageRenderQueue::submit(MVPageView *requester, Request request)
+void MVPageRenderQueue::submit(MVPageRenderRequester *requester, Request request)
 {
     cancel(requester);
     auto job = std::make_shared<Job>();
     job->requester = requester;
+    job->rank = requester->renderClass();
     job->request = std::move(request);
     job->pause = GXPDFRenderPause::pdfObject();
     {
@@ -80,7 +83,7 @@ void MVPageRenderQueue::submit(MVPageView *requester, Request request)
     m_wake.notify_one();
 }
 
-void MVPageRenderQueue::cancel(MVPageView *requester)
+void MVPageRenderQueue::cancel(MVPageRenderRequester *requester)
 {
     const auto it = m_current.find(requester);
     if (it == m_current.end())
@@ -104,24 +107,27 @@ void MVPageRenderQueue::cancelAll()
         cancel(m_current.begin()->first);
 }
 
-bool MVPageRenderQueue::hasJobFor(MVPageView *requester, const QRectF &rect, const QSize &pixelSize) const
+bool MVPageRenderQueue::hasJobFor(MVPageRenderRequester *requester, const QRectF &rect, const QSize &pixelSize) const
 {
     const auto it = m_current.find(requester);
     return it != m_current.end() && it->second->request.rect == rect && it->second->request.pixelSize == pixelSize;
 }
 
-bool MVPageRenderQueue::hasJob(MVPageView *requester) const { return m_current.count(requester) != 0; }
+bool MVPageRenderQueue::hasJob(MVPageRenderRequester *requester) const { return m_current.count(requester) != 0; }
 
 std::shared_ptr<MVPageRenderQueue::Job> MVPageRenderQueue::takeNextLocked()
 {
-    // The focus page first, then in the order asked (visible pages only
-    // ever ask).
-    auto pick = m_pending.begin();
-    const MVPageView *focus = m_focus.load();
-    const auto focused = std::find_if(m_pending.begin(), m_pending.end(),
-                                      [focus](const std::shared_ptr<Job> &j) { return j->requester == focus; });
-    if (focused != m_pending.end())
-        pick = focused;
+    // The focus page first, then by the requesters' class (page views
+    // before thumbnails), in the order asked within a class (visible pages
+    // only ever ask).
+    const MVPageRenderRequester *focus = m_focus.load();
+    auto pick = std::find_if(m_pending.begin(), m_pending.end(),
+                             [focus](const std::shared_ptr<Job> &j) { return j->requester == focus; });
+    if (pick == m_pending.end())
+        pick = std::min_element(m_pending.begin(), m_pending.end(),
+                                [](const std::shared_ptr<Job> &a, const std::shared_ptr<Job> &b) {
+                                    return a->rank < b->rank;
+                                });
     std::shared_ptr<Job> job = *pick;
     m_pending.erase(pick);
     return job;
@@ -199,7 +205,10 @@ void MVPageRenderQueue::deliver(const std::shared_ptr<Job> &job, const QImage &i
     }
     job->requester->receivePageImage(image, job->request.rect, job->request.frameSize);
     if (m_deliveredHook)
-        m_deliveredHook(job->requester);
+        if (auto *view = dynamic_cast<MVPageView *>(job->requester))
+            m_deliveredHook(view);
+    if (m_requesterHook)
+        m_requesterHook(job->requester);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 // and hand it back by a queued call. A requester has at most one job: a new
 // one supersedes (and stops) the old, and a stale result is dropped.
 
+#include "MVPageRenderRequester.h"
+
 #include <vellum/DocPage.h>
 #include <vellum/Ref.h>
 
@@ -53,16 +55,16 @@ public:
     ~MVPageRenderQueue() override;
 
     // Queues the requester's job, superseding its queued or running one.
-    void submit(MVPageView *requester, Request request);
+    void submit(MVPageRenderRequester *requester, Request request);
     // Stops and forgets the requester's job (it left the visible list or
     // goes away).
-    void cancel(MVPageView *requester);
+    void cancel(MVPageRenderRequester *requester);
     void cancelAll();
     // Whether the requester has a job that will cover rect at the pixel size.
-    bool hasJobFor(MVPageView *requester, const QRectF &rect, const QSize &pixelSize) const;
-    bool hasJob(MVPageView *requester) const;
+    bool hasJobFor(MVPageRenderRequester *requester, const QRectF &rect, const QSize &pixelSize) const;
+    bool hasJob(MVPageRenderRequester *requester) const;
     // Jobs of this requester start before any other.
-    void setFocusRequester(MVPageView *requester) { m_focus = requester; }
+    void setFocusRequester(MVPageRenderRequester *requester) { m_focus = requester; }
     // Stops every job and joins the workers; later submissions are refused.
     void shutdown();
 
@@ -85,6 +87,11 @@ public:
     // A hook for tests and benchmarks: called on the main thread after each
     // delivery.
     void setDeliveredHook(std::function<void(MVPageView *)> hook) { m_deliveredHook = std::move(hook); }
+    // The same for every requester.
+    void setRequesterDeliveredHook(std::function<void(MVPageRenderRequester *)> hook)
+    {
+        m_requesterHook = std::move(hook);
+    }
 
 private:
     struct Job;
@@ -98,16 +105,17 @@ private:
     std::deque<std::shared_ptr<Job>> m_pending;
     std::vector<std::shared_ptr<Job>> m_running;
     std::vector<std::thread> m_workers;
-    std::atomic<MVPageView *> m_focus{nullptr};
+    std::atomic<MVPageRenderRequester *> m_focus{nullptr};
     bool m_stopping = false;
     quint64 m_nextId = 1;
     // Main thread only: the current job of each requester.
-    std::map<MVPageView *, std::shared_ptr<Job>> m_current;
+    std::map<MVPageRenderRequester *, std::shared_ptr<Job>> m_current;
     Counters m_counters;
     std::set<std::thread::id> m_threads;
     qint64 m_bytesHeld = 0;
     qint64 m_peakBytes = 0;
     qint64 m_budget = kMVPageImageBudget;
     std::function<void(MVPageView *)> m_deliveredHook;
+    std::function<void(MVPageRenderRequester *)> m_requesterHook;
     std::vector<QImage> m_spare; // under m_mutex
 };

@@ -3,6 +3,8 @@
 // one arrives) and the overlays of the current tool mode, and passes its
 // events to its delegate, the page list view.
 
+#include "MVPageRenderRequester.h"
+
 #include <QImage>
 #include <QList>
 #include <QPointer>
@@ -24,7 +26,7 @@ class MVPageViewDelegate;
 class QPainter;
 class QTimer;
 
-class MVPageView : public QWidget, public GXPDFPageAnnotsDelegate {
+class MVPageView : public QWidget, public GXPDFPageAnnotsDelegate, public MVPageRenderRequester {
     Q_OBJECT
 public:
     explicit MVPageView(const QRectF &frame, QWidget *parent = nullptr);
@@ -44,7 +46,7 @@ public:
     QRectF pageImageRect() const { return m_pageImageRect; }
     void setPageImageRect(const QRectF &rect) { m_pageImageRect = rect; }
     // The queue's answer to a render of this view.
-    void receivePageImage(const QImage &image, const QRectF &rect, const QSizeF &frameSize);
+    void receivePageImage(const QImage &image, const QRectF &rect, const QSizeF &frameSize) override;
 
     void updateImageToDisplay();
     void updateImageToDisplayWithStepping();

@@ -1,6 +1,7 @@
 #pragma once
 // Rendering pages and form XObjects into pixel buffers or painters.
 
+#include "Export.h"
 #include "Types.h"
 #include "Unknown.h"
 
@@ -96,5 +97,17 @@ public:
     virtual bool ContinueRender(IPDFRenderPause *pause) = 0;
     virtual StatusEnum GetStatus() = 0;
 };
+
+// Where the time of page renders went, summed over every thread since the
+// last reset; for measuring only.
+struct TPDFRenderTimings {
+    int64_t renders = 0; // pages rendered
+    int64_t fromCopies = 0; // of them, drawn from a render thread's own copy
+    double lockWaitSeconds = 0; // waiting for the document's lock
+    double recordSeconds = 0; // recording the page under the lock
+    double drawSeconds = 0; // drawing, without the lock
+};
+VELLUM_EXPORT TPDFRenderTimings GetPdfRenderTimings();
+VELLUM_EXPORT void ResetPdfRenderTimings();
 
 } // namespace nsVellum

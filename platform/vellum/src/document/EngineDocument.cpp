@@ -36,6 +36,16 @@ bool isEncryptionError(const char *message)
     return text.find("crypt") != std::string::npos;
 }
 
+// Whether the engine holds changes not yet written; yes when it cannot tell.
+bool hasUnsavedChanges(fz_context *ctx, pdf_document *doc)
+{
+    int changed = 1;
+    fz_var(changed);
+    fz_try(ctx) changed = pdf_has_unsaved_changes(ctx, doc);
+    fz_catch(ctx) changed = 1;
+    return changed != 0;
+}
+
 // Opens a PDF from the stream; answers 1 with *out set, or a failure status.
 int openPdf(fz_context *ctx, IPDFStream *stream, pdf_document **out)
 {
@@ -334,6 +344,7 @@ void EngineDocument::dropContent()
     // Parsed content holds objects of the document: drop it first.
     m_contentStore.reset();
     m_decorations.reset();
+    m_openedBytes.reset();
     m_pageMap.invalidate();
     if (m_pdf) {
         fz_context *ctx = threadContext();
@@ -530,6 +541,16 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
         progress->SetRange(0, 100);
         progress->SetPos(0);
     }
+    {
+        // Render copies hold the bytes of the opening: once the document
+        // has changed they stay refused, whatever a save does to the
+        // engine's own record of changes.
+        std::lock_guard<std::recursive_mutex> guard(m_mutex);
+        if (m_pdf && hasUnsavedChanges(ctx, m_pdf)) {
+            m_openedBytes.reset();
+            m_openedBytesGeneration = m_generation;
+        }
+    }
     int pages = 0;
     fz_buffer *buf = serializeForSave(ctx, target, security, &pages);
     if (!buf)
@@ -700,5 +721,43 @@ int EngineDocument::pageIndexOfObject(fz_context *ctx, int objectNumber)
 }
 
 pdf_page *EngineDocument::loadPage(fz_context *ctx, int index) { return loadPdfPage(ctx, m_pdf, index); }
+
+} // namespace nsVellum::engine
+
+namespace nsVellum::engine {
+
+std::shared_ptr<const std::vector<unsigned char>> EngineDocument::unchangedBytes(fz_context *ctx)
+{
+    if (!m_pdf || !m_stream || m_pdf->crypt)
+        return nullptr;
+    if (m_openedBytesGeneration == m_generation && !m_openedBytes)
+        return nullptr;
+    if (hasUnsavedChanges(ctx, m_pdf))
+        return nullptr;
+    // Read once per opening; a refusal holds as long.
+    if (m_openedBytesGeneration == m_generation)
+        return m_openedBytes;
+    m_openedBytes.reset();
+    m_openedBytesGeneration = m_generation;
+    // The parser's reader seeks back to where it was before its next read.
+    // A very large file is not held twice: its pages draw through the
+    // shared document.
+    constexpr int64_t kLargestCopied = int64_t(256) << 20;
+    const int64_t length = m_stream->GetLength();
+    if (length <= 0 || length > kLargestCopied || m_stream->Seek(0, IPDFStream::SeekBegin) != 0)
+        return nullptr;
+    auto bytes = std::make_shared<std::vector<unsigned char>>(size_t(length));
+    size_t done = 0;
+    while (done < bytes->size()) {
+        const size_t n = m_stream->Read(bytes->data() + done, bytes->size() - done);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    if (done != bytes->size())
+        return nullptr;
+    m_openedBytes = std::move(bytes);
+    return m_openedBytes;
+}
 
 } // namespace nsVellum::engine

@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace nsVellum {
 class IPDFDocPage;
@@ -99,6 +100,12 @@ public:
     // Decorations as last loaded (owned by decoration/DecorationStore).
     std::shared_ptr<void> &decorationSlot() { return m_decorations; }
 
+    // The bytes the document was opened from, while it is unchanged since
+    // (caller holds the lock): render workers open copies of their own from
+    // them. Null for an encrypted or changed document, or when the source
+    // cannot be read.
+    std::shared_ptr<const std::vector<unsigned char>> unchangedBytes(fz_context *ctx);
+
     void setPendingSecurity(const PendingSecurity &security) { m_pendingSecurity = security; }
     const PendingSecurity &pendingSecurity() const { return m_pendingSecurity; }
 
@@ -122,6 +129,8 @@ private:
     std::shared_ptr<void> m_contentStore;
     std::shared_ptr<void> m_decorations;
     PageMap m_pageMap;
+    std::shared_ptr<const std::vector<unsigned char>> m_openedBytes;
+    uint64_t m_openedBytesGeneration = 0;
 };
 
 } // namespace nsVellum::engine

@@ -1,8 +1,17 @@
 #include "DrawAccess.h"
 
+#include "vellum/Render.h"
+
 #include "core/EngineContext.h"
+#include "document/EngineDocument.h"
 #include "page/EngineDocPage.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <mutex>
 
 namespace nsVellum::engine {
@@ -33,6 +42,157 @@ pdf_page *loadCurrentPage(fz_context *ctx, EngineDocPage *page)
     return loaded;
 }
 
+// A render thread's own copy of an unchanged document, in a context of its
+// own (not a clone: clones share the glyph cache and its lock, which every
+// drawn glyph takes). Only its thread uses it, so the context has no locks.
+struct WorkerDocument {
+    fz_context *ctx = nullptr;
+    pdf_document *doc = nullptr;
+    const EngineDocument *owner = nullptr;
+    uint64_t generation = 0;
+    std::shared_ptr<const std::vector<unsigned char>> bytes;
+
+    ~WorkerDocument() { drop(); }
+    void drop()
+    {
+        if (ctx) {
+            pdf_drop_document(ctx, doc);
+            fz_drop_context(ctx);
+        }
+        ctx = nullptr;
+        doc = nullptr;
+        owner = nullptr;
+        bytes.reset();
+    }
+    bool open(const EngineDocument *document, uint64_t gen, std::shared_ptr<const std::vector<unsigned char>> data)
+    {
+        drop();
+        // A small store per worker: its pages are drawn once each.
+        ctx = fz_new_context(nullptr, nullptr, 32 << 20);
+        if (!ctx)
+            return false;
+        fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
+        fz_set_error_callback(ctx, [](void *, const char *) {}, nullptr);
+        fz_buffer *buffer = nullptr;
+        fz_stream *stream = nullptr;
+        fz_var(buffer);
+        fz_var(stream);
+        fz_try(ctx)
+        {
+            buffer = fz_new_buffer_from_shared_data(ctx, data->data(), data->size());
+            stream = fz_open_buffer(ctx, buffer);
+            doc = pdf_open_document_with_stream(ctx, stream);
+        }
+        fz_always(ctx)
+        {
+            fz_drop_stream(ctx, stream);
+            fz_drop_buffer(ctx, buffer);
+        }
+        fz_catch(ctx)
+        {
+            pdf_drop_document(ctx, doc);
+            doc = nullptr;
+            }
+        if (!doc) {
+            drop();
+            return false;
+        }
+        owner = document;
+        generation = gen;
+        bytes = std::move(data);
+        return true;
+    }
+};
+
+thread_local WorkerDocument t_worker;
+
+// The render timings, in nanoseconds.
+struct Timings {
+    std::atomic<int64_t> renders{0}, fromCopies{0}, lockWait{0}, record{0}, draw{0};
+};
+Timings g_timings;
+
+using Clock = std::chrono::steady_clock;
+int64_t nanosSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+}
+
+int pageIndex(fz_context *ctx, EngineDocPage *page)
+{
+    int index = -1;
+    fz_var(index);
+    fz_try(ctx) index = page->index(ctx);
+    fz_catch(ctx) index = -1;
+    return index;
+}
+
+bool onMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+fz_colorspace *sameColorspace(fz_context *from, fz_context *to, fz_colorspace *space)
+{
+    if (!space)
+        return nullptr;
+    switch (fz_colorspace_type(from, space)) {
+    case FZ_COLORSPACE_GRAY:
+        return fz_device_gray(to);
+    case FZ_COLORSPACE_BGR:
+        return fz_device_bgr(to);
+    case FZ_COLORSPACE_RGB:
+        return fz_device_rgb(to);
+    default:
+        return nullptr;
+    }
+}
+
+// The page drawn from the thread's own copy of the document into the
+// target's pixels; false when this road is not open (the caller then draws
+// through the shared document).
+bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, uint64_t generation,
+                          std::shared_ptr<const std::vector<unsigned char>> bytes, const DrawParams &params,
+                          fz_pixmap *target, IPDFRenderPause *pause, DrawResult *result)
+{
+    WorkerDocument &w = t_worker;
+    if ((w.owner != document || w.generation != generation || w.bytes != bytes)
+        && !w.open(document, generation, std::move(bytes)))
+        return false;
+    fz_colorspace *space = sameColorspace(ctx, w.ctx, fz_pixmap_colorspace(ctx, target));
+    if (!space && fz_pixmap_colorspace(ctx, target))
+        return false;
+    pdf_page *page = nullptr;
+    fz_pixmap *pixels = nullptr;
+    fz_var(page);
+    fz_var(pixels);
+    bool reached = true;
+    fz_try(w.ctx)
+    {
+        page = pdf_load_page(w.ctx, w.doc, index);
+        pixels = fz_new_pixmap_with_bbox(w.ctx, space, fz_pixmap_bbox(ctx, target), nullptr, target->alpha);
+    }
+    fz_catch(w.ctx) reached = false;
+    if (reached && (pixels->stride != target->stride || pixels->n != target->n))
+        reached = false;
+    if (reached) {
+        // Drawn over the pixels the target starts from.
+        const size_t size = size_t(target->stride) * size_t(target->h);
+        std::memcpy(pixels->samples, target->samples, size);
+        DrawSource source;
+        source.doc = w.doc;
+        source.page = page;
+        *result = drawIntoPixmap(w.ctx, source, params, pixels, pause);
+        if (*result == DrawResult::Done)
+            std::memcpy(target->samples, pixels->samples, size);
+    }
+    fz_drop_pixmap(w.ctx, pixels);
+    if (page)
+        fz_drop_page(w.ctx, &page->super);
+    return reached;
+}
+
 } // namespace
 
 bool pageLocation(IPDFDocPage *page, EngineDocument **document, int *objectNumber)
@@ -58,7 +218,33 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
     }
     // The lock is held only while the page is recorded: rasterising the
     // list needs no document, so other threads wait at most for a recording.
+    auto mark = Clock::now();
     std::unique_lock<std::recursive_mutex> guard(engine->document()->lock());
+    g_timings.lockWait += nanosSince(mark);
+    ++g_timings.renders;
+    // Off the main thread a page of an unchanged document is drawn from the
+    // thread's own copy, without the lock.
+    if (!onMainThread() && engine->isCurrent()) {
+        EngineDocument *document = engine->document();
+        std::shared_ptr<const std::vector<unsigned char>> bytes = document->unchangedBytes(ctx);
+        const int index = bytes ? pageIndex(ctx, engine) : -1;
+        const uint64_t generation = document->generation();
+        if (bytes && index >= 0) {
+            guard.unlock();
+            mark = Clock::now();
+            const bool drawn = renderFromWorkerCopy(ctx, document, index, generation, std::move(bytes), params,
+                                                    target, pause, result);
+            g_timings.draw += nanosSince(mark);
+            if (drawn) {
+                ++g_timings.fromCopies;
+                return true;
+            }
+            mark = Clock::now();
+            guard.lock();
+            g_timings.lockWait += nanosSince(mark);
+        }
+    }
+    mark = Clock::now();
     pdf_page *loaded = loadCurrentPage(ctx, engine);
     if (!loaded)
         return false;
@@ -69,11 +255,14 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
     fz_display_list *list = recordDrawing(ctx, source, params, pause, &stopped);
     fz_drop_page(ctx, &loaded->super);
     guard.unlock();
+    g_timings.record += nanosSince(mark);
     if (!list) {
         *result = stopped ? DrawResult::Stopped : DrawResult::Failed;
         return true;
     }
+    mark = Clock::now();
     *result = drawListIntoPixmap(ctx, list, target, pause);
+    g_timings.draw += nanosSince(mark);
     fz_drop_display_list(ctx, list);
     return true;
 }
@@ -100,3 +289,29 @@ bool withPageSource(IPDFDocPage *page, const DrawBody &body)
 }
 
 } // namespace nsVellum::engine
+
+namespace nsVellum {
+
+TPDFRenderTimings GetPdfRenderTimings()
+{
+    const engine::Timings &t = engine::g_timings;
+    TPDFRenderTimings answer;
+    answer.renders = t.renders;
+    answer.fromCopies = t.fromCopies;
+    answer.lockWaitSeconds = double(t.lockWait) / 1e9;
+    answer.recordSeconds = double(t.record) / 1e9;
+    answer.drawSeconds = double(t.draw) / 1e9;
+    return answer;
+}
+
+void ResetPdfRenderTimings()
+{
+    engine::Timings &t = engine::g_timings;
+    t.renders = 0;
+    t.fromCopies = 0;
+    t.lockWait = 0;
+    t.record = 0;
+    t.draw = 0;
+}
+
+} // namespace nsVellum
