@@ -86,6 +86,8 @@ public:
     void makePagesFirstResponder();
     void updateToolBoxItems() {}
     void updateFormsStatus() {}
+    // Page and document tools.
+    bool isRedactAnnotsExisted() const;
 
     // Opening.
     void openDocument();
