@@ -1,5 +1,7 @@
 #include "MVDocumentViewController.h"
 
+#include "MVToolBox.h"
+
 #include "MVAttachmentViewController.h"
 #include "MVBookmarkViewController.h"
 #include "MVCommentViewController.h"
@@ -173,6 +175,9 @@ void MVDocumentViewController::makePanels()
         panel->setDelegate(this);
     m_leftSideBarController->setdelegateLeftSideBarCtl(this);
     m_leftSideBarController->setDefaultclick();
+    m_toolBox = MVViewController::viewController<MVToolBox>();
+    m_toolBox->setDocViewController(this);
+    makeNoticeBar();
 }
 
 void MVDocumentViewController::fillLeftContainerSizeBox()

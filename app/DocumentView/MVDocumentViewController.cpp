@@ -1,5 +1,9 @@
 #include "MVDocumentViewController.h"
 
+#include "MVFormHightLightDelegate.h"
+#include "MVFormToolBarController.h"
+#include "MVToolBox.h"
+
 #include "GXPDFHeapLog.h"
 #include "GXPDFPageLayout.h"
 #include "GXPDFStream.h"
@@ -353,6 +357,7 @@ void MVDocumentViewController::loadDocumentViews()
     }
     setSubviewSubview(m_pageListContainer, m_pageViewController->view());
     setSubviewSubview(m_leftBarContainerView, m_leftSideBarController->view());
+    setSubviewSubview(m_rightContainerView, m_toolBox->view());
     // "defaultZoom": 1 fit page, 2 fit width, 3 fit height, else actual size.
     const qint64 zoomDefault = NSUserDefaultsMVPreferences::ReadDefaultVewScaleType();
     const qint64 zoomType = zoomDefault == 1 ? 3 : zoomDefault == 2 ? 1 : zoomDefault == 3 ? 2 : 0;
