@@ -146,8 +146,8 @@ QWidget *MVCustomToolBarController::viewFromNib(const QString &)
 
     const auto makeSet = [this](const ToolRow *begin, const ToolRow *end, QList<cocoa::Button *> &list,
                                 QHBoxLayout *row) {
-        for (const ToolRow *spec = begin; spec != end; ++spec) {
-            auto *button = new ToolButton(QString::fromLatin1(spec->name), loc(spec->caption), row->parentWidget());
+        for (const ToolRow *entry = begin; entry != end; ++entry) {
+            auto *button = new ToolButton(QString::fromLatin1(entry->name), loc(entry->caption), row->parentWidget());
             row->addWidget(button);
             list << button;
             m_toolButtons << button;

@@ -100,7 +100,6 @@ protected:
     void viewDidLoad() override { awakeFromNib(); }
 
 private:
-    struct ToolSpec;
     void awakeFromNib();
     MVDocumentViewController *focusDocViewController() const;
     void showHideButtonFollowsView();

@@ -30,13 +30,13 @@
 
 namespace {
 
-struct ItemSpec {
+struct ItemRow {
     const char *identifier;
     const char *label;
     const char *tooltip; // null: none
 };
 
-const ItemSpec kItems[] = {
+const ItemRow kItems[] = {
     {"MVDocumentToolbarViewItemIdentifier", "View", "View"},
     {"MVDocumentToolbarZoomItemIdentifier", "Zoom", "Zoom"},
     {"MVDocumentToolbarScaleItemIdentifier", "Scale", "Scale"},
@@ -82,8 +82,8 @@ MVDocumentToolBarController::~MVDocumentToolBarController()
 QStringList MVDocumentToolBarController::toolbarDefaultItemIdentifiers()
 {
     QStringList identifiers;
-    for (const ItemSpec &spec : kItems)
-        identifiers << (spec.identifier ? QString::fromLatin1(spec.identifier) : flexibleSpaceItemIdentifier());
+    for (const ItemRow &entry : kItems)
+        identifiers << (entry.identifier ? QString::fromLatin1(entry.identifier) : flexibleSpaceItemIdentifier());
     return identifiers;
 }
 
@@ -257,11 +257,11 @@ void MVDocumentToolBarController::awakeFromNib()
     connect(m_ocrTaskV2Button, &MVSplitButtonBase::action2, this, [this] { clickToolBarOCRTask(); });
 
     m_pageNumberField->setText(QStringLiteral("0"));
-    for (const ItemSpec &spec : kItems) {
-        if (!spec.identifier || !spec.tooltip)
+    for (const ItemRow &entry : kItems) {
+        if (!entry.identifier || !entry.tooltip)
             continue;
-        if (ValidatedViewToolbarItem *item = m_items.value(QString::fromLatin1(spec.identifier))) {
-            const QString tip = *spec.tooltip ? getLocalizedString(QString::fromLatin1(spec.tooltip)) : QString();
+        if (ValidatedViewToolbarItem *item = m_items.value(QString::fromLatin1(entry.identifier))) {
+            const QString tip = *entry.tooltip ? getLocalizedString(QString::fromLatin1(entry.tooltip)) : QString();
             item->setToolTip(tip);
             item->view()->setToolTip(tip);
         }

@@ -87,7 +87,7 @@ QWidget *MVFormToolBarController::viewFromNib(const QString &)
     layout->addWidget(m_txtLabDocHasForm, 1);
     m_hightlightFieldsBtn = new MVButtonSteppedUp(bar);
     m_hightlightFieldsBtn->setFocusPolicy(Qt::NoFocus);
-    m_hightlightFieldsBtn->setFixedSize(120, 22);
+    m_hightlightFieldsBtn->setFixedSize(150, 22);
     layout->addWidget(m_hightlightFieldsBtn);
     m_typeChangeButton = new QToolButton(bar);
     m_typeChangeButton->setFocusPolicy(Qt::NoFocus);
@@ -112,7 +112,9 @@ void MVFormToolBarController::awakeFromNib()
     m_txtLabDocHasForm->setText(noticeText(1));
     m_hightlightFieldsBtn->setTitle(buttonTitle(1));
     m_hightlightFieldsBtn->updateWithBackgroundColorNormalTitleColorMouseOnTitleColorMouseDownColorDisableColor(
-        QColor(), Qt::white, Qt::white, Qt::white, QColor(255, 255, 255, 140));
+        QColor(255, 255, 255, 60), Qt::white, Qt::white, Qt::white, QColor(255, 255, 255, 140));
+    m_hightlightFieldsBtn->setImagePosition(cocoa::Button::ImageLeft);
+    m_hightlightFieldsBtn->setBordered(false);
     m_hightlightFieldsBtn->updateWithImageName(QStringLiteral("Button_tips_normal"));
     m_securityImgView->setPixmap(QPixmap::fromImage(cocoa::imageNamed(iconName(0))));
     m_isCanSecurity = m_isCanForm = m_isCanOCR = false;

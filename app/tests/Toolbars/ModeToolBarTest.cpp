@@ -175,25 +175,26 @@ TEST_F(ModeToolBarTest, HidingCommentsTakesThemOffThePageAndDropsTheTool)
     MVDocumentViewController *controller = document->documentViewController();
     MVPageView *page = controller->pageViewController()->pageViewAtIndex(0);
     ASSERT_TRUE(page);
-    const auto centreIsRed = [page] {
-        QTest::qWait(50);
+    const auto red = [page] {
         const QImage image = page->grab().toImage();
         const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
         return c.red() > 200 && c.green() < 80 && c.blue() < 80;
     };
-    EXPECT_TRUE(centreIsRed());
+    // Pages redraw a moment after a change.
+    const auto centreIsRed = [&red](bool expected) { return QTest::qWaitFor([&] { return red() == expected; }, 3000); };
+    EXPECT_TRUE(centreIsRed(true));
     setStatus(1, 1, 50);
     click(bar->showorHideAnnotationButton());
     EXPECT_EQ(bar->showorHideAnnotationButton()->state(), 1);
     EXPECT_FALSE(controller->showOrHideAnnotation());
-    EXPECT_FALSE(centreIsRed());
+    EXPECT_TRUE(centreIsRed(false));
     EXPECT_EQ(MVStatusCenter::share()->handleType(), 0);
     EXPECT_EQ(MVStatusCenter::share()->handleObject(), -1);
     EXPECT_EQ(MVStatusCenter::share()->mainMode(), 1);
     EXPECT_EQ(bar->showorHideAnnotationButton()->toolTip(), "Show All Comments");
     click(bar->showorHideAnnotationButton());
     EXPECT_TRUE(controller->showOrHideAnnotation());
-    EXPECT_TRUE(centreIsRed());
+    EXPECT_TRUE(centreIsRed(true));
     EXPECT_EQ(MVStatusCenter::share()->handleObject(), -1);
     EXPECT_EQ(bar->showorHideAnnotationButton()->toolTip(), "Hide All Comments");
 }
