@@ -252,3 +252,28 @@ TEST_F(DocumentToolBarTest, OnlyTheMainWindowsBarsFollowTheStatus)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentToolBarTest, HandInViewModeOnALockedDocumentChangesNothing)
+{
+    const QString plain = writePdf(QStringLiteral("plain.pdf"), plainPdf(1));
+    const QString locked = path(QStringLiteral("locked.pdf"));
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QString(), QStringLiteral("o"),
+                                                       QStringLiteral("256"), QStringLiteral("--modify=none"),
+                                                       QStringLiteral("--"), plain, locked}),
+              0);
+    MVDocumentWindowController *window = openShown(locked);
+    ASSERT_TRUE(window);
+    MVDocumentToolBarController *bar = window->docToolBarController();
+    MVStatusCenter::share()->registerStatusStatus(&observer, nullptr);
+    EXPECT_FALSE(bar->editButton()->isEnabled());
+    EXPECT_FALSE(bar->formButton()->isEnabled());
+    EXPECT_FALSE(bar->redactButton()->isEnabled());
+    ASSERT_EQ(MVStatusCenter::share()->mainMode(), 0);
+    click(bar->handButton());
+    EXPECT_EQ(observer.dids, 0);
+    EXPECT_EQ(bar->handButton()->state(), 0);
+}
+
+} // namespace
