@@ -1,4 +1,6 @@
 #include "MVDocumentViewController.h"
+
+#include "MVCustomToolBarController.h"
 #include "MVPageViewController.h"
 
 #include "GXPDFDocSecurity.h"
@@ -78,6 +80,12 @@ void MVDocumentViewController::updateDocumentToolBar()
         flag = canChange ? (flag | 0x2) : (flag & ~qint64(0x2));
         flag = canComment ? (flag | 0x20) : (flag & ~qint64(0x20));
         status->setStatusFlag(flag);
+        auto *window = dynamic_cast<MVDocumentWindowController *>(m_delegate);
+        if (MVCustomToolBarController *modeBar = window ? window->customToolBarController() : nullptr) {
+            modeBar->setCanEdit(canChange);
+            modeBar->setCanAddComments(canComment);
+            modeBar->setCanAddForms(canChange);
+        }
     }
     center->forceStatusNotice();
     if (isPDF) {

@@ -2,6 +2,8 @@
 #include "MVRightMenu.h"
 #include <QMenu>
 
+#include "MVToolBox.h"
+
 #include "MVAttachmentViewController.h"
 #include "MVBookmarkViewController.h"
 #include "MVCommentViewController.h"
@@ -175,6 +177,9 @@ void MVDocumentViewController::makePanels()
         panel->setDelegate(this);
     m_leftSideBarController->setdelegateLeftSideBarCtl(this);
     m_leftSideBarController->setDefaultclick();
+    m_toolBox = MVViewController::viewController<MVToolBox>();
+    m_toolBox->setDocViewController(this);
+    makeNoticeBar();
 }
 
 void MVDocumentViewController::fillLeftContainerSizeBox()

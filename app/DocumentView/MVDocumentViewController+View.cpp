@@ -237,6 +237,7 @@ void MVDocumentViewController::setFormToolBarButtonStatus()
         m_formCanSecurity = true;
         m_formShowType = 0;
     }
+    showNotices();
 }
 
 MVProgressWindowController *MVDocumentViewController::progressWnd()

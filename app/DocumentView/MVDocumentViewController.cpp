@@ -1,6 +1,10 @@
 #include "MVDocumentViewController.h"
 #include "MVTextSelector.h"
 
+#include "MVFormHightLightDelegate.h"
+#include "MVFormToolBarController.h"
+#include "MVToolBox.h"
+
 #include "GXPDFHeapLog.h"
 #include "GXPDFPageLayout.h"
 #include "GXPDFStream.h"
@@ -360,6 +364,7 @@ void MVDocumentViewController::loadDocumentViews()
     }
     setSubviewSubview(m_pageListContainer, m_pageViewController->view());
     setSubviewSubview(m_leftBarContainerView, m_leftSideBarController->view());
+    setSubviewSubview(m_rightContainerView, m_toolBox->view());
     // "defaultZoom": 1 fit page, 2 fit width, 3 fit height, else actual size.
     const qint64 zoomDefault = NSUserDefaultsMVPreferences::ReadDefaultVewScaleType();
     const qint64 zoomType = zoomDefault == 1 ? 3 : zoomDefault == 2 ? 1 : zoomDefault == 3 ? 2 : 0;

@@ -43,6 +43,9 @@ class MVRedactionViewController;
 class MVSplitView;
 class MVTextSelector;
 class MVThumbnailViewController;
+class MVToolBox;
+class MVFormHightLightDelegate;
+class MVFormToolBarController;
 class QAbstractButton;
 class QLabel;
 class QLineEdit;
@@ -85,8 +88,15 @@ public:
     // Keyboard focus to the focus page (the page list when it has none), so
     // that the paging keys work without a click.
     void makePagesFirstResponder();
-    void updateToolBoxItems() {}
+    // Resets the Tools panel of the tool box.
+    void updateToolBoxItems();
+    MVToolBox *toolBox() const { return m_toolBox.get(); }
     void updateFormsStatus() {}
+    // Page and document tools.
+    bool isRedactAnnotsExisted() const;
+    // The notice bar's "Enter Password": the permissions password prompt.
+    void clickRequireOwnerpassword(QObject *sender);
+    MVFormToolBarController *formtoolbarController() const { return m_formtoolbarController.get(); }
 
     // Opening.
     void openDocument();
@@ -432,6 +442,11 @@ private:
     std::unique_ptr<MVAttachmentViewController> m_attachmentViewController;
     std::unique_ptr<MVLeftSideBarController> m_leftSideBarController;
     std::unique_ptr<MVRedactionViewController> m_redactionViewController;
+    std::unique_ptr<MVToolBox> m_toolBox;
+    std::unique_ptr<MVFormToolBarController> m_formtoolbarController;
+    std::unique_ptr<MVFormHightLightDelegate> m_formToolBarDelegate;
+    void makeNoticeBar();
+    void showNotices();
     std::unique_ptr<MVGoToPageWindowController> m_gotoPageWnd;
     std::unique_ptr<MVFullScreenWindow> m_fullScreenWindow;
     std::unique_ptr<MVProgressWindowController> m_progressWnd;

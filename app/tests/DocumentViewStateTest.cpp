@@ -55,7 +55,9 @@ TEST(DocumentViewStateTest, MessageBarAndAnnotationDisplayFollowTheirCalls)
 {
     OpenView v({{200, 100}});
     ASSERT_TRUE(v.opened());
-    EXPECT_TRUE(v.controller->isMessageViewShown()) << "shown when the view loads";
+    EXPECT_FALSE(v.controller->isMessageViewShown()) << "a plain document has no notice";
+    v.controller->reSetClipViewSize(30);
+    EXPECT_TRUE(v.controller->isMessageViewShown());
     v.controller->reSetClipViewSize(0);
     EXPECT_FALSE(v.controller->isMessageViewShown());
     v.controller->reSetClipViewSize(30);

@@ -121,8 +121,7 @@ const char *const laterItems[] = {
     "cut:",                              "copy:",                           "paste:",
     "delete:",                           "selectAll:",                      "deselectAll:",
     "click_Find_MenuItem:",              "click_Find_Next_MenuItem:",       "click_Find_Previous_MenuItem:",
-    "click_Properties_MenuItem:",        "click_Edit_Text_Image_MenuItem:", "click_Zoom_In:",
-    "click_Zoom_Out:"};
+    "click_Properties_MenuItem:",        "click_Edit_Text_Image_MenuItem:"};
 
 // Answered by a document: enabled while one is focused.
 const QList<QByteArray> documentItems = {"click_Print_MenuItem:", "click_Send_File_MenuItem:", "deselectAll:",
@@ -138,7 +137,8 @@ TEST_F(MainMenuTest, WithOnlyTheHomeTabDocumentItemsAreDisabled)
         EXPECT_TRUE(shown.value(action)) << action;
     for (const char *action : {"click_Close_MenuItem:", "click_Save_MenuItem:", "click_Save_As_MenuItem:",
                                "click_Revet_MenuItem:", "undo:", "redo:", "click_Single_Page_View_MenuItem:",
-                               "click_Fit_Width_MenuItem:", "click_First_Page_MenuItem:", "click_Page_MenuItem:"}) {
+                               "click_Fit_Width_MenuItem:", "click_First_Page_MenuItem:", "click_Page_MenuItem:",
+                               "click_Zoom_In:", "click_Zoom_Out:"}) {
         ASSERT_TRUE(shown.contains(action)) << action;
         EXPECT_FALSE(shown.value(action)) << action;
     }
@@ -163,7 +163,7 @@ TEST_F(MainMenuTest, WithADocumentLaterItemsStayOffAndTheMenuKeepsItsOwn)
         EXPECT_EQ(shown.value(action), documentItems.contains(action)) << action;
     for (const char *action : {"click_Open_MenuItem:", "click_Blank_Document_MenuItem:", "click_Close_MenuItem:",
                                "click_Save_As_MenuItem:", "click_Full_Screen_Page_MenuItem:",
-                               "click_License_Agreement_MenuItem:", "click_About_MenuItem:"})
+                               "click_License_Agreement_MenuItem:", "click_About_MenuItem:", "click_Zoom_In:"})
         EXPECT_TRUE(shown.value(action)) << action;
     // Standard keys where the desktop has one; Delete is the page view's own.
     for (const char *action : {"click_Blank_Document_MenuItem:", "click_Print_MenuItem:", "click_Find_MenuItem:",

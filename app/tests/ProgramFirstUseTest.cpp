@@ -611,7 +611,7 @@ TEST_F(ProgramFirstUseTest, SmallWindowsShowTheirWholeTexts)
     EXPECT_TRUE(looked);
 }
 
-TEST_F(ProgramFirstUseTest, AnEmptyRightPaneGivesItsRoomToThePages)
+TEST_F(ProgramFirstUseTest, TheToolBoxPaneLeavesThePagesTheRest)
 {
     launch({writePages(QStringLiteral("a.pdf"), 2)});
     const auto document = waitForFocus(QStringLiteral("a.pdf"));
@@ -619,16 +619,16 @@ TEST_F(ProgramFirstUseTest, AnEmptyRightPaneGivesItsRoomToThePages)
     MVDocumentViewController *view = document->documentViewController();
     QSplitter *split = view->splitView();
     QTest::qWait(50);
-    EXPECT_FALSE(view->rightContainerView()->isVisible());
+    EXPECT_TRUE(view->rightContainerView()->isVisible());
     const QList<int> sizes = split->sizes();
-    EXPECT_EQ(sizes.value(2), 0);
-    EXPECT_GE(sizes.value(0) + sizes.value(1) + split->handleWidth(), split->width() - 1);
+    EXPECT_EQ(sizes.value(2), 250);
+    EXPECT_GE(sizes.value(0) + sizes.value(1) + sizes.value(2) + 2 * split->handleWidth(), split->width() - 1);
+    // Hidden, the tool box gives its room to the pages.
+    view->showOrHideToolView();
+    QTest::qWait(300);
     // With the document properties panel open the pages keep the rest.
     view->leftSideBarController()->selectType(3);
     EXPECT_TRUE(QTest::qWaitFor([&] { return split->sizes().value(0) >= 550; }, 2000));
     EXPECT_GE(view->middleContainerView()->width(), split->width() - 551 - split->handleWidth());
-    // Toggling the tool view has nothing to show.
-    view->showOrHideToolView();
-    QTest::qWait(300);
     EXPECT_EQ(split->sizes().value(2), 0);
 }

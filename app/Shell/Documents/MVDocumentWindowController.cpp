@@ -4,6 +4,8 @@
 
 #include "FilePanel.h"
 #include "MVButtonSteppedUp.h"
+#include "MVCustomToolBarController.h"
+#include "MVDocumentToolBarController.h"
 #include "MVCrashReporter.h"
 #include "MVDocument.h"
 #include "MVDocumentController.h"
@@ -171,6 +173,19 @@ QWidget *MVDocumentWindowController::windowFromNib(const QString &)
     m_customToolBarView->setObjectName(QStringLiteral("customToolBarView"));
     m_customToolBarView->setFixedHeight(0);
     layout->addWidget(m_customToolBarView);
+    // The mode tool bar first, then the document toolbar, each in its row.
+    m_customToolBarController = std::make_unique<MVCustomToolBarController>();
+    m_toolBarController = std::make_unique<MVDocumentToolBarController>();
+    const auto fill = [](QWidget *row, QWidget *bar) {
+        auto *rowLayout = new QVBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        // The row's own height rules: the mode tool bar row may be 0 high.
+        rowLayout->setSizeConstraint(QLayout::SetNoConstraint);
+        bar->setMinimumHeight(0);
+        rowLayout->addWidget(bar);
+    };
+    fill(m_customToolBarView, m_customToolBarController->view());
+    fill(m_toolBarView, m_toolBarController->view());
     m_tabBar = new QTabBar;
     m_tabBar->setObjectName(QStringLiteral("tabBarView"));
     m_tabBar->setTabsClosable(true);
@@ -447,6 +462,8 @@ void MVDocumentWindowController::saveFocusStatus(MVDocumentWindowController *con
 
 void MVDocumentWindowController::removeObserversFromCenter()
 {
+    MVStatusCenter::share()->removeStatus(m_toolBarController.get());
+    MVStatusCenter::share()->removeStatus(m_customToolBarController.get());
     MVStatusCenter::share()->removeStatus(this);
 }
 
@@ -459,6 +476,8 @@ void MVDocumentWindowController::windowDidBecomeMain()
         return;
     if (m_tabs.isEmpty())
         return;
+    MVStatusCenter::share()->registerStatusStatus(m_toolBarController.get(), nullptr);
+    MVStatusCenter::share()->registerStatusStatus(m_customToolBarController.get(), nullptr);
     MVStatusCenter::share()->registerStatusStatus(this, nullptr);
     updateSelectTabViewItem();
 }

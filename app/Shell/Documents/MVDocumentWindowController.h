@@ -20,6 +20,8 @@
 #include <optional>
 
 class MVButtonSteppedUp;
+class MVCustomToolBarController;
+class MVDocumentToolBarController;
 class MVDocument;
 class MVDocumentViewController;
 class MVGeneralImageButton;
@@ -57,6 +59,8 @@ public:
     QWidget *headView() const { return m_headView; }
     QWidget *docToolBarView() const { return m_toolBarView; }
     QWidget *customToolBarView() const { return m_customToolBarView; }
+    MVDocumentToolBarController *docToolBarController() const { return m_toolBarController.get(); }
+    MVCustomToolBarController *customToolBarController() const { return m_customToolBarController.get(); }
     MVUserGuideViewController *userGuideController() const { return m_userGuideController.get(); }
     MVProgressWidget *progressWidget() const { return m_progressWidget.get(); }
     MVGeneralImageButton *saveQuickBtn() const { return m_saveQuickBtn; }
@@ -188,6 +192,8 @@ private:
     MVImageButton *m_appStoreRateBtn = nullptr;
     MVImageButton *m_iosPopularizeBtn = nullptr;
     std::unique_ptr<MVUserGuideViewController> m_userGuideController;
+    std::unique_ptr<MVDocumentToolBarController> m_toolBarController;
+    std::unique_ptr<MVCustomToolBarController> m_customToolBarController;
     std::unique_ptr<MVProgressWidget> m_progressWidget;
     long m_focusDocumentOpenStatus = 0;
     bool m_isDragOperation = false;

@@ -7,6 +7,7 @@
 #include "MVAboutWindowController.h"
 #include "MVAppDelegate.h"
 #include "MVDocumentController.h"
+#include "MVDocumentToolBarController.h"
 #include "MVDocumentViewController.h"
 #include "MVDocumentWindowController.h"
 #include "MVIncrementUpdateController.h"
@@ -33,6 +34,8 @@ void MVAppMainMenu::registerOwnEffects()
     own("click_Blank_Document_MenuItem:", &MVAppMainMenu::click_Blank_Document_MenuItem, true);
     own("click_Close_MenuItem:", &MVAppMainMenu::click_Close_MenuItem, true);
     own("click_Full_Screen_Page_MenuItem:", &MVAppMainMenu::click_Full_Screen_Page_MenuItem, false);
+    own("click_Zoom_In:", &MVAppMainMenu::click_Zoom_In, false);
+    own("click_Zoom_Out:", &MVAppMainMenu::click_Zoom_Out, false);
     own("click_Product_Help_MenuItem:", &MVAppMainMenu::click_Product_Help_MenuItem, true);
     own("click_Support_Center_MenuItem:", &MVAppMainMenu::click_Support_Center_MenuItem, true);
     own("click_Product_Page_MenuItem:", &MVAppMainMenu::click_Product_Page_MenuItem, true);
@@ -85,6 +88,18 @@ void MVAppMainMenu::click_Full_Screen_Page_MenuItem(QAction *)
     if (MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController())
         if (MVDocumentViewController *controller = window->focusDocViewController())
             controller->enterFullScreen();
+}
+
+void MVAppMainMenu::click_Zoom_In(QAction *)
+{
+    if (MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController())
+        window->docToolBarController()->keyToolBarZoom(24);
+}
+
+void MVAppMainMenu::click_Zoom_Out(QAction *)
+{
+    if (MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController())
+        window->docToolBarController()->keyToolBarZoom(27);
 }
 
 void MVAppMainMenu::click_Product_Help_MenuItem(QAction *)

@@ -61,6 +61,9 @@ public:
     void click_Blank_Document_MenuItem(QAction *sender);
     void click_Close_MenuItem(QAction *sender);
     void click_Full_Screen_Page_MenuItem(QAction *sender);
+    // The current window's toolbar takes the zoom keys: 24 larger, 27 smaller.
+    void click_Zoom_In(QAction *sender);
+    void click_Zoom_Out(QAction *sender);
     void click_Product_Help_MenuItem(QAction *sender);
     void click_Support_Center_MenuItem(QAction *sender);
     void click_Product_Page_MenuItem(QAction *sender);

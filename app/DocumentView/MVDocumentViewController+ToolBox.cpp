@@ -1,0 +1,12 @@
+// The document view's side of the tool box.
+
+#include "MVDocumentViewController.h"
+
+#include "MVToolBox.h"
+#include "MVToolsItemController.h"
+
+void MVDocumentViewController::updateToolBoxItems()
+{
+    if (m_toolBox && m_toolBox->toolsItemController())
+        m_toolBox->toolsItemController()->reset();
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+class MVToolBoxBar;
+
+class MVToolBoxBarDelegate {
+public:
+    virtual ~MVToolBoxBarDelegate() = default;
+    virtual void toolBoxBarActionAtIndex(MVToolBoxBar *, int) {}
+};

@@ -1,0 +1,10 @@
+#pragma once
+// The tool box's Edit panel. Its groups come with the tools it drives.
+
+#include "MVItemController.h"
+
+class MVTextItemController : public MVItemController {
+    Q_OBJECT
+public:
+    MVTextItemController() : MVItemController(QStringLiteral("MVTextItemController")) {}
+};

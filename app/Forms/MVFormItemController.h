@@ -1,0 +1,10 @@
+#pragma once
+// The tool box's Forms panel. Its groups come with the tools it drives.
+
+#include "MVItemController.h"
+
+class MVFormItemController : public MVItemController {
+    Q_OBJECT
+public:
+    MVFormItemController() : MVItemController(QStringLiteral("MVFormItemController")) {}
+};
