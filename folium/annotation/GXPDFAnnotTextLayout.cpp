@@ -89,6 +89,7 @@ GXPDFAnnotTextLayout::GXPDFAnnotTextLayout(const QString &text, const QFont &fon
     // Where a line's characters are each one glyph of a left-to-right
     // script, their places come from the line's glyph runs at once; asking
     // the layout for each cluster's place walks the line from its start.
+    m_clusters.reserve(laid.size());
     for (int index = 0; index < layout.lineCount(); ++index) {
         const QTextLine line = layout.lineAt(index);
         const int start = line.textStart(), end = start + line.textLength();
