@@ -5,6 +5,7 @@
 #include "GXPDFAnnotGraphic.h"
 
 #include "GXPDFAnnotTextLayout.h"
+#include "GXPDFCommon.h"
 #include "GXPDFDocResources.h"
 #include "GXPDFDocument.h"
 #include "GXPDFExternalFont.h"
@@ -174,6 +175,7 @@ void GXPDFAnnotGraphic::drawTextRect(GXPDFGraphics &graphics, const QRectF &rect
     TextWalk walk;
     walk.rect = rect;
     walk.pageRotation = page() ? page()->rotate() : 0;
+    walk.toStorage = GXPDFCommon::transform_Display_To_Storage(page());
     const int d = ((walk.pageRotation - _annotItem->rotate()) % 360 + 360) % 360;
     if (d == 90 || d == 270) {
         walk.box = QSizeF(rect.height(), rect.width());
@@ -222,7 +224,7 @@ QPointF GXPDFAnnotGraphic::textPosition(const TextWalk &walk, const QRectF &r, i
         break;
     default: break;
     }
-    QPointF s = toStorage(v + walk.rect.topLeft());
+    QPointF s = walk.toStorage.map(v + walk.rect.topLeft());
     s.ry() += walk.lift;
     return s;
 }

@@ -3,6 +3,8 @@
 
 #include "GXPDFAnnotGraphic.h"
 
+#include "GXPDFCommon.h"
+
 #include "GXPDFAnnotTextLayout.h"
 #include "GXPDFGraphics.h"
 #include "GXPDFPage.h"
@@ -130,6 +132,7 @@ QString GXPDFAnnotGraphic::drawRedactTextContentFontRectOffsetTextViewSize(GXPDF
     walk.box = textViewSize;
     walk.lineStep = offset;
     walk.pageRotation = page() ? page()->rotate() : 0;
+    walk.toStorage = GXPDFCommon::transform_Display_To_Storage(page());
     walk.engineFont = engineFontFor(font);
     walk.drawSize = drawn.pointSizeF();
     walk.lift = font.pointSizeF() * descentOf(walk.engineFont) / 1000 / scale;

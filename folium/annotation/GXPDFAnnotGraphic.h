@@ -144,6 +144,7 @@ private:
         std::shared_ptr<GXPDFFont> engineFont;
         double drawSize = 0;
         double lift = 0; // baseline above the line box's bottom, storage units
+        QTransform toStorage; // display to storage, of the page
     };
     // The storage position of a cluster's rectangle; counts line changes.
     QPointF textPosition(const TextWalk &walk, const QRectF &glyph, int *line, std::optional<double> *lastY) const;

@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QTextLayout>
 #include <QTextOption>
@@ -85,27 +86,109 @@ GXPDFAnnotTextLayout::GXPDFAnnotTextLayout(const QString &text, const QFont &fon
     }
     layout.endLayout();
 
-    for (int p = 0; p < laid.size();) {
+    // Where a line's characters are each one glyph of a left-to-right
+    // script, their places come from the line's glyph runs at once; asking
+    // the layout for each cluster's place walks the line from its start.
+    m_clusters.reserve(laid.size());
+    for (int index = 0; index < layout.lineCount(); ++index) {
+        const QTextLine line = layout.lineAt(index);
+        const int start = line.textStart(), end = start + line.textLength();
+        const int placed = placeByGlyphs(line, laid);
+        for (int p = start; p < end;) {
+            int next = p < start + placed ? p + 1 : layout.nextCursorPosition(p, QTextLayout::SkipCharacters);
+            if (next <= p)
+                next = p + 1;
+            Cluster cluster;
+            cluster.position = source[p];
+            const int stop = next < laid.size() ? source[next] : text.size();
+            cluster.text = text.mid(cluster.position, stop - cluster.position);
+            cluster.isLineBreak = laid[p] == QChar::LineSeparator;
+            const double x0 = p < start + placed ? m_glyphX[p - start] : line.cursorToX(p);
+            const int to = std::min(next, end);
+            const double x1 = cluster.isLineBreak ? x0 : to < start + placed ? m_glyphX[to - start] : line.cursorToX(to);
+            cluster.line = index;
+            cluster.rect = QRectF(std::min(x0, x1), index * m_lineHeight, std::abs(x1 - x0), m_lineHeight);
+            m_clusters.append(cluster);
+            p = next;
+        }
+    }
+    // Text no line holds (none is made for a box of no width) keeps its clusters, unplaced.
+    const int laidOut = layout.lineCount() ? layout.lineAt(layout.lineCount() - 1).textStart()
+                                               + layout.lineAt(layout.lineCount() - 1).textLength()
+                                           : 0;
+    for (int p = laidOut; p < laid.size();) {
         int next = layout.nextCursorPosition(p, QTextLayout::SkipCharacters);
         if (next <= p)
             next = p + 1;
-        const QTextLine line = layout.lineForTextPosition(p);
         Cluster cluster;
         cluster.position = source[p];
-        const int end = next < laid.size() ? source[next] : text.size();
-        cluster.text = text.mid(cluster.position, end - cluster.position);
+        const int stop = next < laid.size() ? source[next] : text.size();
+        cluster.text = text.mid(cluster.position, stop - cluster.position);
         cluster.isLineBreak = laid[p] == QChar::LineSeparator;
-        if (line.isValid()) {
-            const int lineEnd = line.textStart() + line.textLength();
-            const double x0 = line.cursorToX(p);
-            const double x1 = cluster.isLineBreak ? x0 : line.cursorToX(std::min(next, lineEnd));
-            cluster.line = line.lineNumber();
-            cluster.rect = QRectF(std::min(x0, x1), line.lineNumber() * m_lineHeight, std::abs(x1 - x0),
-                                  m_lineHeight);
-        }
         m_clusters.append(cluster);
         p = next;
     }
+    m_glyphX.clear();
+}
+
+int GXPDFAnnotTextLayout::placeByGlyphs(const QTextLine &line, const QString &laid)
+{
+    m_glyphX.clear();
+    const int start = line.textStart();
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    qsizetype glyphs = 0;
+    for (const QGlyphRun &run : runs)
+        glyphs += run.positions().size();
+    // The characters before a closing line break, and the spaces that end
+    // them (the runs may leave those out); a line break's own glyph, if the
+    // layout gives it one, is placed by the layout.
+    int all = line.textLength();
+    const bool breaks = all > 0 && laid[start + all - 1] == QChar::LineSeparator;
+    if (breaks)
+        --all;
+    int spaces = 0;
+    while (spaces < all && laid[start + all - 1 - spaces] == QLatin1Char(' '))
+        ++spaces;
+    if (glyphs != all && glyphs != all - spaces && !(breaks && glyphs == all + 1))
+        return 0;
+    const int count = int(std::min<qsizetype>(glyphs, all));
+    if (count < 2)
+        return 0;
+    for (int i = start; i < start + count; ++i) {
+        const QChar c = laid[i];
+        // Below the right-to-left scripts, without marks or surrogates: one
+        // character, one cluster, one glyph, in reading order.
+        if (c.unicode() >= 0x0590 || c.isMark() || c.isSurrogate() || c == QChar::LineSeparator
+            || c == QLatin1Char('\t'))
+            return 0;
+    }
+    m_glyphX.reserve(count + 1);
+    for (const QGlyphRun &run : runs) {
+        if (run.isRightToLeft())
+            return 0;
+        for (const QPointF &at : run.positions()) {
+            if (m_glyphX.size() == count)
+                break;
+            if (!m_glyphX.isEmpty() && at.x() < m_glyphX.last())
+                return 0;
+            m_glyphX.append(at.x());
+        }
+    }
+    if (m_glyphX.size() != count)
+        return 0;
+    // The runs' origin is the line's; the layout's places are the reference,
+    // clamped as it clamps them to the line.
+    const double offset = line.cursorToX(start) - m_glyphX.first();
+    const double right = line.x() + line.width();
+    for (double &x : m_glyphX)
+        x = std::max(0.0, std::min(x + offset, right));
+    // Both ends agree with the layout, or the line is walked cluster by cluster.
+    const int middle = count / 2;
+    if (m_glyphX.first() != line.cursorToX(start) || m_glyphX[middle] != line.cursorToX(start + middle)
+        || m_glyphX.last() != line.cursorToX(start + count - 1))
+        return 0;
+    m_glyphX.append(line.cursorToX(start + count));
+    return count;
 }
 
 QFont GXPDFAnnotTextLayout::fontNamed(const QString &name, double pointSize)

@@ -15,6 +15,8 @@
 #include <QSizeF>
 #include <QString>
 
+class QTextLine;
+
 class GXPDFAnnotTextLayout {
 public:
     struct Cluster {
@@ -50,8 +52,13 @@ public:
     static void prepareFonts();
 
 private:
+    // Places the line's leading characters from its glyph runs where each is
+    // one glyph; answers how many (0: the line is walked cluster by cluster).
+    int placeByGlyphs(const QTextLine &line, const QString &laid);
+
     QString m_text;
     QList<Cluster> m_clusters;
     int m_lineCount = 0;
     double m_lineHeight = 0;
+    QList<double> m_glyphX; // while laying out: x of each placed character, then the end
 };

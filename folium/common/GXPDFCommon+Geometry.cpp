@@ -58,6 +58,11 @@ QPointF GXPDFCommon::transformPoint_Display_To_Storage(const QPointF &point, GXP
     return page ? storageToDisplay(page).inverted().map(point) : point;
 }
 
+QTransform GXPDFCommon::transform_Display_To_Storage(GXPDFPage *page)
+{
+    return page ? storageToDisplay(page).inverted() : QTransform();
+}
+
 QList<QPointF> GXPDFCommon::transformPoints_Storage_To_Display(const QList<QPointF> &points, GXPDFPage *page)
 {
     if (!page)

@@ -84,6 +84,8 @@ public:
     // PDF points, y up. Every transform with a null page answers its input.
     static QPointF transformPoint_Storage_To_Display(const QPointF &point, GXPDFPage *page);
     static QPointF transformPoint_Display_To_Storage(const QPointF &point, GXPDFPage *page);
+    // The display-to-storage transform itself, for many points of one page.
+    static QTransform transform_Display_To_Storage(GXPDFPage *page);
     static QList<QPointF> transformPoints_Storage_To_Display(const QList<QPointF> &points, GXPDFPage *page);
     static QList<QPointF> transformPoints_Display_To_Storage(const QList<QPointF> &points, GXPDFPage *page);
     static QSizeF transformSize_Storage_To_Display(const QSizeF &size, GXPDFPage *page);

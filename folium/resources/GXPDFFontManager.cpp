@@ -126,11 +126,19 @@ QString GXPDFFontManager::faceNameFormPDFFont(const std::shared_ptr<GXPDFFont> &
 
 QString GXPDFFontManager::fontWithPDFFont(const std::shared_ptr<GXPDFFont> &font) const
 {
-    const QString face = faceNameFormPDFFont(font);
-    if (!face.isEmpty())
-        return face;
-    const QString name = font ? font->fontName() : QString();
-    return !name.isEmpty() ? name : defaultFont().family();
+    if (font) {
+        const auto known = m_faceNames.constFind(font.get());
+        if (known != m_faceNames.cend() && known->first.lock() == font)
+            return known->second;
+    }
+    QString answer = faceNameFormPDFFont(font);
+    if (answer.isEmpty()) {
+        const QString name = font ? font->fontName() : QString();
+        answer = !name.isEmpty() ? name : defaultFont().family();
+    }
+    if (font)
+        m_faceNames.insert(font.get(), {font, answer});
+    return answer;
 }
 
 std::shared_ptr<GXPDFFont> GXPDFFontManager::addStandardFontEncoding(qint64 index, qint64 encoding)

@@ -64,4 +64,7 @@ private:
     QHash<QString, std::shared_ptr<GXPDFFont>> m_standardFontList;
     QHash<QString, std::shared_ptr<GXPDFFont>> m_loadedFontList;
     QHash<QString, std::shared_ptr<GXPDFFont>> m_textFontList;
+    // fontWithPDFFont's answers, by font: reading a font's name loads it in
+    // the engine, and every text-box appearance asks.
+    mutable QHash<const GXPDFFont *, std::pair<std::weak_ptr<GXPDFFont>, QString>> m_faceNames;
 };

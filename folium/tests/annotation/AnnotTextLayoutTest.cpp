@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QImage>
+#include <QTextLayout>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -53,7 +55,67 @@ QString fingerprint()
     return out;
 }
 
+// The places the layout itself gives, cluster by cluster, of text without
+// line breaks: x of each cluster's start and of its end.
+QList<QPair<double, double>> placesByLayout(const QString &text, const QFont &font, double width, quint32 align)
+{
+    QImage device(1, 1, QImage::Format_ARGB32);
+    device.setDotsPerMeterX(qRound(72 / 0.0254));
+    device.setDotsPerMeterY(qRound(72 / 0.0254));
+    QTextLayout layout(text, font, &device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(GXPDFAnnotTextLayout::switchAlignment(align));
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+    QList<QPair<double, double>> places;
+    for (int p = 0; p < text.size();) {
+        const int next = layout.nextCursorPosition(p, QTextLayout::SkipCharacters);
+        const QTextLine line = layout.lineForTextPosition(p);
+        const int end = line.textStart() + line.textLength();
+        places.append({line.cursorToX(p), line.cursorToX(std::min(next, end))});
+        p = next;
+    }
+    return places;
+}
+
 } // namespace
+
+TEST(AnnotTextLayout, LinesPlacedAtOnceKeepEveryClusterWhereTheLayoutPutsIt)
+{
+    QString prose;
+    while (prose.size() < 1500)
+        prose += QStringLiteral("Appearance streams, drawn (at once) from the model: \u00e9t\u00e9 \u00c5ngstr\u00f6m!  ");
+    const struct {
+        const char *name;
+        QString text;
+        double width;
+    } rows[] = {
+        {"wrapped prose with trailing spaces", prose, 173},
+        {"one long line", prose.left(300), 5000},
+        {"words longer than the box", QStringLiteral("wwwwwwwwwwwwwwwwwwwwww mmmmmmmmmmmmmmmm"), 33},
+        {"combining marks and wide characters mixed in",
+         QStringLiteral("Cafe\u0301 au lait \U0001D400 and \u05E9\u05DC\u05D5\u05DD plain words after"), 90},
+    };
+    const QFont font = GXPDFAnnotTextLayout::fontNamed(kSerif, 10);
+    for (const auto &r : rows) {
+        for (quint32 align : {0u, 1u, 2u}) {
+            SCOPED_TRACE(std::string(r.name) + " aligned " + std::to_string(align));
+            const GXPDFAnnotTextLayout layout(r.text, font, r.width, align);
+            const auto expected = placesByLayout(r.text, font, r.width, align);
+            ASSERT_EQ(layout.clusters().size(), expected.size());
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                const QRectF rect = layout.clusters()[i].rect;
+                ASSERT_EQ(rect.left(), std::min(expected[i].first, expected[i].second)) << i;
+                ASSERT_EQ(rect.width(), std::abs(expected[i].second - expected[i].first)) << i;
+            }
+        }
+    }
+}
 
 TEST(AnnotTextLayout, ClustersKeepSurrogatePairsAndCombiningMarksWhole)
 {

@@ -71,6 +71,10 @@ public:
     // regeneration replaced them (resources/ReplacedForms.h).
     std::set<int> &madeForms() { return m_madeForms; }
     std::vector<int> &releasedFormNumbers() { return m_releasedForms; }
+    // Objects that embedding a font program wrote (the fonts, their widths,
+    // descriptors, programs and maps): they hold no form, and the search for
+    // what still uses a replaced form passes them by.
+    std::set<int> &fontDataObjects() { return m_fontData; }
     // Live resource handles (ResourceObject) by object number: what they hold stays.
     std::map<int, int> &liveHandles() { return m_liveHandles; }
     // Names of attached files whose name-tree keys this engine wrote (UTF-8):
@@ -88,6 +92,7 @@ private:
     std::map<int, int> m_vertical;
     std::set<int> m_madeForms;
     std::vector<int> m_releasedForms;
+    std::set<int> m_fontData;
     std::map<int, int> m_liveHandles;
     std::set<std::string> m_attachmentNames;
 };

@@ -259,8 +259,11 @@ IPDFFont *EngineFontResources::newProgramFont(fz_context *ctx, fz_font *font, bo
     pdf_document *pdf = m_doc->pdf();
     pdf_obj *dict = nullptr;
     fz_var(dict);
+    const int firstNew = pdf_xref_len(ctx, pdf);
     if (!fzGuard(ctx, [&] { dict = pdf_add_cid_font(ctx, pdf, font); }) || !dict)
         return nullptr;
+    for (int n = firstNew, end = pdf_xref_len(ctx, pdf); n < end; ++n)
+        m_doc->fontDataObjects().insert(n);
     repairToUnicode(ctx, pdf, dict);
 
     const int num = pdf_to_num(ctx, dict);

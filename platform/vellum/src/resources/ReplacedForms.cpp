@@ -27,15 +27,26 @@ bool refersTo(fz_context *ctx, pdf_obj *obj, int num, int depth = 0)
     return false;
 }
 
-bool inUse(fz_context *ctx, pdf_document *pdf, int num)
+bool inUse(fz_context *ctx, DocHandle &doc, int num)
 {
+    pdf_document *pdf = doc.pdf();
     if (refersTo(ctx, pdf_trailer(ctx, pdf), num))
         return true;
+    // MuPDF moves an object of the file into its newest section when it is
+    // changed: what is still in the file's own sections is as loaded.
+    const bool filesUntouched = pdf->num_incremental_sections > 0 && !pdf->disallow_new_increments
+                                && pdf->xref_base == 0 && !(pdf->local_xref && pdf->local_xref_nesting > 0);
+    // A font's width arrays alone can outweigh the rest of the search.
+    const std::set<int> &fontData = doc.fontDataObjects();
     for (int i = 1, n = pdf_xref_len(ctx, pdf); i < n; ++i) {
-        if (i == num)
+        if (i == num || fontData.count(i))
             continue;
         pdf_xref_entry *entry = pdf_get_xref_entry(ctx, pdf, i);
-        if (entry && entry->type != 'f' && refersTo(ctx, entry->obj, num))
+        if (!entry || entry->type == 'f' || !entry->obj)
+            continue;
+        if (filesUntouched && i < pdf->max_xref_len && pdf->xref_index[i] >= pdf->num_incremental_sections)
+            continue;
+        if (refersTo(ctx, entry->obj, num))
             return true;
     }
     return false;
@@ -64,7 +75,7 @@ void releaseReplacedForms(fz_context *ctx, DocHandle &doc, const std::vector<int
             continue;
         bool released = false;
         fzGuard(ctx, [&] {
-            if (!inUse(ctx, doc.pdf(), num)) {
+            if (!inUse(ctx, doc, num)) {
                 pdf_delete_object(ctx, doc.pdf(), num);
                 released = true;
             }

@@ -5,8 +5,9 @@
 // that this process made, that no object in memory refers to any more and
 // that no live handle holds leaves the document, and the next form made takes its number.
 //
-// Objects not loaded are as the file has them and cannot refer to a form
-// made since the file was opened: only loaded objects are searched.
+// Objects as the file has them (not loaded, or loaded and never changed)
+// cannot refer to a form made since the file was opened: only loaded objects
+// changed or made since are searched.
 // Callers hold the document's lock.
 
 #include "core/DocHandle.h"
