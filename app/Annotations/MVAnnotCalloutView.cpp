@@ -1,6 +1,7 @@
 #include "MVAnnotCalloutView.h"
 
 #include "BezierPath+Arrow.h"
+#include "GXPDFCommon.h"
 #include "MVCalloutTextView.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -278,13 +279,11 @@ QRectF MVAnnotCalloutView::ovalRectAtCenterPoint(const QPointF &p) { return QRec
 
 QList<double> MVAnnotCalloutView::dashArraysWithDashStyle(int style)
 {
-    switch (style) {
-    case 1: return {3, 2};
-    case 2: return {4, 3};
-    case 3: return {5, 4};
-    case 4: return {6, 5};
-    default: return {};
-    }
+    // The appearance's own dashes, so the editor's frame matches the saved one.
+    QList<double> dashes;
+    for (float d : GXPDFCommon::dashArraysWithDashStyle(style))
+        dashes.append(d);
+    return dashes;
 }
 
 void MVAnnotCalloutView::setBezierPathEndCapStyleStyle(cocoa::BezierPath &path, int style)

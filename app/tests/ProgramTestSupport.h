@@ -24,7 +24,7 @@
 
 namespace qwapptest {
 
-inline QByteArray plainPdf(int pages = 1)
+inline QByteArray plainPdf(int pages = 1, const QByteArray &mediaBox = "[0 0 300 200]")
 {
     QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>"};
     QByteArray kids;
@@ -32,7 +32,7 @@ inline QByteArray plainPdf(int pages = 1)
         kids += QByteArray::number(3 + i) + " 0 R ";
     objects << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
     for (int i = 0; i < pages; ++i)
-        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>";
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox " + mediaBox + " >>";
     return qwtest::pdfFromObjects(objects, "%PDF-1.4\n");
 }
 

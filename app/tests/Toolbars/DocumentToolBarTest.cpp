@@ -28,17 +28,7 @@ namespace {
 using DocumentToolBarTest = ToolbarWindowTest;
 
 // Pages taller than the window, so that Page Down moves one page on.
-QByteArray tallPdf(int pages)
-{
-    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>"};
-    QByteArray kids;
-    for (int i = 0; i < pages; ++i)
-        kids += QByteArray::number(3 + i) + " 0 R ";
-    objects << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
-    for (int i = 0; i < pages; ++i)
-        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 600 2000] >>";
-    return qwtest::pdfFromObjects(objects, "%PDF-1.4\n");
-}
+QByteArray tallPdf(int pages) { return qwapptest::plainPdf(pages, "[0 0 600 2000]"); }
 
 TEST_F(DocumentToolBarTest, FifteenItemsInOrderWithBoxesAndLabels)
 {
