@@ -4,12 +4,16 @@
 #include "MVLocalization.h"
 #include "MVMessageBox.h"
 #include "MVPageRenderQueue.h"
+#include "MVRightMenu.h"
 #include "MVThumbnailMatrix.h"
 #include "MVThumbnailView.h"
 #include "MVThumbnailViewCell.h"
 #include "MVViewControllerDelegate.h"
 
 #include "GXPDFContentRender.h"
+
+#include <QMenu>
+#include <QMouseEvent>
 #include "GXPDFDocSecurity.h"
 #include "GXPDFPage.h"
 #include "GXPDFPageManager.h"
@@ -286,9 +290,13 @@ void MVThumbnailViewController::pointedIndexDidChangePointedIndex(MVThumbnailVie
 }
 
 void MVThumbnailViewController::rightMouseDownSelectedIndexEvent(MVThumbnailView *, const QList<qint64> &,
-                                                                 QMouseEvent *)
+                                                                 QMouseEvent *event)
 {
-    // The thumbnails context menu comes with the document view's menus.
+    QMenu *menu = MVRightMenu::thumbnailsMenu();
+    // Last, so the document's permissions have the last word.
+    MVRightMenu::updateThumbnailsMenu();
+    if (menu && event)
+        menu->popup(event->globalPosition().toPoint());
 }
 
 void MVThumbnailViewController::deleteDidEndSelectedIndex(MVThumbnailView *, const QList<qint64> &selected)

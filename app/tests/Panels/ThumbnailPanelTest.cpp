@@ -12,12 +12,14 @@
 
 #include "Application.h"
 #include "MVMessageBox.h"
+#include "MVRightMenu.h"
 #include "UndoManager.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QDropEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 
@@ -333,6 +335,17 @@ TEST(ThumbnailPanelTest, DocumentViewAndPanelFollowEachOther)
     EXPECT_EQ(view->pointedIndex(), 24);
     EXPECT_EQ(grid->selectedIndexes(), QList<qint64>{1});
     EXPECT_TRUE(grid->visibleRect().intersects(view->thumbnailCellAtIndex(24)->frame()));
+
+    // A right click selects the page under it and shows the pages menu there.
+    MVThumbnailViewCell *third = view->thumbnailCellAtIndex(2);
+    view->scrollToVisible(2);
+    const QPoint at = third->imageRect().translated(third->frame().topLeft()).center().toPoint();
+    QTest::mouseClick(grid, Qt::RightButton, {}, at);
+    EXPECT_EQ(grid->selectedIndexes(), QList<qint64>{2});
+    QMenu *menu = MVRightMenu::thumbnailsMenu();
+    EXPECT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+    EXPECT_EQ(menu->pos(), grid->mapToGlobal(at));
+    menu->hide();
 
     // Closing with many requests queued runs none of them.
     QList<std::shared_ptr<GXPDFPage>> all = v.document->pageManager()->pages();
