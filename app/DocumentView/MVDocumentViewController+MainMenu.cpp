@@ -3,6 +3,8 @@
 
 #include "MVDocumentViewController.h"
 
+#include "MVAppMainMenu.h"
+
 #include "GXPDFDocSecurity.h"
 #include "GXPDFHeapLog.h"
 #include "MVDocument.h"
@@ -217,8 +219,8 @@ void MVDocumentViewController::click_Edit_Text_Image_MenuItem(QAction *item)
     center->setHandleObject(-1);
     center->endStatusGroup();
     if (item)
-        item->setText(getLocalizedString(leaving ? QStringLiteral("Edit Text & Images")
-                                                 : QStringLiteral("Close Edit Text & Images")));
+        item->setText(MVAppMainMenu::menuItemTitle(getLocalizedString(
+            leaving ? QStringLiteral("Edit Text & Images") : QStringLiteral("Close Edit Text & Images"))));
 }
 
 // The find bar answers findNext and findPrevious once it exists; without it

@@ -185,9 +185,9 @@ TEST_F(MainMenuTest, EditTextAndImagesFollowsTheModeAndTheTestMenuIsForDebugBuil
         const char *name;
         qint64 mode, handleType;
         const char *title;
-    } cases[] = {{"edit mode, select tool", 2, 0, "Close Edit Text & Images"},
-                 {"edit mode, add-text tool", 2, 1, "Edit Text & Images"},
-                 {"view mode", 0, 0, "Edit Text & Images"}};
+    } cases[] = {{"edit mode, select tool", 2, 0, "Close Edit Text && Images"},
+                 {"edit mode, add-text tool", 2, 1, "Edit Text && Images"},
+                 {"view mode", 0, 0, "Edit Text && Images"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         center->beginStatusGroup();

@@ -50,9 +50,15 @@ void MVAppMainMenu::registerWithStatusCenter()
         center->registerStatusStatus(this, nullptr);
 }
 
+QString MVAppMainMenu::menuItemTitle(const QString &title)
+{
+    // A lone "&" would mark a mnemonic and vanish from the item.
+    return QString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QAction *MVAppMainMenu::addItem(const QString &title, const QByteArray &action, long tag)
 {
-    auto *item = new QAction(getLocalizedString(title), this);
+    auto *item = new QAction(menuItemTitle(getLocalizedString(title)), this);
     item->setData(QVariantMap{{QStringLiteral("action"), action}, {QStringLiteral("tag"), qlonglong(tag)}});
     item->setObjectName(QString::fromLatin1(action));
     connect(item, &QAction::triggered, this, [this, item] { itemTriggered(item); });
@@ -300,8 +306,8 @@ void MVAppMainMenu::retitleEditTextImage(QAction *item)
 {
     auto status = MVStatusCenter::share()->currentStatus();
     const bool editing = status && status->mainMode() == 2 && status->handleType() == 0;
-    item->setText(getLocalizedString(editing ? QStringLiteral("Close Edit Text & Images")
-                                             : QStringLiteral("Edit Text & Images")));
+    item->setText(menuItemTitle(getLocalizedString(editing ? QStringLiteral("Close Edit Text & Images")
+                                                           : QStringLiteral("Edit Text & Images"))));
 }
 
 bool MVAppMainMenu::validateMenuItem(QAction *item)

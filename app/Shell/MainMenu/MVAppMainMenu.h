@@ -80,6 +80,8 @@ public:
 
     // The license copy that License Agreement opens.
     static QString licenseCopyPath();
+    // A title as an item shows it: "&" stays a letter, not a mnemonic.
+    static QString menuItemTitle(const QString &title);
 
 private:
     MVAppMainMenu();

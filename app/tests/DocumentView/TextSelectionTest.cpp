@@ -213,10 +213,10 @@ TEST(ClipboardRulesTest, MenuRowsAndModeCommands)
     QAction item(QStringLiteral("Edit Text & Images"));
     v.controller->click_Edit_Text_Image_MenuItem(&item);
     EXPECT_EQ(MVStatusCenter::share()->mainMode(), 2);
-    EXPECT_EQ(item.text(), QStringLiteral("Close Edit Text & Images"));
+    EXPECT_EQ(item.text(), QStringLiteral("Close Edit Text && Images"));
     v.controller->click_Edit_Text_Image_MenuItem(&item);
     EXPECT_EQ(MVStatusCenter::share()->mainMode(), 1);
-    EXPECT_EQ(item.text(), QStringLiteral("Edit Text & Images"));
+    EXPECT_EQ(item.text(), QStringLiteral("Edit Text && Images"));
 
     struct Tool {
         const char *action;
