@@ -23,6 +23,11 @@ function(qw_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${T_LIBS} qw_testmain GTest::gtest GTest::gmock)
+  if(QW_SANITIZE)
+    # Qt 6.4's list comparison hands memcmp a null pointer when one of two
+    # empty lists never allocated; tests compare such lists all the time.
+    target_compile_options(${name} PRIVATE -fno-sanitize=nonnull-attribute)
+  endif()
   target_compile_definitions(${name} PRIVATE
       QW_SHARED_DIR="${CMAKE_SOURCE_DIR}/../shared"
       QW_TEST_DATA_DIR="${T_DIR}/data")
