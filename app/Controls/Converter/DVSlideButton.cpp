@@ -14,6 +14,15 @@ QRectF lerp(const QRectF &a, const QRectF &b, qreal t)
     return QRectF(a.x() + (b.x() - a.x()) * t, a.y() + (b.y() - a.y()) * t, a.width() + (b.width() - a.width()) * t,
                   a.height() + (b.height() - a.height()) * t);
 }
+
+// A clear image of the size in points at the ratio, never empty.
+QImage clearImage(const QSizeF &size, qreal ratio)
+{
+    QImage image((size * ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
 } // namespace
 
 DVSlideButton::DVSlideButton(QWidget *parent)
@@ -54,9 +63,7 @@ QImage DVSlideButton::knobImageKnobColorSize(const QColor &rim, const QColor &fi
 {
     if (size.isEmpty())
         return {};
-    QImage image((size * ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
+    QImage image = clearImage(size, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(fill.isValid() ? fill : QColor(Qt::transparent));
@@ -69,9 +76,7 @@ QImage DVSlideButton::orbitImageSize(const QColor &color, const QSizeF &size, qr
 {
     if (size.isEmpty())
         return {};
-    QImage image((size * ratio).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
+    QImage image = clearImage(size, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;

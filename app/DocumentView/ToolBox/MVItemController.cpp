@@ -231,18 +231,12 @@ void MVItemController::clickRootItem(MVRootItemView *view)
     m_outlineView->doUserExpandOrCollapseOfItemIsExpand(indexOfItem(group), true);
 }
 
-void MVItemController::expandRootItemAtIndex(int index)
-{
-    outlineView();
-    const int count = m_items->children ? int(m_items->children->size()) : 0;
-    if (index >= count)
-        return;
-    for (int i = 0; i < count; ++i)
-        if (index < 0 || i == index)
-            m_outlineView->expand(indexOfItem(m_items->children->at(i).get()));
-}
+void MVItemController::expandRootItemAtIndex(int index) { setRootItemExpandedAtIndex(index, true); }
 
-void MVItemController::collapseRootItemAtIndex(int index)
+void MVItemController::collapseRootItemAtIndex(int index) { setRootItemExpandedAtIndex(index, false); }
+
+// A negative index stands for every group.
+void MVItemController::setRootItemExpandedAtIndex(int index, bool expanded)
 {
     outlineView();
     const int count = m_items->children ? int(m_items->children->size()) : 0;
@@ -250,7 +244,7 @@ void MVItemController::collapseRootItemAtIndex(int index)
         return;
     for (int i = 0; i < count; ++i)
         if (index < 0 || i == index)
-            m_outlineView->collapse(indexOfItem(m_items->children->at(i).get()));
+            m_outlineView->setExpanded(indexOfItem(m_items->children->at(i).get()), expanded);
 }
 
 bool MVItemController::isRootItemExpandedAtIndex(int index) const

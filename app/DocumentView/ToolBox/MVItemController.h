@@ -86,6 +86,8 @@ protected:
     void placeRowWidgets(MVToolBoxItem *item);
 
 private:
+    void setRootItemExpandedAtIndex(int index, bool expanded);
+
     std::shared_ptr<MVToolBoxItem> m_items;
     QPointer<MVOutlineView> m_outlineView;
     QAbstractItemModel *m_model = nullptr;
