@@ -1,0 +1,133 @@
+#include "MVAnnotLinkController.h"
+
+#include "GXPDFDocument.h"
+#include "GXPDFHeapLog.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageAnnot.h"
+#include "GXPDFPageAnnots.h"
+#include "MVAnnotBaseView.h"
+#include "MVAnnotLinkPanel.h"
+#include "MVAnnotPermission.h"
+#include "MVPageView.h"
+#include "MVStatusCenter.h"
+#include "UndoManager.h"
+
+namespace {
+
+// Link mode with the create tool: the link was drawn just now.
+bool creatingLink()
+{
+    MVStatusCenter *center = MVStatusCenter::share();
+    return center->mainMode() == 4 && center->handleType() == 1;
+}
+
+cocoa::UndoManager *undoManagerOf(MVPageView *pageView)
+{
+    return pageView && pageView->pdfPage() ? pageView->pdfPage()->undoManager() : nullptr;
+}
+
+} // namespace
+
+MVAnnotLinkController *MVAnnotLinkController::shareHyperLinkEditor()
+{
+    static MVAnnotLinkController *shared = new MVAnnotLinkController;
+    return shared;
+}
+
+void MVAnnotLinkController::showModifyLinkPanel(MVPageView *pageView)
+{
+    if (!pageView || pageView->selectedAnnotViews().isEmpty())
+        return;
+    m_pageView = pageView;
+    const std::shared_ptr<GXPDFPageAnnot> link = pageView->selectedAnnotViews().first()->pdfPageAnnot();
+    if (!link)
+        return;
+    m_undoCountAtOpen = -1;
+    if (creatingLink())
+        if (cocoa::UndoManager *undo = undoManagerOf(pageView)) {
+            // The drawing is one closed step from here on.
+            undo->closeAutomaticGroup();
+            m_undoCountAtOpen = undo->undoCount();
+        }
+    if (!m_linkPanel)
+        m_linkPanel = new MVAnnotLinkPanel(pageView->window());
+    MVAnnotLinkPanel *panel = m_linkPanel;
+    panel->setDelegate(pageView);
+    panel->setSheetEndDelegate(this);
+    const auto &page = pageView->pdfPage();
+    panel->setMaxPageNumber(page && page->pdfDocument() ? page->pdfDocument()->pageCount() : 0);
+    const QString uri = link->linkURI();
+    panel->setURL(uri.isEmpty() ? QStringLiteral("http://") : uri);
+    panel->setPageNumber(link->linkPageNumber());
+    panel->setInvisiableStatus(link->borderWidth() <= 0);
+    const long type = link->linkType();
+    panel->showWindow(type != -1 && type != 0);
+    GXPDFHeapLog::info(5, QStringLiteral("Edit Link"), link->description());
+}
+
+void MVAnnotLinkController::dropNewLink(const std::shared_ptr<GXPDFPageAnnot> &link, MVPageView *pageView)
+{
+    auto list = GXPDFPageAnnots::pdfObject(pageView->pdfPage());
+    if (!list || !list->hasAnnot(link))
+        return;
+    cocoa::UndoManager *undo = undoManagerOf(pageView);
+    if (undo && m_undoCountAtOpen > 0 && undo->undoCount() == m_undoCountAtOpen && !undo->canRedo()) {
+        // The drawing is still the last step: undone, it leaves no redo behind.
+        undo->disableUndoRegistration();
+        undo->undo();
+        undo->enableUndoRegistration();
+    }
+    if (list->hasAnnot(link)) {
+        list->removeAnnot(link);
+        list->updateAnnotsAppearance({link});
+    }
+}
+
+void MVAnnotLinkController::setLinkEndedReturnCodeContextInfo(QWidget *sheet, int returnCode, void *)
+{
+    if (sheet)
+        sheet->hide();
+    MVPageView *pageView = m_pageView;
+    if (!pageView || pageView->selectedAnnotViews().isEmpty())
+        return;
+    const std::shared_ptr<GXPDFPageAnnot> link = pageView->selectedAnnotViews().first()->pdfPageAnnot();
+    if (!link)
+        return;
+    const bool created = creatingLink();
+    if (returnCode < 1) {
+        if (created)
+            dropNewLink(link, pageView);
+    } else if (MVAnnotPermission::canChangeAnnots() && m_linkPanel) {
+        MVAnnotLinkPanel *panel = m_linkPanel;
+        cocoa::UndoManager *undo = undoManagerOf(pageView);
+        if (undo)
+            undo->beginUndoGrouping();
+        if (panel->linkType() == 1)
+            link->setLinkURI(panel->getURL());
+        else if (panel->linkType() == 0)
+            link->setLinkPageNumber(panel->getPageNumber());
+        // Border widths are kept in display units: a 1-point frame at any zoom.
+        const auto &page = pageView->pdfPage();
+        const double scale = page && page->pdfDocument() ? page->pdfDocument()->scale() : 1.0;
+        link->setBorderWidth(panel->invisiableStatue() ? 0 : scale);
+        if (auto list = GXPDFPageAnnots::pdfObject(page))
+            list->updateAnnotsAppearance({link});
+        if (undo)
+            undo->endUndoGrouping();
+    }
+    if (created) {
+        MVStatusCenter *center = MVStatusCenter::share();
+        center->beginStatusGroup();
+        if (returnCode < 1) {
+            center->setMainMode(4);
+            center->setHandleType(1);
+            center->setHandleObject(51);
+        } else {
+            center->setMainMode(1);
+            center->setHandleType(0);
+            center->setHandleObject(-1);
+        }
+        center->endStatusGroup();
+    }
+    m_undoCountAtOpen = -1;
+}
