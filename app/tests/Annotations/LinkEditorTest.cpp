@@ -258,4 +258,15 @@ TEST(LinkEditorTest, CancelAlertsAndTheRulesOfTyping)
     v.undo()->closeAutomaticGroup();
     EXPECT_EQ(v.undo()->undoCount(), steps);
     expectStatus(4, 0, -1);
+
+    // Without the right to change notes OK changes nothing either.
+    MVStatusCenter::share()->setStatusFlag(MVStatusCenter::share()->statusFlag() & ~qint64(0x20));
+    editor->showModifyLinkPanel(v.pageView());
+    typeInto(panel->txtURL, QStringLiteral("https://example.org/b"));
+    QTest::mouseClick(panel->btnOK, Qt::LeftButton);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(kept->linkPageNumber(), 2);
+    EXPECT_TRUE(kept->linkURI().isEmpty());
+    v.undo()->closeAutomaticGroup();
+    EXPECT_EQ(v.undo()->undoCount(), steps);
 }
