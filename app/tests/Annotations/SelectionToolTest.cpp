@@ -98,6 +98,10 @@ TEST(SelectionToolTest, ShiftClickAndDragMovesBothInOneStep)
 
         g.click(v.atStorage({75, 75}));
         EXPECT_EQ(selectedIndexes(v), (QList<qsizetype>{Square1}));
+        // A click on the selected one writes nothing back.
+        g.click(v.atStorage({75, 75}));
+        EXPECT_EQ(selectedIndexes(v), (QList<qsizetype>{Square1}));
+        EXPECT_FALSE(v.undo()->canUndo());
         const QPointF p = v.atStorage({175, 75});
         g.run(p, {p + QPointF(20, 8), p + QPointF(40, 20)}, Qt::ShiftModifier);
         EXPECT_EQ(selectedIndexes(v), (QList<qsizetype>{Square1, Square2}));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace tooltest;
 
@@ -87,10 +88,13 @@ TEST(TextMarkupTest, DragAcrossTwoParagraphsMarksTheWordsBetween)
         int rotate;
         double zoom;
         quint32 kind;
+        bool backwards = false; // released before the press point in reading order
     } cases[] = {{"highlight upright x1", 0, 1, 13},   {"highlight upright x2", 0, 2, 13},
                  {"highlight turned x1", 90, 1, 13},   {"highlight turned x2", 90, 2, 13},
                  {"underline turned x2", 90, 2, 14},   {"underline upright x1", 0, 1, 14},
-                 {"strike-out upright x2", 0, 2, 16},  {"strike-out turned x1", 90, 1, 16}};
+                 {"strike-out upright x2", 0, 2, 16},  {"strike-out turned x1", 90, 1, 16},
+                 {"highlight upright x2 backwards", 0, 2, 13, true},
+                 {"highlight turned x1 backwards", 90, 1, 13, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ToolView v(textPagePdf(c.rotate), c.zoom, c.rotate);
@@ -103,8 +107,12 @@ TEST(TextMarkupTest, DragAcrossTwoParagraphsMarksTheWordsBetween)
         // along the reading direction of the page as shown.
         const QPointF along = c.rotate == 90 ? QPointF(0, 1.5) : QPointF(1.5, 0);
         const QRectF bravo = words[1].box, lima = words[11].box;
-        const QPointF start = (c.rotate == 90 ? QPointF(bravo.center().x(), bravo.top()) : QPointF(bravo.left(), bravo.center().y())) - along;
-        const QPointF end = (c.rotate == 90 ? QPointF(lima.center().x(), lima.bottom()) : QPointF(lima.right(), lima.center().y())) + along;
+        QPointF start = (c.rotate == 90 ? QPointF(bravo.center().x(), bravo.top())
+                                        : QPointF(bravo.left(), bravo.center().y())) - along;
+        QPointF end = (c.rotate == 90 ? QPointF(lima.center().x(), lima.bottom())
+                                      : QPointF(lima.right(), lima.center().y())) + along;
+        if (c.backwards)
+            std::swap(start, end);
 
         // The whole press is one step: one Undo takes the markup away.
         {
