@@ -134,7 +134,7 @@ bool MVAnnotTextMarkup::mouseUpByMouseDownMouseUpPointPageView(const QPointF &st
         view->graphicObject()->setComplete(true);
     }
     const std::shared_ptr<GXPDFPageAnnot> annot = view->pdfPageAnnot();
-    // Still part of the annotation's set-up: only the addition is a step.
+    // Still the annotation's set-up: only the addition is a step.
     annot->closeUndoRedo();
     annot->setAnnotPoints(points);
     annot->setRect(MVGraphicComm::maxRectWithArrayPoints(quads));

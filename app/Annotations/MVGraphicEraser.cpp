@@ -206,30 +206,30 @@ void MVGraphicEraser::splitLineIntoByCircleCenter(const Stroke &stroke, Strokes 
         return;
     const QPainterPath circle = circleAround(center);
     bool inside = circle.contains(stroke.first());
-    std::optional<Stroke> piece = Stroke{stroke.first()};
+    std::optional<Stroke> segment = Stroke{stroke.first()};
     if (inside)
-        piece.reset();
+        segment.reset();
     for (qsizetype k = 1; k < stroke.size(); ++k) {
         const QPointF &p = stroke[k];
         const bool in = circle.contains(p);
         if (inside && !in) {
-            piece = Stroke{calcIntersectionByPointCircleCenterRadius(p, stroke[k - 1], center, kRadius), p};
+            segment = Stroke{calcIntersectionByPointCircleCenterRadius(p, stroke[k - 1], center, kRadius), p};
             inside = false;
         } else if (!inside && in) {
-            if (!piece)
-                piece = Stroke{};
-            piece->append(calcIntersectionByPointCircleCenterRadius(p, stroke[k - 1], center, kRadius));
-            out.append(*piece);
-            piece.reset();
+            if (!segment)
+                segment = Stroke{};
+            segment->append(calcIntersectionByPointCircleCenterRadius(p, stroke[k - 1], center, kRadius));
+            out.append(*segment);
+            segment.reset();
             inside = true;
         } else if (!inside) {
-            if (!piece)
-                piece = Stroke{};
-            piece->append(p);
+            if (!segment)
+                segment = Stroke{};
+            segment->append(p);
         }
     }
-    if (piece && !inside)
-        out.append(*piece);
+    if (segment && !inside)
+        out.append(*segment);
 }
 
 QPointF MVGraphicEraser::calcIntersectionByPointCircleCenterRadius(const QPointF &current, const QPointF &previous,

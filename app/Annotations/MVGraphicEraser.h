@@ -43,7 +43,7 @@ public:
     void cancelInView(MVPageView *pageView);
 
     void erase(const QPointF &center);
-    // Appends to `out` the pieces of the stroke outside the circle around `center`.
+    // Appends to `out` the segments of the stroke outside the circle around `center`.
     static void splitLineIntoByCircleCenter(const Stroke &stroke, Strokes &out, const QPointF &center);
     // Where the segment from `current` to `previous` crosses the circle.
     static QPointF calcIntersectionByPointCircleCenterRadius(const QPointF &current, const QPointF &previous,
