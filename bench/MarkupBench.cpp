@@ -77,6 +77,9 @@ Timing runOurs(const QString &path, QPointF *press, QList<QPointF> *points)
     auto layout = GXPDFPageLayout::pdfObject(page);
     if (!layout)
         return t;
+    // The layout is read with the analysis it was built with; another kind
+    // would build it again at the first step.
+    GXPDFPageLayout::setInitKind(2);
     layout->initializeProgress(2, nullptr);
     layout->textBoundsEnd(*press, points->first());
     t.first = seconds(start);
