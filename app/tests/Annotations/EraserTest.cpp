@@ -20,12 +20,6 @@ using namespace tooltest;
 
 namespace {
 
-// Display points (zoom 1, y down) of the 400 x 300 page in storage space.
-QPointF toStorage(const QPointF &d, int rotate)
-{
-    return rotate == 90 ? QPointF(d.y(), d.x()) : QPointF(d.x(), 300 - d.y());
-}
-
 QByteArray inkDict(const QList<QList<QPointF>> &strokes, int rotate, const QByteArray &extra = {})
 {
     QByteArray list;
@@ -33,7 +27,7 @@ QByteArray inkDict(const QList<QList<QPointF>> &strokes, int rotate, const QByte
     for (const auto &stroke : strokes) {
         list += "[";
         for (const QPointF &d : stroke) {
-            const QPointF p = toStorage(d, rotate);
+            const QPointF p = displayToStorage(d, rotate);
             list += QByteArray::number(p.x()) + " " + QByteArray::number(p.y()) + " ";
             x0 = std::min(x0, p.x()), y0 = std::min(y0, p.y()), x1 = std::max(x1, p.x()), y1 = std::max(y1, p.y());
         }
@@ -88,20 +82,11 @@ QList<QList<QPointF>> inkListOf(const QJsonObject &dict)
     return out;
 }
 
-QList<QJsonObject> inks(const QList<QJsonObject> &dicts)
-{
-    QList<QJsonObject> out;
-    for (const QJsonObject &d : dicts)
-        if (d[QStringLiteral("/Subtype")].toString() == QLatin1String("/Ink"))
-            out << d;
-    return out;
-}
-
 // What a rub may change of an ink (appearances are drawn again whatever happens).
 QList<QJsonObject> inkEssentials(const QList<QJsonObject> &dicts)
 {
     QList<QJsonObject> out;
-    for (const QJsonObject &d : inks(dicts)) {
+    for (const QJsonObject &d : ofSubtype(dicts, "/Ink")) {
         QJsonObject e;
         for (const char *key : {"/InkList", "/Rect", "/C"})
             e.insert(QLatin1String(key), d[QLatin1String(key)]);
@@ -203,10 +188,10 @@ TEST(EraserTest, ARubCutsStrokesAtTheCircleAndDeletesInksLeftWithFivePoints)
         regenerateInks(v);
 
         const QList<QJsonObject> dicts = annotfixture::annotDicts(v.save(QStringLiteral("erased.pdf")));
-        const QList<QJsonObject> saved = inks(dicts);
+        const QList<QJsonObject> saved = ofSubtype(dicts, "/Ink");
         ASSERT_EQ(saved.size(), 3) << "the ink left with 5 points is gone";
         const double r = 30 / c.zoom;
-        const QPointF rubs[] = {toStorage(kRubLong, c.rotate), toStorage(kRubHidden, c.rotate)};
+        const QPointF rubs[] = {displayToStorage(kRubLong, c.rotate), displayToStorage(kRubHidden, c.rotate)};
         const int longInks[] = {0, 2};
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(k ? "hidden ink" : "long ink");
@@ -214,8 +199,8 @@ TEST(EraserTest, ARubCutsStrokesAtTheCircleAndDeletesInksLeftWithFivePoints)
             ASSERT_EQ(strokes.size(), 2);
             EXPECT_NEAR(distance(strokes[0].last(), rubs[k]), r, 0.05);
             EXPECT_NEAR(distance(strokes[1].first(), rubs[k]), r, 0.05);
-            EXPECT_NEAR(distance(strokes[0].first(), toStorage(QPointF(20, k ? 250 : 40), c.rotate)), 0, 0.05);
-            EXPECT_NEAR(distance(strokes[1].last(), toStorage(QPointF(280, k ? 250 : 40), c.rotate)), 0, 0.05);
+            EXPECT_NEAR(distance(strokes[0].first(), displayToStorage(QPointF(20, k ? 250 : 40), c.rotate)), 0, 0.05);
+            EXPECT_NEAR(distance(strokes[1].last(), displayToStorage(QPointF(280, k ? 250 : 40), c.rotate)), 0, 0.05);
         }
         EXPECT_EQ(inkListOf(saved[1]).size(), 1);
         qsizetype six = 0;
@@ -261,7 +246,7 @@ TEST(EraserTest, EscapeAndRightsLeaveEverythingAsItWas)
     EXPECT_FALSE(v.undo()->canUndo());
 
     // Without the right to change notes a rub neither hides nor erases.
-    MVStatusCenter::share()->setStatusFlag(MVStatusCenter::share()->statusFlag() & ~qint64(0x20));
+    const WithoutNoteRights refused;
     eraser.mouseDownInView(&press, page);
     EXPECT_FALSE(eraser.isTracking());
     QMouseEvent release = mouse(page, QEvent::MouseButtonRelease, v.at(kRubFive));

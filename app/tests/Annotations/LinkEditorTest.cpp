@@ -80,14 +80,7 @@ struct Saved {
     }
 };
 
-QList<QJsonObject> links(const QString &pdf)
-{
-    QList<QJsonObject> out;
-    for (const QJsonObject &d : annotfixture::annotDicts(pdf))
-        if (d[QStringLiteral("/Subtype")].toString() == QLatin1String("/Link"))
-            out << d;
-    return out;
-}
+QList<QJsonObject> links(const QString &pdf) { return ofSubtype(annotfixture::annotDicts(pdf), "/Link"); }
 
 // /BS /W, which is 1 when left out.
 double borderWidthOf(const QJsonObject &link)
@@ -260,7 +253,7 @@ TEST(LinkEditorTest, CancelAlertsAndTheRulesOfTyping)
     expectStatus(4, 0, -1);
 
     // Without the right to change notes OK changes nothing either.
-    MVStatusCenter::share()->setStatusFlag(MVStatusCenter::share()->statusFlag() & ~qint64(0x20));
+    const WithoutNoteRights refused;
     editor->showModifyLinkPanel(v.pageView());
     typeInto(panel->txtURL, QStringLiteral("https://example.org/b"));
     QTest::mouseClick(panel->btnOK, Qt::LeftButton);

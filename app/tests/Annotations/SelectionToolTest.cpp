@@ -70,9 +70,7 @@ void expectRect(const QList<double> &got, const QList<double> &want, double tole
 QList<double> storageRect(const ToolView &v, const QRectF &display)
 {
     const QRectF d(display.topLeft() / v.zoom, display.bottomRight() / v.zoom);
-    QPointF a = d.topLeft(), b = d.bottomRight();
-    a = v.rotate == 90 ? QPointF(a.y(), a.x()) : QPointF(a.x(), 300 - a.y());
-    b = v.rotate == 90 ? QPointF(b.y(), b.x()) : QPointF(b.x(), 300 - b.y());
+    const QPointF a = displayToStorage(d.topLeft(), v.rotate), b = displayToStorage(d.bottomRight(), v.rotate);
     return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())};
 }
 
@@ -210,7 +208,7 @@ TEST(SelectionToolTest, HandlesEdgesBandsModesAndRights)
 
         // Without the right to change notes selecting works, moving does not.
         v.save(QStringLiteral("before-rights.pdf"));
-        MVStatusCenter::share()->setStatusFlag(MVStatusCenter::share()->statusFlag() & ~qint64(0x20));
+        const WithoutNoteRights refused;
         const QRectF kept = annots[Square2]->rect();
         g.run(v.atStorage({130, 75}), {v.atStorage({100, 60})});
         EXPECT_EQ(annots[Square2]->rect(), kept);

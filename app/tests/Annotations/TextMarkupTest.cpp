@@ -23,15 +23,6 @@ const char *subtypeOf(quint32 kind)
     return kind == 13 ? "/Highlight" : kind == 14 ? "/Underline" : "/StrikeOut";
 }
 
-QList<QJsonObject> ofSubtype(const QList<QJsonObject> &dicts, const char *subtype)
-{
-    QList<QJsonObject> out;
-    for (const QJsonObject &d : dicts)
-        if (d[QStringLiteral("/Subtype")].toString() == QLatin1String(subtype))
-            out.append(d);
-    return out;
-}
-
 // /QuadPoints as display rectangles, one per quadrilateral.
 QList<QRectF> quadRects(const QJsonObject &dict, int rotate)
 {
@@ -183,9 +174,10 @@ TEST(TextMarkupTest, ClicksAndDragsOverNoTextAddNothing)
     const struct {
         const char *name;
         Drag drag;
-    } rows[] = {{"click on a word", {v.atStorage({80, 254}), v.atStorage({80, 254})}},
-                {"drag over the margin", {v.atStorage({300, 100}), v.atStorage({380, 20})}},
-                {"drag back to the press point", {v.atStorage({80, 254}), v.atStorage({80, 254})}}};
+        bool moves; // a drag step between the press and the release
+    } rows[] = {{"click on a word", {v.atStorage({80, 254}), v.atStorage({80, 254})}, false},
+                {"drag over the margin", {v.atStorage({300, 100}), v.atStorage({380, 20})}, true},
+                {"drag back to the press point", {v.atStorage({80, 254}), v.atStorage({80, 254})}, true}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
         MVAnnotBaseView *view = v.createAnnot(13, Qt::yellow);
@@ -194,10 +186,13 @@ TEST(TextMarkupTest, ClicksAndDragsOverNoTextAddNothing)
         MVAnnotTextMarkup tool;
         QMouseEvent press = mouse(v.pageView(), QEvent::MouseButtonPress, r.drag.from);
         tool.mouseDownToolTypePageView(&press, 13, v.pageView());
-        QMouseEvent away = mouse(v.pageView(), QEvent::MouseMove, r.drag.from + QPointF(30, 3));
-        tool.mouseDraggedPageView(&away, v.pageView());
+        if (r.moves) {
+            QMouseEvent away = mouse(v.pageView(), QEvent::MouseMove, r.drag.from + QPointF(30, 3));
+            tool.mouseDraggedPageView(&away, v.pageView());
+        }
         QMouseEvent release = mouse(v.pageView(), QEvent::MouseButtonRelease, r.drag.to);
         EXPECT_FALSE(tool.mouseUpPageView(&release, v.pageView()));
+        EXPECT_FALSE(tool.isTracking());
         EXPECT_FALSE(v.list()->hasAnnot(annot));
         v.pageView()->removeAnnotSubview(view);
     }
@@ -223,7 +218,7 @@ TEST(TextMarkupTest, AReleaseThatNeverComesEndsAtTheLastPointAndRightsAreKept)
     EXPECT_TRUE(v.list()->hasAnnot(view->pdfPageAnnot()));
 
     // Without the right to change notes no press starts.
-    MVStatusCenter::share()->setStatusFlag(MVStatusCenter::share()->statusFlag() & ~qint64(0x20));
+    const WithoutNoteRights refusedRights;
     MVAnnotBaseView *refused = v.createAnnot(13, Qt::yellow);
     QMouseEvent again = mouse(v.pageView(), QEvent::MouseButtonPress, v.atStorage({38, 254}));
     tool.mouseDownToolTypePageView(&again, 13, v.pageView());

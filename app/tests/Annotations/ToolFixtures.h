@@ -14,6 +14,7 @@
 #include "MVAnnotBaseView.h"
 #include "MVPageView.h"
 #include "MVPageViewController.h"
+#include "MVStatusCenter.h"
 
 #include "UndoManager.h"
 
@@ -50,6 +51,28 @@ inline QPointF storageToDisplay(const QPointF &p, int rotate)
 {
     return rotate == 90 ? QPointF(p.y(), p.x()) : QPointF(p.x(), 300 - p.y());
 }
+
+// And back: on this page both mappings are their own inverse.
+inline QPointF displayToStorage(const QPointF &p, int rotate) { return storageToDisplay(p, rotate); }
+
+// The annotation dictionaries of one subtype ("/Ink").
+inline QList<QJsonObject> ofSubtype(const QList<QJsonObject> &dicts, const char *subtype)
+{
+    QList<QJsonObject> out;
+    for (const QJsonObject &d : dicts)
+        if (d[QStringLiteral("/Subtype")].toString() == QLatin1String(subtype))
+            out.append(d);
+    return out;
+}
+
+// The document's right to change notes taken away for the scope.
+struct WithoutNoteRights {
+    const qint64 saved = MVStatusCenter::share()->statusFlag();
+    WithoutNoteRights() { MVStatusCenter::share()->setStatusFlag(saved & ~qint64(0x20)); }
+    ~WithoutNoteRights() { MVStatusCenter::share()->setStatusFlag(saved); }
+    WithoutNoteRights(const WithoutNoteRights &) = delete;
+    WithoutNoteRights &operator=(const WithoutNoteRights &) = delete;
+};
 
 struct Word {
     QString text;
