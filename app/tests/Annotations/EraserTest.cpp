@@ -6,6 +6,7 @@
 #include "ToolFixtures.h"
 
 #include "MVGraphicEraser.h"
+#include "MVGraphicObject.h"
 #include "MVStatusCenter.h"
 
 #include <QImage>
@@ -179,7 +180,15 @@ TEST(EraserTest, ARubCutsStrokesAtTheCircleAndDeletesInksLeftWithFivePoints)
             const qsizetype i = before.indexOf(a);
             EXPECT_TRUE(v.list()->hasAnnot(a));
             if (a->kind() == GXPDFPageAnnotKindInk) {
-                EXPECT_EQ(a->annotPoints().size(), inksBefore[i].size());
+                const QVariantList now = a->annotPoints();
+                ASSERT_EQ(now.size(), inksBefore[i].size());
+                for (qsizetype s = 0; s < now.size(); ++s) {
+                    const QList<QPointF> got = MVGraphicObject::pointListOf(now[s]);
+                    const QList<QPointF> want = MVGraphicObject::pointListOf(inksBefore[i][s]);
+                    ASSERT_EQ(got.size(), want.size());
+                    for (qsizetype k = 0; k < got.size(); ++k)
+                        EXPECT_LT(distance(got[k], want[k]), 1e-3);
+                }
             }
         }
         EXPECT_EQ(before[3]->isHidden(), true);
