@@ -262,7 +262,8 @@ void MVGraphicSelection::regionSelectShawdowGraphicsMouseUpPointPageView(const Q
 
 void MVGraphicSelection::mouseMovePageView(QMouseEvent *event, MVPageView *pageView)
 {
-    if (!event || !pageView)
+    // A press owns the hit position until its release.
+    if (!event || !pageView || m_tracking)
         return;
     if (pageView->selectedAnnotViews().isEmpty()) {
         MVCursors::setCursorWithName(MVPDF_CURSOR_SYSTEM_ARROW);

@@ -146,7 +146,23 @@ TEST(SelectionToolTest, HandlesEdgesBandsModesAndRights)
         // A handle dragged across the opposite edge keeps stretching.
         g.click(v.atStorage({175, 75}));
         EXPECT_EQ(selectedIndexes(v), (QList<qsizetype>{Square2}));
-        g.run(v.atStorage({200, 75}), {v.atStorage({170, 75}), v.atStorage({120, 75}), v.atStorage({110, 75})});
+        // A hover reaching the tool mid-press leaves the grabbed handle alone.
+        {
+            MVPageView *page = v.pageView();
+            QMouseEvent press = mouse(page, QEvent::MouseButtonPress, v.atStorage({200, 75}));
+            tool.mouseDownPageView(&press, page);
+            const int handle = tool.hitPos();
+            EXPECT_GT(handle, 0);
+            QMouseEvent hover = mouse(page, QEvent::MouseMove, v.atStorage({20, 20}));
+            tool.mouseMovePageView(&hover, page);
+            EXPECT_EQ(tool.hitPos(), handle);
+            for (const QPointF &p : {QPointF(170, 75), QPointF(120, 75), QPointF(110, 75)}) {
+                QMouseEvent move = mouse(page, QEvent::MouseMove, v.atStorage(p));
+                tool.mouseDraggedPageView(&move, page);
+            }
+            QMouseEvent release = mouse(page, QEvent::MouseButtonRelease, v.atStorage({110, 75}));
+            tool.mouseUpPageView(&release, page);
+        }
         expectRect(storageRect(v, annots[Square2]->rect()), {110, 50, 150, 100}, 0.6);
 
         // A drag past the page's edge stops at the last point inside.
