@@ -16,15 +16,6 @@ namespace {
 
 constexpr long kTextAnalysisKind = 2;
 
-QVariantList quadsAsVariants(const QList<QList<QPointF>> &quads)
-{
-    QVariantList list;
-    list.reserve(quads.size());
-    for (const auto &quad : quads)
-        list << QVariant::fromValue(quad);
-    return list;
-}
-
 } // namespace
 
 MVAnnotTextMarkup::MVAnnotTextMarkup() = default;
@@ -106,7 +97,7 @@ bool MVAnnotTextMarkup::mouseDraggedByMouseDownMouseDragPointPageView(const QPoi
         return false;
     const QList<QList<QPointF>> quads = m_textReader->textBoundsEnd(start, current);
     if (MVAnnotBaseView *view = markupView(pageView); view && view->graphicObject()) {
-        const QVariantList points = quadsAsVariants(quads);
+        const QVariantList points = MVGraphicObject::variantsOfPointLists(quads);
         view->graphicObject()->setPoints(std::make_shared<QVariantList>(points));
         view->graphicObject()->setDragOriginPoints(points);
     }
@@ -128,7 +119,7 @@ bool MVAnnotTextMarkup::mouseUpByMouseDownMouseUpPointPageView(const QPointF &st
     if (quads.isEmpty())
         return false;
     const QString author = MVPageView::annotationsAuthor();
-    const QVariantList points = quadsAsVariants(quads);
+    const QVariantList points = MVGraphicObject::variantsOfPointLists(quads);
     if (view->graphicObject()) {
         view->graphicObject()->setPoints(std::make_shared<QVariantList>(points));
         view->graphicObject()->setComplete(true);

@@ -30,14 +30,6 @@ MVGraphicEraser::Strokes strokesOf(const QVariantList &points)
     return out;
 }
 
-QVariantList variantsOf(const MVGraphicEraser::Strokes &strokes)
-{
-    QVariantList out;
-    for (const auto &s : strokes)
-        out.append(QVariant::fromValue(s));
-    return out;
-}
-
 QPainterPath circleAround(const QPointF &c)
 {
     QPainterPath path;
@@ -144,10 +136,11 @@ bool MVGraphicEraser::mouseUpInView(QMouseEvent *event, MVPageView *pageView)
             m_annotItems.removeAll(annot);
             continue;
         }
-        annot->setAnnotPoints(variantsOf(m_eraserItems[i]));
+        const QVariantList inkList = MVGraphicObject::variantsOfPointLists(m_eraserItems[i]);
+        annot->setAnnotPoints(inkList);
         if (MVAnnotBaseView *view = annotBaseViewPageView(annot, pageView); view && view->graphicObject()) {
             MVGraphicObject &g = *view->graphicObject();
-            g.setPoints(std::make_shared<QVariantList>(variantsOf(m_eraserItems[i])));
+            g.setPoints(std::make_shared<QVariantList>(inkList));
             const std::optional<cocoa::BezierPath> path = g.getBezierPathGraphicObj();
             annot->setPath(path ? std::make_shared<cocoa::BezierPath>(*path) : nullptr);
         }

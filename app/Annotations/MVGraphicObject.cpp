@@ -68,6 +68,15 @@ QList<QPointF> MVGraphicObject::pointListOf(const QVariant &value)
     return out;
 }
 
+QVariantList MVGraphicObject::variantsOfPointLists(const QList<QList<QPointF>> &lists)
+{
+    QVariantList out;
+    out.reserve(lists.size());
+    for (const QList<QPointF> &list : lists)
+        out.append(QVariant::fromValue(list));
+    return out;
+}
+
 // ---- paths ----
 
 cocoa::BezierPath MVGraphicObject::bezierPathForDrawing()

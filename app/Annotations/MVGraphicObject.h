@@ -224,6 +224,8 @@ public:
     static QPointF pointAt(const QVariantList &points, qsizetype index);
     // A list element as a point list (quadrilateral, stroke).
     static QList<QPointF> pointListOf(const QVariant &value);
+    // Point lists (quadrilaterals, strokes) as a point list of lists.
+    static QVariantList variantsOfPointLists(const QList<QList<QPointF>> &lists);
 
 protected:
     void setBeginPoint(const QPointF &p) { m_beginPoint = p; }
