@@ -34,6 +34,10 @@ MVAnnotLinkController *MVAnnotLinkController::shareHyperLinkEditor()
     return shared;
 }
 
+MVAnnotLinkPanel *MVAnnotLinkController::linkPanel() const { return m_linkPanel; }
+
+MVPageView *MVAnnotLinkController::pageView() const { return m_pageView; }
+
 void MVAnnotLinkController::showModifyLinkPanel(MVPageView *pageView)
 {
     if (!pageView || pageView->selectedAnnotViews().isEmpty())

@@ -23,8 +23,8 @@ public:
     void setLinkEndedReturnCodeContextInfo(QWidget *sheet, int returnCode, void *contextInfo);
 
     // The sheet, once made; it belongs to the window it was last shown on.
-    MVAnnotLinkPanel *linkPanel() const { return m_linkPanel; }
-    MVPageView *pageView() const { return m_pageView; }
+    MVAnnotLinkPanel *linkPanel() const;
+    MVPageView *pageView() const;
 
 private:
     MVAnnotLinkController() = default;

@@ -76,6 +76,8 @@ MVAnnotLinkPanel::MVAnnotLinkPanel(QWidget *parent)
 
 void MVAnnotLinkPanel::setDelegate(MVPageView *pageView) { m_delegate = pageView; }
 
+MVPageView *MVAnnotLinkPanel::delegate() const { return m_delegate; }
+
 void MVAnnotLinkPanel::refreshPageCountLabel()
 {
     txtLabPageNum->setText(QStringLiteral("/ %1").arg(m_maxPageNum));

@@ -25,7 +25,7 @@ public:
     explicit MVAnnotLinkPanel(QWidget *parent = nullptr);
 
     void setDelegate(MVPageView *pageView);
-    MVPageView *delegate() const { return m_delegate; }
+    MVPageView *delegate() const;
     void setSheetEndDelegate(MVAnnotLinkController *controller) { m_sheetEndDelegate = controller; }
     // Negative counts become 0.
     void setMaxPageNumber(long count);

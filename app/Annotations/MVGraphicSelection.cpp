@@ -45,6 +45,8 @@ MVGraphicSelection::~MVGraphicSelection()
     delete m_selectingView.data();
 }
 
+MVSelectingView *MVGraphicSelection::selectingView() const { return m_selectingView; }
+
 bool MVGraphicSelection::isAnchoredKind(quint32 kind)
 {
     return kind == 13 || kind == 14 || kind == 16 || kind == 23;

@@ -25,7 +25,7 @@ public:
 
     int hitPos() const { return m_hitPos; }
     const std::shared_ptr<MVGraphicObject> &curGraphic() const { return m_curGraphic; }
-    MVSelectingView *selectingView() const { return m_selectingView; }
+    MVSelectingView *selectingView() const;
     bool isTracking() const { return m_tracking; }
 
     // Selects and starts the gesture.
