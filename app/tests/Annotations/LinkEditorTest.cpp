@@ -152,16 +152,20 @@ TEST(LinkEditorTest, NewLinksLeadToAPageOrAWebAddress)
         v.undo()->redo();
         EXPECT_EQ(toPage->linkPageNumber(), 2);
 
-        // A web address, the rectangle invisible.
+        // A web address, the rectangle invisible; the page field's number is
+        // not checked once the web-address row is chosen.
         setStatus(4, 1, 51);
         const auto toWeb = drawLink(v, QRectF(200, 150, 100, 30));
         editor->showModifyLinkPanel(v.pageView());
+        panel->txtPageNum->setText(QStringLiteral("0"));
         typeInto(panel->txtURL, QStringLiteral("https://example.org/a"));
         EXPECT_TRUE(panel->webRadio->isChecked());
         panel->checkVisibleBtn->setChecked(true);
         QTest::mouseClick(panel->btnOK, Qt::LeftButton);
+        EXPECT_FALSE(openAlert(panel));
         EXPECT_FALSE(panel->isVisible());
         EXPECT_EQ(panel->linkType(), 1);
+        EXPECT_EQ(toWeb->linkURI(), QStringLiteral("https://example.org/a"));
 
         const QString saved = v.save(QStringLiteral("links.pdf"));
         const QList<QJsonObject> found = links(saved);
