@@ -35,6 +35,14 @@ public:
     void redraw();
     // Closes the node's row and every row below it.
     void collapseSubtree(MVBookmarkItem *item);
+    // Whether the row opens at the next reload.
+    void setItemOpen(const MVBookmarkItem *item, bool open)
+    {
+        if (open)
+            m_openItems.insert(item);
+        else
+            m_openItems.remove(item);
+    }
     void undo();
     void redo();
 

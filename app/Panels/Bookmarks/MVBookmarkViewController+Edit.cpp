@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 cocoa::UndoManager *MVBookmarkViewController::undoManagerForSteps()
 {
     auto doc = document();
@@ -27,6 +29,28 @@ cocoa::UndoManager *MVBookmarkViewController::undoManagerForSteps()
         return nullptr;
     m_undoDocument = doc;
     return doc->undoManager();
+}
+
+void MVBookmarkViewController::registerOpenStates(cocoa::UndoManager *undo, const Node &item, bool subtree)
+{
+    // The outline reads the states back at the refresh that ends every step.
+    QList<std::pair<Node, bool>> states;
+    std::function<void(const Node &)> collect = [&](const Node &node) {
+        states.append({node, node->isExpanded()});
+        if (subtree)
+            for (const Node &child : node->childItems())
+                collect(child);
+    };
+    collect(item);
+    undo->registerUndo(
+        [this, states] {
+            for (const auto &[node, open] : states) {
+                node->setExpanded(open);
+                if (m_bookmarkView)
+                    m_bookmarkView->setItemOpen(node.get(), open);
+            }
+        },
+        this);
 }
 
 void MVBookmarkViewController::undo(QObject *)
@@ -75,10 +99,15 @@ void MVBookmarkViewController::refreshBookmarkViewAfterInsertOperation(const QLi
 {
     if (!items.isEmpty() && m_bookmarkView && m_model) {
         m_bookmarkView->reloadData();
+        cocoa::UndoManager *undo = undoManagerForSteps();
         for (const Node &node : items) {
             MVBookmarkItem *parent = node->parentItem();
             if (!parent)
                 continue;
+            // The receiving parent opens; undo closes it again.
+            if (!parent->isExpanded() && parent->item() && undo)
+                if (Node owner = nodePtr(parent))
+                    registerOpenStates(undo, owner, false);
             parent->setExpanded(true);
             m_bookmarkView->doUserExpandOrCollapseOfItemIsExpand(parent, true);
         }
@@ -127,6 +156,8 @@ void MVBookmarkViewController::insertChildItemParentItemAfterItem(const Node &it
     if (oldParent) {
         const qsizetype at = oldParent->indexOfChild(item.get());
         const Node before = at > 0 ? oldParent->childItems()[at - 1] : nullptr;
+        // Undo puts the open states of the subtree back after the move back.
+        registerOpenStates(undo, item);
         undo->registerUndo([this, item, oldParent, before] { insertChildItemParentItemAfterItem(item, oldParent, before); },
                            this);
         resetChildItemExpandedExpanded(item.get(), false);
@@ -151,6 +182,7 @@ void MVBookmarkViewController::removeBookmarkItem(const Node &item)
         return;
     const qsizetype at = parent->indexOfChild(item.get());
     const Node before = at > 0 ? parent->childItems()[at - 1] : nullptr;
+    registerOpenStates(undo, item);
     undo->registerUndo([this, item, parent, before] { insertChildItemParentItemAfterItem(item, parent, before); }, this);
     if (m_bookmarkView)
         m_bookmarkView->collapseSubtree(item.get());

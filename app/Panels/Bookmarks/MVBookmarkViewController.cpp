@@ -304,3 +304,5 @@ void MVBookmarkViewController::outlineViewDraggingSessionEndedAtPointOperation()
                 after = children[i];
     insertChildItemsParentItemAfterItem(dragged, parent, after);
 }
+
+MVBookmarkView *MVBookmarkViewController::bookmarkView() const { return m_bookmarkView; }

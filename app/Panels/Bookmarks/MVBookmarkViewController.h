@@ -8,6 +8,7 @@
 #include "MVViewController.h"
 
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 
@@ -29,7 +30,7 @@ public:
     explicit MVBookmarkViewController(QObject *parent = nullptr);
     ~MVBookmarkViewController() override;
 
-    MVBookmarkView *bookmarkView() const { return m_bookmarkView; }
+    MVBookmarkView *bookmarkView() const;
     MVBookmarkItem *rootItem() const { return m_rootItem.get(); }
     QMenu *contextMenu() const { return m_menu; }
     bool isDraggedOperation() const { return m_isDraggedOperation; }
@@ -96,6 +97,9 @@ private:
     // The document's undo manager, remembered for this panel's steps; null
     // without a document.
     cocoa::UndoManager *undoManagerForSteps();
+    // Records a step that sets the open states of the node (and, with
+    // `subtree`, of every node below it) back to what they are now.
+    void registerOpenStates(cocoa::UndoManager *undo, const Node &item, bool subtree = true);
     void addMenuItem(const QString &title, const char *action, void (MVBookmarkViewController::*slot)(QObject *));
 
     Node m_rootItem;
@@ -104,7 +108,7 @@ private:
     std::weak_ptr<MVBookmarkItem> m_acceptDraggedItem;
     qint64 m_acceptDraggedIndex = -1;
     bool m_dropAccepted = false;
-    MVBookmarkView *m_bookmarkView = nullptr;
+    QPointer<MVBookmarkView> m_bookmarkView;
     MVBookmarkModel *m_model = nullptr;
     QMenu *m_menu = nullptr;
     // The document whose undo manager holds steps naming this panel.

@@ -461,3 +461,5 @@ void MVCommentViewController::selectComments(const QList<std::shared_ptr<GXPDFPa
     if (first >= 0)
         m_commentView->scrollToRow(first);
 }
+
+MVCommentView *MVCommentViewController::commentView() const { return m_commentView; }

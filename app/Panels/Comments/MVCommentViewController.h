@@ -13,6 +13,7 @@
 #include "MVViewController.h"
 
 #include <QList>
+#include <QPointer>
 #include <QSet>
 
 #include <map>
@@ -40,7 +41,7 @@ public:
     explicit MVCommentViewController(QObject *parent = nullptr);
     ~MVCommentViewController() override;
 
-    MVCommentView *commentView() const { return m_commentView; }
+    MVCommentView *commentView() const;
     QWidget *loadBox() const { return m_loadBox; }
     QProgressBar *loadProgress() const { return m_loadProgress; }
     QMenu *filterMenu() const { return m_filterMenu; }
@@ -102,7 +103,7 @@ private:
     bool isPending(GXPDFPageAnnots *list) const;
     void leaveEverything();
 
-    MVCommentView *m_commentView = nullptr;
+    QPointer<MVCommentView> m_commentView;
     QWidget *m_loadBox = nullptr;
     QProgressBar *m_loadProgress = nullptr;
     QMenu *m_filterMenu = nullptr;
