@@ -185,14 +185,19 @@ double MVCommentViewCell::forecastHeightOfContentAreaWidthOfCell(bool, double wi
 
 void MVCommentViewCell::resize()
 {
-    const double w = width(), h = height();
+    const double w = width();
     const double lp = cocoa::defaultLineHeightForFont(m_pageNumLabel->font()) + 1;
     const double lt = cocoa::defaultLineHeightForFont(m_titleLabel->font()) + 1;
     m_imageView->setGeometry(5, 5, 20, 20);
     const double half = (w - 35) / 2 - 5;
     m_pageNumLabel->setGeometry(QRectF(30, 5 + (20 - lp) / 2, half, lp).toRect());
     m_titleLabel->setGeometry(QRectF(35 + half, 5 + (20 - lt) / 2, w - 10 - 35 - half, lt).toRect());
-    m_contentArea = QRectF(30, 10 + (20 + lp) / 2, w - 40, h - 30 - lp / 2);
+}
+
+QRectF MVCommentViewCell::contentArea() const
+{
+    const double lp = cocoa::defaultLineHeightForFont(m_pageNumLabel->font()) + 1;
+    return QRectF(30, 10 + (20 + lp) / 2, width() - 40, height() - 30 - lp / 2);
 }
 
 void MVCommentViewCell::resizeEvent(QResizeEvent *event)
@@ -205,7 +210,7 @@ QRectF MVCommentViewCell::highlightBand() const
 {
     if (m_style != 13)
         return {};
-    QRectF band = m_contentArea.toAlignedRect();
+    QRectF band = contentArea().toAlignedRect();
     band.translate(2, 0);
     if (!m_isExpanded)
         band.setHeight(band.height() - 2);
@@ -226,7 +231,7 @@ void MVCommentViewCell::drawCollapsedContent(QPainter &p) const
 {
     // Line by line while lines fit; the last one that fits loses its end
     // when more text follows.
-    const QRectF area = m_contentArea;
+    const QRectF area = contentArea();
     const QFont font = m_attributes.font();
     const QFontMetricsF metrics(font);
     QTextLayout layout(m_content, font);
@@ -277,7 +282,7 @@ void MVCommentViewCell::paintEvent(QPaintEvent *)
         p.fillRect(inset, m_backgroundColor);
     } else {
         p.setPen(QPen(colorWithRedGreenBlue(225, 225, 225), 1));
-        p.drawLine(QPointF(m_contentArea.left(), h - 3), QPointF(m_contentArea.right(), h - 3));
+        p.drawLine(QPointF(contentArea().left(), h - 3), QPointF(contentArea().right(), h - 3));
     }
     if (m_isSelected) {
         if (m_style != 1)
@@ -300,9 +305,9 @@ void MVCommentViewCell::paintEvent(QPaintEvent *)
         return;
     if (m_isExpanded) {
         QTextDocument document;
-        fillDocument(document, m_content, m_attributes, m_contentArea.width());
+        fillDocument(document, m_content, m_attributes, contentArea().width());
         p.save();
-        p.translate(m_contentArea.toAlignedRect().topLeft() + QPointF(2, 0));
+        p.translate(contentArea().toAlignedRect().topLeft() + QPointF(2, 0));
         document.drawContents(&p);
         p.restore();
     } else {

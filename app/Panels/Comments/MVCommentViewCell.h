@@ -37,7 +37,8 @@ public:
     void setExpanded(bool expanded);
     bool isExpanded() const { return m_isExpanded; }
 
-    QRectF contentArea() const { return m_contentArea; }
+    // From the row's present size (hidden rows get no resize events).
+    QRectF contentArea() const;
     QTextCharFormat contentAttrbutes() const { return m_attributes; }
     // The content's height at a row width: the text laid out W - 40 wide.
     double forecastHeightOfContentAreaWidthOfCell(bool expanded, double width) const;
@@ -61,7 +62,6 @@ private:
     QLabel *m_imageView = nullptr;
     QLabel *m_pageNumLabel = nullptr;
     QLabel *m_titleLabel = nullptr;
-    QRectF m_contentArea;
     long m_style = 0;
     QString m_pageNum, m_author, m_date, m_content, m_iconName;
     QColor m_backgroundColor, m_textBackgroundColor, m_textColor;
