@@ -266,12 +266,12 @@ void MVCommentView::scrollToRow(qint64 row)
     scrollToPoint(QPointF(frame.x(), y));
 }
 
-void MVCommentView::updateSelectedIndexes(QMouseEvent *event)
+void MVCommentView::updateSelectedIndexes(const QPointF &point, Qt::KeyboardModifiers modifiers)
 {
     const QList<qint64> before = selectedRowIndexes();
-    const qint64 c = rowAtPoint(event->position());
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    const bool command = event->modifiers() & Qt::ControlModifier;
+    const qint64 c = rowAtPoint(point);
+    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool command = modifiers & Qt::ControlModifier;
     auto selectRange = [this](qint64 a, qint64 b) {
         QList<qint64> rows;
         for (qint64 i = std::min(a, b); i <= std::max(a, b); ++i)
@@ -305,12 +305,21 @@ void MVCommentView::updateSelectedIndexes(QMouseEvent *event)
         m_delegate->commentViewSelectDidChanged(this, selectedRowIndexes());
 }
 
-void MVCommentView::mouseDown(QMouseEvent *event)
+void MVCommentView::mouseDown(QMouseEvent *event) { mouseDownAt(event->position(), event->modifiers()); }
+
+void MVCommentView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    mouseDownAt(m_container->mapFrom(viewport(), event->position()), event->modifiers());
+}
+
+void MVCommentView::mouseDownAt(const QPointF &point, Qt::KeyboardModifiers modifiers)
 {
     const QList<qint64> before = selectedRowIndexes();
-    const qint64 c = rowAtPoint(event->position());
-    updateSelectedIndexes(event);
-    if (before.size() == 1 && before.first() == c && !(event->modifiers() & Qt::ShiftModifier) && isRowSelected(c)) {
+    const qint64 c = rowAtPoint(point);
+    updateSelectedIndexes(point, modifiers);
+    if (before.size() == 1 && before.first() == c && !(modifiers & Qt::ShiftModifier) && isRowSelected(c)) {
         MVCommentViewCell *cell = rowViewAtRow(c);
         joinExpandOrCollapseTaskIsExpanded(cell, !cell->isExpanded());
     }

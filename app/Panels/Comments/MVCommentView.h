@@ -52,11 +52,15 @@ public:
 
     // The container's press.
     void mouseDown(QMouseEvent *event);
+    // A press at a point of the container.
+    void mouseDownAt(const QPointF &point, Qt::KeyboardModifiers modifiers);
     void contentViewBoundChangeNotification();
     void resizeDocumentSubviews();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Below the rows, where the container does not reach.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     struct Task {
@@ -68,7 +72,7 @@ private:
     void expandOrCollapseCellIsExpanded(qint64 row, bool expanded);
     void joinExpandOrCollapseTaskIsExpanded(MVCommentViewCell *cell, bool expanded);
     void executeExpandOrCollapseNextTask();
-    void updateSelectedIndexes(QMouseEvent *event);
+    void updateSelectedIndexes(const QPointF &point, Qt::KeyboardModifiers modifiers);
     void layoutCells(const QList<MVCommentViewCell *> &cells, double visibleHeight);
     void setDocumentSize(double height);
 
