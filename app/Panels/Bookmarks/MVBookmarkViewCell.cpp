@@ -63,12 +63,9 @@ void MVBookmarkViewCell::reset()
         const int level = m_delegate->levelOfView(this);
         const bool canExpand = m_delegate->canExpand(this);
         const bool expanded = m_delegate->isExpanded(this);
-        const double side = height() / 2.0;
-        m_iconImageView->setPixmap(picture(level == 1 ? QStringLiteral("bookmark_1") : QStringLiteral("bookmark_2"), side));
-        m_arrowImageView->setPixmap(
-            picture(expanded ? QStringLiteral("stop_on") : QStringLiteral("bookmark_open_on"), side));
-        m_iconImageView->setProperty("imageName", level == 1 ? "bookmark_1" : "bookmark_2");
-        m_arrowImageView->setProperty("imageName", expanded ? "stop_on" : "bookmark_open_on");
+        m_iconName = level == 1 ? QStringLiteral("bookmark_1") : QStringLiteral("bookmark_2");
+        m_arrowName = expanded ? QStringLiteral("stop_on") : QStringLiteral("bookmark_open_on");
+        m_pictureSide = -1;
         m_textField->setFont(cocoa::Font::systemFontOfSize(style == 0 ? 14 : 12).qfont());
         m_arrowImageView->setVisible(canExpand);
     }
@@ -83,6 +80,12 @@ void MVBookmarkViewCell::resize()
     const int level = std::max(1, m_delegate ? m_delegate->levelOfView(this) : 1);
     const double d = 20.0 * (level - 1), s = h / 2;
     const double lineHeight = cocoa::defaultLineHeightForFont(m_textField->font());
+    // Pictures follow the row's height, known once the outline placed it.
+    if (s > 0 && s != m_pictureSide) {
+        m_pictureSide = s;
+        m_iconImageView->setPixmap(picture(m_iconName, s));
+        m_arrowImageView->setPixmap(picture(m_arrowName, s));
+    }
     m_arrowImageView->setGeometry(QRectF(d, h / 4, s, s).toRect());
     m_iconImageView->setGeometry(QRectF(d + s + 5, h / 4, s, s).toRect());
     const double x = d + 2 * s + 15;

@@ -22,6 +22,8 @@ public:
     QString title() const { return m_title; }
     QRectF arrowArea() const;
     QRect titleFrame() const;
+    QString iconName() const { return m_iconName; }
+    QString arrowName() const { return m_arrowName; }
     QLineEdit *textField() const { return m_textField; }
     bool isEditing() const { return m_editing; }
     void startEdit();
@@ -48,5 +50,8 @@ private:
     QLabel *m_arrowImageView = nullptr;
     QLineEdit *m_textField = nullptr;
     QString m_title;
+    QString m_iconName = QStringLiteral("bookmark_1");
+    QString m_arrowName = QStringLiteral("bookmark_open_on");
+    double m_pictureSide = -1;
     bool m_editing = false;
 };

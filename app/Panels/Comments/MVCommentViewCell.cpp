@@ -87,18 +87,32 @@ void MVCommentViewCell::setStyle(long kind)
 void MVCommentViewCell::setPageNum(const QString &pageNum)
 {
     m_pageNum = pageNum;
-    if (!pageNum.isEmpty())
-        m_pageNumLabel->setText(pageNum);
+    if (!pageNum.isEmpty()) {
+        m_pageNumText = pageNum;
+        showLabels();
+    }
 }
 
-QString MVCommentViewCell::title() const { return m_titleLabel->text(); }
+QString MVCommentViewCell::title() const { return m_title; }
+
+void MVCommentViewCell::showLabels()
+{
+    // Both labels lose the middle of a text too long for them.
+    auto show = [](QLabel *label, const QString &text) {
+        const int room = label->width();
+        label->setText(room > 0 ? label->fontMetrics().elidedText(text, Qt::ElideMiddle, room) : text);
+    };
+    show(m_titleLabel, m_title);
+    show(m_pageNumLabel, m_pageNumText);
+}
 
 void MVCommentViewCell::setAuthor(const QString &author)
 {
     m_author = author;
     if (author.isEmpty())
         return;
-    m_titleLabel->setText(m_date.isEmpty() ? author : author + QStringLiteral(" - %1").arg(m_date));
+    m_title = m_date.isEmpty() ? author : author + QStringLiteral(" - %1").arg(m_date);
+    showLabels();
 }
 
 void MVCommentViewCell::setDate(const QString &date)
@@ -106,7 +120,8 @@ void MVCommentViewCell::setDate(const QString &date)
     m_date = date;
     if (date.isEmpty())
         return;
-    m_titleLabel->setText(m_author.isEmpty() ? date : m_author + QStringLiteral(" - ") + date);
+    m_title = m_author.isEmpty() ? date : m_author + QStringLiteral(" - ") + date;
+    showLabels();
 }
 
 void MVCommentViewCell::setContent(const QString &content)
@@ -192,6 +207,7 @@ void MVCommentViewCell::resize()
     const double half = (w - 35) / 2 - 5;
     m_pageNumLabel->setGeometry(QRectF(30, 5 + (20 - lp) / 2, half, lp).toRect());
     m_titleLabel->setGeometry(QRectF(35 + half, 5 + (20 - lt) / 2, w - 10 - 35 - half, lt).toRect());
+    showLabels();
 }
 
 QRectF MVCommentViewCell::contentArea() const

@@ -58,12 +58,13 @@ protected:
 private:
     void resize();
     void drawCollapsedContent(QPainter &p) const;
+    void showLabels();
 
     QLabel *m_imageView = nullptr;
     QLabel *m_pageNumLabel = nullptr;
     QLabel *m_titleLabel = nullptr;
     long m_style = 0;
-    QString m_pageNum, m_author, m_date, m_content, m_iconName;
+    QString m_pageNum, m_author, m_date, m_content, m_iconName, m_title, m_pageNumText;
     QColor m_backgroundColor, m_textBackgroundColor, m_textColor;
     QTextCharFormat m_attributes;
     bool m_isExpanded = false;

@@ -253,6 +253,10 @@ TEST(BookmarkPanelTest, RowGeometryByLevel)
             EXPECT_NEAR(cell->arrowArea().x(), d, 1);
         }
     }
+    EXPECT_EQ(w.node(QStringLiteral("A"))->view()->iconName(), QStringLiteral("bookmark_1"));
+    EXPECT_EQ(w.node(QStringLiteral("A1a"))->view()->iconName(), QStringLiteral("bookmark_2"));
+    EXPECT_EQ(w.node(QStringLiteral("A"))->view()->arrowName(), QStringLiteral("stop_on"));
+    EXPECT_EQ(w.node(QStringLiteral("B"))->view()->arrowName(), QStringLiteral("bookmark_open_on"));
     // A long title loses its middle.
     MVBookmarkViewCell *cell = w.node(QStringLiteral("C"))->view();
     cell->setTitle(QString(200, QLatin1Char('x')) + QStringLiteral("END"));
