@@ -319,3 +319,12 @@ void MVBookmarkView::dragMoveEvent(QDragMoveEvent *event)
     if (event->isAccepted())
         event->setDropAction(Qt::CopyAction);
 }
+
+void MVBookmarkView::dropEvent(QDropEvent *event)
+{
+    if (event->source() != this || !event->mimeData()->hasFormat(MVBookmarkModel::kDragType)) {
+        event->ignore();
+        return;
+    }
+    QTreeView::dropEvent(event);
+}

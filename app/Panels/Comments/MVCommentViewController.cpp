@@ -111,7 +111,9 @@ QWidget *MVCommentViewController::viewFromNib(const QString &nibName)
     m_commentView = new MVCommentView(pane);
     m_commentView->setObjectName(QStringLiteral("commentView"));
     layout->addWidget(m_commentView, 1);
-    m_messageLabel = new QLabel(getLocalizedString(QStringLiteral("No comments in this document.")), m_commentView);
+    // Over the list's empty area, where the rows would be.
+    m_messageLabel = new QLabel(getLocalizedString(QStringLiteral("No comments in this document.")),
+                                m_commentView->viewport());
     m_messageLabel->setObjectName(QStringLiteral("messageLabel"));
     m_messageLabel->setAlignment(Qt::AlignCenter);
     m_messageLabel->setGeometry(0, 20, 260, 30);
@@ -256,6 +258,7 @@ void MVCommentViewController::reloadView()
     m_commentView->setDelegate(this);
     m_commentView->reloadData();
     m_messageLabel->setVisible(!hasAnnots);
+    m_messageLabel->raise();
     MVViewController::reloadView();
     if (pageCount <= 1) {
         const auto recorded = std::move(m_recordSelectedComments);

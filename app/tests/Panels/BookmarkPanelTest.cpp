@@ -10,7 +10,9 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,15 @@ TEST(BookmarkPanelTest, RefusedMovesChangeNothing)
     w.select({"C"});
     w.panel()->outlineViewDraggingSessionWillBeginAtPointForItems(w.panel()->selectedItems());
     w.panel()->outlineViewDraggingSessionEndedAtPointOperation();
+    // Rows of this outline's format dropped from elsewhere.
+    QMimeData data;
+    data.setData(MVBookmarkModel::kDragType, QByteArray());
+    const QPoint on = w.outline()->visualRect(w.outline()->bookmarkModel()->indexForItem(w.node(QStringLiteral("B")))).center();
+    QDragEnterEvent enter(on, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w.outline()->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(on, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w.outline()->viewport(), &drop);
     w.undo()->closeAutomaticGroup();
     EXPECT_EQ(bmtest::text(w.tree()), bmtest::text(kThreeLevels));
     EXPECT_EQ(w.undo()->undoCount(), steps);
