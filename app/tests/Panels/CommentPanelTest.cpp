@@ -7,6 +7,7 @@
 #include "GXPDFCommon.h"
 #include "GXPDFTextSelector.h"
 
+#include "MVCommentContainer.h"
 #include "MVMainMenuProtocol.h"
 #include "UndoManager.h"
 
@@ -189,7 +190,7 @@ TEST(CommentPanelTest, SelectionRunsBothWaysByIdentity)
 {
     Panel p(cmtest::annotatedPdf());
     p.settle();
-    QWidget *container = reinterpret_cast<QWidget *>(p.list()->container());
+    QWidget *container = p.list()->container();
     QTest::mouseClick(container, Qt::LeftButton, {}, p.rowCentre(0));
     EXPECT_EQ(p.list()->selectedRowIndexes(), QList<qint64>{0});
     QTest::mouseClick(container, Qt::LeftButton, Qt::ShiftModifier, p.rowCentre(2));
