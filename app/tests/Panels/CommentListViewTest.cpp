@@ -231,3 +231,39 @@ TEST(CommentListViewTest, LongDocumentLoadsPageByPage)
         EXPECT_EQ(cocoa::OperationQueue::mainQueue()->executedCount(), ran);
     }
 }
+
+TEST(CommentListViewTest, LiveResizeRelaysTheRowsInSightFirst)
+{
+    Panel p(cmtest::notesPdf(80));
+    p.settle();
+    const int before = p.list()->rowViewAtRow(60)->width();
+    p.panel->view()->resize(200, 600);
+    QCoreApplication::processEvents();
+    const int narrow = p.list()->width() - int(p.list()->scrollerWidth());
+    EXPECT_EQ(p.list()->rowViewAtRow(0)->width(), narrow);
+    // Far rows wait for the full pass a moment later.
+    EXPECT_EQ(p.list()->rowViewAtRow(60)->width(), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.list()->rowViewAtRow(60)->width() == narrow; }, 1000));
+    for (qint64 i = 1; i < p.list()->numberOfRows(); ++i)
+        EXPECT_EQ(p.list()->rowViewAtRow(i)->y(), p.list()->rowViewAtRow(i - 1)->geometry().bottom() + 1) << i;
+}
+
+TEST(CommentListViewTest, ExpansionsQueueAtMostTwoTasksPerRow)
+{
+    Panel p(notesWithText(3, {1}, 120));
+    p.settle();
+    MVCommentView::setAnimationDuration(60);
+    MVCommentViewCell *row = p.list()->rowViewAtRow(1);
+    click(p, 1);
+    click(p, 1);
+    click(p, 1);
+    click(p, 1);
+    // The state flips only when an animation completes: all asked to expand,
+    // and a third task for the row is dropped.
+    EXPECT_EQ(p.list()->waitedTaskCount(), 2);
+    EXPECT_FALSE(row->isExpanded());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.list()->waitedTaskCount() == 0; }, 3000));
+    EXPECT_TRUE(row->isExpanded());
+    EXPECT_NEAR(row->contentArea().height(), row->forecastHeightOfContentAreaWidthOfCell(true, row->width()), 1);
+    MVCommentView::setAnimationDuration(0);
+}
