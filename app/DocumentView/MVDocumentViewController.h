@@ -24,6 +24,7 @@
 #include <optional>
 
 class GXPDFAction;
+class GXPDFBookmarkItem;
 class GXPDFPage;
 class GXPDFPageAnnot;
 class GXPDFPageField;
@@ -375,6 +376,15 @@ public:
                                                     const QRectF &rect) override;
     void searchUpdateDisplayPageIndex(MVSearchViewController *, qint64 pageIndex) override;
     qint64 commentFocusPageIndex(MVCommentViewController *) override { return m_focusPageIndex; }
+    // Bookmark and comment duties (MVDocumentViewController+Panels.cpp).
+    void bookmarkSelectedChangeBookmark(MVBookmarkViewController *,
+                                        const std::shared_ptr<GXPDFBookmarkItem> &bookmark) override;
+    // Add Bookmark: the bookmarks panel shows, then gets the text selected
+    // on the page as the new bookmark's title.
+    void addBookmark(QAction *sender = nullptr);
+    void commentSelectedChangeComments(MVCommentViewController *,
+                                       const QList<std::shared_ptr<GXPDFPageAnnot>> &annots) override;
+    void commentRemovePageSelectedAnnots(MVCommentViewController *) override;
     MVPageView *redactionPageViewAt(MVRedactionViewController *, qint64 pageNumber) override;
     void redactionSelectedChangeAtPosition(MVRedactionViewController *, qint64 pageNumber,
                                            const QPointF &position) override;

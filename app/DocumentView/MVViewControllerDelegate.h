@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class GXPDFBookmark;
+class GXPDFBookmarkItem;
 class GXPDFPageAnnot;
 class GXPDFPageField;
 class MVBookmarkViewController;
@@ -77,7 +77,7 @@ public:
     virtual void searchWillExecute(MVSearchViewController *) {}
     virtual void searchSelectedChangePageIndexHighlightRect(MVSearchViewController *, qint64, const QRectF &) {}
     virtual void searchUpdateDisplayPageIndex(MVSearchViewController *, qint64) {}
-    virtual void bookmarkSelectedChangeBookmark(MVBookmarkViewController *, const std::shared_ptr<GXPDFBookmark> &) {}
+    virtual void bookmarkSelectedChangeBookmark(MVBookmarkViewController *, const std::shared_ptr<GXPDFBookmarkItem> &) {}
     virtual qint64 commentFocusPageIndex(MVCommentViewController *) { return -1; }
     virtual void commentSelectedChangeComments(MVCommentViewController *,
                                                const QList<std::shared_ptr<GXPDFPageAnnot>> &)

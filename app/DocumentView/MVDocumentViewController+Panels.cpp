@@ -1,0 +1,105 @@
+// The document view's side of the bookmarks and comments panels: going to a
+// bookmark, the Add Bookmark command, and selecting or deleting on the pages
+// the annotations chosen in the comments list.
+
+#include "MVDocumentViewController.h"
+
+#include "MVAnnotBaseView.h"
+#include "MVBookmarkViewController.h"
+#include "MVCommentViewController.h"
+#include "MVDocument.h"
+#include "MVLeftSideBarController.h"
+#include "MVPageListView.h"
+#include "MVPageView.h"
+#include "MVPageViewController.h"
+#include "MVTextSelector.h"
+
+#include "GXPDFBookmarkItem.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageAnnot.h"
+#include "GXPDFPageAnnots.h"
+
+#include "UndoManager.h"
+
+#include <map>
+
+void MVDocumentViewController::bookmarkSelectedChangeBookmark(MVBookmarkViewController *,
+                                                              const std::shared_ptr<GXPDFBookmarkItem> &bookmark)
+{
+    // The find bar refreshes itself after the page list's jump.
+    if (bookmark && m_pageViewController)
+        m_pageViewController->jumpToPointedPageView(bookmark->pageNumber() - 1);
+}
+
+void MVDocumentViewController::addBookmark(QAction *)
+{
+    view();
+    if (!m_bookmarkViewController || !m_leftSideBarController)
+        return;
+    m_leftSideBarController->selectType(1);
+    const QString text = m_textSelector ? m_textSelector->selectedString().trimmed() : QString();
+    m_bookmarkViewController->addBookmark(text);
+    if (!text.isEmpty()) {
+        m_textSelector->reset();
+        if (MVPageView *page = focusPageView())
+            page->update();
+    }
+}
+
+void MVDocumentViewController::commentSelectedChangeComments(MVCommentViewController *,
+                                                             const QList<std::shared_ptr<GXPDFPageAnnot>> &annots)
+{
+    if (!showOrHideAnnotation() || !m_pageViewController)
+        return;
+    MVPageListView *list = m_pageViewController->pageListView();
+    if (!list)
+        return;
+    for (MVPageView *page : list->existingPageViews())
+        if (!page->selectedAnnotViews().isEmpty())
+            page->removeAllSelectedAnnotViews();
+    if (MVPageView *focus = focusPageView())
+        focus->setFocus(Qt::OtherFocusReason);
+    qint64 onePage = -1;
+    bool samePage = true;
+    for (const auto &annot : annots) {
+        const std::shared_ptr<GXPDFPage> &page = annot ? annot->pdfPage() : nullptr;
+        if (!page || page->pageNum() < 1)
+            continue;
+        const qint64 index = page->pageNum() - 1;
+        if (onePage < 0)
+            onePage = index;
+        else if (onePage != index)
+            samePage = false;
+        MVPageView *pageView = m_pageViewController->pageViewAtIndex(index);
+        if (!pageView)
+            continue;
+        if (!pageView->hasLoadedAnnot())
+            pageView->loadPageAnnots();
+        if (MVAnnotBaseView *view = pageView->annotView(annot))
+            pageView->addSelectedAnnotView(view);
+    }
+    if (onePage >= 0 && samePage)
+        m_pageViewController->jumpToPointedPageView(onePage);
+}
+
+void MVDocumentViewController::commentRemovePageSelectedAnnots(MVCommentViewController *)
+{
+    auto document = m_document.lock();
+    if (!document || !m_pageViewController || !m_pageViewController->pageListView())
+        return;
+    std::map<MVPageView *, QList<std::shared_ptr<GXPDFPageAnnot>>> doomed;
+    for (MVPageView *page : m_pageViewController->pageListView()->existingPageViews())
+        if (!page->selectedAnnotViews().isEmpty())
+            doomed[page] = page->selectedAnnots();
+    if (doomed.empty())
+        return;
+    // One step for the whole deletion, whatever pages it spans.
+    cocoa::UndoManager *undo = document->undoManager();
+    undo->beginUndoGrouping();
+    for (auto &[page, annots] : doomed) {
+        page->removeAllSelectedAnnotViews();
+        if (auto list = page->pdfPage() ? page->pdfPage()->pdfPageAnnots() : nullptr)
+            list->removePageAnnots(annots);
+    }
+    undo->endUndoGrouping();
+}
