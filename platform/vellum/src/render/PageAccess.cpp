@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <mutex>
 
 namespace nsVellum::engine {
@@ -171,21 +170,19 @@ bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, 
     fz_try(w.ctx)
     {
         page = pdf_load_page(w.ctx, w.doc, index);
-        pixels = fz_new_pixmap_with_bbox(w.ctx, space, fz_pixmap_bbox(ctx, target), nullptr, target->alpha);
+        // The copy's context draws straight into the target's pixels, as
+        // the shared road does.
+        pixels = fz_new_pixmap_with_bbox_and_data(w.ctx, space, fz_pixmap_bbox(ctx, target), nullptr, target->alpha,
+                                                  target->samples);
     }
     fz_catch(w.ctx) reached = false;
     if (reached && (pixels->stride != target->stride || pixels->n != target->n))
         reached = false;
     if (reached) {
-        // Drawn over the pixels the target starts from.
-        const size_t size = size_t(target->stride) * size_t(target->h);
-        std::memcpy(pixels->samples, target->samples, size);
         DrawSource source;
         source.doc = w.doc;
         source.page = page;
         *result = drawIntoPixmap(w.ctx, source, params, pixels, pause);
-        if (*result == DrawResult::Done)
-            std::memcpy(target->samples, pixels->samples, size);
     }
     fz_drop_pixmap(w.ctx, pixels);
     if (page)
