@@ -107,7 +107,7 @@ thread_local WorkerDocument t_worker;
 
 // The render timings, in nanoseconds.
 struct Timings {
-    std::atomic<int64_t> renders{0}, fromCopies{0}, lockWait{0}, record{0}, draw{0};
+    std::atomic<int64_t> renders{0}, fromCopies{0}, lockWait{0}, record{0}, draw{0}, copyOpen{0};
 };
 Timings g_timings;
 
@@ -156,9 +156,13 @@ bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, 
                           fz_pixmap *target, IPDFRenderPause *pause, DrawResult *result)
 {
     WorkerDocument &w = t_worker;
-    if ((w.owner != document || w.generation != generation || w.bytes != bytes)
-        && !w.open(document, generation, std::move(bytes)))
-        return false;
+    if (w.owner != document || w.generation != generation || w.bytes != bytes) {
+        const auto mark = Clock::now();
+        const bool opened = w.open(document, generation, std::move(bytes));
+        g_timings.copyOpen += nanosSince(mark);
+        if (!opened)
+            return false;
+    }
     fz_colorspace *space = sameColorspace(ctx, w.ctx, fz_pixmap_colorspace(ctx, target));
     if (!space && fz_pixmap_colorspace(ctx, target))
         return false;
@@ -298,6 +302,7 @@ TPDFRenderTimings GetPdfRenderTimings()
     answer.lockWaitSeconds = double(t.lockWait) / 1e9;
     answer.recordSeconds = double(t.record) / 1e9;
     answer.drawSeconds = double(t.draw) / 1e9;
+    answer.copyOpenSeconds = double(t.copyOpen) / 1e9;
     return answer;
 }
 
@@ -309,6 +314,7 @@ void ResetPdfRenderTimings()
     t.lockWait = 0;
     t.record = 0;
     t.draw = 0;
+    t.copyOpen = 0;
 }
 
 } // namespace nsVellum
