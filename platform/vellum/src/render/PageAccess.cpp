@@ -91,7 +91,7 @@ struct WorkerDocument {
         {
             pdf_drop_document(ctx, doc);
             doc = nullptr;
-            }
+        }
         if (!doc) {
             drop();
             return false;
