@@ -114,9 +114,10 @@ TEST(AnnotLayerTest, LoadsOnceAndReloadsFreshViewsKeepingTheSelection)
     l.view.removeAllAnnotViews();
     EXPECT_FALSE(l.view.hasLoadedAnnot());
     EXPECT_TRUE(l.view.annotViews().isEmpty());
+    const QObjectList firstViews(first.begin(), first.end());
     QObjectList survivors;
     for (QObject *child : l.view.children()) {
-        EXPECT_TRUE(child == selected || !first.contains(static_cast<MVAnnotBaseView *>(child))) << "removed views go";
+        EXPECT_TRUE(child == selected || !firstViews.contains(child)) << "removed views go";
         if (child == below || child == plain || child == above || child == selected)
             survivors.append(child);
     }
