@@ -25,13 +25,16 @@
 #include "OperationQueue.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QThread>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -87,23 +90,50 @@ double timePanel(MVThumbnailViewController &panel, int workers, double *renderSe
     MVThumbnailView *view = panel.thumbnailView();
     nsVellum::ResetPdfRenderTimings();
     int delivered = 0;
-    queue.setRequesterDeliveredHook([&](MVPageRenderRequester *) { ++delivered; });
-    const auto start = Clock::now();
-    panel.reloadView();
-    const qsizetype cells = view->thumbnailCells().size();
+    qsizetype cells = -1;
     double dispatched = -1;
-    while (delivered < cells && seconds(start) < 600) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    Clock::time_point start;
+    // The main thread waits in its event loop, as in the program: a loop of
+    // processEvents calls never waits (Qt drops WaitForMoreEvents there) and
+    // kept a core busy polling, one the workers then lacked.
+    QEventLoop loop;
+    auto check = [&] {
         if (dispatched < 0 && cocoa::OperationQueue::mainQueue()->operationCount() == 0)
             dispatched = seconds(start);
-    }
+        if ((cells >= 0 && delivered >= cells) || seconds(start) > 600)
+            loop.quit();
+    };
+    queue.setRequesterDeliveredHook([&](MVPageRenderRequester *) {
+        ++delivered;
+        check();
+    });
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, &loop, check);
+    timespec cpuStart{}, cpuEnd{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuStart);
+    start = Clock::now();
+    panel.reloadView();
+    const double reload = seconds(start);
+    cells = view->thumbnailCells().size();
+    ticks.start();
+    if (delivered < cells)
+        loop.exec();
+    ticks.stop();
     const double elapsed = seconds(start);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpuEnd);
+    const double mainBusy = double(cpuEnd.tv_sec - cpuStart.tv_sec) + double(cpuEnd.tv_nsec - cpuStart.tv_nsec) / 1e9;
     const nsVellum::TPDFRenderTimings t = nsVellum::GetPdfRenderTimings();
-    std::printf("  %d workers: requests all run after %.3f s, last picture after %.3f s; %lld renders (%lld from "
-                "copies): lock wait %.3f s, recording %.3f s, drawing %.3f s\n",
-                workers, dispatched, elapsed, (long long)t.renders, (long long)t.fromCopies, t.lockWaitSeconds,
-                t.recordSeconds, t.drawSeconds);
+    std::printf("  %d workers: reload %.3f s, requests all run after %.3f s, last picture after %.3f s, main thread "
+                "busy %.3f s; %lld renders (%lld from copies): lock wait %.3f s, recording %.3f s, drawing %.3f s "
+                "(opening copies %.3f s)\n",
+                workers, reload, dispatched, elapsed, mainBusy, (long long)t.renders, (long long)t.fromCopies,
+                t.lockWaitSeconds, t.recordSeconds, t.drawSeconds, t.copyOpenSeconds);
     *renderSeconds = queue.counters().renderSeconds;
+    if (!view->thumbnailCells().isEmpty()) {
+        const QImage first = view->thumbnailCells().first()->pageImage();
+        std::printf("  pictures of %dx%d pixels\n", first.width(), first.height());
+    }
     for (MVThumbnailViewCell *cell : view->thumbnailCells())
         if (cell->pageImage().isNull()) {
             std::printf("a cell without its picture\n");

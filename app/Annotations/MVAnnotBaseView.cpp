@@ -48,7 +48,6 @@ MVAnnotBaseView::MVAnnotBaseView(const std::shared_ptr<GXPDFPageAnnot> &annot, M
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
-    setAutoFillBackground(false);
     setGeometry(QRect());
     m_pdfPageAnnot->addDelegate(this);
     m_kind = m_pdfPageAnnot->kind();
@@ -125,28 +124,35 @@ void MVAnnotBaseView::setEditable(bool editable)
 
 // ---- tool tip and tracking ----
 
+QString MVAnnotBaseView::tootTips() const
+{
+    if (m_kind != GXPDFPageAnnotKindLink)
+        return m_pdfPageAnnot->contents();
+    const long type = m_pdfPageAnnot->linkType();
+    if (type == 1)
+        return m_pdfPageAnnot->linkURI();
+    if (type == 0)
+        return getLocalizedString(QStringLiteral("Go To Page:%ld"))
+            .replace(QLatin1String("%ld"), QString::number(m_pdfPageAnnot->linkPageNumber()));
+    return QString();
+}
+
 void MVAnnotBaseView::setAnnotToolTips()
 {
     if (m_pageView && m_toolTipTag)
         cocoa::ToolTipRegistry::removeToolTip(m_pageView, m_toolTipTag);
     m_toolTipTag = 0;
-    m_tootTips.clear();
-    QString text;
+    if (!m_pageView)
+        return;
+    const QRectF rect = m_annotRect.normalized();
+    // A link's target is read only when its tip shows: a page can hold tens
+    // of thousands of links. The tip goes with this view.
     if (m_kind == GXPDFPageAnnotKindLink) {
-        const long type = m_pdfPageAnnot->linkType();
-        if (type == 1)
-            text = m_pdfPageAnnot->linkURI();
-        else if (type == 0)
-            text = getLocalizedString(QStringLiteral("Go To Page:%ld"))
-                       .replace(QLatin1String("%ld"), QString::number(m_pdfPageAnnot->linkPageNumber()));
-        else
-            return;
-    } else {
-        text = m_pdfPageAnnot->contents();
+        m_toolTipTag = cocoa::ToolTipRegistry::addToolTipRect(m_pageView, rect, [this] { return tootTips(); });
+        return;
     }
-    m_tootTips = text;
-    if (m_pageView && !text.isEmpty())
-        m_toolTipTag = cocoa::ToolTipRegistry::addToolTipRect(m_pageView, m_annotRect.normalized(), text);
+    if (const QString text = tootTips(); !text.isEmpty())
+        m_toolTipTag = cocoa::ToolTipRegistry::addToolTipRect(m_pageView, rect, text);
 }
 
 void MVAnnotBaseView::addMosueTrackingArea()

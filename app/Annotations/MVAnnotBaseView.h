@@ -53,7 +53,8 @@ public:
 
     void setAnnotToolTips();
     int toolTipTag() const { return m_toolTipTag; }
-    QString tootTips() const { return m_tootTips; }
+    // The text the tool tip shows now.
+    QString tootTips() const;
     void addMosueTrackingArea();
     void removeMouseTrackingArea();
     const cocoa::TrackingArea &trackingArea() const { return m_trackingArea; }
@@ -137,7 +138,6 @@ private:
     QPointer<MVAnnotationPopTextView> m_popTextView;
     QPointer<MVPageView> m_pageView;
     int m_toolTipTag = 0;
-    QString m_tootTips;
     cocoa::TrackingArea m_trackingArea;
     QRectF m_trackingRect;
     // The annotation's kind and rectangle as last read (the engine's reads cost).

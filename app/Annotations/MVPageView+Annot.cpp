@@ -18,6 +18,7 @@
 #include "UserDefaults.h"
 
 #include <QDateTime>
+#include <QSet>
 
 namespace {
 
@@ -48,6 +49,42 @@ uint64_t annotIdentity(const std::shared_ptr<GXPDFPageAnnot> &annot)
 {
     const auto inner = annot ? annot->annot() : nullptr;
     return inner ? inner->ID() : 0;
+}
+
+// Deletes many children of one parent at once. Qt looks a departing child
+// up from the front of its parent's child list and erases the front without
+// moving the rest, so the doomed views first go to the front (the other
+// children, few, go to the back in their order) and then go front first:
+// each deletion costs the same however many children there are.
+void deleteChildrenAtOnce(QObject *parent, const QList<MVAnnotBaseView *> &views)
+{
+    if (views.isEmpty())
+        return;
+    QSet<const QObject *> doomed;
+    doomed.reserve(views.size());
+    for (MVAnnotBaseView *v : views)
+        if (v->parent() == parent)
+            doomed.insert(v);
+        else
+            delete v;
+    const QObjectList before = parent->children();
+    for (QObject *child : before) {
+        if (doomed.contains(child))
+            continue;
+        if (child->isWidgetType()) {
+            static_cast<QWidget *>(child)->raise();
+        } else {
+            child->setParent(nullptr);
+            child->setParent(parent);
+        }
+    }
+    const QObjectList ordered = parent->children();
+    for (QObject *child : ordered) {
+        if (doomed.isEmpty())
+            break;
+        if (doomed.remove(child))
+            delete child;
+    }
 }
 
 } // namespace
@@ -84,9 +121,12 @@ void MVPageView::leaveAnnotsList()
             all.append(v);
     m_annotViews.clear();
     m_selectedAnnotViews.clear();
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-        if ((*it)->parent() == this)
-            delete *it;
+    QList<MVAnnotBaseView *> own;
+    own.reserve(all.size());
+    for (MVAnnotBaseView *v : all)
+        if (v->parent() == this)
+            own.append(v);
+    deleteChildrenAtOnce(this, own);
 }
 
 void MVPageView::removeAllAnnotViews()
@@ -96,13 +136,15 @@ void MVPageView::removeAllAnnotViews()
     m_annotViews.clear();
     // No view's own callback runs here (the page list calls this), so the
     // views go at once: thousands of deferred deletions would each search
-    // the queue of posted events. The last child first is the cheapest.
-    for (auto it = views.rbegin(); it != views.rend(); ++it) {
-        MVAnnotBaseView *v = *it;
+    // the queue of posted events.
+    QList<MVAnnotBaseView *> doomed;
+    doomed.reserve(views.size());
+    for (MVAnnotBaseView *v : views) {
         v->removeFromSuperview();
         if (!m_selectedAnnotViews.contains(v))
-            delete v;
+            doomed.append(v);
     }
+    deleteChildrenAtOnce(this, doomed);
     m_hasLoadedAnnot = false;
 }
 

@@ -10,7 +10,12 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <limits>
+#include <utility>
+
+#include <sys/mman.h>
 
 struct MVPageRenderQueue::Job {
     quint64 id = 0;
@@ -20,6 +25,54 @@ struct MVPageRenderQueue::Job {
     std::shared_ptr<GXPDFRenderPause> pause;
     std::atomic<bool> cancelled{false};
 };
+
+namespace {
+
+// Page images in mappings of their own, at most this many at once: each is
+// one of the process's limited mappings.
+constexpr int kMaxMappedImages = 4096;
+std::atomic<int> g_mappedImages{0};
+
+// A page image whose memory is made present in one call. Fresh memory
+// otherwise costs a fault per 4 KB page on first touch (some 26 us each on
+// the virtual machines measured: a fifth of a thumbnail's render), and
+// images kept by their views would sit in the worker's heap, whose scratch
+// memory then keeps landing on fresh pages as well.
+QImage newPageImage(const QSize &size)
+{
+#ifdef MAP_POPULATE
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const bool fits = size.width() > 0 && size.height() > 0 && bytesPerLine <= std::numeric_limits<int>::max() / 4;
+    if (fits && g_mappedImages.fetch_add(1) < kMaxMappedImages) {
+        const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
+        void *data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (data != MAP_FAILED) {
+            auto *mapping = new std::pair<void *, size_t>(data, bytes);
+            QImage image(
+                static_cast<uchar *>(data), size.width(), size.height(), bytesPerLine,
+                QImage::Format_ARGB32_Premultiplied,
+                [](void *info) {
+                    auto *m = static_cast<std::pair<void *, size_t> *>(info);
+                    munmap(m->first, m->second);
+                    delete m;
+                    --g_mappedImages;
+                },
+                mapping);
+            if (!image.isNull())
+                return image;
+            // Qt refused the buffer and never calls the cleanup.
+            munmap(data, bytes);
+            delete mapping;
+        }
+        --g_mappedImages;
+    } else if (fits) {
+        --g_mappedImages;
+    }
+#endif
+    return QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
 
 MVPageRenderQueue::MVPageRenderQueue(int workers, QObject *parent) : QObject(parent)
 {
@@ -155,7 +208,7 @@ void MVPageRenderQueue::work(std::shared_ptr<GXPDFContentRender> render)
         const auto started = std::chrono::steady_clock::now();
         QImage image = takeSpare(r.pixelSize);
         if (image.isNull())
-            image = QImage(r.pixelSize, QImage::Format_ARGB32_Premultiplied);
+            image = newPageImage(r.pixelSize);
         long status = nsVellum::IPDFRender::StatusFailed;
         if (!image.isNull())
             status = render->renderEnginePageContentKindMatrixIntoImageRenderPause(r.page.get(), r.contentKind,

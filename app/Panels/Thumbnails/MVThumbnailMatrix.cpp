@@ -395,6 +395,11 @@ void MVThumbnailMatrix::moveToIndex(qint64 index)
 
 void MVThumbnailMatrix::keyPressEvent(QKeyEvent *event)
 {
+    // Up the chain to the scroll view, which hands them to the panel.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        event->ignore();
+        return;
+    }
     // The grid's frame in its clip view's terms: Qt moves the widget to
     // scroll, the clip view's bounds do not move it.
     const QRectF v = visibleRect(), g(QPointF(0, 0), QSizeF(size()));

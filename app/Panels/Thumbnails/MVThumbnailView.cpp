@@ -4,6 +4,7 @@
 #include "MVThumbnailViewCell.h"
 #include "MVThumbnailViewDelegate.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -127,6 +128,47 @@ void MVThumbnailView::removeThumbnailCells(const QList<MVThumbnailViewCell *> &c
         cell->setDelegate(nullptr);
         cell->deleteLater();
     }
+}
+
+void MVThumbnailView::selectIndexes(const QList<qint64> &indexes)
+{
+    reloadPageImages();
+    const qint64 count = m_matrix->subviews().size();
+    QList<qint64> valid;
+    for (qint64 index : indexes)
+        if (index >= 0 && index < count && !valid.contains(index))
+            valid.append(index);
+    m_matrix->setSelectedIndexes(valid);
+}
+
+void MVThumbnailView::deleteSelectedIndex()
+{
+    m_matrix->cancelAllSelected();
+    reloadPageImages();
+}
+
+void MVThumbnailView::removeAllThumbnailCells() { removeThumbnailCells(m_matrix->subviews()); }
+
+void MVThumbnailView::updateCellAtIndex(qint64 index)
+{
+    MVThumbnailViewCell *cell = thumbnailCellAtIndex(index);
+    if (cell && m_delegate)
+        cell->setPageImage(m_delegate->pageImageAtIndexIndex(this, index));
+}
+
+void MVThumbnailView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        if (m_delegate) {
+            if (event->matches(QKeySequence::Undo))
+                m_delegate->undo();
+            else
+                m_delegate->redo();
+        }
+        event->accept();
+        return;
+    }
+    QScrollArea::keyPressEvent(event);
 }
 
 QList<qint64> MVThumbnailView::selectedIndex() const { return m_matrix->selectedIndexes(); }

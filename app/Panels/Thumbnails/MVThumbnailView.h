@@ -38,6 +38,14 @@ public:
     double scale() const;
     void setScale(double scale);
     void updateVisibleThumbnailCellList();
+    // Not used by the panel.
+    // Reloads the cells, then selects the indexes (those of no cell left out).
+    void selectIndexes(const QList<qint64> &indexes);
+    // Clears the selection, then reloads the cells.
+    void deleteSelectedIndex();
+    void removeAllThumbnailCells();
+    // The cell's picture straight from the delegate, without the queue.
+    void updateCellAtIndex(qint64 index);
 
     // As the grid's delegate.
     void scrollToPointPoint(MVThumbnailMatrix *, const QPointF &point) override;
@@ -53,6 +61,8 @@ public:
 
 protected:
     bool viewportEvent(QEvent *event) override;
+    // Undo and redo keys the grid passes on go to the delegate.
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:

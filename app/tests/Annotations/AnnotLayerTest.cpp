@@ -10,6 +10,7 @@
 #include "MVPageViewDelegate.h"
 #include "MVUtils.h"
 
+#include "ToolTipRegistry.h"
 #include "UndoManager.h"
 #include "UserDefaults.h"
 
@@ -103,11 +104,24 @@ TEST(AnnotLayerTest, LoadsOnceAndReloadsFreshViewsKeepingTheSelection)
     l.view.loadPageAnnots();
     EXPECT_EQ(l.view.annotViews(), first) << "a second load changes nothing";
 
+    // Other children of the page view, before and after the views.
+    auto *below = new QWidget(&l.view);
+    below->stackUnder(first.first());
+    auto *plain = new QObject(&l.view);
+    auto *above = new QWidget(&l.view);
     MVAnnotBaseView *selected = first[2];
     l.view.addSelectedAnnotView(selected);
     l.view.removeAllAnnotViews();
     EXPECT_FALSE(l.view.hasLoadedAnnot());
     EXPECT_TRUE(l.view.annotViews().isEmpty());
+    const QObjectList firstViews(first.begin(), first.end());
+    QObjectList survivors;
+    for (QObject *child : l.view.children()) {
+        EXPECT_TRUE(child == selected || !firstViews.contains(child)) << "removed views go";
+        if (child == below || child == plain || child == above || child == selected)
+            survivors.append(child);
+    }
+    EXPECT_EQ(survivors, (QObjectList{below, selected, plain, above})) << "the others keep their order";
     l.view.loadPageAnnots();
     flushDeletes();
     ASSERT_EQ(l.view.annotViews().size(), first.size());
@@ -267,4 +281,33 @@ TEST(AnnotLayerTest, NewAnnotationsTakeTheStoredAuthorAndScaledCalloutBox)
     EXPECT_NEAR(box.width(), 400, 0.5);
     EXPECT_NEAR(box.height(), 60, 0.5);
     defaults.removeObjectForKey(QStringLiteral("annotationsAuthor"));
+}
+
+// Tool tips over links say where they go, read when the tip shows; a link
+// going nowhere leaves the point to what lies under it.
+TEST(AnnotLayerTest, LinkToolTipsReadWhenShown)
+{
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Annots [5 0 R 6 0 R 7 0 R 8 0 R] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] >>",
+        "<< /Type /Annot /Subtype /Link /Rect [10 250 110 290] /A << /S /URI /URI (https://example.org/a) >> >>",
+        "<< /Type /Annot /Subtype /Link /Rect [10 150 110 190] /Dest [4 0 R /XYZ 0 300 0] >>",
+        "<< /Type /Annot /Subtype /Square /Rect [200 50 300 150] /Contents (Under) >>",
+        "<< /Type /Annot /Subtype /Link /Rect [220 70 280 130] >>",
+    };
+    Layer l(qwtest::pdfFromObjects(objects, "%PDF-1.7\n"));
+    ASSERT_TRUE(l.f.list);
+    l.view.loadPageAnnots();
+    ASSERT_EQ(l.view.annotViews().size(), 4);
+    cocoa::ToolTipRegistry *r = cocoa::ToolTipRegistry::of(&l.view, false);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->toolTipAt({60, 30}), QStringLiteral("https://example.org/a"));
+    EXPECT_EQ(r->toolTipAt({60, 130}), QStringLiteral("Go To Page:2"));
+    EXPECT_EQ(r->toolTipAt({250, 200}), QStringLiteral("Under")) << "a link going nowhere shows what is under it";
+    l.view.annotViews()[0]->pdfPageAnnot()->setLinkURI(QStringLiteral("https://example.org/b"));
+    EXPECT_EQ(r->toolTipAt({60, 30}), QStringLiteral("https://example.org/b"));
+    l.view.removeAllAnnotViews();
+    EXPECT_TRUE(r->toolTipAt({60, 30}).isNull()) << "tips go with their views";
 }

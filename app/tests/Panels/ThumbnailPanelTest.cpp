@@ -165,9 +165,14 @@ TEST(ThumbnailPanelTest, ForwardDeleteDeletesTheSelectedPagesOnly)
     EXPECT_EQ(p.view()->thumbnailCells().size(), 4);
     EXPECT_EQ(p.pages()->pages(), (QList{original[0], original[2], original[4], original[5]}));
     EXPECT_TRUE(grid->selectedIndexes().isEmpty());
-    p.owner.doc->undoManager()->undo();
+    // Undo and redo keys in the grid reach the panel through the scroll view.
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(p.pages()->pages(), original);
     EXPECT_EQ(p.view()->thumbnailCells().size(), 6);
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(p.pages()->count(), 4);
+    QTest::keyClick(grid, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(p.pages()->pages(), original);
 
     // A document that forbids assembling pages: nothing changes, no callback.
     Panel locked(thumbtest::restricted(thumbtest::numberedPdf(4), QStringLiteral("--assemble=n")));
@@ -178,6 +183,43 @@ TEST(ThumbnailPanelTest, ForwardDeleteDeletesTheSelectedPagesOnly)
     EXPECT_EQ(locked.pages()->count(), 4);
     EXPECT_EQ(locked.cell(1), second);
     EXPECT_EQ(locked.grid()->selectedIndexes(), QList<qint64>{1});
+}
+
+// The view's cell-list extras the panel itself does not use.
+TEST(ThumbnailPanelTest, ViewReloadsSelectsAndFillsCellsOnRequest)
+{
+    Panel p(thumbtest::numberedPdf(6));
+    MVThumbnailView *view = p.view();
+    const QList<MVThumbnailViewCell *> before = view->thumbnailCells();
+    view->selectIndexes({4, 1, 9, 1});
+    ASSERT_EQ(view->thumbnailCells().size(), 6);
+    EXPECT_FALSE(view->thumbnailCells().contains(before[0])) << "fresh cells";
+    EXPECT_EQ(view->selectedIndex(), (QList<qint64>{4, 1})) << "indexes of no cell left out, each once";
+
+    const QList<MVThumbnailViewCell *> selectedOnes = view->thumbnailCells();
+    view->deleteSelectedIndex();
+    EXPECT_TRUE(view->selectedIndex().isEmpty());
+    EXPECT_EQ(view->thumbnailCells().size(), 6);
+    EXPECT_FALSE(view->thumbnailCells().contains(selectedOnes[4]));
+    EXPECT_EQ(p.pages()->count(), 6) << "no page goes";
+
+    // A picture at once, as the panel would draw it, without the queue.
+    MVThumbnailViewCell *third = view->thumbnailCellAtIndex(2);
+    ASSERT_TRUE(third->pageImage().isNull());
+    view->updateCellAtIndex(2);
+    const QImage expected = p.panel->pageImageAtIndexIndex(view, 2);
+    ASSERT_FALSE(third->pageImage().isNull());
+    EXPECT_EQ(third->pageImage().size(), expected.size());
+    EXPECT_EQ(third->pageImage().convertToFormat(QImage::Format_ARGB32),
+              expected.convertToFormat(QImage::Format_ARGB32));
+    view->updateCellAtIndex(6);
+    view->updateCellAtIndex(-1);
+
+    view->removeAllThumbnailCells();
+    EXPECT_TRUE(view->thumbnailCells().isEmpty());
+    EXPECT_TRUE(view->visibleThumbnailCells().isEmpty());
+    view->reloadPageImages();
+    EXPECT_EQ(view->thumbnailCells().size(), 6);
 }
 
 TEST(ThumbnailPanelTest, DraggedPagesMoveSaveAndUndo)

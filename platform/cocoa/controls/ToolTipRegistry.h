@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 namespace cocoa {
@@ -18,9 +19,13 @@ class ToolTipRegistry : public QObject {
 public:
     // The view's registry, made on first use unless `make` is false.
     static ToolTipRegistry *of(QWidget *view, bool make = true);
+    ~ToolTipRegistry() override;
 
     // Rectangles are in the view's coordinates; tags start at 1.
     static int addToolTipRect(QWidget *view, const QRectF &rect, const QString &text);
+    // The text asked for when the tip is about to show; an empty answer
+    // leaves the point to the registrations under it.
+    static int addToolTipRect(QWidget *view, const QRectF &rect, std::function<QString()> text);
     static void removeToolTip(QWidget *view, int tag);
 
     // The text over a point; null when none.
@@ -35,8 +40,11 @@ private:
     struct Tip {
         QRectF rect;
         QString text;
+        std::function<QString()> lazyText;
     };
+    static int add(QWidget *view, Tip tip);
     QPointer<QWidget> m_view;
+    const QWidget *m_key;
     std::map<int, Tip> m_tips;
     int m_nextTag = 1;
 };

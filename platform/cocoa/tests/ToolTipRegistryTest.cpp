@@ -34,3 +34,26 @@ TEST(ToolTipRegistry, RectanglesByTag)
     QHelpEvent outside(QEvent::ToolTip, QPoint(190, 10), view.mapToGlobal(QPoint(190, 10)));
     EXPECT_FALSE(r->eventFilter(&view, &outside));
 }
+
+TEST(ToolTipRegistry, TextAskedForWhenShown)
+{
+    QWidget view;
+    view.resize(200, 100);
+    const int under = cocoa::ToolTipRegistry::addToolTipRect(&view, QRectF(0, 0, 100, 100), QStringLiteral("under"));
+    int asked = 0;
+    QString answer = QStringLiteral("first");
+    cocoa::ToolTipRegistry::addToolTipRect(&view, QRectF(0, 0, 50, 50), [&] {
+        ++asked;
+        return answer;
+    });
+    cocoa::ToolTipRegistry *r = cocoa::ToolTipRegistry::of(&view);
+    EXPECT_EQ(asked, 0) << "not asked on registration";
+    EXPECT_EQ(r->toolTipAt({10, 10}), QStringLiteral("first"));
+    answer = QStringLiteral("second");
+    EXPECT_EQ(r->toolTipAt({10, 10}), QStringLiteral("second")) << "asked each time";
+    answer.clear();
+    EXPECT_EQ(r->toolTipAt({10, 10}), QStringLiteral("under")) << "an empty answer leaves the point to the tip under it";
+    cocoa::ToolTipRegistry::removeToolTip(&view, under);
+    EXPECT_TRUE(r->toolTipAt({10, 10}).isNull());
+    EXPECT_EQ(asked, 4);
+}

@@ -106,6 +106,7 @@ struct TPDFRenderTimings {
     double lockWaitSeconds = 0; // waiting for the document's lock
     double recordSeconds = 0; // recording the page under the lock
     double drawSeconds = 0; // drawing, without the lock
+    double copyOpenSeconds = 0; // of the drawing, opening the threads' own copies
 };
 VELLUM_EXPORT TPDFRenderTimings GetPdfRenderTimings();
 VELLUM_EXPORT void ResetPdfRenderTimings();

@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <mutex>
 
 namespace nsVellum::engine {
@@ -92,7 +91,7 @@ struct WorkerDocument {
         {
             pdf_drop_document(ctx, doc);
             doc = nullptr;
-            }
+        }
         if (!doc) {
             drop();
             return false;
@@ -108,7 +107,7 @@ thread_local WorkerDocument t_worker;
 
 // The render timings, in nanoseconds.
 struct Timings {
-    std::atomic<int64_t> renders{0}, fromCopies{0}, lockWait{0}, record{0}, draw{0};
+    std::atomic<int64_t> renders{0}, fromCopies{0}, lockWait{0}, record{0}, draw{0}, copyOpen{0};
 };
 Timings g_timings;
 
@@ -157,9 +156,13 @@ bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, 
                           fz_pixmap *target, IPDFRenderPause *pause, DrawResult *result)
 {
     WorkerDocument &w = t_worker;
-    if ((w.owner != document || w.generation != generation || w.bytes != bytes)
-        && !w.open(document, generation, std::move(bytes)))
-        return false;
+    if (w.owner != document || w.generation != generation || w.bytes != bytes) {
+        const auto mark = Clock::now();
+        const bool opened = w.open(document, generation, std::move(bytes));
+        g_timings.copyOpen += nanosSince(mark);
+        if (!opened)
+            return false;
+    }
     fz_colorspace *space = sameColorspace(ctx, w.ctx, fz_pixmap_colorspace(ctx, target));
     if (!space && fz_pixmap_colorspace(ctx, target))
         return false;
@@ -171,21 +174,19 @@ bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, 
     fz_try(w.ctx)
     {
         page = pdf_load_page(w.ctx, w.doc, index);
-        pixels = fz_new_pixmap_with_bbox(w.ctx, space, fz_pixmap_bbox(ctx, target), nullptr, target->alpha);
+        // The copy's context draws straight into the target's pixels, as
+        // the shared road does.
+        pixels = fz_new_pixmap_with_bbox_and_data(w.ctx, space, fz_pixmap_bbox(ctx, target), nullptr, target->alpha,
+                                                  target->samples);
     }
     fz_catch(w.ctx) reached = false;
     if (reached && (pixels->stride != target->stride || pixels->n != target->n))
         reached = false;
     if (reached) {
-        // Drawn over the pixels the target starts from.
-        const size_t size = size_t(target->stride) * size_t(target->h);
-        std::memcpy(pixels->samples, target->samples, size);
         DrawSource source;
         source.doc = w.doc;
         source.page = page;
         *result = drawIntoPixmap(w.ctx, source, params, pixels, pause);
-        if (*result == DrawResult::Done)
-            std::memcpy(target->samples, pixels->samples, size);
     }
     fz_drop_pixmap(w.ctx, pixels);
     if (page)
@@ -301,6 +302,7 @@ TPDFRenderTimings GetPdfRenderTimings()
     answer.lockWaitSeconds = double(t.lockWait) / 1e9;
     answer.recordSeconds = double(t.record) / 1e9;
     answer.drawSeconds = double(t.draw) / 1e9;
+    answer.copyOpenSeconds = double(t.copyOpen) / 1e9;
     return answer;
 }
 
@@ -312,6 +314,7 @@ void ResetPdfRenderTimings()
     t.lockWait = 0;
     t.record = 0;
     t.draw = 0;
+    t.copyOpen = 0;
 }
 
 } // namespace nsVellum
