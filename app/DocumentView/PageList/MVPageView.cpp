@@ -248,13 +248,50 @@ void MVPageView::mousePressEvent(QMouseEvent *event)
             m_delegate->rightMouseDownEvent(this, event);
         return;
     }
+    // A release lost outside the program: the press ends the old gesture.
+    if (m_tracker)
+        finishTracking(event);
     makeFirstResponder();
     m_leftButtonDown = true;
     m_clickCount = calcClickCount(event);
     if (m_delegate)
         m_delegate->mouseDownEvent(this, event);
+    if (m_tracker)
+        return;
     if (MVPageListView *list = listViewOf(this))
         list->handMouseDown(event);
+}
+
+bool MVPageView::beginTracking(TrackerDrag dragged, TrackerRelease released)
+{
+    if (m_tracker)
+        return false;
+    m_tracker = std::make_unique<Tracker>();
+    m_tracker->dragged = std::move(dragged);
+    m_tracker->released = std::move(released);
+    return true;
+}
+
+void MVPageView::afterTracking(std::function<void()> completion)
+{
+    if (!completion)
+        return;
+    if (m_tracker)
+        m_tracker->completions.append(std::move(completion));
+    else
+        completion();
+}
+
+void MVPageView::finishTracking(QMouseEvent *release)
+{
+    // Dropped first: the steps may start the next gesture.
+    const std::unique_ptr<Tracker> tracker = std::move(m_tracker);
+    QPointer<MVPageView> guard(this);
+    if (tracker->released)
+        tracker->released(release, m_clickCount);
+    for (const auto &completion : tracker->completions)
+        if (guard)
+            completion();
 }
 
 void MVPageView::mouseReleaseEvent(QMouseEvent *event)
@@ -262,6 +299,10 @@ void MVPageView::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     m_leftButtonDown = false;
+    if (m_tracker) {
+        finishTracking(event);
+        return;
+    }
     if (m_delegate)
         m_delegate->mouseUpEvent(this, event);
     if (MVPageListView *list = listViewOf(this))
@@ -270,6 +311,11 @@ void MVPageView::mouseReleaseEvent(QMouseEvent *event)
 
 void MVPageView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_tracker && (event->buttons() & Qt::LeftButton)) {
+        if (m_tracker->dragged)
+            m_tracker->dragged(event);
+        return;
+    }
     trackAnnotViews(event->position(), event->modifiers());
     if (m_leftButtonDown && (event->buttons() & Qt::LeftButton)) {
         if (m_delegate)

@@ -6,3 +6,8 @@ QWidget *MVCommentViewController::viewFromNib(const QString &nibName)
 {
     return MVEmptyPane::make(nibName, QStringLiteral("Comments"));
 }
+
+void MVCommentViewController::selectComments(const QList<std::shared_ptr<GXPDFPageAnnot>> &annots)
+{
+    m_selectedComments = annots;
+}

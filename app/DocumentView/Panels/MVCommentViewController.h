@@ -4,11 +4,24 @@
 
 #include "MVViewController.h"
 
+#include <QList>
+
+#include <memory>
+
+class GXPDFPageAnnot;
+
 class MVCommentViewController : public MVViewController {
     Q_OBJECT
 public:
     explicit MVCommentViewController(QObject *parent = nullptr) : MVViewController(QString(), parent) {}
 
+    // The annotations selected on the pages; kept until the list shows them.
+    void selectComments(const QList<std::shared_ptr<GXPDFPageAnnot>> &annots);
+    const QList<std::shared_ptr<GXPDFPageAnnot>> &selectedComments() const { return m_selectedComments; }
+
 protected:
     QWidget *viewFromNib(const QString &nibName) override;
+
+private:
+    QList<std::shared_ptr<GXPDFPageAnnot>> m_selectedComments;
 };
