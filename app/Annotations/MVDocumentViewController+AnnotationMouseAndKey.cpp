@@ -43,7 +43,11 @@ void MVDocumentViewController::initAnnotTool()
 
 MVAnnotItemController *MVDocumentViewController::annotItemController() const
 {
-    return m_toolBox ? m_toolBox->annotItemController() : nullptr;
+    MVAnnotItemController *panel = m_toolBox ? m_toolBox->annotItemController() : nullptr;
+    // Its controls exist once its view is loaded.
+    if (panel)
+        panel->view();
+    return panel;
 }
 
 void MVDocumentViewController::statusWillChangedNewStatus(MVStatusCenter *center,

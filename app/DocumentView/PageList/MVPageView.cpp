@@ -248,16 +248,31 @@ void MVPageView::mousePressEvent(QMouseEvent *event)
             m_delegate->rightMouseDownEvent(this, event);
         return;
     }
+    // The second press of a double click comes twice, as a press and then
+    // as a double click: the tracked press only learns its count.
+    if (m_tracker && event->type() == QEvent::MouseButtonDblClick) {
+        m_clickCount = calcClickCount(event);
+        return;
+    }
     // A release lost outside the program: the press ends the old gesture.
     if (m_tracker)
         finishTracking(event);
+    // A double click that comes after its release (as QTest sends it) is a
+    // press and a release in one.
+    const bool lateDoubleClick = event->type() == QEvent::MouseButtonDblClick && !m_leftButtonDown;
     makeFirstResponder();
     m_leftButtonDown = true;
-    m_clickCount = calcClickCount(event);
+    const int counted = calcClickCount(event);
+    m_clickCount = lateDoubleClick ? 2 : counted;
     if (m_delegate)
         m_delegate->mouseDownEvent(this, event);
-    if (m_tracker)
+    if (lateDoubleClick)
+        m_leftButtonDown = false;
+    if (m_tracker) {
+        if (lateDoubleClick)
+            finishTracking(event);
         return;
+    }
     if (MVPageListView *list = listViewOf(this))
         list->handMouseDown(event);
 }
