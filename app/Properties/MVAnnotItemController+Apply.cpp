@@ -231,10 +231,10 @@ void MVAnnotItemController::clickFontColorButton(QObject *)
 void MVAnnotItemController::controlTextDidChange(QObject *sender)
 {
     if (sender == authorTextField) {
-        const QString text = authorTextField->text();
+        const QString text = authorTextField->text().isNull() ? QStringLiteral("") : authorTextField->text();
         applyToAnnots([text](GXPDFPageAnnot &a) { a.setAuthor(text); }, QVariant(), false);
     } else if (sender == subjectTextField) {
-        const QString text = subjectTextField->text();
+        const QString text = subjectTextField->text().isNull() ? QStringLiteral("") : subjectTextField->text();
         applyToAnnots([text](GXPDFPageAnnot &a) { a.setSubject(text); }, QVariant(), false);
     } else if (sender == overlayTextField) {
         applyOverlayText(overlayTextField->text());

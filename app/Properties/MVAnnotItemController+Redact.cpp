@@ -142,7 +142,9 @@ void MVAnnotItemController::pullDownButtonClickMenuItem(MVPullDownButton *button
 
 void MVAnnotItemController::applyOverlayText(const QString &text)
 {
-    applyToAnnots([text](GXPDFPageAnnot &a) { a.setOverlayText(text); }, QVariant(), false);
+    // The model ignores a null text; an empty one clears.
+    const QString shown = text.isNull() ? QStringLiteral("") : text;
+    applyToAnnots([shown](GXPDFPageAnnot &a) { a.setOverlayText(shown); }, QVariant(), false);
 }
 
 void MVAnnotItemController::clickUseOverlayTextButton(QObject *)

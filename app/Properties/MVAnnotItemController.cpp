@@ -207,6 +207,7 @@ void MVAnnotItemController::buildGeneralView()
     generalView = new QWidget;
     generalView->setObjectName(QStringLiteral("generalView"));
     generalView->resize(kBoxWidth, 172);
+    generalView->setFixedHeight(172);
     auto field = [&](QLabel *&fieldLabel, QLineEdit *&edit, int y) {
         fieldLabel = makeLabel(generalView, QRect(10, y + 2, kLabelWidth, 20));
         edit = new QLineEdit(generalView);
@@ -370,7 +371,8 @@ void MVAnnotItemController::rearrangeBoxes()
         offset = std::floor(offset + box->height());
     }
     const int height = int(std::floor(offset + 10));
-    appearanceView->resize(appearanceView->width(), height);
+    // Fixed, so that the outline's row placement keeps it.
+    appearanceView->setFixedHeight(height);
     for (const auto &[box, bottom] : bottoms)
         box->move(0, int(height - bottom - box->height()));
 }
@@ -454,8 +456,11 @@ void MVAnnotItemController::reloadWithAnnots(const AnnotList &annots)
         if (annot)
             given.append(annot);
     if (!given.isEmpty()) {
-        for (const auto &annot : given)
-            m_sortAnnots[QString::number(annot->pageNumber())].append(annot);
+        // By the page the annotation is on: a dictionary may lack its /P.
+        for (const auto &annot : given) {
+            const auto &page = annot->pdfPage();
+            m_sortAnnots[QString::number(page ? page->pageNum() : annot->pageNumber())].append(annot);
+        }
         m_annots = given;
         setHiddenBoxes(false);
         bool known = false;
