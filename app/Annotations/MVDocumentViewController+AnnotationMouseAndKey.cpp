@@ -250,17 +250,23 @@ void MVDocumentViewController::resetAnnotMode()
         // The page that holds the shape, wherever the focus went since.
         if (MVPageView *pageView = MVGraphicDrawing::pageViewHolding(current, list->existingPageViews())) {
             const QList<MVAnnotBaseView *> selected = pageView->selectedAnnotViews();
+            bool dropped = false;
             for (MVAnnotBaseView *view : selected) {
                 const std::shared_ptr<MVGraphicObject> graphic = view->graphicObject();
                 if (!graphic || graphic->isComplete() || !graphic->points())
                     continue;
                 graphic->points()->append(current->endPoint());
                 graphic->setComplete(true);
-                if (!MVGraphicDrawing::addGraphicToPage(graphic, pageView))
+                if (!MVGraphicDrawing::addGraphicToPage(graphic, pageView)) {
                     pageView->removeAnnotSubview(view);
+                    dropped = true;
+                }
             }
             updateSelectedAnnotAppearance(pageView);
             pageView->update();
+            // A shape of one point is not added; the lists forget it.
+            if (dropped)
+                updateCommentListView();
         }
         m_graphicDraw->setCurrentGraphic(nullptr);
     }

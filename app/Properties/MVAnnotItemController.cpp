@@ -78,9 +78,9 @@ MVAnnotItemController::MVAnnotItemController() : MVItemController(QStringLiteral
 
 MVAnnotItemController::~MVAnnotItemController()
 {
-    // The pull-downs call back here; they may outlive the controller briefly.
-    for (MVPullDownButton *button : {redactCustomTextButton, redactCodeSetButton, redactCodeEntriesButton})
-        if (button)
+    // The pull-downs call back here; the section may outlive the controller.
+    if (m_appearanceGuard)
+        for (MVPullDownButton *button : {redactCustomTextButton, redactCodeSetButton, redactCodeEntriesButton})
             button->setDelegate(nullptr);
 }
 
@@ -98,6 +98,9 @@ void MVAnnotItemController::awakeFromNib()
 {
     buildAppearanceView();
     buildGeneralView();
+    for (MVCheckBox *box : {overlayTextButton, autoFitTextButton, repeatTextButton, keepSelectedButton,
+                            makeDefaultButton, lockedButton})
+        box->awakeFromNib();
     m_annots.clear();
     m_sortAnnots.clear();
     m_kind = 0;
@@ -121,6 +124,7 @@ void MVAnnotItemController::awakeFromNib()
 void MVAnnotItemController::buildAppearanceView()
 {
     appearanceView = new QWidget;
+    m_appearanceGuard = appearanceView;
     appearanceView->setObjectName(QStringLiteral("appearanceView"));
     appearanceView->resize(kBoxWidth, 10);
     const QRect label(10, 6, kLabelWidth, 20);

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -231,6 +232,7 @@ private:
     void applyOverlayText(const QString &text);
     double displayScale() const;
 
+    QPointer<QWidget> m_appearanceGuard;
     AnnotList m_annots;
     QMap<QString, AnnotList> m_sortAnnots;
     qint64 m_kind = 0;
