@@ -205,6 +205,15 @@ TEST(DrawingToolTest, DraggedSquareTakesThePanelsStyleAndIsOneUndoStep)
         EXPECT_EQ(pv->annotViews().size(), 1);
         const QJsonObject again = savedObjects(d.v.document, d.dir.filePath(QStringLiteral("undone.pdf")));
         EXPECT_EQ(annotsOfSubtype(again, QStringLiteral("/Square")).size(), 1);
+
+        // Free text takes the page's turn; a new annotation is the only one selected.
+        pv->addSelectedAnnotView(pv->annotViews().first());
+        MVAnnotBaseView *text = d.v.controller->createAnnotKind(pv, 3);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->pdfPageAnnot()->rotate(), c.rotated ? 90 : 0);
+        EXPECT_EQ(d.v.controller->allPageViewSelectedAnnotViews(), QList<MVAnnotBaseView *>{text});
+        EXPECT_EQ(d.v.controller->commentViewController()->selectedComments(),
+                  (GXPDFPageAnnotList{text->pdfPageAnnot()}));
     }
 }
 

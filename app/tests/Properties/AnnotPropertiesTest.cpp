@@ -402,3 +402,22 @@ TEST(AnnotPropertiesTest, OverlayTextFromTheCodesReachesTheMarks)
     EXPECT_EQ(panel->redactCodeSetButton->title(), QStringLiteral("U.S.Privacy Act"));
     EXPECT_TRUE(panel->overlayTextField->text().isEmpty());
 }
+
+TEST(AnnotPropertiesTest, InToolModeAChangeOnlyStaysInThePanel)
+{
+    OpenView v(FromBytes{}, annotatedPdf());
+    ASSERT_TRUE(v.opened());
+    setTool(1, 1, 62);
+    MVAnnotItemController *panel = v.controller->annotItemController();
+    EXPECT_EQ(panel->kind(), 13);
+    endEvent(v.document);
+    const qsizetype records = logCount(QStringLiteral("Modify Annot Property"));
+    // The highlight tool's colour goes to the toolbar through the status.
+    panel->colorButton->setColorAndClose(QColor(0, 200, 0));
+    endEvent(v.document);
+    EXPECT_EQ(MVStatusCenter::share()->currentStatus()->highlightColor(), QColor(0, 200, 0));
+    EXPECT_EQ(logCount(QStringLiteral("Modify Annot Property")), records + 1);
+    EXPECT_FALSE(v.document->undoManager()->canUndo());
+    EXPECT_EQ(pageAnnots(v, 0)[0]->borderColor(), QColor(0, 0, 255));
+    EXPECT_EQ(panel->color(), QColor(0, 200, 0));
+}
