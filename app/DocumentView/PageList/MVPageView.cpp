@@ -1,5 +1,7 @@
 #include "MVPageView.h"
 
+#include "MVAnnotBaseView.h"
+
 #include "MVPageListView.h"
 #include "MVPageRenderQueue.h"
 #include "MVPageViewDelegate.h"
@@ -48,6 +50,9 @@ MVPageView::MVPageView(const QRectF &frame, QWidget *parent) : QWidget(parent)
 MVPageView::~MVPageView()
 {
     leaveAnnotsList();
+    // Views released for a later deletion go now, while this is still a
+    // page view to them.
+    qDeleteAll(findChildren<MVAnnotBaseView *>(Qt::FindDirectChildrenOnly));
     stopMouseAnnimation();
     if (m_queue) {
         m_queue->cancel(this);
