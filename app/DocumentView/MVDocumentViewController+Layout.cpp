@@ -155,6 +155,7 @@ void MVDocumentViewController::viewDidLoad()
     makePanels();
     fillLeftContainerSizeBox();
     awakeFromNib();
+    initAnnotTool();
 }
 
 void MVDocumentViewController::makePanels()

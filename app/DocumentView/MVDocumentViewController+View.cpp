@@ -131,6 +131,7 @@ void MVDocumentViewController::pdfDocumentModifyScale(GXPDFDocument *, float sca
             view->resetFieldViews();
             view->cancelEditing();
         }
+        updateAnnotMode(nullptr);
     }
     MVStatusCenter *center = MVStatusCenter::share();
     if (auto status = center->currentStatus()) {

@@ -1,4 +1,6 @@
 #include "MVDocumentViewController.h"
+
+#include "MVGraphicDrawing.h"
 #include "MVTextSelector.h"
 
 #include "MVFormHightLightDelegate.h"
@@ -405,6 +407,7 @@ void MVDocumentViewController::focusPageViewDidChangePageIndex(MVPageViewControl
     if (MVPageView *page = controller ? controller->pageViewAtIndex(index) : nullptr)
         page->update();
     m_focusPageIndex = index;
+    updateAnnotMode(nullptr);
     if (m_thumbnailViewController && m_thumbnailViewController->isViewLoaded()) {
         m_thumbnailViewController->thumbnailView()->setPointedIndex(index);
         m_thumbnailViewController->scrollToVisible(index);

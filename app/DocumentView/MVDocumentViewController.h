@@ -46,6 +46,19 @@ class MVTextSelector;
 class MVThumbnailViewController;
 class MVToolBox;
 class MVFormHightLightDelegate;
+class MVStatus;
+// The annotation tool set.
+class MVAnnotBaseView;
+class MVAnnotCalloutController;
+class MVAnnotItemController;
+class MVAnnotRedactController;
+class MVAnnotTextBoxController;
+class MVAnnotTextMarkup;
+class MVAnnotWriterController;
+class MVGraphicDrawing;
+class MVGraphicEraser;
+class MVGraphicSelection;
+class MVPageViewAnnotStamp;
 class MVFormToolBarController;
 class QAbstractButton;
 class QLabel;
@@ -274,9 +287,43 @@ public:
     void expandAll(QAction *);
     void collapseAll(QAction *);
 
+    // ---- annotation tool set (MVDocumentViewController+AnnotationMouseAndKey.cpp) ----
+    // Made once, when the view loads. Tools whose classes are not built
+    // yet stay null and are skipped.
+    void initAnnotTool();
+    MVGraphicDrawing *graphicDraw() const { return m_graphicDraw.get(); }
+    MVGraphicSelection *graphicSeletion() const { return m_graphicSeletion.get(); }
+    MVAnnotTextMarkup *textMarkup() const { return m_textMarkup.get(); }
+    MVGraphicEraser *graphicEraser() const { return m_graphicEraser.get(); }
+    MVPageViewAnnotStamp *annotStamp() const { return m_annotStamp.get(); }
+    MVAnnotTextBoxController *textBoxCtrl() const { return m_textBoxCtrl.get(); }
+    MVAnnotWriterController *annotWriterCtrl() const { return m_annotWriterCtrl.get(); }
+    MVAnnotCalloutController *annotCalloutCtrl() const { return m_annotCalloutCtrl.get(); }
+    MVAnnotRedactController *annotRedactCtrl() const { return m_annotRedactCtrl.get(); }
+    // The tool box's properties panel; null before the tool box loads.
+    MVAnnotItemController *annotItemController() const;
+    // A new detached annotation of the kind with the panel's values, its
+    // view added to the page view and selected alone; null when the page
+    // cannot make one (the selections are cleared all the same).
+    MVAnnotBaseView *createAnnotKind(MVPageView *pageView, qint64 kind);
+    void setPageAnnotByToolBoxData(const std::shared_ptr<GXPDFPageAnnot> &annot);
+    void resetCommentToolView(const QList<MVAnnotBaseView *> &views);
+    void updateCommentListView();
+    void removeAllPageViewSelectedAnnotViews();
+    // Page by page, each page's in selection order.
+    QList<MVAnnotBaseView *> allPageViewSelectedAnnotViews() const;
+    void updateSelectedAnnotAppearance(MVPageView *pageView);
+    void updatePencilAnnotAppearance(MVPageView *pageView);
+    void clearDirectingAreaDrawing(MVPageView *pageView);
+    // Finishes a polygon under way and ends what the tools hold.
+    void resetAnnotMode();
+    // Before a status change (the new status), and with none after focus
+    // and zoom changes.
+    void updateAnnotMode(const std::shared_ptr<MVStatus> &newStatus);
+
     // MVStatusCenterDelegate
     QString indentifierOfStatus(MVStatusCenter *) override;
-    void statusWillChangedNewStatus(MVStatusCenter *, const std::shared_ptr<MVStatus> &) override {}
+    void statusWillChangedNewStatus(MVStatusCenter *center, const std::shared_ptr<MVStatus> &status) override;
     void statusDidChanged(MVStatusCenter *center) override;
     // MVViewControllerDelegate
     std::shared_ptr<MVDocument> document(MVViewController *) override { return document(); }
@@ -420,6 +467,16 @@ private:
     std::shared_ptr<MVPageEventHandler> m_pageEventHandlers[3];
     std::unique_ptr<QMouseEvent> m_mouseEvent;
     std::unique_ptr<MVTextSelector> m_textSelector;
+    // The annotation tool set; the shared ones are null until built.
+    std::unique_ptr<MVGraphicDrawing> m_graphicDraw;
+    std::shared_ptr<MVGraphicSelection> m_graphicSeletion;
+    std::shared_ptr<MVAnnotTextMarkup> m_textMarkup;
+    std::shared_ptr<MVGraphicEraser> m_graphicEraser;
+    std::shared_ptr<MVPageViewAnnotStamp> m_annotStamp;
+    std::shared_ptr<MVAnnotTextBoxController> m_textBoxCtrl;
+    std::shared_ptr<MVAnnotWriterController> m_annotWriterCtrl;
+    std::shared_ptr<MVAnnotCalloutController> m_annotCalloutCtrl;
+    std::shared_ptr<MVAnnotRedactController> m_annotRedactCtrl;
 
     std::weak_ptr<MVDocument> m_document;
     std::unique_ptr<MVPageViewController> m_pageViewController;

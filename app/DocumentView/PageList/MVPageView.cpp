@@ -1,5 +1,7 @@
 #include "MVPageView.h"
 
+#include "MVAnnotBaseView.h"
+
 #include "MVPageListView.h"
 #include "MVPageRenderQueue.h"
 #include "MVPageViewDelegate.h"
@@ -48,6 +50,9 @@ MVPageView::MVPageView(const QRectF &frame, QWidget *parent) : QWidget(parent)
 MVPageView::~MVPageView()
 {
     leaveAnnotsList();
+    // Views released for a later deletion go now, while this is still a
+    // page view to them.
+    qDeleteAll(findChildren<MVAnnotBaseView *>(Qt::FindDirectChildrenOnly));
     stopMouseAnnimation();
     if (m_queue) {
         m_queue->cancel(this);
@@ -248,13 +253,65 @@ void MVPageView::mousePressEvent(QMouseEvent *event)
             m_delegate->rightMouseDownEvent(this, event);
         return;
     }
+    // The second press of a double click comes twice, as a press and then
+    // as a double click: the tracked press only learns its count.
+    if (m_tracker && event->type() == QEvent::MouseButtonDblClick) {
+        m_clickCount = calcClickCount(event);
+        return;
+    }
+    // A release lost outside the program: the press ends the old gesture.
+    if (m_tracker)
+        finishTracking(event);
+    // A double click that comes after its release (as QTest sends it) is a
+    // press and a release in one.
+    const bool lateDoubleClick = event->type() == QEvent::MouseButtonDblClick && !m_leftButtonDown;
     makeFirstResponder();
     m_leftButtonDown = true;
-    m_clickCount = calcClickCount(event);
+    const int counted = calcClickCount(event);
+    m_clickCount = lateDoubleClick ? 2 : counted;
     if (m_delegate)
         m_delegate->mouseDownEvent(this, event);
+    if (lateDoubleClick)
+        m_leftButtonDown = false;
+    if (m_tracker) {
+        if (lateDoubleClick)
+            finishTracking(event);
+        return;
+    }
     if (MVPageListView *list = listViewOf(this))
         list->handMouseDown(event);
+}
+
+bool MVPageView::beginTracking(TrackerDrag dragged, TrackerRelease released)
+{
+    if (m_tracker)
+        return false;
+    m_tracker = std::make_unique<Tracker>();
+    m_tracker->dragged = std::move(dragged);
+    m_tracker->released = std::move(released);
+    return true;
+}
+
+void MVPageView::afterTracking(std::function<void()> completion)
+{
+    if (!completion)
+        return;
+    if (m_tracker)
+        m_tracker->completions.append(std::move(completion));
+    else
+        completion();
+}
+
+void MVPageView::finishTracking(QMouseEvent *release)
+{
+    // Dropped first: the steps may start the next gesture.
+    const std::unique_ptr<Tracker> tracker = std::move(m_tracker);
+    QPointer<MVPageView> guard(this);
+    if (tracker->released)
+        tracker->released(release, m_clickCount);
+    for (const auto &completion : tracker->completions)
+        if (guard)
+            completion();
 }
 
 void MVPageView::mouseReleaseEvent(QMouseEvent *event)
@@ -262,6 +319,10 @@ void MVPageView::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     m_leftButtonDown = false;
+    if (m_tracker) {
+        finishTracking(event);
+        return;
+    }
     if (m_delegate)
         m_delegate->mouseUpEvent(this, event);
     if (MVPageListView *list = listViewOf(this))
@@ -270,6 +331,11 @@ void MVPageView::mouseReleaseEvent(QMouseEvent *event)
 
 void MVPageView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_tracker && (event->buttons() & Qt::LeftButton)) {
+        if (m_tracker->dragged)
+            m_tracker->dragged(event);
+        return;
+    }
     trackAnnotViews(event->position(), event->modifiers());
     if (m_leftButtonDown && (event->buttons() & Qt::LeftButton)) {
         if (m_delegate)

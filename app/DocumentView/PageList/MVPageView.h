@@ -13,6 +13,7 @@
 
 #include "GXPDFPageAnnotsDelegate.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -65,6 +66,19 @@ public:
     // release of a press is read against this.
     int clickCount() const { return m_clickCount; }
     void makeFirstResponder();
+
+    // Press-to-release tracking, one at a time. A tool takes it during the
+    // press; until the left release it alone gets the left drags and that
+    // release: neither the delegate chain nor the hand drag sees them. At
+    // the release the tool's step runs with the press's click count, then
+    // the caller's completion, and the tracker is dropped.
+    using TrackerDrag = std::function<void(QMouseEvent *)>;
+    using TrackerRelease = std::function<void(QMouseEvent *, int clickCount)>;
+    // False, changing nothing, while another tool holds it.
+    bool beginTracking(TrackerDrag dragged, TrackerRelease released);
+    bool isTracking() const { return m_tracker != nullptr; }
+    // Runs at the tracked release, or at once when nothing is tracked.
+    void afterTracking(std::function<void()> completion);
 
     // The caret of text editing.
     void initCaretView();
@@ -159,6 +173,7 @@ protected:
 
 private:
     void renderPage(const QRectF &rect);
+    void finishTracking(QMouseEvent *release);
     // Annotation views hear the pointer through the page view's moves.
     void trackAnnotViews(const QPointF &point, Qt::KeyboardModifiers modifiers);
     void annotSelectDidChange();
@@ -168,6 +183,12 @@ private:
     void mouseAnimation();
     void setImageBytes(qint64 bytes);
 
+    struct Tracker {
+        TrackerDrag dragged;
+        TrackerRelease released;
+        QList<std::function<void()>> completions;
+    };
+    std::unique_ptr<Tracker> m_tracker;
     std::shared_ptr<GXPDFPage> m_pdfPage;
     MVPageViewDelegate *m_delegate = nullptr;
     QPointer<MVPageRenderQueue> m_queue;

@@ -430,6 +430,18 @@ void MVCommentViewController::commentViewSelectDidChanged(MVCommentView *, const
         m_delegate->commentSelectedChangeComments(this, annots);
 }
 
+QList<std::shared_ptr<GXPDFPageAnnot>> MVCommentViewController::selectedComments() const
+{
+    if (!reloadViewFlag())
+        return m_recordSelectedComments ? *m_recordSelectedComments : QList<std::shared_ptr<GXPDFPageAnnot>>();
+    QList<std::shared_ptr<GXPDFPageAnnot>> selected;
+    for (const Item &item : m_comments)
+        if (item->view() && item->view()->isSelected())
+            if (auto annot = item->annot())
+                selected << annot;
+    return selected;
+}
+
 void MVCommentViewController::selectComments(const QList<std::shared_ptr<GXPDFPageAnnot>> &annots)
 {
     if (!reloadViewFlag()) {

@@ -56,6 +56,9 @@ public:
 
     void reloadView() override;
     void selectComments(const QList<std::shared_ptr<GXPDFPageAnnot>> &annots);
+    // The annotations of the selected rows; before the first load, the
+    // selection waiting for it.
+    QList<std::shared_ptr<GXPDFPageAnnot>> selectedComments() const;
 
     void clickFilterButton(QObject *sender = nullptr);
     void clickFilterMenuItem(QAction *item);
