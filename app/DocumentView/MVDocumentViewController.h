@@ -238,9 +238,12 @@ public:
     void click_Send_File_MenuItem(QAction *) { sendEmail(); }
     void click_Properties_MenuItem(QAction *);
     void click_Edit_Text_Image_MenuItem(QAction *item);
-    // Only while the find bar shows, expanded; there is none before the find-bar work.
+    // Shows the find bar, or hides it when it shows.
+    void click_Find_MenuItem(QAction *);
+    // Only while the find bar shows, expanded.
     void click_Find_Next_MenuItem(QAction *);
     void click_Find_Previous_MenuItem(QAction *);
+
 
     // Clipboard and general commands, dispatched by tool mode.
     MVTextSelector *textSelector() const { return m_textSelector.get(); }
