@@ -397,6 +397,15 @@ void MVDocumentViewController::redactionClose(MVRedactionViewController *, QObje
     animateLeftPaneWidth(kLeftCollapsedWidth);
 }
 
+void MVDocumentViewController::pdfDocumentDocumentDidSave(GXPDFDocument *, std::nullptr_t)
+{
+    QPointer<MVDocumentViewController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->m_inspectorViewController && self->m_inspectorViewController->reloadViewFlag())
+            self->m_inspectorViewController->reloadView();
+    });
+}
+
 void MVDocumentViewController::pageViewShowOrHideFinder(MVPageViewController *, bool flag)
 {
     if (!flag || !m_redactionViewController || !m_redactionViewController->isViewLoaded())

@@ -287,7 +287,8 @@ public:
     QWidget *sheetWindow(MVWindowController *) override { return window(); }
     // GXPDFDocumentDelegate
     void pdfDocumentDocumentWillSave(GXPDFDocument *, std::nullptr_t) override;
-    void pdfDocumentDocumentDidSave(GXPDFDocument *, std::nullptr_t) override {}
+    // The properties panel shows the saved document (a queued reload).
+    void pdfDocumentDocumentDidSave(GXPDFDocument *, std::nullptr_t) override;
 
     // view layout and panes
     static constexpr int kLeftCollapsedWidth = 52;
