@@ -49,6 +49,7 @@ const QHash<QByteArray, Handler> &handlers()
         {"click_Edit_Text_Image_MenuItem:", &C::click_Edit_Text_Image_MenuItem},
         {"click_Find_MenuItem:", &C::click_Find_MenuItem},
         {"click_Find_Next_MenuItem:", &C::click_Find_Next_MenuItem},
+        {"click_ShowHide_Search_MenuItem:", &C::click_ShowHide_Search_MenuItem},
         {"click_Find_Previous_MenuItem:", &C::click_Find_Previous_MenuItem},
         // Clipboard and the context menus' general commands.
         {"cut:", &C::cut},

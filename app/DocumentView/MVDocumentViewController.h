@@ -40,6 +40,7 @@ class MVPageViewController;
 class MVProgressWindowController;
 class GXPDFProgress;
 class MVRedactionViewController;
+class MVSearchViewController;
 class MVSplitView;
 class MVTextSelector;
 class MVThumbnailViewController;
@@ -243,6 +244,8 @@ public:
     // Only while the find bar shows, expanded.
     void click_Find_Next_MenuItem(QAction *);
     void click_Find_Previous_MenuItem(QAction *);
+    // Shows the search panel in the navigation view, or hides it.
+    void click_ShowHide_Search_MenuItem(QAction *);
 
 
     // Clipboard and general commands, dispatched by tool mode.
@@ -372,12 +375,20 @@ public:
     MVInspectorViewController *inspectorViewController() const { return m_inspectorViewController.get(); }
     MVAttachmentViewController *attachmentViewController() const { return m_attachmentViewController.get(); }
     MVRedactionViewController *redactionViewController() const { return m_redactionViewController.get(); }
+    MVSearchViewController *searchViewController() const { return m_searchViewController.get(); }
+    // The search panel is in the navigation view (it has no side-bar button).
+    bool isSearchPanelShown() const;
 
     // Panel callbacks.
     void thumbnailSelectedChangeSelectedIndex(MVThumbnailViewController *, qint64 index) override;
     void searchSelectedChangePageIndexHighlightRect(MVSearchViewController *, qint64 pageIndex,
                                                     const QRectF &rect) override;
     void searchUpdateDisplayPageIndex(MVSearchViewController *, qint64 pageIndex) override;
+    void searchWillExecute(MVSearchViewController *) override;
+    // The chosen search hit's marching ants on its page view; none after
+    // another choice or when the hits change.
+    QWidget *searchMarker() const { return m_searchMarker; }
+    void markSearchHit(qint64 pageIndex, const QRectF &rect);
     qint64 commentFocusPageIndex(MVCommentViewController *) override { return m_focusPageIndex; }
     MVPageView *redactionPageViewAt(MVRedactionViewController *, qint64 pageNumber) override;
     void redactionSelectedChangeAtPosition(MVRedactionViewController *, qint64 pageNumber,
@@ -446,6 +457,8 @@ private:
     std::unique_ptr<MVAttachmentViewController> m_attachmentViewController;
     std::unique_ptr<MVLeftSideBarController> m_leftSideBarController;
     std::unique_ptr<MVRedactionViewController> m_redactionViewController;
+    std::unique_ptr<MVSearchViewController> m_searchViewController;
+    QPointer<QWidget> m_searchMarker;
     std::unique_ptr<MVToolBox> m_toolBox;
     std::unique_ptr<MVFormToolBarController> m_formtoolbarController;
     std::unique_ptr<MVFormHightLightDelegate> m_formToolBarDelegate;
