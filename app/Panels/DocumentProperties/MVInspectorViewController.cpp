@@ -123,6 +123,8 @@ QWidget *MVInspectorViewController::makeBox(const QString &name, const QList<std
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(6);
     grid->setColumnStretch(1, 1);
+    // The value columns of all boxes line up.
+    grid->setColumnMinimumWidth(0, 220);
     int row = 0;
     for (const auto &[labelOutlet, text] : rows) {
         auto *label = new QLabel(text, box);
