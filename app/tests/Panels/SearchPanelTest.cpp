@@ -18,6 +18,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QTableView>
+#include <QToolButton>
 
 using findtest::FindView;
 
@@ -137,6 +138,18 @@ TEST(SearchPanelTest, StepsAndSegments)
         EXPECT_EQ(s->isEnabledForSegment(0), step.previous);
         EXPECT_EQ(s->isEnabledForSegment(1), step.next);
     }
+    // The option button folds the case box away; the table takes its room.
+    QWidget *options = v.panel()->caseInContrainerView();
+    QTableView *table = v.panel()->searchResultsTable();
+    EXPECT_EQ(options->height(), 30);
+    const int tall = table->height();
+    v.panel()->caseIngoreButton()->click();
+    EXPECT_EQ(options->height(), 0);
+    EXPECT_EQ(table->height(), tall + 30);
+    EXPECT_EQ(table->y(), options->y());
+    v.panel()->caseIngoreButton()->click();
+    EXPECT_EQ(options->height(), 30);
+    EXPECT_EQ(table->height(), tall);
     // One result, selected: previous stays enabled and does nothing.
     SearchView one(findtest::textPdf({{QStringLiteral("cat")}}));
     ASSERT_TRUE(one.search(QStringLiteral("cat")));
