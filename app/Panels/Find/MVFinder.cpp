@@ -444,7 +444,6 @@ void MVFinder::searchComplete(quint64 number, bool success, const QList<qint64> 
     }
     m_cancelButton->show();
     updateSearchSegmentStatus();
-    m_isExpanding = false;
     expand();
 }
 
@@ -679,6 +678,9 @@ void MVFinder::simulateRunModal()
 {
     if (!m_isSearching)
         return;
+    // A search started while another waits (pages changed meanwhile) waits
+    // inside it; ending, it ends the outer wait too.
+    const QPointer<QEventLoop> outer = m_modalLoop;
     QEventLoop loop;
     m_modalLoop = &loop;
     qApp->installEventFilter(this);
@@ -686,6 +688,11 @@ void MVFinder::simulateRunModal()
     loop.exec();
     if (!self)
         return;
-    m_modalLoop = nullptr;
-    qApp->removeEventFilter(this);
+    m_modalLoop = outer;
+    if (outer) {
+        if (!m_isSearching)
+            outer->quit();
+    } else {
+        qApp->removeEventFilter(this);
+    }
 }

@@ -322,3 +322,42 @@ TEST(FindBarTest, CloseDuringALongCountEndsTheWaitAndPagesCanGo)
     EXPECT_EQ(v.bar()->statisticsArray().size(), 500);
     EXPECT_EQ(v.bar()->statisticsArray().value(499), 90);
 }
+
+TEST(FindBarTest, PageChangesSearchAgain)
+{
+    FindView v(fiveZeroSeven());
+    ASSERT_TRUE(v.opened());
+    v.find(QStringLiteral("cat"));
+    for (int i = 0; i < 6; ++i)
+        v.bar()->findNext();
+    ASSERT_EQ(v.bar()->focusPageIndex(), 2);
+    // The page of the focus goes: the count runs again and the focus moves
+    // to a page that still has hits.
+    auto manager = v.document->pageManager();
+    ASSERT_TRUE(manager->deletePagesProgress({manager->pageAtIndex(2)}, nullptr));
+    EXPECT_FALSE(v.bar()->isSearching());
+    EXPECT_EQ(v.bar()->statisticsArray(), (QList<qint64>{5, 0}));
+    EXPECT_EQ(v.bar()->focusPageIndex(), 0);
+    EXPECT_TRUE(v.bar()->isExpanding());
+
+    // A page removed while a count runs: the new count waits inside the
+    // first, and both waits end.
+    QList<QStringList> pages;
+    for (int i = 0; i < 300; ++i)
+        pages << repeated(QStringLiteral("lorem ipsum dolor sit amet lorem ipsum dolor sit amet lorem"), 45);
+    FindView big(findtest::textPdf(pages));
+    ASSERT_TRUE(big.opened());
+    big.pages()->showFinder();
+    bool removedWhileCounting = false;
+    QTimer::singleShot(30, [&] {
+        removedWhileCounting = big.bar()->isSearching();
+        auto m = big.document->pageManager();
+        m->deletePagesProgress({m->pageAtIndex(0)}, nullptr);
+    });
+    big.field()->setText(QStringLiteral("amet"));
+    QTest::keyClick(big.field(), Qt::Key_Return);
+    EXPECT_TRUE(removedWhileCounting);
+    EXPECT_FALSE(big.bar()->isSearching());
+    EXPECT_EQ(big.bar()->statisticsArray().size(), 299);
+    EXPECT_EQ(big.bar()->statisticsArray().value(0), 90);
+}
