@@ -273,13 +273,18 @@ TEST(PropertiesPanelTest, EditsCommitOnlyChangesAndUndo)
     Props p(sizedPdf(17, 1, 595, 842));
     ASSERT_TRUE(p.opened);
     cocoa::UndoManager *undo = p.owner.doc->undoManager();
-    // Leaving every editable field unchanged, emptying a never-set title
-    // included, edits nothing.
+    // Tabbing through every editable field without a change edits nothing.
+    p.panel->view()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p.panel->view()));
+    p.panel->textField(QStringLiteral("title_textField"))->setFocus();
     for (const char *outlet : {"title_textField", "author_textField", "subject_textField", "keywords_textField"}) {
         QLineEdit *field = p.panel->textField(QString::fromLatin1(outlet));
         ASSERT_FALSE(field->isReadOnly());
-        emit field->editingFinished();
+        ASSERT_TRUE(field->hasFocus()) << outlet;
+        QTest::keyClick(field, Qt::Key_Tab);
     }
+    // Emptying a title that was never set changes nothing either.
+    emit p.panel->textField(QStringLiteral("title_textField"))->editingFinished();
     EXPECT_TRUE(p.panel->textField(QStringLiteral("file_textField"))->isReadOnly());
     EXPECT_FALSE(undo->canUndo());
     EXPECT_FALSE(p.owner.doc->hasModify());
@@ -360,4 +365,19 @@ TEST(PropertiesPanelTest, ModeButtonsAndContentHeight)
     EXPECT_EQ(panel->container()->height(), panel->scrollView()->viewport()->height());
     EXPECT_EQ(panel->titleLabel()->x(), 6);
     EXPECT_EQ(panel->titleLabel()->width(), panel->descriptionButton()->x() - 6);
+}
+
+TEST(PropertiesPanelTest, ShownPanelReadsTheDocumentAgainAfterASave)
+{
+    findtest::FindView v(sizedPdf(17, 1, 595, 842));
+    ASSERT_TRUE(v.opened());
+    v.controller->performAction("click_Properties_MenuItem:", nullptr);
+    MVInspectorViewController *panel = v.controller->inspectorViewController();
+    ASSERT_TRUE(panel->reloadViewFlag());
+    v.document->docInformation()->setTitle(QStringLiteral("Saved Title"));
+    EXPECT_TRUE(panel->textField(QStringLiteral("title_textField"))->text().isEmpty());
+    ASSERT_TRUE(v.document->saveDocument());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [panel] { return panel->textField(QStringLiteral("title_textField"))->text() == QLatin1String("Saved Title"); },
+        5000));
 }
