@@ -247,7 +247,6 @@ public:
     // Shows the search panel in the navigation view, or hides it.
     void click_ShowHide_Search_MenuItem(QAction *);
 
-
     // Clipboard and general commands, dispatched by tool mode.
     MVTextSelector *textSelector() const { return m_textSelector.get(); }
     MVPageView *focusPageView() const;

@@ -6,6 +6,8 @@
 
 #include "MVCustomButton.h"
 #include "MVDocument.h"
+#include "MVDocumentController.h"
+#include "MVDocumentWindowController.h"
 #include "MVInspectorContainer.h"
 #include "MVInspectorLabel.h"
 #include "MVInspectorViewController.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -139,9 +142,17 @@ TEST(PropertiesPanelTest, DescriptionRowsReadTheFile)
         }
         findtest::FindView v(pdf);
         ASSERT_TRUE(v.opened());
-        // The document's own view gives its current page.
+        // The document's own view gives its current page; its window goes
+        // again at the end, so later tests find none of ours.
+        const auto windowsBefore = MVDocumentController::share()->allDocumentWindowControllers();
         v.document->makeWindowControllers();
         QCoreApplication::processEvents();
+        const auto closeWindows = qScopeGuard([&] {
+            for (MVDocumentWindowController *window : MVDocumentController::share()->allDocumentWindowControllers())
+                if (!windowsBefore.contains(window))
+                    MVDocumentController::share()->removeDocumentWindowController(window);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
         // The menu's Properties shows the panel (side-bar type 3), read afresh.
         v.controller->performAction("click_Properties_MenuItem:", nullptr);
         ASSERT_EQ(v.controller->leftSideBarController()->type(), 3);
