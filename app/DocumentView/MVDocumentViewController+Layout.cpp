@@ -14,6 +14,7 @@
 #include "MVPageView.h"
 #include "MVPageViewController.h"
 #include "MVRedactionViewController.h"
+#include "MVSearchViewController.h"
 #include "MVSplitView.h"
 #include "MVStatusCenter.h"
 #include "MVThumbnailViewController.h"
@@ -171,10 +172,12 @@ void MVDocumentViewController::makePanels()
     m_attachmentViewController = MVViewController::viewController<MVAttachmentViewController>();
     m_leftSideBarController = MVViewController::viewController<MVLeftSideBarController>();
     m_redactionViewController = MVViewController::viewController<MVRedactionViewController>();
+    m_searchViewController = MVViewController::viewController<MVSearchViewController>();
     for (MVViewController *panel :
          std::initializer_list<MVViewController *>{m_inspectorViewController.get(), m_commentViewController.get(),
                                                    m_bookmarkViewController.get(), m_thumbnailViewController.get(),
-                                                   m_attachmentViewController.get(), m_redactionViewController.get()})
+                                                   m_attachmentViewController.get(), m_redactionViewController.get(),
+                                                   m_searchViewController.get()})
         panel->setDelegate(this);
     m_leftSideBarController->setdelegateLeftSideBarCtl(this);
     m_leftSideBarController->setDefaultclick();
@@ -371,10 +374,12 @@ void MVDocumentViewController::searchSelectedChangePageIndexHighlightRect(MVSear
 {
     if (m_pageViewController)
         m_pageViewController->textFinderHighlightRect(pageIndex, rect);
+    markSearchHit(pageIndex, rect);
 }
 
 void MVDocumentViewController::searchUpdateDisplayPageIndex(MVSearchViewController *, qint64 pageIndex)
 {
+    markSearchHit(-1, QRectF());
     if (m_pageViewController)
         m_pageViewController->refreshPageDisplay(pageIndex);
 }
@@ -396,6 +401,15 @@ void MVDocumentViewController::redactionSelectedChangeAtPosition(MVRedactionView
 void MVDocumentViewController::redactionClose(MVRedactionViewController *, QObject *)
 {
     animateLeftPaneWidth(kLeftCollapsedWidth);
+}
+
+void MVDocumentViewController::pdfDocumentDocumentDidSave(GXPDFDocument *, std::nullptr_t)
+{
+    QPointer<MVDocumentViewController> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->m_inspectorViewController && self->m_inspectorViewController->reloadViewFlag())
+            self->m_inspectorViewController->reloadView();
+    });
 }
 
 void MVDocumentViewController::pageViewShowOrHideFinder(MVPageViewController *, bool flag)

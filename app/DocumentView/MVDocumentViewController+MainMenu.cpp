@@ -10,6 +10,7 @@
 #include "MVDocument.h"
 #include "MVLocalization.h"
 #include "MVStatusCenter.h"
+#include "MVFinder.h"
 #include "MVPageViewController.h"
 #include "UndoManager.h"
 
@@ -46,7 +47,9 @@ const QHash<QByteArray, Handler> &handlers()
         {"click_Send_File_MenuItem:", &C::click_Send_File_MenuItem},
         {"click_Properties_MenuItem:", &C::click_Properties_MenuItem},
         {"click_Edit_Text_Image_MenuItem:", &C::click_Edit_Text_Image_MenuItem},
+        {"click_Find_MenuItem:", &C::click_Find_MenuItem},
         {"click_Find_Next_MenuItem:", &C::click_Find_Next_MenuItem},
+        {"click_ShowHide_Search_MenuItem:", &C::click_ShowHide_Search_MenuItem},
         {"click_Find_Previous_MenuItem:", &C::click_Find_Previous_MenuItem},
         // Clipboard and the context menus' general commands.
         {"cut:", &C::cut},
@@ -112,9 +115,11 @@ bool MVDocumentViewController::validateAction(const QByteArray &action)
         return isPasteEnable();
     if (action == "selectAll:")
         return isSelectAllEnabled();
-    // The find bar comes with its own issue: until then there is no finder.
-    if (action == "click_Find_Next_MenuItem:" || action == "click_Find_Previous_MenuItem:")
-        return m_pageViewController && m_pageViewController->finder() != nullptr;
+    if (action == "click_Find_Next_MenuItem:" || action == "click_Find_Previous_MenuItem:") {
+        MVFinder *finder = m_pageViewController ? m_pageViewController->finder() : nullptr;
+        return finder && finder->isShowing() &&
+               (action == "click_Find_Next_MenuItem:" ? finder->canFindNext() : finder->canFindPrevious());
+    }
     if (action == "click_Save_MenuItem:" || action == "click_Revet_MenuItem:")
         return document && document->hasModify();
     if (action == "click_Print_MenuItem:") {
@@ -223,16 +228,28 @@ void MVDocumentViewController::click_Edit_Text_Image_MenuItem(QAction *item)
             leaving ? QStringLiteral("Edit Text & Images") : QStringLiteral("Close Edit Text & Images"))));
 }
 
-// The find bar answers findNext and findPrevious once it exists; without it
-// (a null finder) the keys do nothing.
+void MVDocumentViewController::click_Find_MenuItem(QAction *)
+{
+    if (!m_pageViewController)
+        return;
+    MVFinder *finder = m_pageViewController->finder();
+    if (finder && finder->isShowing())
+        m_pageViewController->hideFinder();
+    else
+        m_pageViewController->showFinder();
+}
+
+// Chosen by key with the bar hidden or collapsed, nothing happens.
 void MVDocumentViewController::click_Find_Next_MenuItem(QAction *)
 {
-    if (!m_pageViewController || !m_pageViewController->finder())
-        return;
+    MVFinder *finder = m_pageViewController ? m_pageViewController->finder() : nullptr;
+    if (finder && finder->isShowing() && finder->isExpanding())
+        finder->findNext();
 }
 
 void MVDocumentViewController::click_Find_Previous_MenuItem(QAction *)
 {
-    if (!m_pageViewController || !m_pageViewController->finder())
-        return;
+    MVFinder *finder = m_pageViewController ? m_pageViewController->finder() : nullptr;
+    if (finder && finder->isShowing() && finder->isExpanding())
+        finder->findPrevious();
 }

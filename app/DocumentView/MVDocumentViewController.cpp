@@ -29,6 +29,7 @@
 #include "MVInspectorViewController.h"
 #include "MVLeftSideBarController.h"
 #include "MVRedactionViewController.h"
+#include "MVSearchViewController.h"
 #include "MVThumbnailView.h"
 #include "MVThumbnailViewController.h"
 #include "NSUserDefaultsMVPreferences.h"

@@ -41,6 +41,7 @@ class MVPageViewController;
 class MVProgressWindowController;
 class GXPDFProgress;
 class MVRedactionViewController;
+class MVSearchViewController;
 class MVSplitView;
 class MVTextSelector;
 class MVThumbnailViewController;
@@ -252,9 +253,13 @@ public:
     void click_Send_File_MenuItem(QAction *) { sendEmail(); }
     void click_Properties_MenuItem(QAction *);
     void click_Edit_Text_Image_MenuItem(QAction *item);
-    // Only while the find bar shows, expanded; there is none before the find-bar work.
+    // Shows the find bar, or hides it when it shows.
+    void click_Find_MenuItem(QAction *);
+    // Only while the find bar shows, expanded.
     void click_Find_Next_MenuItem(QAction *);
     void click_Find_Previous_MenuItem(QAction *);
+    // Shows the search panel in the navigation view, or hides it.
+    void click_ShowHide_Search_MenuItem(QAction *);
 
     // Clipboard and general commands, dispatched by tool mode.
     MVTextSelector *textSelector() const { return m_textSelector.get(); }
@@ -332,7 +337,8 @@ public:
     QWidget *sheetWindow(MVWindowController *) override { return window(); }
     // GXPDFDocumentDelegate
     void pdfDocumentDocumentWillSave(GXPDFDocument *, std::nullptr_t) override;
-    void pdfDocumentDocumentDidSave(GXPDFDocument *, std::nullptr_t) override {}
+    // The properties panel shows the saved document (a queued reload).
+    void pdfDocumentDocumentDidSave(GXPDFDocument *, std::nullptr_t) override;
 
     // view layout and panes
     static constexpr int kLeftCollapsedWidth = 52;
@@ -416,12 +422,20 @@ public:
     MVInspectorViewController *inspectorViewController() const { return m_inspectorViewController.get(); }
     MVAttachmentViewController *attachmentViewController() const { return m_attachmentViewController.get(); }
     MVRedactionViewController *redactionViewController() const { return m_redactionViewController.get(); }
+    MVSearchViewController *searchViewController() const { return m_searchViewController.get(); }
+    // The search panel is in the navigation view (it has no side-bar button).
+    bool isSearchPanelShown() const;
 
     // Panel callbacks.
     void thumbnailSelectedChangeSelectedIndex(MVThumbnailViewController *, qint64 index) override;
     void searchSelectedChangePageIndexHighlightRect(MVSearchViewController *, qint64 pageIndex,
                                                     const QRectF &rect) override;
     void searchUpdateDisplayPageIndex(MVSearchViewController *, qint64 pageIndex) override;
+    void searchWillExecute(MVSearchViewController *) override;
+    // The chosen search hit's marching ants on its page view; none after
+    // another choice or when the hits change.
+    QWidget *searchMarker() const { return m_searchMarker; }
+    void markSearchHit(qint64 pageIndex, const QRectF &rect);
     qint64 commentFocusPageIndex(MVCommentViewController *) override { return m_focusPageIndex; }
     // Bookmark and comment duties (MVDocumentViewController+Panels.cpp).
     void bookmarkSelectedChangeBookmark(MVBookmarkViewController *,
@@ -509,6 +523,8 @@ private:
     std::unique_ptr<MVAttachmentViewController> m_attachmentViewController;
     std::unique_ptr<MVLeftSideBarController> m_leftSideBarController;
     std::unique_ptr<MVRedactionViewController> m_redactionViewController;
+    std::unique_ptr<MVSearchViewController> m_searchViewController;
+    QPointer<QWidget> m_searchMarker;
     std::unique_ptr<MVToolBox> m_toolBox;
     std::unique_ptr<MVFormToolBarController> m_formtoolbarController;
     std::unique_ptr<MVFormHightLightDelegate> m_formToolBarDelegate;

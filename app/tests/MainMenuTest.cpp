@@ -125,7 +125,8 @@ const char *const laterItems[] = {
 
 // Answered by a document: enabled while one is focused.
 const QList<QByteArray> documentItems = {"click_Print_MenuItem:", "click_Send_File_MenuItem:", "deselectAll:",
-                                         "click_Properties_MenuItem:", "click_Edit_Text_Image_MenuItem:"};
+                                         "click_Properties_MenuItem:", "click_Edit_Text_Image_MenuItem:",
+                                         "click_Find_MenuItem:"};
 
 TEST_F(MainMenuTest, WithOnlyTheHomeTabDocumentItemsAreDisabled)
 {
@@ -167,7 +168,9 @@ TEST_F(MainMenuTest, WithADocumentLaterItemsStayOffAndTheMenuKeepsItsOwn)
         EXPECT_TRUE(shown.value(action)) << action;
     // Standard keys where the desktop has one; Delete is the page view's own.
     for (const char *action : {"click_Blank_Document_MenuItem:", "click_Print_MenuItem:", "click_Find_MenuItem:",
-                               "click_Zoom_In:", "click_Zoom_Out:", "cut:", "copy:", "paste:", "selectAll:"})
+                               "click_Find_Next_MenuItem:", "click_Find_Previous_MenuItem:",
+                               "click_Properties_MenuItem:", "click_Zoom_In:", "click_Zoom_Out:", "cut:", "copy:",
+                               "paste:", "selectAll:"})
         EXPECT_FALSE(item(action)->shortcut().isEmpty()) << action;
     EXPECT_TRUE(item("delete:")->shortcut().isEmpty());
     // The help links carry the tags the App Store build hides them by.

@@ -30,6 +30,16 @@ int32_t GXPDFDocInformation::version() const
     return pdfInformationObject() ? pdfInformationObject()->GetVersion() : 0;
 }
 
+bool GXPDFDocInformation::isTagged() const
+{
+    return pdfInformationObject() && pdfInformationObject()->IsTagged();
+}
+
+bool GXPDFDocInformation::isLinearized() const
+{
+    return pdfInformationObject() && pdfInformationObject()->IsLinearized();
+}
+
 QString GXPDFDocInformation::wide(WideGetter getter) const
 {
     if (!pdfInformationObject())

@@ -24,6 +24,10 @@ public:
 
     // The PDF version times ten (17 for 1.7).
     int32_t version() const;
+    // A tagged document (catalog /MarkInfo /Marked true).
+    bool isTagged() const;
+    // The file as opened was linearised (fast web view).
+    bool isLinearized() const;
 
     // Null when the entry is absent. Setting null removes the entry. Author,
     // title, subject and keywords record undo.

@@ -86,6 +86,11 @@ QRectF GXPDFTextFinder::rectAtIndex(long index) const
     return GXPDFCommon::transformRect_Storage_To_Display(storage, pdfPage().get());
 }
 
+QRectF GXPDFTextFinder::storageRectAtIndex(long index) const
+{
+    return pdfTextFinder() ? GXPDFCommon::convertPDFRectToNSRect(pdfTextFinder()->GetRect(int32_t(index))) : QRectF();
+}
+
 QString GXPDFTextFinder::currentFindString() const
 {
     // Deep copies: no implicitly shared data crosses between the threads.

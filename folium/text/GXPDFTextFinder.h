@@ -36,6 +36,9 @@ public:
     bool findPrevious();
     long countRects() const;
     QRectF rectAtIndex(long index) const;
+    // The same rectangle in the page's storage space; reads no page
+    // geometry, so a search thread may call it.
+    QRectF storageRectAtIndex(long index) const;
 
     QString currentFindString() const;
     QList<QRectF> currentAllFindRects() const;

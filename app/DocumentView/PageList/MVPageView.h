@@ -169,7 +169,8 @@ protected:
     virtual void drawEditingParagraphShadow(QPainter &) {}
     virtual void drawParagraphShadows(QPainter &) {}
     virtual void drawInputMarkedText(QPainter &) {}
-    virtual void drawTextFind(QPainter &) {}
+    // The find bar's veil, its hits undimmed and the focused one marked.
+    virtual void drawTextFind(QPainter &p);
 
 private:
     void renderPage(const QRectF &rect);

@@ -176,6 +176,7 @@ void MVPageViewController::pdfPageManagerRotatePagesRotate(GXPDFPageManager *man
     }
     pageListView()->rearrangePageViews();
     updatePageViewDisplay(rawPages(pages));
+    findAgainIfShowing();
 }
 
 void MVPageViewController::pdfPageManagerCropPagesRect(GXPDFPageManager *, Pages pages, QRectF)
@@ -183,6 +184,7 @@ void MVPageViewController::pdfPageManagerCropPagesRect(GXPDFPageManager *, Pages
     resizeToShowRect(pages);
     pageListView()->rearrangePageViews();
     updatePageViewDisplay(rawPages(pages));
+    findAgainIfShowing();
 }
 
 void MVPageViewController::removeViewsAtIndexes(const QList<qint64> &indexes)
@@ -206,11 +208,13 @@ void MVPageViewController::removeViewsAtIndexes(const QList<qint64> &indexes)
 void MVPageViewController::pdfPageManagerRemovePages(GXPDFPageManager *, QList<qint64> indexes)
 {
     removeViewsAtIndexes(indexes);
+    findAgainIfShowing();
 }
 
 void MVPageViewController::pdfPageManagerRemovePagesPageIndexes(GXPDFPageManager *, Pages, QList<qint64> indexes)
 {
     removeViewsAtIndexes(indexes);
+    findAgainIfShowing();
 }
 
 void MVPageViewController::pdfPageManagerInsertPagesPositon(GXPDFPageManager *manager, Pages pages,
@@ -235,4 +239,5 @@ void MVPageViewController::pdfPageManagerInsertPagesPositon(GXPDFPageManager *ma
     }
     list->rearrangePageViews();
     jumpToPointedPageView(position);
+    findAgainIfShowing();
 }

@@ -1,5 +1,6 @@
 #include "MVPageViewController.h"
 
+#include "MVFinder.h"
 #include "MVPageListView.h"
 #include "MVPageRenderQueue.h"
 #include "MVPageView.h"
@@ -10,6 +11,9 @@
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
 #include "GXPDFPageManager.h"
+#include "GXPDFParagraph.h"
+
+#include "NotificationCenter.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -27,6 +31,9 @@ MVPageViewController::MVPageViewController(QObject *parent)
 
 MVPageViewController::~MVPageViewController()
 {
+    cocoa::NotificationCenter::defaultCenter().removeObserver(this);
+    // The bar's count ends and its view goes before the pages do.
+    m_finder.reset();
     // Renders stop first: nothing may come back to views about to go.
     m_renderQueue->shutdown();
     withdrawDelegates();
@@ -56,6 +63,58 @@ void MVPageViewController::loadView()
     m_pageListView = new MVPageListView(base->rect(), base);
     m_pageListView->setDelegate(this);
     layout->addWidget(m_pageListView);
+    m_finder = MVFinder::finder();
+    m_finder->setDelegate(this);
+    cocoa::NotificationCenter::defaultCenter().addObserver(
+        this, GXPDFParagraphDidChangeNotification, [this](const cocoa::Notification &) { findAgainIfShowing(); });
+}
+
+void MVPageViewController::showFinder()
+{
+    if (!m_finder)
+        view();
+    if (m_delegate)
+        m_delegate->pageViewShowOrHideFinder(this, true);
+    m_finder->showIsAnimation(view(), true);
+}
+
+void MVPageViewController::hideFinder()
+{
+    if (!m_finder)
+        return;
+    if (m_delegate)
+        m_delegate->pageViewShowOrHideFinder(this, false);
+    m_finder->hide();
+}
+
+void MVPageViewController::findAgainIfShowing()
+{
+    if (m_finder && m_finder->isShowing())
+        m_finder->findAgain();
+}
+
+QRectF MVPageViewController::visibleRectOfPagePageIndex(MVFinder *, qint64 pageIndex)
+{
+    MVPageView *view = pageViewAtIndex(pageIndex);
+    if (!view || !m_pageListView)
+        return QRectF();
+    const QRectF frame = m_pageListView->pageFrameAtIndex(pageIndex);
+    const QRectF shown = m_pageListView->documentVisibleRect().intersected(frame);
+    return shown.isEmpty() ? QRectF() : shown.translated(-frame.topLeft());
+}
+
+void MVPageViewController::finderPageIndexHighlightRect(MVFinder *, qint64 pageIndex, const QRectF &rect)
+{
+    MVPageListView *list = pageListView();
+    if (pageIndex < 0 || pageIndex >= list->countOfPageViews())
+        return;
+    const QRectF frame = list->pageFrameAtIndex(pageIndex);
+    const bool continuous = list->layoutMode() == 1 || list->layoutMode() == 3;
+    // In the continuous layouts a hit already in sight does not scroll.
+    if (!continuous || !list->documentVisibleRect().contains(rect.translated(frame.topLeft())))
+        list->scrollIndexToVisiblePosition(pageIndex, rect.topLeft());
+    list->setFocusPage(pageIndex);
+    refreshVisiblePageDisplay();
 }
 
 MVPageListView *MVPageViewController::pageListView()
@@ -155,11 +214,19 @@ void MVPageViewController::jumpToPointedPageView(qint64 index)
     if (list->countOfPageViews() == 0)
         return;
     list->scrollIndexToVisible(std::clamp<qint64>(index, 0, list->countOfPageViews() - 1));
+    if (m_finder && m_finder->isExpanding()) {
+        m_finder->refresh();
+        refreshVisiblePageDisplay();
+    }
 }
 
 void MVPageViewController::jumpToPointedPageViewPosition(qint64 index, const QPointF &position)
 {
     pageListView()->scrollIndexToVisiblePosition(index, position);
+    if (m_finder && m_finder->isExpanding()) {
+        m_finder->refresh();
+        refreshVisiblePageDisplay();
+    }
 }
 
 void MVPageViewController::switchPageDisplayLayoutMode(qint64 mode) { pageListView()->setLayoutMode(mode); }

@@ -5,6 +5,7 @@
 // of the page manager), redraws of visible pages coalesced, page-view events
 // passed on to its owner with the page index added.
 
+#include "MVFinderDelegate.h"
 #include "MVPageListViewDelegate.h"
 #include "MVViewController.h"
 
@@ -28,7 +29,8 @@ class MVPageViewController : public MVViewController,
                              public MVPageListViewDelegate,
                              public GXPDFPageDelegate,
                              public GXPDFPageViewDelegate,
-                             public GXPDFPageManagerDelegate {
+                             public GXPDFPageManagerDelegate,
+                             public MVFinderDelegate {
     Q_OBJECT
 public:
     explicit MVPageViewController(QObject *parent = nullptr);
@@ -51,7 +53,10 @@ public:
     // The view of page `index`, made on demand (see MVPageListView).
     MVPageView *pageViewAtIndex(qint64 index) const;
     MVPageListView *pageListView();
-    MVFinder *finder() const { return nullptr; }
+    MVFinder *finder() const { return m_finder.get(); }
+    // The find bar over the pages; the owner hears of it first.
+    void showFinder();
+    void hideFinder();
     MVPageRenderQueue *renderQueue() const { return m_renderQueue.get(); }
     void refreshPageDisplay(qint64 index);
     void refreshVisiblePageDisplay();
@@ -98,7 +103,7 @@ public:
     void deselectAll(MVPageView *view) override;
     void undo(MVPageView *view) override;
     void redo(MVPageView *view) override;
-    MVFinder *finder(MVPageView *) override { return nullptr; }
+    MVFinder *finder(MVPageView *) override { return m_finder.get(); }
     void pageViewAnnotSelectDidChanaged(MVPageView *view, const QList<std::shared_ptr<GXPDFPageAnnot>> &) override;
     void pageViewFieldSelectDidChanaged(MVPageView *view, const QList<std::shared_ptr<GXPDFPageField>> &) override;
 
@@ -114,6 +119,16 @@ public:
     void pdfPageManagerRotatePagesRotate(GXPDFPageManager *, Pages pages, int) override;
     void pdfPageManagerCropPagesRect(GXPDFPageManager *, Pages pages, QRectF) override;
 
+    // MVFinderDelegate.
+    using MVViewController::document;
+    std::shared_ptr<GXPDFDocument> document(MVFinder *) override { return pdfDocument(); }
+    qint64 indexOfFocusPage(MVFinder *) override { return indexOfFocusPageView(); }
+    QRectF visibleRectOfPagePageIndex(MVFinder *, qint64 pageIndex) override;
+    void finderPageIndexHighlightRect(MVFinder *, qint64 pageIndex, const QRectF &rect) override;
+    void finderShow(MVFinder *, bool) override { refreshVisiblePageDisplay(); }
+    void finderHide(MVFinder *, bool) override { refreshVisiblePageDisplay(); }
+    void finderClear(MVFinder *, bool) override { refreshVisiblePageDisplay(); }
+
 protected:
     QWidget *viewFromNib(const QString &nibName) override;
     void loadView() override;
@@ -126,6 +141,8 @@ private:
     void resizeToShowRect(const Pages &pages);
     QList<GXPDFPage *> rawPages(const Pages &pages) const;
     qint64 indexOfView(MVPageView *view) const;
+    // Pages or their text changed: a search on show runs again.
+    void findAgainIfShowing();
 
     std::weak_ptr<GXPDFDocument> m_pdfDocument;
     QPointer<MVPageListView> m_pageListView;
@@ -137,4 +154,5 @@ private:
     std::vector<std::weak_ptr<GXPDFPage>> m_registeredPages;
     // The pages the list shows, in its order.
     QList<std::shared_ptr<GXPDFPage>> m_shownPages;
+    std::unique_ptr<MVFinder> m_finder;
 };

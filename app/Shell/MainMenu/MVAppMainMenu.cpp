@@ -116,7 +116,7 @@ void MVAppMainMenu::build()
                   item("Save Pages As One Image...", "click_Save_Pages_As_One_Image:"),
                   nullptr,
                   item("Send File...", "click_Send_File_MenuItem:"),
-                  item("Properties...", "click_Properties_MenuItem:"),
+                  keyed(item("Properties...", "click_Properties_MenuItem:"), QKeySequence(QStringLiteral("Ctrl+D"))),
                   standard(item("Print...", "click_Print_MenuItem:"), QKeySequence::Print, "Ctrl+P"),
                   nullptr};
     QAction *quit = item("Quit", "terminate:");
@@ -139,8 +139,9 @@ void MVAppMainMenu::build()
                   item("Edit Text & Images", editTextImageAction.constData()),
                   nullptr,
                   standard(item("Find", "click_Find_MenuItem:"), QKeySequence::Find, "Ctrl+F"),
-                  item("Find Next", "click_Find_Next_MenuItem:"),
-                  item("Find Previous", "click_Find_Previous_MenuItem:"),
+                  standard(item("Find Next", "click_Find_Next_MenuItem:"), QKeySequence::FindNext, "Ctrl+G"),
+                  standard(item("Find Previous", "click_Find_Previous_MenuItem:"), QKeySequence::FindPrevious,
+                           "Ctrl+Shift+G"),
                   nullptr,
                   keyed(item("Preferences...", "click_Preferences_MenuItem:"), QKeySequence::Preferences)};
 
@@ -164,7 +165,9 @@ void MVAppMainMenu::build()
     view.items = {standard(item("Zoom In", "click_Zoom_In:"), QKeySequence::ZoomIn, "Ctrl++"),
                   standard(item("Zoom Out", "click_Zoom_Out:"), QKeySequence::ZoomOut, "Ctrl+-"),
                   nullptr,
-                  standard(item("Full Screen", "click_Full_Screen_Page_MenuItem:"), QKeySequence::FullScreen, "F11")};
+                  standard(item("Full Screen", "click_Full_Screen_Page_MenuItem:"), QKeySequence::FullScreen, "F11"),
+                  nullptr,
+                  item("Search", "click_ShowHide_Search_MenuItem:")};
 
     MenuLayout go;
     go.title = getLocalizedString(QStringLiteral("Go"));

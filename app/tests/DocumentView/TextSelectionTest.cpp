@@ -203,9 +203,8 @@ TEST(ClipboardRulesTest, MenuRowsAndModeCommands)
         EXPECT_TRUE(v.controller->respondsToAction(r.action));
         EXPECT_EQ(v.controller->validateAction(r.action), r.enabled);
     }
-    // Find waits for the find bar; the split, optimise and converter
-    // commands for their tools.
-    for (const char *action : {"click_Find_MenuItem:", "rotateClockwise:", "editText:", "deleteAll:", "addTextBox:",
+    // The split, optimise and converter commands wait for their tools.
+    for (const char *action : {"rotateClockwise:", "editText:", "deleteAll:", "addTextBox:",
                                "addBookmark:", "deleteBookmark:"})
         EXPECT_FALSE(v.controller->respondsToAction(action)) << action;
 

@@ -14,6 +14,10 @@ class IPDFDocInformation : public IPDFUnknown {
 public:
     // PDF version times ten (17 for 1.7).
     virtual int32_t GetVersion() = 0;
+    // The catalog's /MarkInfo /Marked is true (a tagged document).
+    virtual bool IsTagged() = 0;
+    // The file as opened was linearised (fast web view).
+    virtual bool IsLinearized() = 0;
 
     // Text entries, decoded from PDF text strings.
     virtual IPDFWideString *GetAuthor() = 0;

@@ -6,7 +6,9 @@
 #include "core/EngineContext.h"
 #include "core/PdfText.h"
 
+#include <cctype>
 #include <new>
+#include <string_view>
 
 namespace nsVellum::engine {
 namespace {
@@ -96,6 +98,62 @@ int32_t EngineDocInformation::GetVersion()
     fz_try(ctx) version = pdf_version(ctx, doc);
     fz_catch(ctx) reportFzError(ctx);
     return version;
+}
+
+bool EngineDocInformation::IsTagged()
+{
+    DOC_PART_LOCK_OR(false)
+    int marked = 0;
+    fz_var(marked);
+    fz_try(ctx)
+    {
+        pdf_obj *root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+        marked = pdf_to_bool(ctx, pdf_dict_gets(ctx, pdf_dict_gets(ctx, root, "MarkInfo"), "Marked"));
+    }
+    fz_catch(ctx) reportFzError(ctx);
+    return marked != 0;
+}
+
+bool EngineDocInformation::IsLinearized()
+{
+    DOC_PART_LOCK_OR(false)
+    int linearized = 0;
+    size_t got = 0;
+    unsigned char head[1024];
+    fz_var(linearized);
+    fz_var(got);
+    fz_try(ctx)
+    {
+        linearized = pdf_doc_was_linearized(ctx, doc);
+        if (linearized && doc->file) {
+            fz_seek(ctx, doc->file, 0, SEEK_SET);
+            got = fz_read(ctx, doc->file, head, sizeof head);
+        }
+    }
+    fz_catch(ctx) reportFzError(ctx);
+    if (!linearized)
+        return false;
+    // A file changed after it was linearised (an appended update) no longer
+    // is: the dictionary's /L must still be the file's length.
+    const std::string_view text(reinterpret_cast<const char *>(head), got);
+    const size_t dict = text.find("/Linearized");
+    if (dict == std::string_view::npos)
+        return false;
+    for (size_t at = text.find("/L", dict + 11); at != std::string_view::npos; at = text.find("/L", at + 2)) {
+        size_t i = at + 2;
+        if (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
+            continue;
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+            ++i;
+        int64_t length = 0;
+        bool digits = false;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            length = length * 10 + (text[i++] - '0');
+            digits = true;
+        }
+        return digits && length == doc->file_size;
+    }
+    return false;
 }
 
 IPDFWideString *EngineDocInformation::newTextEntry(const char *key)

@@ -13,6 +13,8 @@ public:
     static EngineDocInformation *create(EngineDocument *document);
 
     int32_t GetVersion() override;
+    bool IsTagged() override;
+    bool IsLinearized() override;
     IPDFWideString *GetAuthor() override { return newTextEntry("Author"); }
     bool SetAuthor(IPDFWideString *text) override { return setText("Author", text); }
     IPDFWideString *GetTitle() override { return newTextEntry("Title"); }

@@ -1,0 +1,50 @@
+// The find bar on a page: while the bar shows, the page is veiled; while it
+// is expanded, each hit of the page shows undimmed and the focused hit is
+// filled blue.
+
+#include "MVPageView.h"
+
+#include "MVFinder.h"
+#include "MVPageViewDelegate.h"
+
+#include "GXPDFPage.h"
+#include "GXPDFTextFinder.h"
+
+#include <QPainter>
+
+void MVPageView::drawTextFind(QPainter &p)
+{
+    MVFinder *finder = m_delegate ? m_delegate->finder(this) : nullptr;
+    if (!finder || !finder->isShowing())
+        return;
+    p.fillRect(rect(), QColor::fromRgbF(0, 0, 0, 0.5));
+    if (!finder->isExpanding() || !m_pdfPage)
+        return;
+    const auto textFinder = m_pdfPage->textFinder();
+    if (!textFinder)
+        return;
+    const QList<QRectF> rects = textFinder->currentAllFindRects();
+    // The image lands where paintEvent put it (scaled while a render at a
+    // new size is on its way).
+    QRectF target = m_pageImageRect;
+    if (m_imageFrameSize.isValid() && m_imageFrameSize != QSizeF(size())) {
+        const double sx = width() / m_imageFrameSize.width(), sy = height() / m_imageFrameSize.height();
+        target = QRectF(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
+    }
+    for (const QRectF &r : rects) {
+        const QRectF e = extendRectOffset(r, 2);
+        p.save();
+        p.setClipRect(e);
+        p.fillRect(e, Qt::white);
+        if (!m_pageImage.isNull())
+            p.drawImage(target, m_pageImage);
+        p.restore();
+    }
+    const qint64 k = finder->focusRectIndex();
+    if (finder->focusPageIndex() != m_pdfPage->pageNum() - 1 || k < 0)
+        return;
+    const GXPDFRange range = textFinder->highlightRangeAtIndex(k);
+    const QColor blue = QColor::fromRgbF(0.1 / 255, 56.0 / 255, 1.0, 0.5);
+    for (quint64 i = range.location; i < range.location + range.length && i < quint64(rects.size()); ++i)
+        p.fillRect(extendRectOffset(rects[qsizetype(i)], 2), blue);
+}

@@ -1,0 +1,10 @@
+#include "MVInspectorContainer.h"
+
+MVInspectorContainer::MVInspectorContainer(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MVInspectorContainer"));
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+}
