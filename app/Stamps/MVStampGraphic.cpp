@@ -8,6 +8,23 @@
 
 #include <algorithm>
 
+namespace {
+// Measured at the stored size and scaled: hinted metrics do not grow in step
+// with the font size, and the preview, the palette and the placed stamp must.
+QSizeF lineTextSize(const GXPDFAttributedString &line)
+{
+    GXPDFAttributedString unscaled = line;
+    unscaled.setScale(1.0);
+    return unscaled.textSize() * line.scale();
+}
+
+double capMinusXHeight(const GXPDFAttributedString &line)
+{
+    const QFontMetricsF metrics(line.storedFont().value_or(QFont()));
+    return (metrics.capHeight() - metrics.xHeight()) * line.scale();
+}
+} // namespace
+
 MVStampGraphic::MVStampGraphic(std::shared_ptr<MVCustomStampData> data) : m_data(std::move(data)) {}
 
 QSizeF MVStampGraphic::stampSize()
@@ -21,7 +38,7 @@ QSizeF MVStampGraphic::stampSize()
     const double ph = hasText ? m_data->defaultTopMargin() + m_data->defaultBottomMargin() + 2 * bw : 0;
     double textWidth = 0, textHeight = 0;
     for (qsizetype k = 0; k < m_lines.size(); ++k) {
-        const QSizeF s = m_lines[k].textSize();
+        const QSizeF s = lineTextSize(m_lines[k]);
         textWidth = std::max(textWidth, s.width());
         textHeight += s.height() + double(k) * m_data->defaultTextLineSpacing();
     }
@@ -45,15 +62,14 @@ void MVStampGraphic::calculateAttributedStringFrameWithStampSize(const QSizeF &s
     const double x = (m_data->defaultLeftMargin() + m_data->defaultRightMargin()) / 2 + bw;
     double y = (m_data->defaultTopMargin() + m_data->defaultBottomMargin()) / 2 + bw;
     for (GXPDFAttributedString &line : m_lines) {
-        const QSizeF s = line.textSize();
+        const QSizeF s = lineTextSize(line);
         const double width = s.width() + (m_data->borderStyle() == 2 ? size.width() / 2 : 0);
         double top;
         if (m_lines.size() == 1) {
             top = (size.height() - s.height()) / 2;
         } else {
             // Lines sit closer by the room above the lower-case letters.
-            const QFontMetricsF metrics(line.font().value_or(QFont()));
-            top = y - (metrics.capHeight() - metrics.xHeight());
+            top = y - capMinusXHeight(line);
         }
         line.setFrame(QRectF(x, top, width, s.height()));
         y += s.height() + m_data->defaultTextLineSpacing();
