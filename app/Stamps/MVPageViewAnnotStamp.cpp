@@ -196,3 +196,8 @@ bool MVPageViewAnnotStamp::placeStampPageView(QMouseEvent *event, MVPageView *pa
     list->updateAnnotsAppearance({annot});
     return true;
 }
+
+MVPageViewAnnotStampView *MVPageViewAnnotStamp::stampView() const
+{
+    return m_stampView;
+}

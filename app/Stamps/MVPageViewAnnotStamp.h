@@ -55,7 +55,7 @@ public:
 
     static QRectF frameByMousePointStampSize(const QPointF &point, const QSizeF &size);
     void addStampView(MVPageView *pageView);
-    MVPageViewAnnotStampView *stampView() const { return m_stampView; }
+    MVPageViewAnnotStampView *stampView() const;
 
 private:
     void removeStampView();
