@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -19,6 +20,7 @@ namespace stamptest {
 struct StoreHome {
     QTemporaryDir dir;
     QByteArray oldData;
+    bool oldTestMode = false;
     QStringList messages;
 
     StoreHome()
@@ -26,6 +28,9 @@ struct StoreHome {
         MVStampGroupMgr::setMessagePresenter({});
         MVStampGroupMgr::ReleaseShareStampGroupMgr();
         oldData = qgetenv("XDG_DATA_HOME");
+        // Test mode would put the store under ~/.qttest, shared by every test.
+        oldTestMode = QStandardPaths::isTestModeEnabled();
+        QStandardPaths::setTestModeEnabled(false);
         qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
         MVStampGroupMgr::setMessagePresenter(
             [this](const QString &title, const QString &message) { messages << title + QStringLiteral(": ") + message; });
@@ -35,6 +40,7 @@ struct StoreHome {
         MVStampGroupMgr::ReleaseShareStampGroupMgr();
         MVStampGroupMgr::setMessagePresenter({});
         qputenv("XDG_DATA_HOME", oldData);
+        QStandardPaths::setTestModeEnabled(oldTestMode);
     }
     QString path() const { return MVStampGroupMgr::stampFilePath(); }
     void writeStore(const QByteArray &bytes) const
