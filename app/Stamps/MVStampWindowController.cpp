@@ -78,16 +78,24 @@ private:
 
 } // namespace
 
+namespace {
+MVStampWindowController *sharedPalette = nullptr;
+
+// Widgets must go while the application still stands.
+void destroySharedPalette()
+{
+    delete sharedPalette;
+    sharedPalette = nullptr;
+}
+} // namespace
+
 MVStampWindowController *MVStampWindowController::share()
 {
-    static QPointer<MVStampWindowController> shared;
-    if (!shared) {
-        shared = new MVStampWindowController();
-        // Lives until the application ends.
-        if (qApp)
-            shared->setParent(qApp);
+    if (!sharedPalette) {
+        sharedPalette = new MVStampWindowController();
+        qAddPostRoutine(destroySharedPalette);
     }
-    return shared;
+    return sharedPalette;
 }
 
 MVStampWindowController::MVStampWindowController() = default;
