@@ -12,6 +12,7 @@
 #include "MVPageViewAnnotStampView.h"
 #include "MVPageViewController.h"
 #include "MVStampGraphicCreator.h"
+#include "MVStamProperityData.h"
 #include "NotificationCenter.h"
 #include "UndoManager.h"
 
@@ -217,4 +218,59 @@ TEST(StampPlacement, NoPreviewNoStampAndDynamicStampsAndEveryDocumentHearsTheCho
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("/#23Revised")) << "the name's # is escaped in the file";
+}
+
+TEST(StampPlacement, OpacityOfCustomStampsAndTheStoredStampColour)
+{
+    Placing f;
+    ASSERT_TRUE(f.v.opened());
+    MVStamProperityData *properties = MVStamProperityData::share();
+    properties->reload();
+    EXPECT_EQ(properties->stampColor(), QColor::fromRgbF(1, 0, 0)) << "red without the user default";
+    EXPECT_EQ(properties->stampOpacity(), 1.0);
+    properties->setStampColor(QColor(10, 20, 200));
+    properties->setStampOpacity(0.4);
+    properties->saveStamProperityData();
+    properties->setStampOpacity(1.0);
+    properties->reload();
+    EXPECT_EQ(properties->stampColor(), QColor(10, 20, 200));
+    EXPECT_DOUBLE_EQ(properties->stampOpacity(), 0.4);
+
+    auto image = std::make_shared<MVCustomStampData>();
+    QImage picture(30, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    image->setImage(picture);
+    auto text = stamptest::textStamp(QStringLiteral("Mine"));
+    QList<GXPDFAttributedString> lines = text->storedAttributedStrings();
+    lines[0].setColor(QColor(0, 128, 0, 128));
+    text->setAttributedStrings(lines);
+    const struct {
+        const char *name;
+        std::shared_ptr<MVStampData> stamp;
+        double opacity;
+        QString title;
+    } rows[] = {
+        {"an image stamp takes the stored opacity", image, 0.4, QString()},
+        {"a text stamp takes its text's alpha", text, 128 / 255.0, QStringLiteral("Mine")},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        MVPageViewAnnotStamp tool(f.v.controller.get());
+        tool.setStampData(r.stamp);
+        QMouseEvent move = mouse(QEvent::MouseMove, f.pageView, QPointF(150, 150));
+        tool.mouseMovedPageView(&move, f.pageView);
+        QMouseEvent press = mouse(QEvent::MouseButtonPress, f.pageView, QPointF(150, 150));
+        ASSERT_TRUE(tool.placeStampPageView(&press, f.pageView));
+        const auto annot = f.list()->annots().last();
+        EXPECT_NEAR(annot->opacity(), r.opacity, 0.01);
+        EXPECT_EQ(annot->name(), QStringLiteral("SB"));
+        EXPECT_EQ(annot->subject(), r.title);
+        EXPECT_EQ(annot->borderColor().rgb(), QColor(10, 20, 200).rgb());
+    }
+    // Unreadable colour data falls back to red.
+    cocoa::UserDefaults::standardUserDefaults().setDictionaryForKey(
+        {{QStringLiteral("kStampProperityColorData"), QByteArray("junk")}}, QStringLiteral("kStampProperityData"));
+    properties->reload();
+    EXPECT_EQ(properties->stampColor(), QColor::fromRgbF(1, 0, 0));
+    EXPECT_EQ(properties->stampOpacity(), 1.0);
 }
