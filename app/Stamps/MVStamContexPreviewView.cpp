@@ -14,7 +14,6 @@ MVStamContexPreviewView::MVStamContexPreviewView(QWidget *parent) : QWidget(pare
     QFont system = QFont();
     system.setPointSizeF(27);
     m_textFont = system;
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 bool MVStamContexPreviewView::fontExists(const QString &name)
@@ -89,12 +88,11 @@ QRectF MVStamContexPreviewView::rectOfTextNeedDraw() const
                   s.height());
 }
 
-void MVStamContexPreviewView::paintEvent(QPaintEvent *event)
+void MVStamContexPreviewView::paintEvent(QPaintEvent *)
 {
+    // No background of its own: what lies behind shows through, and a
+    // picture of the view stays transparent around the text.
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(event->rect(), Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     const QRectF r = rectOfTextNeedDraw();
     if (r.isEmpty())
         return;
