@@ -4,6 +4,7 @@
 #include "MVGraphicObject.h"
 #include "MVPageView.h"
 #include "MVPageViewAnnotStampView.h"
+#include "MVCustomStampData.h"
 #include "MVStamProperityData.h"
 #include "MVStampData.h"
 #include "MVStampGraphicCreator.h"
@@ -64,7 +65,12 @@ MVPageViewAnnotStamp *MVPageViewAnnotStamp::placerOfOwner(const void *owner)
 
 void MVPageViewAnnotStamp::selectedStampChangedNotification(const cocoa::Notification &notification)
 {
-    m_stampData = notification.userInfo.value(kWillSelectedStampData).value<std::shared_ptr<MVStampData>>();
+    const QVariant chosen = notification.userInfo.value(kWillSelectedStampData);
+    // A custom stamp may travel as its own class.
+    if (chosen.metaType() == QMetaType::fromType<std::shared_ptr<MVCustomStampData>>())
+        m_stampData = chosen.value<std::shared_ptr<MVCustomStampData>>();
+    else
+        m_stampData = chosen.value<std::shared_ptr<MVStampData>>();
 }
 
 QRectF MVPageViewAnnotStamp::frameByMousePointStampSize(const QPointF &point, const QSizeF &size)

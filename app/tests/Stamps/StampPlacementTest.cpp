@@ -218,6 +218,13 @@ TEST(StampPlacement, NoPreviewNoStampAndDynamicStampsAndEveryDocumentHearsTheCho
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("/#23Revised")) << "the name's # is escaped in the file";
+
+    // A custom stamp chosen as its own class reaches the tools too.
+    const auto custom = stamptest::textStamp(QStringLiteral("Mine"));
+    cocoa::NotificationCenter::defaultCenter().postNotificationName(
+        MVNotifySelectedStampType, nullptr, {{kWillSelectedStampData, QVariant::fromValue(custom)}});
+    EXPECT_EQ(tool.stampData(), custom);
+    EXPECT_EQ(otherTool.stampData(), custom);
 }
 
 TEST(StampPlacement, OpacityOfCustomStampsAndTheStoredStampColour)
