@@ -3,9 +3,15 @@
 #include "MVStampGroupMgr.h"
 #include "NotificationCenter.h"
 
+#include <QMimeData>
+
 #include <cmath>
 
 const QString MVWillFreshStampMenu = QStringLiteral("MVWillFreshStampMenu");
+
+namespace {
+const QString kItemMime = QStringLiteral("application/x-quireworks-stamp-item");
+} // namespace
 
 MVStampBrowserModel::MVStampBrowserModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -172,4 +178,57 @@ QVariant MVStampBrowserModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+Qt::ItemFlags MVStampBrowserModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    const int item = itemOfRow(index.row());
+    if (item < 0)
+        return Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+    if (isCustomItem(item))
+        f |= Qt::ItemIsDragEnabled;
+    return f;
+}
+
+QStringList MVStampBrowserModel::mimeTypes() const
+{
+    return {kItemMime};
+}
+
+QMimeData *MVStampBrowserModel::mimeData(const QModelIndexList &indexes) const
+{
+    QStringList items;
+    for (const QModelIndex &index : indexes) {
+        const int item = itemOfRow(index.row());
+        if (item < 0 || !isCustomItem(item))
+            return nullptr;
+        items << QString::number(item);
+    }
+    if (items.isEmpty())
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(kItemMime, items.join(QLatin1Char(',')).toLatin1());
+    return data;
+}
+
+bool MVStampBrowserModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int,
+                                       const QModelIndex &parent)
+{
+    if (!data || action != Qt::MoveAction || !data->hasFormat(kItemMime))
+        return false;
+    QList<int> moved;
+    for (const QByteArray &n : data->data(kItemMime).split(','))
+        moved << n.toInt();
+    // On a row: that item; between rows: the item at the row; past the end: the end.
+    const int targetRow = parent.isValid() ? parent.row() : row;
+    int drop = targetRow < 0 ? int(m_items.size()) : itemOfRow(targetRow);
+    if (drop < 0 && targetRow >= 0) // a header: the first item of its group
+        drop = itemOfRow(targetRow + 1) >= 0 ? itemOfRow(targetRow + 1) : int(m_items.size());
+    const bool after = m_dropCountsAfterPrevious && m_dropCountsAfterPrevious();
+    // The store changed and the items were rebuilt: the view's own removal must not follow.
+    moveItemsToIndex(moved, drop, after);
+    return false;
 }

@@ -11,6 +11,7 @@
 #include <QRectF>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 
 extern const QString MVWillFreshStampMenu;
@@ -60,7 +61,19 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
+    // Dragging: only a custom stamp goes; a drop on a row moves it there.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    // Whether a drop at an item counts after the item before it (the view
+    // knows where the pointer was).
+    void setDropCountsAfterPrevious(std::function<bool()> test) { m_dropCountsAfterPrevious = std::move(test); }
+
 private:
     QList<std::shared_ptr<MVStampData>> m_items;
     QList<GroupRange> m_groups;
+    std::function<bool()> m_dropCountsAfterPrevious;
 };

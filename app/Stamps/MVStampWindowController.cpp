@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
@@ -134,6 +135,17 @@ void MVStampWindowController::loadWindow()
     m_stampListView->setItemDelegate(new StampCellDelegate(m_stampListView));
     m_stampListView->setModel(m_model);
     m_stampListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Custom stamps move by dragging; the model carries out the drop.
+    m_stampListView->setDragEnabled(true);
+    m_stampListView->setAcceptDrops(true);
+    m_stampListView->setDropIndicatorShown(true);
+    m_stampListView->setDragDropMode(QAbstractItemView::DragDrop);
+    m_stampListView->setDefaultDropAction(Qt::MoveAction);
+    m_model->setDropCountsAfterPrevious([this] {
+        // Not left of the middle of the first item: the drop counts after the item before.
+        const QModelIndex first = m_model->index(m_model->rowOfItem(0));
+        return first.isValid() && m_lastDragPoint.x() >= m_stampListView->visualRect(first).center().x();
+    });
     m_stampListView->installEventFilter(this);
     m_stampListView->viewport()->installEventFilter(this);
     connect(m_stampListView, &QListView::clicked, this, [this](const QModelIndex &index) {
@@ -315,6 +327,9 @@ void MVStampWindowController::showRightMenu(const QPoint &at)
 
 bool MVStampWindowController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_stampListView && watched == m_stampListView->viewport()
+        && (event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
+        m_lastDragPoint = static_cast<QDropEvent *>(event)->position().toPoint();
     if (watched == m_stampListView && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {

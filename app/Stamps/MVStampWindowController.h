@@ -5,6 +5,7 @@
 // Delete key). Adding and editing need the stamp-creation windows.
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 
 #include <memory>
@@ -64,4 +65,5 @@ private:
     MVImageButton *m_editStampBtn = nullptr;
     QMenu *m_rightMenu = nullptr;
     QList<int> m_collapsedGroups;
+    QPoint m_lastDragPoint;
 };

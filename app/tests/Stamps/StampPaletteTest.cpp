@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QPushButton>
 #include <QListView>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 
@@ -85,6 +86,24 @@ TEST(StampPaletteModel, MoveRules)
         EXPECT_EQ(p.names("Mine"), r.mine);
         EXPECT_EQ(p.names("Business").size() + p.names("Standard Business").size(), r.business.size());
     }
+}
+
+TEST(StampPaletteModel, DraggingCarriesOnlyCustomStampsAndADropMovesThem)
+{
+    Palette p;
+    const auto rowIndex = [&](int item) { return p.model.index(p.model.rowOfItem(item)); };
+    EXPECT_FALSE(p.model.flags(rowIndex(10)) & Qt::ItemIsDragEnabled);
+    EXPECT_TRUE(p.model.flags(rowIndex(22)) & Qt::ItemIsDragEnabled);
+    EXPECT_EQ(p.model.mimeData({rowIndex(10)}), nullptr);
+    std::unique_ptr<QMimeData> data(p.model.mimeData({rowIndex(22)}));
+    ASSERT_TRUE(data);
+    // Onto D of the other group, then onto the header of Standard Business.
+    p.model.dropMimeData(data.get(), Qt::MoveAction, -1, 0, rowIndex(25));
+    EXPECT_EQ(p.names("Other"), (QStringList{"A", "D"}));
+    std::unique_ptr<QMimeData> again(p.model.mimeData({rowIndex(p.model.indexOfItem(p.a))}));
+    p.model.dropMimeData(again.get(), Qt::MoveAction, -1, 0, p.model.index(p.model.rowOfItem(10) - 1));
+    EXPECT_EQ(p.names("Standard Business"), QStringList{"A"});
+    EXPECT_EQ(p.names("Other"), QStringList{"D"});
 }
 
 TEST(StampPaletteModel, DeleteRulesAndCellGeometry)
