@@ -147,7 +147,8 @@ void MVStampWindowController::loadWindow()
         return first.isValid() && m_lastDragPoint.x() >= m_stampListView->visualRect(first).center().x();
     });
     m_stampListView->installEventFilter(this);
-    m_stampListView->viewport()->installEventFilter(this);
+    m_viewport = m_stampListView->viewport();
+    m_viewport->installEventFilter(this);
     connect(m_stampListView, &QListView::clicked, this, [this](const QModelIndex &index) {
         const int item = m_model->itemOfRow(index.row());
         if (item < 0)
@@ -327,8 +328,8 @@ void MVStampWindowController::showRightMenu(const QPoint &at)
 
 bool MVStampWindowController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_stampListView && watched == m_stampListView->viewport()
-        && (event->type() == QEvent::DragMove || event->type() == QEvent::Drop))
+    // Compared by address only: the filter also hears the views while they are destroyed.
+    if ((event->type() == QEvent::DragMove || event->type() == QEvent::Drop) && watched == m_viewport)
         m_lastDragPoint = static_cast<QDropEvent *>(event)->position().toPoint();
     if (watched == m_stampListView && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -59,6 +59,7 @@ private:
 
     QPointer<QDialog> m_window;
     QListView *m_stampListView = nullptr;
+    QObject *m_viewport = nullptr;
     MVStampBrowserModel *m_model = nullptr;
     QPushButton *m_addStampBtn = nullptr;
     QPushButton *m_deleteStampBtn = nullptr;

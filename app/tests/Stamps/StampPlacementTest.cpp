@@ -5,6 +5,7 @@
 #include "StampStoreFixtures.h"
 
 #include "GXPDFPageAnnot.h"
+#include "MVAnnotBaseView.h"
 #include "GXPDFPageAnnots.h"
 #include "MVPageListView.h"
 #include "MVPageView.h"
@@ -74,6 +75,17 @@ struct Placing {
         pageView = v.controller->pageViewController()->pageViewAtIndex(0);
         cocoa::UserDefaults::standardUserDefaults().setStringForKey(QStringLiteral("Rev. Author"),
                                                                     QStringLiteral("annotationsAuthor"));
+    }
+    // The page's annotation views go before the page view does: a view
+    // destroyed as a child of a page view already half gone reads it back.
+    ~Placing()
+    {
+        if (!pageView)
+            return;
+        pageView->removeAllSelectedAnnotViews();
+        pageView->removeAllAnnotViews();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qDeleteAll(pageView->findChildren<MVAnnotBaseView *>());
     }
     std::shared_ptr<GXPDFPageAnnots> list() const { return GXPDFPageAnnots::pdfObject(pageView->pdfPage()); }
     QString save() const
