@@ -11,7 +11,7 @@ PACKAGES=(
   libssl-dev libplist-dev libzip-dev libpolyclipping-dev
   liblcms2-dev
   libgtest-dev libgmock-dev
-  qpdf mupdf-tools poppler-utils poppler-data
+  qpdf mupdf-tools poppler-utils poppler-data python3
   xdg-utils qt6-svg-dev xvfb xauth imagemagick dbus-daemon openssl
   curl qt6-image-formats-plugins libplist-utils
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-noto-cjk fonts-droid-fallback fontconfig libfontconfig-dev

@@ -1,6 +1,8 @@
 #include "MVDocumentViewController.h"
 
 #include "MVGraphicDrawing.h"
+#include "MVPageViewAnnotStamp.h"
+#include "MVStampWindowController.h"
 #include "MVTextSelector.h"
 
 #include "MVFormHightLightDelegate.h"
@@ -473,6 +475,27 @@ bool MVDocumentViewController::showOrHideAnnotation() const
     return document && (document->renderContentKind() & 4) != 0;
 }
 
+namespace {
+// The stamp tool without a chosen stamp opens the palette; the tool stays
+// only when a stamp was chosen there.
+void openStampPaletteForStatus(MVDocumentViewController *controller, MVStatusCenter *center)
+{
+    MVStampWindowController *palette = MVStampWindowController::share();
+    const auto placer = [controller] { return MVPageViewAnnotStamp::placerOfOwner(controller); };
+    if (!palette->isVisible() && !(placer() && placer()->stampData()))
+        palette->showStampWindow();
+    if (placer() && placer()->stampData()) {
+        if (MVPageView *page = controller->focusPageView())
+            page->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    center->beginStatusGroup();
+    center->setHandleType(0);
+    center->setHandleObject(-1);
+    center->endStatusGroup();
+}
+} // namespace
+
 void MVDocumentViewController::statusDidChanged(MVStatusCenter *center)
 {
     const qint64 mode = center->mainMode();
@@ -480,4 +503,7 @@ void MVDocumentViewController::statusDidChanged(MVStatusCenter *center)
     // Comment mode with a tool, and the redaction marks, draw on annotations.
     if ((mode == 1 && (handle == 1 || handle == 3)) || (mode == 4 && handle == 1))
         setShowOrHideAnnotation(true);
+    if (mode == 1 && handle == 1 && center->handleObject() == 66)
+        openStampPaletteForStatus(this, center);
 }
+

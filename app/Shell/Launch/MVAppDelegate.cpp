@@ -14,6 +14,7 @@
 #include "MVFontManager.h"
 #include "MVLocalization.h"
 #include "MVMessageBox.h"
+#include "MVStampGroupMgr.h"
 #include "NotificationCenter.h"
 #include "UserDefaults.h"
 
@@ -175,10 +176,14 @@ int MVAppDelegate::applicationShouldTerminate()
     for (MVDocumentWindowController *controller : windows) {
         if (!MVDocumentController::share()->allDocumentWindowControllers().contains(controller))
             continue;
-        if (!controller->windowShouldClose(controller->window()))
+        if (!controller->windowShouldClose(controller->window())) {
+            // Written now; the next use loads it again.
+            MVStampGroupMgr::ReleaseShareStampGroupMgr();
             return TerminateCancel;
+        }
         controller->window()->hide();
     }
+    MVStampGroupMgr::ReleaseShareStampGroupMgr();
     GXPDFHeapLog::info(18, QStringLiteral("Program End!"), QVariant());
     return TerminateNow;
 }

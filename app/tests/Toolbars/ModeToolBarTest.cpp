@@ -11,6 +11,8 @@
 #include "MVPageEventHandler.h"
 #include "MVPageView.h"
 #include "MVPageViewController.h"
+#include "MVPageViewAnnotStamp.h"
+#include "MVStampData.h"
 
 #include <QStackedWidget>
 
@@ -41,6 +43,9 @@ protected:
         if (!window)
             return nullptr;
         bar = window->customToolBarController();
+        // A stamp already chosen: the stamp tool stays without the palette.
+        stampPlacer = std::make_unique<MVPageViewAnnotStamp>(document->documentViewController());
+        stampPlacer->setStampData(MVStampData::stampDataWithStampType(301));
         if (families) {
             MVDocumentViewController *controller = document->documentViewController();
             for (auto family : {MVPageEventFamily::Annotation, MVPageEventFamily::TextElement, MVPageEventFamily::Form})
@@ -55,6 +60,7 @@ protected:
     }
     cocoa::Button *button(const char *name) const { return bar->buttonNamed(QString::fromLatin1(name)); }
     MVCustomToolBarController *bar = nullptr;
+    std::unique_ptr<MVPageViewAnnotStamp> stampPlacer;
 };
 
 TEST_F(ModeToolBarTest, EveryToolClickIsOneChangeWithItsTriple)

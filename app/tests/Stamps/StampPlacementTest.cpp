@@ -1,0 +1,295 @@
+// Placing stamps on a real document view's pages: the preview follows the
+// pointer, a click adds one stamp drawn with paths, saved and read by qpdf.
+
+#include "../DocumentViewFixtures.h"
+#include "StampStoreFixtures.h"
+
+#include "GXPDFPageAnnot.h"
+#include "MVAnnotBaseView.h"
+#include "GXPDFPageAnnots.h"
+#include "MVPageListView.h"
+#include "MVPageView.h"
+#include "MVPageViewAnnotStamp.h"
+#include "MVPageViewAnnotStampView.h"
+#include "MVPageViewController.h"
+#include "MVStampGraphicCreator.h"
+#include "MVStamProperityData.h"
+#include "NotificationCenter.h"
+#include "UndoManager.h"
+
+#include <QJsonArray>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+using docviewtest::OpenView;
+
+namespace {
+
+void choose(const std::shared_ptr<MVStampData> &stamp)
+{
+    cocoa::NotificationCenter::defaultCenter().postNotificationName(
+        MVNotifySelectedStampType, nullptr,
+        {{kWillSelectedStampData, QVariant::fromValue(stamp)}, {kIsDisplayStampList, false}});
+}
+
+QMouseEvent mouse(QEvent::Type type, MVPageView *view, const QPointF &p)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    return QMouseEvent(type, p, view->mapToGlobal(p), button, button, Qt::NoModifier);
+}
+
+// Every stamp annotation of the saved file, by qpdf.
+QList<QJsonObject> stampsIn(const QString &pdf, QJsonObject *all = nullptr)
+{
+    QByteArray json, err;
+    if (qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), QStringLiteral("--json-stream-data=inline"), pdf},
+                        &json, &err) != 0)
+        return {};
+    const QJsonObject objects = QJsonDocument::fromJson(json).object()[QStringLiteral("qpdf")].toArray()[1].toObject();
+    if (all)
+        *all = objects;
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : objects) {
+        const QJsonObject value = v.toObject()[QStringLiteral("value")].toObject();
+        if (value[QStringLiteral("/Subtype")].toString() == QLatin1String("/Stamp"))
+            out << value;
+    }
+    return out;
+}
+
+QString text(const QJsonValue &v)
+{
+    const QString s = v.toString();
+    return s.startsWith(QLatin1String("u:")) ? s.mid(2) : s;
+}
+
+struct Placing {
+    stamptest::StoreHome home;
+    OpenView v{{{400, 300}}};
+    MVPageView *pageView = nullptr;
+    Placing()
+    {
+        v.document->setScale(2.0);
+        QCoreApplication::processEvents();
+        pageView = v.controller->pageViewController()->pageViewAtIndex(0);
+        cocoa::UserDefaults::standardUserDefaults().setStringForKey(QStringLiteral("Rev. Author"),
+                                                                    QStringLiteral("annotationsAuthor"));
+    }
+    // The page's annotation views go before the page view does: a view
+    // destroyed as a child of a page view already half gone reads it back.
+    ~Placing()
+    {
+        if (!pageView)
+            return;
+        pageView->removeAllSelectedAnnotViews();
+        pageView->removeAllAnnotViews();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qDeleteAll(pageView->findChildren<MVAnnotBaseView *>());
+    }
+    std::shared_ptr<GXPDFPageAnnots> list() const { return GXPDFPageAnnots::pdfObject(pageView->pdfPage()); }
+    QString save() const
+    {
+        EXPECT_TRUE(v.controller->saveDocument());
+        return v.document->filePath();
+    }
+};
+
+} // namespace
+
+TEST(StampPlacement, PreviewFollowsThePointerAndAClickAddsOneStampOfPaths)
+{
+    Placing f;
+    ASSERT_TRUE(f.v.opened());
+    ASSERT_TRUE(f.pageView);
+    MVPageViewAnnotStamp tool(f.v.controller.get());
+    choose(MVStampData::stampDataWithStampType(301));
+    ASSERT_TRUE(tool.stampData());
+
+    const QPointF p(300, 250);
+    QMouseEvent move = mouse(QEvent::MouseMove, f.pageView, p);
+    tool.mouseEnteredPageView(&move, f.pageView);
+    tool.mouseMovedPageView(&move, f.pageView);
+    MVPageViewAnnotStampView *preview = tool.stampView();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->parentWidget(), f.pageView);
+    EXPECT_TRUE(preview->testAttribute(Qt::WA_TransparentForMouseEvents));
+    MVStampGraphicCreator atOne(MVStampData::stampDataWithStampType(301));
+    const QSizeF size = atOne.stampSize();
+    EXPECT_NEAR(preview->width(), 2 * size.width(), 1.0) << "the preview has the placed stamp's size";
+    EXPECT_NEAR(QRectF(preview->geometry()).center().x(), p.x(), 1.0);
+    EXPECT_NEAR(QRectF(preview->geometry()).center().y(), p.y(), 1.0);
+
+    const qsizetype before = f.list()->annots().size();
+    QMouseEvent press = mouse(QEvent::MouseButtonPress, f.pageView, p);
+    ASSERT_TRUE(tool.placeStampPageView(&press, f.pageView));
+    EXPECT_FALSE(tool.stampView());
+    ASSERT_EQ(f.list()->annots().size(), before + 1);
+    EXPECT_EQ(f.pageView->selectedAnnotViews().size(), 1);
+    // The addition is one undo step: undone and redone whole.
+    cocoa::UndoManager *undo = f.v.document->undoManager();
+    undo->closeAutomaticGroup();
+    undo->undo();
+    EXPECT_EQ(f.list()->annots().size(), before);
+    EXPECT_FALSE(undo->canUndo());
+    undo->redo();
+    ASSERT_EQ(f.list()->annots().size(), before + 1);
+
+    QJsonObject objects;
+    const QList<QJsonObject> stamps = stampsIn(f.save(), &objects);
+    ASSERT_EQ(stamps.size(), 1);
+    const QJsonObject s = stamps[0];
+    EXPECT_EQ(s[QStringLiteral("/Name")].toString(), QStringLiteral("/SBApproved"));
+    EXPECT_EQ(text(s[QStringLiteral("/Subj")]), QStringLiteral("APPROVED"));
+    EXPECT_EQ(text(s[QStringLiteral("/T")]), QStringLiteral("Rev. Author"));
+    EXPECT_DOUBLE_EQ(s[QStringLiteral("/CA")].toDouble(), 1.0);
+    // Centred on p in storage space (zoom 2, 300 points high), the size at scale 1.
+    const QJsonArray r = s[QStringLiteral("/Rect")].toArray();
+    ASSERT_EQ(r.size(), 4);
+    const double x0 = r[0].toDouble(), y0 = r[1].toDouble(), x1 = r[2].toDouble(), y1 = r[3].toDouble();
+    EXPECT_NEAR(x1 - x0, size.width(), 0.5);
+    EXPECT_NEAR(y1 - y0, size.height(), 0.5);
+    EXPECT_NEAR((x0 + x1) / 2, p.x() / 2, 0.5);
+    EXPECT_NEAR((y0 + y1) / 2, 300 - p.y() / 2, 0.5);
+
+    // The normal appearance: filled and stroked paths, no text and no picture.
+    const QString ap = s[QStringLiteral("/AP")].toObject()[QStringLiteral("/N")].toString();
+    const QJsonObject stream = objects[QStringLiteral("obj:") + ap].toObject()[QStringLiteral("stream")].toObject();
+    const QByteArray content = QByteArray::fromBase64(stream[QStringLiteral("data")].toString().toLatin1());
+    ASSERT_FALSE(content.isEmpty()) << qPrintable(ap);
+    EXPECT_TRUE(content.contains(" f\n") || content.contains("f\n")) << content.constData();
+    EXPECT_TRUE(content.contains("S\n"));
+    for (const char *op : {"BT", "Tj", "TJ", " Do"})
+        EXPECT_FALSE(content.contains(op)) << op;
+    for (const QJsonValue &o : objects) {
+        const QJsonObject dict = o.toObject()[QStringLiteral("stream")].toObject()[QStringLiteral("dict")].toObject();
+        EXPECT_NE(dict[QStringLiteral("/Subtype")].toString(), QStringLiteral("/Image"));
+    }
+
+    // Drawn by another renderer, its green lies inside the rectangle only.
+    const QString png = f.v.dir.filePath(QStringLiteral("page.png"));
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
+                                                          QStringLiteral("72"), QStringLiteral("-o"), png,
+                                                          f.v.document->filePath(), QStringLiteral("1")}),
+              0);
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    const QRectF inImage = QRectF(x0, 300 - y1, x1 - x0, y1 - y0).adjusted(-1, -1, 1, 1);
+    int green = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > c.red() + 40 && c.green() > c.blue() + 40) {
+                ++green;
+                outside += inImage.contains(QPointF(x + 0.5, y + 0.5)) ? 0 : 1;
+            }
+        }
+    EXPECT_GT(green, 20);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(StampPlacement, NoPreviewNoStampAndDynamicStampsAndEveryDocumentHearsTheChoice)
+{
+    Placing f;
+    ASSERT_TRUE(f.v.opened());
+    MVPageViewAnnotStamp tool(f.v.controller.get());
+    OpenView other{{{200, 100}}};
+    MVPageViewAnnotStamp otherTool(other.controller.get());
+    EXPECT_EQ(MVPageViewAnnotStamp::placerOfOwner(other.controller.get()), &otherTool);
+    choose(MVStampData::stampDataWithStampType(101));
+    ASSERT_TRUE(tool.stampData());
+    EXPECT_EQ(otherTool.stampData(), tool.stampData()) << "one choice reaches both documents";
+
+    // A click before any move over the page adds nothing and leaves no view.
+    const qsizetype views = f.pageView->annotViews().size();
+    const qsizetype annots = f.list()->annots().size();
+    QMouseEvent press = mouse(QEvent::MouseButtonPress, f.pageView, QPointF(200, 200));
+    EXPECT_FALSE(tool.placeStampPageView(&press, f.pageView));
+    EXPECT_EQ(f.list()->annots().size(), annots);
+    EXPECT_EQ(f.pageView->annotViews().size(), views);
+    EXPECT_TRUE(f.pageView->findChildren<MVPageViewAnnotStampView *>().isEmpty());
+
+    QMouseEvent move = mouse(QEvent::MouseMove, f.pageView, QPointF(200, 200));
+    tool.mouseMovedPageView(&move, f.pageView);
+    tool.mouseExitedPageView(&move, f.pageView);
+    EXPECT_FALSE(tool.stampView()) << "leaving the page removes the preview";
+    tool.mouseMovedPageView(&move, f.pageView);
+    ASSERT_TRUE(tool.placeStampPageView(&press, f.pageView));
+    // One undo and a save: no stamp in the file.
+    f.v.document->undoManager()->closeAutomaticGroup();
+    f.v.document->undoManager()->undo();
+    EXPECT_TRUE(stampsIn(f.save()).isEmpty());
+
+    tool.mouseMovedPageView(&move, f.pageView);
+    ASSERT_TRUE(tool.placeStampPageView(&press, f.pageView));
+    const QString path = f.save();
+    const QList<QJsonObject> stamps = stampsIn(path);
+    ASSERT_EQ(stamps.size(), 1);
+    EXPECT_EQ(text(stamps[0][QStringLiteral("/Subj")]), QStringLiteral("REVISED"));
+    EXPECT_DOUBLE_EQ(stamps[0][QStringLiteral("/CA")].toDouble(), 1.0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("/#23Revised")) << "the name's # is escaped in the file";
+
+    // A custom stamp chosen as its own class reaches the tools too.
+    const auto custom = stamptest::textStamp(QStringLiteral("Mine"));
+    cocoa::NotificationCenter::defaultCenter().postNotificationName(
+        MVNotifySelectedStampType, nullptr, {{kWillSelectedStampData, QVariant::fromValue(custom)}});
+    EXPECT_EQ(tool.stampData(), custom);
+    EXPECT_EQ(otherTool.stampData(), custom);
+}
+
+TEST(StampPlacement, OpacityOfCustomStampsAndTheStoredStampColour)
+{
+    Placing f;
+    ASSERT_TRUE(f.v.opened());
+    MVStamProperityData *properties = MVStamProperityData::share();
+    properties->reload();
+    EXPECT_EQ(properties->stampColor(), QColor::fromRgbF(1, 0, 0)) << "red without the user default";
+    EXPECT_EQ(properties->stampOpacity(), 1.0);
+    properties->setStampColor(QColor(10, 20, 200));
+    properties->setStampOpacity(0.4);
+    properties->saveStamProperityData();
+    properties->setStampOpacity(1.0);
+    properties->reload();
+    EXPECT_EQ(properties->stampColor(), QColor(10, 20, 200));
+    EXPECT_DOUBLE_EQ(properties->stampOpacity(), 0.4);
+
+    auto image = std::make_shared<MVCustomStampData>();
+    QImage picture(30, 20, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    image->setImage(picture);
+    auto text = stamptest::textStamp(QStringLiteral("Mine"));
+    QList<GXPDFAttributedString> lines = text->storedAttributedStrings();
+    lines[0].setColor(QColor(0, 128, 0, 128));
+    text->setAttributedStrings(lines);
+    const struct {
+        const char *name;
+        std::shared_ptr<MVStampData> stamp;
+        double opacity;
+        QString title;
+    } rows[] = {
+        {"an image stamp takes the stored opacity", image, 0.4, QString()},
+        {"a text stamp takes its text's alpha", text, 128 / 255.0, QStringLiteral("Mine")},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        MVPageViewAnnotStamp tool(f.v.controller.get());
+        tool.setStampData(r.stamp);
+        QMouseEvent move = mouse(QEvent::MouseMove, f.pageView, QPointF(150, 150));
+        tool.mouseMovedPageView(&move, f.pageView);
+        QMouseEvent press = mouse(QEvent::MouseButtonPress, f.pageView, QPointF(150, 150));
+        ASSERT_TRUE(tool.placeStampPageView(&press, f.pageView));
+        const auto annot = f.list()->annots().last();
+        EXPECT_NEAR(annot->opacity(), r.opacity, 0.01);
+        EXPECT_EQ(annot->name(), QStringLiteral("SB"));
+        EXPECT_EQ(annot->subject(), r.title);
+        EXPECT_EQ(annot->borderColor().rgb(), QColor(10, 20, 200).rgb());
+    }
+    // Unreadable colour data falls back to red.
+    cocoa::UserDefaults::standardUserDefaults().setDictionaryForKey(
+        {{QStringLiteral("kStampProperityColorData"), QByteArray("junk")}}, QStringLiteral("kStampProperityData"));
+    properties->reload();
+    EXPECT_EQ(properties->stampColor(), QColor::fromRgbF(1, 0, 0));
+    EXPECT_EQ(properties->stampOpacity(), 1.0);
+}
