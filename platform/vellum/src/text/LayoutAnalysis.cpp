@@ -35,6 +35,12 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
         asc = 0.8f;
         desc = -0.2f;
     }
+    // A Type 3 font in units of its own: its box gives the letters' extent.
+    const float em = type3Em(font);
+    if (em > 0 && em != 1) {
+        asc = font->font->bbox.y1;
+        desc = font->font->bbox.y0;
+    }
     const bool vertical = font && font->wmode;
     const auto chars = content::decodeText(ctx, item);
     for (size_t k = 0; k < chars.size(); ++k) {
@@ -89,7 +95,7 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
             r.glyph.after = fz_make_point(b0.x + (b1.x - b0.x) * t1, b0.y + (b1.y - b0.y) * t1);
             r.glyph.up = sub(a0, b0);
             r.glyph.box = box;
-            r.glyph.size = fz_matrix_expansion(m);
+            r.glyph.size = fz_matrix_expansion(m) * (em > 0 ? em : 1);
             r.glyph.render = item.gs->text.render;
             r.glyph.item = shown;
             r.glyph.marks = shown->marks;
@@ -208,6 +214,19 @@ bool continues(const Line &last, const Line &next)
 }
 
 } // namespace
+
+float type3Em(pdf_font_desc *font)
+{
+    if (!font || !font->font || !font->font->t3procs)
+        return 0;
+    // Most Type 3 fonts keep the thousand units to the em of other fonts.
+    const float unit = fz_matrix_expansion(font->font->t3matrix) * 1000.f;
+    if (!std::isfinite(unit) || (unit > 0.5f && unit < 2.f))
+        return 1;
+    const fz_rect b = font->font->bbox;
+    const float h = b.y1 - b.y0;
+    return std::isfinite(h) && h > 1e-6f ? h : unit > 0 ? unit : 1;
+}
 
 void glyphsOfItem(fz_context *ctx, const content::ItemPtr &item, std::vector<Glyph> *out)
 {

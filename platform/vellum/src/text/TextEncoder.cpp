@@ -241,6 +241,9 @@ std::shared_ptr<const content::GState> TextEncoder::substitute(const std::shared
     auto made = std::make_shared<content::GState>(*style);
     made->text.font = content::KeptFont(m_ctx, loaded);
     made->text.fontName = name;
+    // A Type 3 font's size counts its own units: the substitute takes the size its letters show.
+    if (const float em = type3Em(d); em > 0)
+        made->text.size *= em;
     pdf_drop_font(m_ctx, loaded);
     std::shared_ptr<const content::GState> result = made;
     m_substitutes[key] = result;
