@@ -4,6 +4,7 @@
 #include "core/EngineContext.h"
 #include "page/EngineDocPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -35,11 +36,11 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
         asc = 0.8f;
         desc = -0.2f;
     }
-    // A Type 3 font in units of its own: its box gives the letters' extent.
+    // A Type 3 font in units of its own: its letters reach as far as other fonts' do.
     const float em = type3Em(font);
     if (em > 0 && em != 1) {
-        asc = font->font->bbox.y1;
-        desc = font->font->bbox.y0;
+        asc *= em;
+        desc *= em;
     }
     const bool vertical = font && font->wmode;
     const auto chars = content::decodeText(ctx, item);
@@ -219,13 +220,29 @@ float type3Em(pdf_font_desc *font)
 {
     if (!font || !font->font || !font->font->t3procs)
         return 0;
-    // Most Type 3 fonts keep the thousand units to the em of other fonts.
-    const float unit = fz_matrix_expansion(font->font->t3matrix) * 1000.f;
-    if (!std::isfinite(unit) || (unit > 0.5f && unit < 2.f))
-        return 1;
-    const fz_rect b = font->font->bbox;
-    const float h = b.y1 - b.y0;
-    return std::isfinite(h) && h > 1e-6f ? h : unit > 0 ? unit : 1;
+    // Whatever their matrix, most Type 3 fonts give their letters advances of
+    // about half a text-space unit, as other fonts do; one drawn in units of
+    // its own shows it there (its box is often far off).
+    static thread_local const pdf_font_desc *last = nullptr;
+    static thread_local const pdf_hmtx *lastTable = nullptr;
+    static thread_local float lastEm = 1;
+    if (font == last && font->hmtx == lastTable)
+        return lastEm;
+    std::vector<int> widths;
+    for (int i = 0; i < font->hmtx_len; ++i)
+        if (font->hmtx[i].w > 0)
+            widths.push_back(font->hmtx[i].w);
+    float em = 1;
+    if (!widths.empty()) {
+        std::nth_element(widths.begin(), widths.begin() + ptrdiff_t(widths.size() / 2), widths.end());
+        const float typical = float(widths[widths.size() / 2]) * 0.001f;
+        if (std::isfinite(typical) && (typical < 0.2f || typical > 2.f))
+            em = typical / 0.5f;
+    }
+    last = font;
+    lastTable = font->hmtx;
+    lastEm = em;
+    return em;
 }
 
 void glyphsOfItem(fz_context *ctx, const content::ItemPtr &item, std::vector<Glyph> *out)
