@@ -23,6 +23,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace modeldoc;
@@ -54,6 +56,16 @@ QByteArray pagePdf(const QByteArray &content, const QByteArray &font, const QByt
 }
 
 const QByteArray kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+
+// A Type 3 font drawn in units of its own (a unit matrix, letters 40 units
+// wide), shown at 0.24: its letters are 9.6 pt wide.
+QByteArray ownUnitsPdf(const QByteArray &content)
+{
+    const QByteArray font = "<< /Type /Font /Subtype /Type3 /FontBBox [0 -14 64 58] /FontMatrix [1 0 0 1 0 0] "
+                            "/CharProcs << /a 6 0 R /b 6 0 R >> /Encoding << /Differences [97 /a /b] >> "
+                            "/FirstChar 97 /LastChar 98 /Widths [40 40] >>";
+    return pagePdf(content, font, {}, {stream("40 0 0 -14 40 58 d1 2 0 36 50 re f")});
+}
 
 // Each letter placed by its own move, 6 pt on (narrower than the letters'
 // advances, 8.7 and 10 pt), a word gap 12 pt.
@@ -154,6 +166,7 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         const char *name;
         QByteArray pdf;
         const char *after; // what the readers find, whitespace collapsed
+        bool mupdfReads = true; // false where MuPDF reads even the page before apart
     } cases[] = {
         {"word gaps made by offsets",
          pagePdf("BT /F1 14 Tf 72 700 Td [(T)74(race-based)-250(Just-in-T)18(ime)-250(Type)-250(Specialization)] TJ ET",
@@ -174,6 +187,13 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         // advances the line would run 63 pt longer, past the page's edge.
         {"letters placed one by one", pagePdf(placedOneByOne("mwmwmw mwmwmw mwmwmw mwmw"), kHelvetica),
          "Zqmwmwmw mwmwmw mwmwmw mwmw"},
+        // Each letter placed by its own matrix, a hair closer than its
+        // advance: one line, and "Zq" as tall as the letters. MuPDF takes
+        // the font's size for its em and reads a gap there.
+        {"a type 3 font in units of its own",
+         ownUnitsPdf("BT /F1 0.24 Tf 1 0 0 1 72 700 Tm (a) Tj 1 0 0 1 81.36 700 Tm (ba) Tj "
+                     "1 0 0 1 100.56 700 Tm (b) Tj ET"),
+         "Zqabab", false},
         // The line ends 1 pt before the page's edge: what "Zq" pushes past it wraps.
         {"a line at the page's edge", pagePdf("BT /F1 14 Tf 495 700 Td (alpha beta gamma) Tj ET", kHelvetica),
          "Zqalpha beta gamma"},
@@ -188,7 +208,9 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         ASSERT_TRUE(op);
         const QString edited = e.save(QStringLiteral("edited"));
         EXPECT_EQ(poppler(edited), QString::fromUtf8(c.after));
-        EXPECT_EQ(mupdf(edited), QString::fromUtf8(c.after));
+        if (c.mupdfReads) {
+            EXPECT_EQ(mupdf(edited), QString::fromUtf8(c.after));
+        }
         ASSERT_TRUE(op->revert());
         const QString reverted = e.save(QStringLiteral("reverted"));
         EXPECT_EQ(poppler(reverted), originalPoppler);
@@ -297,8 +319,12 @@ TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
         GTEST_SKIP() << "no corpus";
     int withParagraph = 0, typedRight = 0, revertedRight = 0, inked = 0;
     QTemporaryDir dir;
+    // QW_CORPUS_ONLY narrows the run to the files whose names contain it.
+    const QString only = qEnvironmentVariable("QW_CORPUS_ONLY");
     for (const QString &path : files) {
         const QString name = QFileInfo(path).fileName();
+        if (!only.isEmpty() && !name.contains(only))
+            continue;
         const QString original = poppler(path);
         Edited e;
         if (!e.open(readFile(path), QStringLiteral("corpus")))
@@ -326,9 +352,17 @@ TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
             rest.remove(zq, 2);
         if (zq >= 0 && rest.simplified() == original)
             ++typedRight;
-        else
-            std::printf("typed text reads wrong: %s\n  before: %s\n  after:  %s\n", qPrintable(name),
-                        qPrintable(original.left(200)), qPrintable(after.left(200)));
+        else {
+            // From where the two first differ.
+            const QString read = rest.simplified();
+            qsizetype from = 0;
+            while (from < read.size() && from < original.size() && read[from] == original[from])
+                ++from;
+            from = std::max<qsizetype>(0, from - 40);
+            std::printf("typed text reads wrong: %s\n  paragraph: %s\n  before: %s\n  after:  %s\n",
+                        qPrintable(name), qPrintable(text.simplified().left(80)), qPrintable(original.mid(from, 160)),
+                        qPrintable(read.mid(from, 160)));
+        }
         const QImage a = renderFirstPage(e.path, dir.filePath(QStringLiteral("a.png")));
         const QImage b = renderFirstPage(edited, dir.filePath(QStringLiteral("b.png")));
         if (changedPixels(a, b, typed) > 0)

@@ -4,6 +4,7 @@
 #include "core/EngineContext.h"
 #include "page/EngineDocPage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -34,6 +35,12 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
     if (asc == 0 && desc == 0) {
         asc = 0.8f;
         desc = -0.2f;
+    }
+    // A Type 3 font in units of its own: its letters reach as far as other fonts' do.
+    const float em = type3Em(font);
+    if (em > 0 && em != 1) {
+        asc *= em;
+        desc *= em;
     }
     const bool vertical = font && font->wmode;
     const auto chars = content::decodeText(ctx, item);
@@ -89,7 +96,7 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
             r.glyph.after = fz_make_point(b0.x + (b1.x - b0.x) * t1, b0.y + (b1.y - b0.y) * t1);
             r.glyph.up = sub(a0, b0);
             r.glyph.box = box;
-            r.glyph.size = fz_matrix_expansion(m);
+            r.glyph.size = fz_matrix_expansion(m) * (em > 0 ? em : 1);
             r.glyph.render = item.gs->text.render;
             r.glyph.item = shown;
             r.glyph.marks = shown->marks;
@@ -208,6 +215,35 @@ bool continues(const Line &last, const Line &next)
 }
 
 } // namespace
+
+float type3Em(pdf_font_desc *font)
+{
+    if (!font || !font->font || !font->font->t3procs)
+        return 0;
+    // Whatever their matrix, most Type 3 fonts give their letters advances of
+    // about half a text-space unit, as other fonts do; one drawn in units of
+    // its own shows it there (its box is often far off).
+    static thread_local const pdf_font_desc *last = nullptr;
+    static thread_local const pdf_hmtx *lastTable = nullptr;
+    static thread_local float lastEm = 1;
+    if (font == last && font->hmtx == lastTable)
+        return lastEm;
+    std::vector<int> widths;
+    for (int i = 0; i < font->hmtx_len; ++i)
+        if (font->hmtx[i].w > 0)
+            widths.push_back(font->hmtx[i].w);
+    float em = 1;
+    if (!widths.empty()) {
+        std::nth_element(widths.begin(), widths.begin() + ptrdiff_t(widths.size() / 2), widths.end());
+        const float typical = float(widths[widths.size() / 2]) * 0.001f;
+        if (std::isfinite(typical) && (typical < 0.2f || typical > 2.f))
+            em = typical / 0.5f;
+    }
+    last = font;
+    lastTable = font->hmtx;
+    lastEm = em;
+    return em;
+}
 
 void glyphsOfItem(fz_context *ctx, const content::ItemPtr &item, std::vector<Glyph> *out)
 {

@@ -99,6 +99,9 @@ using ParagraphPtr = std::shared_ptr<ParagraphData>;
 // The glyphs of one text object (index and part set, pens and frames as
 // shown). Throws through MuPDF.
 void glyphsOfItem(fz_context *ctx, const content::ItemPtr &item, std::vector<Glyph> *out);
+// What an em of other fonts is to a Type 3 font, in text space: 1 unless
+// its letters' advances show units of its own. 0 for other fonts.
+float type3Em(pdf_font_desc *font);
 // Recomputes a line's origin, size and extent from its glyphs.
 void measureLine(Line &line);
 

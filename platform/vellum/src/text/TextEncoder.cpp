@@ -126,7 +126,8 @@ fz_point glyphAdvance(fz_context *ctx, const Glyph &g)
     pdf_font_desc *f = ts.font.get();
     if (g.bytes.empty() || !f) {
         // Not encoded yet: an estimate of half an em.
-        return fz_transform_vector(fz_make_point(0.5f * ts.size * ts.scale, 0), g.frame);
+        const float em = type3Em(f);
+        return fz_transform_vector(fz_make_point(0.5f * ts.size * (em > 0 ? em : 1) * ts.scale, 0), g.frame);
     }
     const uint32_t code = codeOfBytes(g.bytes);
     int cid = int(code);
@@ -241,6 +242,9 @@ std::shared_ptr<const content::GState> TextEncoder::substitute(const std::shared
     auto made = std::make_shared<content::GState>(*style);
     made->text.font = content::KeptFont(m_ctx, loaded);
     made->text.fontName = name;
+    // A Type 3 font's size counts its own units: the substitute takes the size its letters show.
+    if (const float em = type3Em(d); em > 0)
+        made->text.size *= em;
     pdf_drop_font(m_ctx, loaded);
     std::shared_ptr<const content::GState> result = made;
     m_substitutes[key] = result;
@@ -286,7 +290,8 @@ bool TextEncoder::encode(Glyph &g)
         g.synthetic = true;
         g.item = nullptr;
         g.origin = g.pen;
-        const float w = 0.25f * g.gs->text.size;
+        const float em = type3Em(g.gs->text.font.get());
+        const float w = 0.25f * g.gs->text.size * (em > 0 ? em : 1);
         const bool vertical = g.gs->text.font && g.gs->text.font.get()->wmode;
         const fz_point v = fz_transform_vector(vertical ? fz_make_point(0, -w) : fz_make_point(w * g.gs->text.scale, 0), g.frame);
         g.after = fz_make_point(g.pen.x + v.x, g.pen.y + v.y);
