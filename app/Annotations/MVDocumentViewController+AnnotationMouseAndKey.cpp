@@ -13,6 +13,7 @@
 #include "MVAnnotBaseView.h"
 #include "MVAnnotItemController.h"
 #include "MVCommentViewController.h"
+#include "MVPageViewAnnotStamp.h"
 #include "MVGraphicDrawing.h"
 #include "MVGraphicObject.h"
 #include "MVPageListView.h"
@@ -39,6 +40,8 @@ void MVDocumentViewController::initAnnotTool()
         m_graphicDraw = std::make_unique<MVGraphicDrawing>();
     if (!m_textSelector)
         m_textSelector = std::make_unique<MVTextSelector>();
+    if (!m_annotStamp)
+        m_annotStamp = std::make_shared<MVPageViewAnnotStamp>(this);
 }
 
 MVAnnotItemController *MVDocumentViewController::annotItemController() const
