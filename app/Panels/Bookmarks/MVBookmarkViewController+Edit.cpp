@@ -233,11 +233,9 @@ MVBookmarkViewController::Node MVBookmarkViewController::addNewBookmark(const No
     return node->parentItem() ? node : nullptr;
 }
 
-void MVBookmarkViewController::addBookmark(const QString &title)
+// New entries go after the first selected one, else at the end.
+std::pair<MVBookmarkViewController::Node, MVBookmarkViewController::Node> MVBookmarkViewController::insertionPoint() const
 {
-    view();
-    if (!m_rootItem)
-        return;
     Node parent = m_rootItem, after;
     if (const QList<Node> selected = selectedNodes(); !selected.isEmpty()) {
         after = selected.first();
@@ -245,6 +243,15 @@ void MVBookmarkViewController::addBookmark(const QString &title)
     } else if (!m_rootItem->childItems().isEmpty()) {
         after = m_rootItem->childItems().last();
     }
+    return {parent, after};
+}
+
+void MVBookmarkViewController::addBookmark(const QString &title)
+{
+    view();
+    if (!m_rootItem)
+        return;
+    const auto [parent, after] = insertionPoint();
     const QString text = title.isEmpty() ? getLocalizedString(QStringLiteral("Bookmark")) : title;
     Node node = addNewBookmark(parent, after, text);
     if (!node)
@@ -300,13 +307,7 @@ void MVBookmarkViewController::clickAddEntryMenuItem(QObject *)
 {
     if (!m_rootItem)
         return;
-    Node parent = m_rootItem, after;
-    if (const QList<Node> selected = selectedNodes(); !selected.isEmpty()) {
-        after = selected.first();
-        parent = nodePtr(after->parentItem());
-    } else if (!m_rootItem->childItems().isEmpty()) {
-        after = m_rootItem->childItems().last();
-    }
+    const auto [parent, after] = insertionPoint();
     createAndInsertBookmarkItemAfterItem(parent, after);
 }
 

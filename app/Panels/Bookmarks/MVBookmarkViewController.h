@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <utility>
 
 class GXPDFBookmarkItem;
 class MVBookmarkItem;
@@ -94,6 +95,7 @@ private:
     // Inserts a new bookmark for the current page; answers its node.
     Node addNewBookmark(const Node &parentItem, const Node &afterItem, const QString &title);
     QList<Node> selectedNodes() const;
+    std::pair<Node, Node> insertionPoint() const;
     // The document's undo manager, remembered for this panel's steps; null
     // without a document.
     cocoa::UndoManager *undoManagerForSteps();

@@ -74,8 +74,8 @@ QWidget *MVInspectorViewController::viewFromNib(const QString &nibName)
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_container = new MVInspectorContainer;
     m_scrollView->setWidget(m_container);
-    m_inspectorLabel1 = new MVInspectorLabel;
-    m_inspectorLabel2 = new MVInspectorLabel;
+    m_inspectorLabel1 = new MVInspectorLabel(m_container);
+    m_inspectorLabel2 = new MVInspectorLabel(m_container);
 
     m_descriptionBox = makeBox(QStringLiteral("descriptionBox"),
                                {{"file_label", "File:"},
@@ -116,7 +116,9 @@ QWidget *MVInspectorViewController::viewFromNib(const QString &nibName)
 
 QWidget *MVInspectorViewController::makeBox(const QString &name, const QList<std::pair<QString, QString>> &rows)
 {
-    auto *box = new QWidget;
+    // Owned by the panel's view until a layout places it in the container.
+    auto *box = new QWidget(m_view);
+    box->hide();
     box->setObjectName(name);
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(16, 4, 16, 4);
@@ -223,8 +225,8 @@ void MVInspectorViewController::relayoutWithStyle(int style)
     QWidget *second = style == 1 ? m_advancedBox : m_permissionBox;
     for (QWidget *gone : style == 1 ? QList<QWidget *>{m_encryptionBox, m_permissionBox}
                                     : QList<QWidget *>{m_descriptionBox, m_advancedBox}) {
+        gone->setParent(m_view);
         gone->hide();
-        gone->setParent(nullptr);
     }
     m_inspectorLabel1->setTitle(tr_(style == 1 ? "Description" : "Document Security"));
     m_inspectorLabel2->setTitle(tr_(style == 1 ? "Advanced" : "Document Restrictions Summary"));

@@ -107,6 +107,7 @@ struct Screen {
         open.document->setScale(1.5);
     }
     MVPageView *page() { return open.controller->pageViewController()->pageViewAtIndex(0); }
+    // A sanitised build on a busy machine draws this page in well over ten seconds.
     bool settle()
     {
         MVPageRenderQueue *queue = open.controller->pageViewController()->renderQueue();
@@ -116,7 +117,7 @@ struct Screen {
                 return v && !v->pageImage().isNull() && !queue->pendingCount() && !queue->runningCount() &&
                        !queue->hasJob(v) && v->size() == QSize(918, 1188);
             },
-            20000);
+            60000);
     }
 };
 

@@ -225,6 +225,9 @@ TEST(SelectionToolTest, HandlesEdgesBandsModesAndRights)
         // Without the right to change notes selecting works, moving does not.
         v.save(QStringLiteral("before-rights.pdf"));
         const WithoutNoteRights refused;
+        // The status change clears the selection; selecting again works.
+        g.click(v.atStorage({130, 75}));
+        EXPECT_EQ(selectedIndexes(v), (QList<qsizetype>{Square2}));
         const QRectF kept = annots[Square2]->rect();
         g.run(v.atStorage({130, 75}), {v.atStorage({100, 60})});
         EXPECT_EQ(annots[Square2]->rect(), kept);
