@@ -288,6 +288,25 @@ TEST(EditKeeps, TypedCharactersShowAndAdvance)
     }
 }
 
+// Text that clips what follows (render modes 4 to 7) cannot move with the
+// letters typed into it: the edit is refused and the page stays as it was.
+TEST(EditKeeps, ClippingTextIsNotEdited)
+{
+    for (const char *mode : {"7", "4"}) {
+        SCOPED_TRACE(mode);
+        Edited e;
+        ASSERT_TRUE(e.open(pagePdf(QByteArray("q BT ") + mode
+                                       + " Tr /F1 40 Tf 72 700 Td (Alpha beta) Tj ET 0 0 1 rg 60 680 400 80 re f Q",
+                                   kHelvetica),
+                           QStringLiteral("clip")));
+        const QString before = e.save(QStringLiteral("clip-before"));
+        EXPECT_FALSE(e.first->insertPos(QStringLiteral("Zq"), e.first->beginCursorPosition()));
+        const QString after = e.save(QStringLiteral("clip-after"));
+        EXPECT_EQ(poppler(after), poppler(before));
+        EXPECT_EQ(poppler(after), QStringLiteral("Alpha beta"));
+    }
+}
+
 namespace {
 
 QImage renderFirstPage(const QString &pdf, const QString &png)
