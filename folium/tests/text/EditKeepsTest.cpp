@@ -57,6 +57,16 @@ QByteArray pagePdf(const QByteArray &content, const QByteArray &font, const QByt
 
 const QByteArray kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 
+// A Japanese font of the reader's own (not embedded), written top to bottom.
+const QByteArray kVertical = "<< /Type /Font /Subtype /Type0 /BaseFont /KozMinPr6N-Regular /Encoding /90ms-RKSJ-V "
+                             "/DescendantFonts [6 0 R] >>";
+const QByteArray kVerticalDescendant = "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /KozMinPr6N-Regular "
+                                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >> "
+                                       "/FontDescriptor 7 0 R >>";
+const QByteArray kVerticalDescriptor = "<< /Type /FontDescriptor /FontName /KozMinPr6N-Regular /Flags 4 "
+                                       "/FontBBox [-437 -340 1147 1317] /ItalicAngle 0 /Ascent 1317 /Descent -349 "
+                                       "/CapHeight 742 /StemV 80 >>";
+
 // A Type 3 font drawn in units of its own (a unit matrix, letters 40 units
 // wide), shown at 0.24: its letters are 9.6 pt wide.
 QByteArray ownUnitsPdf(const QByteArray &content)
@@ -197,6 +207,9 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         // The line ends 1 pt before the page's edge: what "Zq" pushes past it wraps.
         {"a line at the page's edge", pagePdf("BT /F1 14 Tf 495 700 Td (alpha beta gamma) Tj ET", kHelvetica),
          "Zqalpha beta gamma"},
+        // Letters written down a column: "Zq" goes above them, not over the next ones.
+        {"a vertical column", pagePdf("BT /F1 36 Tf 300 700 Td (abc) Tj ET", kVertical, {}, {kVerticalDescendant, kVerticalDescriptor}),
+         "Zqabc"},
         // "Zq1" is wider than the room right of the line's start: kept whole,
         // the "1" would be pushed off the page.
         {"a word wider than the room there is", pagePdf("BT /F1 300 Tf 222 400 Td (1) Tj ET", kHelvetica), "Zq 1"},
