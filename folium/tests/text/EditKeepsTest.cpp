@@ -208,11 +208,9 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         {"a line at the page's edge", pagePdf("BT /F1 14 Tf 495 700 Td (alpha beta gamma) Tj ET", kHelvetica),
          "Zqalpha beta gamma"},
         // Letters written down a column: "Zq" goes above them, not over the next ones.
-        {"a vertical column", pagePdf("BT /F1 36 Tf 300 700 Td (abc) Tj ET", kVertical, {}, {kVerticalDescendant, kVerticalDescriptor}),
+        {"a vertical column",
+         pagePdf("BT /F1 36 Tf 300 700 Td (abc) Tj ET", kVertical, {}, {kVerticalDescendant, kVerticalDescriptor}),
          "Zqabc"},
-        // "Zq1" is wider than the room right of the line's start: kept whole,
-        // the "1" would be pushed off the page.
-        {"a word wider than the room there is", pagePdf("BT /F1 300 Tf 222 400 Td (1) Tj ET", kHelvetica), "Zq 1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

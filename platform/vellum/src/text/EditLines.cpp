@@ -363,12 +363,10 @@ void keepInView(fz_context *ctx, EditLines &work, int from)
                     work.encoder->encode(g);
         if (placedEnd(ctx, l, work.keepUntil[size_t(j)], ref, dir) > limit + 0.5f) {
             // Only into a line the page shows: a word cut by the edge still shows in part.
-            // A word wider than all the room there is breaks at the edge:
-            // kept whole, what it pushed past the edge would be lost from view.
             const float leading = leadingOf(work);
             const fz_point below = add(l.pen, fz_make_point(downOf(l).x * leading, downOf(l).y * leading));
             if (std::isfinite(reachIn(shownArea(work.view, l.glyphs.front()), below, dir)))
-                wrapLines(ctx, work, j, limit - std::max(dot(sub(l.pen, ref), dir), 0.f), true);
+                wrapLines(ctx, work, j, limit - std::max(dot(sub(l.pen, ref), dir), 0.f), false);
             return;
         }
     }
