@@ -415,9 +415,10 @@ TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
     ASSERT_GT(withParagraph, 0);
     // What still misses: text that already runs off the page, single lines
     // filling pages with no room for more, lines pdftotext reads in another
-    // order (right-to-left, vertical), fonts it cannot read here, clip text,
+    // order (right-to-left, wrapped), fonts it cannot read here, text drawn
+    // several times over (stroke and fill copies), text that clips (refused),
     // and damaged files.
-    EXPECT_GE(double(typedRight) / withParagraph, 0.92);
+    EXPECT_GE(double(typedRight) / withParagraph, 0.93);
     EXPECT_GE(double(inked) / withParagraph, 0.96);
     EXPECT_GE(double(revertedRight) / withParagraph, 0.99);
 }
