@@ -57,6 +57,16 @@ QByteArray pagePdf(const QByteArray &content, const QByteArray &font, const QByt
 
 const QByteArray kHelvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
 
+// A Japanese font of the reader's own (not embedded), written top to bottom.
+const QByteArray kVertical = "<< /Type /Font /Subtype /Type0 /BaseFont /KozMinPr6N-Regular /Encoding /90ms-RKSJ-V "
+                             "/DescendantFonts [6 0 R] >>";
+const QByteArray kVerticalDescendant = "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /KozMinPr6N-Regular "
+                                       "/CIDSystemInfo << /Registry (Adobe) /Ordering (Japan1) /Supplement 6 >> "
+                                       "/FontDescriptor 7 0 R >>";
+const QByteArray kVerticalDescriptor = "<< /Type /FontDescriptor /FontName /KozMinPr6N-Regular /Flags 4 "
+                                       "/FontBBox [-437 -340 1147 1317] /ItalicAngle 0 /Ascent 1317 /Descent -349 "
+                                       "/CapHeight 742 /StemV 80 >>";
+
 // A Type 3 font drawn in units of its own (a unit matrix, letters 40 units
 // wide), shown at 0.24: its letters are 9.6 pt wide.
 QByteArray ownUnitsPdf(const QByteArray &content)
@@ -197,6 +207,10 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         // The line ends 1 pt before the page's edge: what "Zq" pushes past it wraps.
         {"a line at the page's edge", pagePdf("BT /F1 14 Tf 495 700 Td (alpha beta gamma) Tj ET", kHelvetica),
          "Zqalpha beta gamma"},
+        // Letters written down a column: "Zq" goes above them, not over the next ones.
+        {"a vertical column",
+         pagePdf("BT /F1 36 Tf 300 700 Td (abc) Tj ET", kVertical, {}, {kVerticalDescendant, kVerticalDescriptor}),
+         "Zqabc"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,6 +296,25 @@ TEST(EditKeeps, TypedCharactersShowAndAdvance)
             for (int x = int(z.left()); x < int(q.right()); ++x)
                 ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
         EXPECT_GT(ink, 10);
+    }
+}
+
+// Text that clips what follows (render modes 4 to 7) cannot move with the
+// letters typed into it: the edit is refused and the page stays as it was.
+TEST(EditKeeps, ClippingTextIsNotEdited)
+{
+    for (const char *mode : {"7", "4"}) {
+        SCOPED_TRACE(mode);
+        Edited e;
+        ASSERT_TRUE(e.open(pagePdf(QByteArray("q BT ") + mode
+                                       + " Tr /F1 40 Tf 72 700 Td (Alpha beta) Tj ET 0 0 1 rg 60 680 400 80 re f Q",
+                                   kHelvetica),
+                           QStringLiteral("clip")));
+        const QString before = e.save(QStringLiteral("clip-before"));
+        EXPECT_FALSE(e.first->insertPos(QStringLiteral("Zq"), e.first->beginCursorPosition()));
+        const QString after = e.save(QStringLiteral("clip-after"));
+        EXPECT_EQ(poppler(after), poppler(before));
+        EXPECT_EQ(poppler(after), QStringLiteral("Alpha beta"));
     }
 }
 
@@ -382,9 +415,10 @@ TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
     ASSERT_GT(withParagraph, 0);
     // What still misses: text that already runs off the page, single lines
     // filling pages with no room for more, lines pdftotext reads in another
-    // order (right-to-left, vertical), fonts it cannot read here, clip text,
+    // order (right-to-left, wrapped), fonts it cannot read here, text drawn
+    // several times over (stroke and fill copies), text that clips (refused),
     // and damaged files.
-    EXPECT_GE(double(typedRight) / withParagraph, 0.92);
+    EXPECT_GE(double(typedRight) / withParagraph, 0.93);
     EXPECT_GE(double(inked) / withParagraph, 0.96);
     EXPECT_GE(double(revertedRight) / withParagraph, 0.99);
 }

@@ -66,10 +66,14 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
         m.f -= rise.y;
         fz_point b0, a0, b1, a1;
         if (vertical) {
-            b0 = fz_transform_point_xy(0, asc, m);
-            a0 = fz_transform_point_xy(w, asc, m);
-            b1 = fz_transform_point_xy(0, desc, m);
-            a1 = fz_transform_point_xy(w, desc, m);
+            // Down the column from the glyph's top, by its vertical advance;
+            // across it, its width (the pen stands at its top centre).
+            const pdf_vmtx v = pdf_lookup_vmtx(ctx, font, tc.cid);
+            const float top = v.y * 0.001f, down = (v.w != 0 ? v.w : -1000) * 0.001f;
+            b0 = fz_transform_point_xy(0, top, m);
+            a0 = fz_transform_point_xy(w, top, m);
+            b1 = fz_transform_point_xy(0, top + down, m);
+            a1 = fz_transform_point_xy(w, top + down, m);
         } else {
             b0 = fz_transform_point_xy(0, 0, m);
             a0 = fz_transform_point_xy(0, asc, m);

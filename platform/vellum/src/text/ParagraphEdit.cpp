@@ -328,6 +328,16 @@ IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const Edit
                 if (g.item)
                     owned.insert(g.item.get());
 
+    // Text that clips what follows it stays part of that clip, which an
+    // edit cannot move with the letters: written again, the old letters
+    // would go on clipping (and reading) where they were.
+    for (const ItemPtr &item : model->items)
+        if (owned.count(item.get()) && item->gs && item->gs->text.render >= 4) {
+            record.dropFonts(ctx);
+            setLastError(Result::InvalidOperation);
+            return nullptr;
+        }
+
     std::vector<std::vector<Glyph *>> groups;
     for (size_t j = 0; j < work.lines.size(); ++j) {
         if (!work.reached[j])
