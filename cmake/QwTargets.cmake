@@ -11,7 +11,7 @@ endfunction()
 
 # qw_test(<name> DIR <dir> LIBS <libs...>): one GoogleTest executable for all
 # *.cpp in <dir>, registered as one ctest entry (SPLIT_CORPUS: its *Corpus*
-# suites as a second one).
+# suites as a second one and the corpus edit suites as a third).
 function(qw_test name)
   cmake_parse_arguments(T "SPLIT_CORPUS" "DIR" "LIBS" ${ARGN})
   if(NOT QW_BUILD_TESTS)
@@ -35,9 +35,12 @@ function(qw_test name)
   if(T_SPLIT_CORPUS)
     # The real-world file suites run as their own entry, beside the rest, so
     # a sanitizer build on two cores keeps each within its time limit.
+    # The edit round trips over the corpus are the longest: an entry of their own.
+    set(edits "EditKeepsCorpus.*:ParagraphEditCorpus.*")
     add_test(NAME ${name} COMMAND ${name} --gtest_filter=-*Corpus*)
-    add_test(NAME ${name}_corpus COMMAND ${name} --gtest_filter=*Corpus*)
-    list(APPEND entries ${name}_corpus)
+    add_test(NAME ${name}_corpus COMMAND ${name} --gtest_filter=*Corpus*-${edits})
+    add_test(NAME ${name}_corpus_edits COMMAND ${name} --gtest_filter=${edits})
+    list(APPEND entries ${name}_corpus ${name}_corpus_edits)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QDropEvent>
+#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 
@@ -50,6 +51,8 @@ bool enabled(QMenu *menu, const char *action)
 
 TEST(BookmarkPanelTest, TreeIsTheFilesOutline)
 {
+    if (!QFile::exists(freeCulture()))
+        GTEST_SKIP() << "corpus file missing";
     Window w(Window::file(freeCulture()));
     ASSERT_TRUE(w.controller);
     ASSERT_TRUE(w.panel()->reloadViewFlag());
@@ -137,6 +140,9 @@ TEST(BookmarkPanelTest, EditsReachTheFileAndUndoAndRedoGiveEachStateBack)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        // A missing file would open the "cannot open" message and wait on it.
+        if (c.freeCulture && !QFile::exists(freeCulture()))
+            continue;
         Window w(c.freeCulture ? Window::file(freeCulture()) : bmtest::threeLevelPdf());
         ASSERT_TRUE(w.controller);
         const QStringList before = w.tree();

@@ -7,6 +7,7 @@
 
 #include "MVCommentContainer.h"
 
+#include <QFile>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -191,6 +192,8 @@ TEST(CommentListViewTest, LongDocumentLoadsPageByPage)
     QTemporaryDir dir;
     const QString three = dir.filePath(QStringLiteral("three.pdf"));
     const QString source = qwtest::corpusPath(QStringLiteral("pdf/pdfjs-freeculture.pdf"));
+    if (!QFile::exists(source))
+        GTEST_SKIP() << "corpus file missing";
     ASSERT_EQ(qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--empty"), QStringLiteral("--pages"), source, source,
                                                       source, QStringLiteral("--"), three}),
               0);

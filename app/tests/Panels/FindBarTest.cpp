@@ -56,7 +56,8 @@ TEST(FindBarTest, CountsAgreeWithEachPagesOwnFinder)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray pdf = findtest::fileBytes(qwtest::corpusPath(QString::fromLatin1(c.file)));
-        ASSERT_FALSE(pdf.isEmpty());
+        if (pdf.isEmpty())
+            GTEST_SKIP() << "corpus file missing";
         FindView v(pdf);
         ASSERT_TRUE(v.opened());
         v.pages()->showFinder();
