@@ -346,3 +346,39 @@ TEST(AnnotEventsTest, ForbiddingFileKeepsItsAnnotations)
         EXPECT_EQ(after[i][QStringLiteral("/F")], before[i][QStringLiteral("/F")]);
     }
 }
+
+// One selection for the document: a click that selects on one page clears
+// the others; a band that selects several keeps them.
+TEST(AnnotEventsTest, SelectionAcrossPages)
+{
+    const QByteArray square1 = "<< /Type /Annot /Subtype /Square /Rect [40 40 100 100] /C [1 0 0] >>";
+    const QByteArray square2 = "<< /Type /Annot /Subtype /Square /Rect [140 40 200 100] /C [0 1 0] >>";
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Annots [5 0 R 6 0 R] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Annots [7 0 R] >>",
+        square1,
+        square2,
+        square1,
+    };
+    ToolView v(qwtest::pdfFromObjects(objects, "%PDF-1.7\n"), 1, 0);
+    ASSERT_TRUE(v.ok());
+    MVPageViewController *pages = v.open.controller->pageViewController();
+    MVPageView *first = v.pageView();
+    MVPageView *second = pages->pageViewAtIndex(1);
+    ASSERT_TRUE(second);
+    second->loadPageAnnots();
+    ASSERT_EQ(second->annotViews().size(), 1);
+    setTool(1, 0, -1);
+
+    second->addSelectedAnnotView(second->annotViews().first());
+    annottooltest::drag(first, QPoint(20, 180), QPoint(220, 280));
+    EXPECT_EQ(first->selectedAnnotViews().size(), 2);
+    EXPECT_EQ(second->selectedAnnotViews().size(), 1);
+
+    first->removeAllSelectedAnnotViews();
+    annottooltest::click(first, QPoint(70, 230));
+    EXPECT_EQ(first->selectedAnnotViews().size(), 1);
+    EXPECT_TRUE(second->selectedAnnotViews().isEmpty());
+}
