@@ -44,8 +44,6 @@ quint32 kindOf(const MVAnnotBaseView *view)
     return view && view->pdfPageAnnot() ? view->pdfPageAnnot()->kind() : 0;
 }
 
-bool isMarkupKind(qint64 kind) { return kind == 13 || kind == 14 || kind == 16; }
-
 bool listHolds(MVPageView *pageView, const std::shared_ptr<GXPDFPageAnnot> &annot)
 {
     auto list = pageView && pageView->pdfPage() ? GXPDFPageAnnots::pdfObject(pageView->pdfPage()) : nullptr;
