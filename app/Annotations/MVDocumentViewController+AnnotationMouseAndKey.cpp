@@ -11,10 +11,14 @@
 #include "GXPDFPageAnnot.h"
 #include "GXPDFPageAnnots.h"
 #include "MVAnnotBaseView.h"
+#include "MVAnnotTextMarkup.h"
+#include "MVAnnotationModeEventHandler.h"
 #include "MVAnnotItemController.h"
 #include "MVCommentViewController.h"
 #include "MVPageViewAnnotStamp.h"
 #include "MVGraphicDrawing.h"
+#include "MVGraphicEraser.h"
+#include "MVGraphicSelection.h"
 #include "MVGraphicObject.h"
 #include "MVPageListView.h"
 #include "MVPageView.h"
@@ -42,6 +46,14 @@ void MVDocumentViewController::initAnnotTool()
         m_textSelector = std::make_unique<MVTextSelector>();
     if (!m_annotStamp)
         m_annotStamp = std::make_shared<MVPageViewAnnotStamp>(this);
+    if (!m_graphicSeletion)
+        m_graphicSeletion = std::make_shared<MVGraphicSelection>();
+    if (!m_textMarkup)
+        m_textMarkup = std::make_shared<MVAnnotTextMarkup>();
+    if (!m_graphicEraser)
+        m_graphicEraser = std::make_shared<MVGraphicEraser>();
+    if (!pageEventHandler(MVPageEventFamily::Annotation))
+        setPageEventHandler(MVPageEventFamily::Annotation, std::make_shared<MVAnnotationModeEventHandler>());
 }
 
 MVAnnotItemController *MVDocumentViewController::annotItemController() const

@@ -503,6 +503,8 @@ void MVDocumentViewController::statusDidChanged(MVStatusCenter *center)
     // Comment mode with a tool, and the redaction marks, draw on annotations.
     if ((mode == 1 && (handle == 1 || handle == 3)) || (mode == 4 && handle == 1))
         setShowOrHideAnnotation(true);
+    if (statusDidChangedMarkupTool(center))
+        return;
     if (mode == 1 && handle == 1 && center->handleObject() == 66)
         openStampPaletteForStatus(this, center);
 }

@@ -325,6 +325,74 @@ public:
     // Before a status change (the new status), and with none after focus
     // and zoom changes.
     void updateAnnotMode(const std::shared_ptr<MVStatus> &newStatus);
+    // Says why annotations do not change here: the permissions notice.
+    void showPermissionsNotice();
+
+    // ---- comment tool buttons (MVDocumentViewController+ToolViewforComment.cpp) ----
+    // One status group: comment mode, the create tool of the kind.
+    void settingAnnotMode(qint64 kind);
+    void clickAnnotateText(QObject *sender);
+    void clickAnnotateTextCallout(QObject *sender);
+    void clickAnnotateArrow(QObject *sender);
+    void clickAnnotateLine(QObject *sender);
+    void clickAnnotateOval(QObject *sender);
+    void clickAnnotateRect(QObject *sender);
+    void clickAnnotatePolygonUnclosed(QObject *sender);
+    void clickAnnotatePolygon(QObject *sender);
+    void clickAnnotateCloud(QObject *sender);
+    void clickAnnotatePencil(QObject *sender);
+    // The eraser keeps the tool object.
+    void clickAnnotateEraser(QObject *sender);
+    void clickAnnotateSticky(QObject *) {}
+    void clickAnnotateHighlight(QObject *) {}
+    void clickAnnotateStrikethrough(QObject *) {}
+    void clickAnnotateUnderline(QObject *) {}
+    void clickAnnotateStamp(QObject *) {}
+    // Only a line in the system log.
+    void clickAnnotateTextComment(QObject *sender);
+    void clickAnnotateReplaceText(QObject *sender);
+    void clickAnnotateInsertText(QObject *sender);
+    void clickAnnotateNoteText(QObject *sender);
+    void clickAppearanceIcon(QObject *sender);
+    void clickAppearanceColor(QObject *sender);
+    void clickAppearanceOpacity(QObject *sender);
+    void clickAppearanceStyle(QObject *sender);
+    void clickAppearanceStyleColor(QObject *sender);
+    void clickAppearanceThickness(QObject *sender);
+    void clickAppearanceFillColor(QObject *sender);
+    void clickAppearanceStar(QObject *sender);
+    void clickAppearanceEnd(QObject *sender);
+    void clickAppearanceLineEnding(QObject *sender);
+    void clickAppearanceFont(QObject *sender);
+    void clickAppearanceFontStyle(QObject *sender);
+    void clickAppearanceFontSize(QObject *sender);
+    void clickAppearanceFontColor(QObject *sender);
+    void clickGeneralEvan(QObject *sender);
+    void clickGeneralLine(QObject *sender);
+
+    // ---- annotation commands of the context menus (MVDocumentViewController+RightMenu.cpp) ----
+    // All act on the focus page view.
+    void openPopUp(QAction *sender);
+    void openAllPopUps(QAction *sender);
+    void minimizePopUps(QAction *sender);
+    void makePropertiesDefault(QAction *sender);
+    void applyRedactions(QAction *sender);
+    void cancel(QAction *sender);
+    void complete(QAction *sender);
+    void hightlightText(QAction *sender);
+    void strikethroughText(QAction *sender);
+    void underlineText(QAction *sender);
+    void createLink(QAction *sender);
+    void addStickyNote(QAction *sender);
+    void selectCurrent(QAction *sender);
+    // A markup of the kind over the text selection, added unselected.
+    void addTextMarkupAnnot(qint64 kind);
+    // A markup tool picked: the panel takes the status's colour; over a text
+    // selection the markup is made and the select tool comes back. YES then.
+    bool statusDidChangedMarkupTool(MVStatusCenter *center);
+    // The commands above and the tool buttons, by selector ("openPopUp:").
+    static bool answersAnnotCommand(const QByteArray &action);
+    bool performAnnotCommand(const QByteArray &action, QAction *sender);
 
     // MVStatusCenterDelegate
     QString indentifierOfStatus(MVStatusCenter *) override;

@@ -122,6 +122,19 @@ bool MVTextSelector::mouseDownPageView(QMouseEvent *event, MVPageView *pageView)
     return false;
 }
 
+bool MVTextSelector::startSelectionPageView(QMouseEvent *event, MVPageView *pageView)
+{
+    if (!event || !pageView || !pageView->pdfPage() || m_textReader)
+        return false;
+    m_textReader = GXPDFPageLayout::pdfObject(pageView->pdfPage());
+    if (!m_textReader)
+        return false;
+    m_textReader->initializeProgress(kTextAnalysisKind, nullptr);
+    m_graphicObject = newHighlightShape();
+    m_graphicObject->setComplete(false);
+    return true;
+}
+
 bool MVTextSelector::mouseDraggedByMouseDownMouseDragPointPageView(const QPointF &start, const QPointF &current,
                                                                    MVPageView *)
 {

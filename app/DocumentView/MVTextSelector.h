@@ -23,6 +23,11 @@ public:
 
     // Runs the selection to the release; answers NO.
     bool mouseDownPageView(QMouseEvent *event, MVPageView *pageView);
+    // The press of a selection whose drags and release the caller feeds to
+    // the two steps below (a page view's tracker); endSelection after the
+    // last step. NO when no selection starts.
+    bool startSelectionPageView(QMouseEvent *event, MVPageView *pageView);
+    void endSelection() { m_textReader.reset(); }
     // One drag step; YES when the selection has a piece.
     bool mouseDraggedByMouseDownMouseDragPointPageView(const QPointF &start, const QPointF &current,
                                                        MVPageView *pageView);

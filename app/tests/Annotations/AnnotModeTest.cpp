@@ -106,7 +106,7 @@ TEST(AnnotModeTest, ModeChangesResetClearAndReloadByTheTables)
         ASSERT_TRUE(v.opened());
         v.document->setScale(1);
         QCoreApplication::processEvents();
-        auto handler = std::make_shared<CreationHandler>();
+        auto handler = std::make_shared<CountingAnnotHandler>();
         v.controller->setPageEventHandler(MVPageEventFamily::Annotation, handler);
         MVPageView *pv = v.controller->pageViewController()->pageViewAtIndex(0);
         MVAnnotItemController *panel = v.controller->annotItemController();

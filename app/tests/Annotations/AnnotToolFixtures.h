@@ -1,8 +1,7 @@
 #pragma once
-// A real document view with the annotation creation of the mode handler:
-// a press of a creating tool makes the annotation and hands it to the
-// drawing tool, and the tracked release ends the creation. Plus a handler
-// that records what reaches it, and qpdf's view of a saved copy.
+// A real document view with the annotation family's handler, counting what
+// reaches it past the tools; a handler that records what reaches another
+// family, and qpdf's view of a saved copy.
 
 #include "../DocumentViewFixtures.h"
 
@@ -11,6 +10,7 @@
 #include "GXPDFPageAnnots.h"
 #include "MVAnnotBaseView.h"
 #include "MVAnnotItemController.h"
+#include "MVAnnotationModeEventHandler.h"
 #include "MVDefaultDataManager.h"
 #include "MVGraphicDrawing.h"
 #include "MVGraphicObject.h"
@@ -29,69 +29,24 @@ namespace annottooltest {
 using docviewtest::FromBytes;
 using docviewtest::OpenView;
 
-class CreationHandler : public MVPageEventHandler {
+// The annotation family's own handler, counting the drags and releases
+// that reach it past the tools' gestures (none should).
+class CountingAnnotHandler : public MVAnnotationModeEventHandler {
 public:
-    void pageViewMouseDownPageIndexEvent(MVDocumentViewController *c, MVPageViewController *pages, qint64 index,
-                                         QMouseEvent *event) override
-    {
-        MVStatusCenter *center = MVStatusCenter::share();
-        MVPageView *pageView = pages->pageViewAtIndex(index);
-        if (!pageView || center->handleType() != 1)
-            return;
-        const qint64 kind = MVStatus::annotKind(center->handleObject());
-        MVGraphicDrawing *draw = c->graphicDraw();
-        if (!draw->currentGraphic()) {
-            draw->setToolTypeWithData(kind, QVariant());
-            MVAnnotBaseView *view = c->createAnnotKind(pageView, kind);
-            if (!view)
-                return;
-            draw->setCurrentGraphic(view->graphicObject());
-        }
-        draw->mouseDownPageView(event, pageView);
-        QPointer<MVPageView> guard(pageView);
-        pageView->afterTracking([c, guard, kind, this] {
-            ++completions;
-            if (!guard)
-                return;
-            MVGraphicDrawing *draw = c->graphicDraw();
-            MVStatusCenter *center = MVStatusCenter::share();
-            if (!draw->currentGraphic() || draw->currentGraphic()->isComplete()) {
-                c->updateSelectedAnnotAppearance(guard);
-                const bool keep = MVDefaultDataManager::defaultManager()
-                                      ->readAnntoDefaultData(kind)
-                                      .value(MVInspectorContinueAppend)
-                                      .toInt() != 0;
-                center->beginStatusGroup();
-                center->setHandleType(keep ? 1 : 0);
-                if (!keep)
-                    center->setHandleObject(-1);
-                if (!guard->selectedAnnotViews().isEmpty())
-                    guard->addSelectedAnnotView(guard->selectedAnnotViews().last());
-                center->endStatusGroup();
-                c->updateCommentListView();
-            }
-            c->resetCommentToolView(guard->selectedAnnotViews());
-        });
-    }
-    void pageViewMouseMovedPageIndexEvent(MVDocumentViewController *c, MVPageViewController *pages, qint64 index,
-                                          QMouseEvent *event) override
-    {
-        if (MVStatusCenter::share()->handleType() == 1)
-            c->graphicDraw()->mouseMovePageView(event, pages->pageViewAtIndex(index));
-    }
-    void pageViewMouseDraggedPageIndexEvent(MVDocumentViewController *, MVPageViewController *, qint64,
-                                            QMouseEvent *) override
+    void pageViewMouseDraggedPageIndexEvent(MVDocumentViewController *c, MVPageViewController *pages, qint64 index,
+                                            QMouseEvent *event) override
     {
         ++drags;
+        MVAnnotationModeEventHandler::pageViewMouseDraggedPageIndexEvent(c, pages, index, event);
     }
-    void pageViewMouseUpPageIndexEvent(MVDocumentViewController *, MVPageViewController *, qint64,
-                                       QMouseEvent *) override
+    void pageViewMouseUpPageIndexEvent(MVDocumentViewController *c, MVPageViewController *pages, qint64 index,
+                                       QMouseEvent *event) override
     {
         ++ups;
+        MVAnnotationModeEventHandler::pageViewMouseUpPageIndexEvent(c, pages, index, event);
     }
     int drags = 0;
     int ups = 0;
-    int completions = 0;
 };
 
 // Counts what reaches a family that should see nothing of a drawing.

@@ -41,7 +41,7 @@ double num(const QJsonValue &v) { return v.toDouble(); }
 struct DrawView {
     QTemporaryDir dir;
     OpenView v;
-    std::shared_ptr<CreationHandler> handler = std::make_shared<CreationHandler>();
+    std::shared_ptr<CountingAnnotHandler> handler = std::make_shared<CountingAnnotHandler>();
     std::shared_ptr<RecordingHandler> forms = std::make_shared<RecordingHandler>();
 
     explicit DrawView(bool rotated = false, double zoom = 1)
@@ -145,7 +145,6 @@ TEST(DrawingToolTest, DraggedSquareTakesThePanelsStyleAndIsOneUndoStep)
         ASSERT_EQ(d.annots().size(), 1);
         EXPECT_EQ(d.annots().first()->kind(), 8u);
         EXPECT_EQ(d.handler->drags + d.handler->ups + d.forms->drags + d.forms->ups, 0);
-        EXPECT_EQ(d.handler->completions, 1);
         EXPECT_EQ(d.forms->downs, 1);
         // Keep Tool Selected is off for squares: back to the selection tool.
         EXPECT_EQ(MVStatusCenter::share()->handleType(), 0);

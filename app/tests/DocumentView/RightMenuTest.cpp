@@ -117,7 +117,7 @@ TEST_F(RightMenuTest, TheFactoryBuildsItemsAndResetsThem)
         const char *action;
         long tag;
         bool enabled;
-    } rows[] = {{"addStickyNote:", 1000, false}, {"addBookmark:", 1001, false}, {"editTextAndImages:", 1002, true},
+    } rows[] = {{"addStickyNote:", 1000, true}, {"addBookmark:", 1001, false}, {"editTextAndImages:", 1002, true},
                 {"clickAddText:", 1003, true},   {"clickAddImage:", 1004, true}, {"selectTool:", 1005, true},
                 {"handTool:", 0, true},          {"previousPage:", 0, true},    {"nextPage:", 0, true},
                 {"print:", 0, true},             {"documentProperties:", 0, true}};

@@ -1,0 +1,466 @@
+#include "MVAnnotationModeEventHandler.h"
+
+#include "GXPDFHeapLog.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageAnnot.h"
+#include "GXPDFPageAnnots.h"
+#include "MVAnnotBaseView.h"
+#include "MVAnnotLinkController.h"
+#include "MVAnnotPermission.h"
+#include "MVAnnotTextMarkup.h"
+#include "MVCursors.h"
+#include "MVDefaultDataManager.h"
+#include "MVDocumentViewController.h"
+#include "MVGraphicDrawing.h"
+#include "MVGraphicEraser.h"
+#include "MVGraphicObject.h"
+#include "MVGraphicSelection.h"
+#include "MVPageListView.h"
+#include "MVPageView.h"
+#include "MVPageViewAnnotStamp.h"
+#include "MVPageViewController.h"
+#include "MVStatus.h"
+#include "MVStatusCenter.h"
+#include "MVTextSelector.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+
+namespace {
+
+QPointF s_mouseDownPoint;
+
+QPointF pointIn(MVPageView *pageView, QMouseEvent *event)
+{
+    return pageView->mapFromGlobal(event->globalPosition());
+}
+
+// A tracked step that ends the press: a real release, or the press that
+// came instead of a lost one.
+bool isRealRelease(QMouseEvent *event) { return event && event->type() == QEvent::MouseButtonRelease; }
+
+quint32 kindOf(const MVAnnotBaseView *view)
+{
+    return view && view->pdfPageAnnot() ? view->pdfPageAnnot()->kind() : 0;
+}
+
+bool listHolds(MVPageView *pageView, const std::shared_ptr<GXPDFPageAnnot> &annot)
+{
+    auto list = pageView && pageView->pdfPage() ? GXPDFPageAnnots::pdfObject(pageView->pdfPage()) : nullptr;
+    return list && annot && list->annots().contains(annot);
+}
+
+} // namespace
+
+QPointF MVAnnotationModeEventHandler::stMouseDownPoint() { return s_mouseDownPoint; }
+
+// ---- gestures ----
+
+bool MVAnnotationModeEventHandler::isGestureUnderWay(Controller *c, MVPageView *pageView) const
+{
+    if (pageView && pageView->isTracking())
+        return true;
+    return (c->graphicSeletion() && c->graphicSeletion()->isTracking()) ||
+           (c->textMarkup() && c->textMarkup()->isTracking()) ||
+           (c->graphicEraser() && c->graphicEraser()->isTracking()) ||
+           (c->textSelector() && c->textSelector()->isSelecting());
+}
+
+void MVAnnotationModeEventHandler::endOpenGestures(Controller *c)
+{
+    if (c->graphicSeletion() && c->graphicSeletion()->isTracking())
+        c->graphicSeletion()->endGesture();
+    if (c->textMarkup() && c->textMarkup()->isTracking())
+        c->textMarkup()->endGesture();
+    if (c->graphicEraser() && c->graphicEraser()->isTracking())
+        c->graphicEraser()->cancelInView(nullptr);
+    if (c->textSelector() && c->textSelector()->isSelecting())
+        c->textSelector()->endSelection();
+    runGestureEnd(m_gestureSerial);
+}
+
+void MVAnnotationModeEventHandler::track(MVPageView *pageView, std::function<void(QMouseEvent *)> dragged,
+                                         std::function<void(QMouseEvent *)> released, std::function<void()> lost)
+{
+    const bool taken = pageView->beginTracking(std::move(dragged), [released, lost](QMouseEvent *event, int) {
+        if (isRealRelease(event))
+            released(event);
+        else
+            lost();
+    });
+    // Held by someone else: the gesture ends where it started.
+    if (!taken)
+        lost();
+}
+
+void MVAnnotationModeEventHandler::whenGestureEnds(MVPageView *pageView, std::function<void()> ending)
+{
+    const quint64 serial = ++m_gestureSerial;
+    m_gestureEnd = std::move(ending);
+    std::weak_ptr<MVAnnotationModeEventHandler> self = weak_from_this();
+    auto run = [self, serial] {
+        if (auto handler = self.lock())
+            handler->runGestureEnd(serial);
+    };
+    if (self.expired())
+        runGestureEnd(serial);
+    else
+        pageView->afterTracking(run);
+}
+
+void MVAnnotationModeEventHandler::runGestureEnd(quint64 serial)
+{
+    if (serial != m_gestureSerial || !m_gestureEnd)
+        return;
+    const std::function<void()> ending = std::move(m_gestureEnd);
+    m_gestureEnd = nullptr;
+    ending();
+}
+
+void MVAnnotationModeEventHandler::tellMissingRights(Controller *c)
+{
+    if (m_toldMissingRights)
+        return;
+    m_toldMissingRights = true;
+    c->showPermissionsNotice();
+}
+
+// ---- mouse down ----
+
+void MVAnnotationModeEventHandler::pageViewMouseDownForAnnotationModePageIndexEvent(Controller *c, Pages *p,
+                                                                                    qint64 i, QMouseEvent *e)
+{
+    if (c->showOrHideAnnotation())
+        pageViewMouseDownForAnnotationMode_ShowAnnotPageIndexEvent(c, p, i, e);
+    else
+        pageViewMouseDownForAnnotationMode_HideAnnotPageIndexEvent(c, p, i, e);
+}
+
+void MVAnnotationModeEventHandler::pageViewMouseDownForAnnotationMode_ShowAnnotPageIndexEvent(Controller *c,
+                                                                                             Pages *p, qint64 i,
+                                                                                             QMouseEvent *e)
+{
+    MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
+    if (!pageView || !e)
+        return;
+    endOpenGestures(c);
+    s_mouseDownPoint = pointIn(pageView, e);
+    // (The in-place editors end here.)
+    if (MVTextSelector *selector = c->textSelector(); selector && selector->graphicObject()) {
+        selector->reset();
+        pageView->update();
+    }
+    MVStatusCenter *center = MVStatusCenter::share();
+    const qint64 kind = MVStatus::annotKind(center->handleObject());
+    const qint64 mode = center->mainMode();
+    const qint64 type = center->handleType();
+    const bool linkSelection = mode == 4 && type == 0;
+    if (linkSelection || type == 0)
+        selectionMouseDown(c, p, pageView, e, linkSelection, true);
+    else if (type == 1)
+        creationMouseDown(c, pageView, e, kind, mode);
+    else if (type == 3)
+        eraserMouseDown(c, pageView, e);
+}
+
+void MVAnnotationModeEventHandler::pageViewMouseDownForAnnotationMode_HideAnnotPageIndexEvent(Controller *c,
+                                                                                             Pages *p, qint64 i,
+                                                                                             QMouseEvent *e)
+{
+    MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
+    if (!pageView || !e)
+        return;
+    endOpenGestures(c);
+    s_mouseDownPoint = pointIn(pageView, e);
+    if (MVTextSelector *selector = c->textSelector(); selector && selector->graphicObject()) {
+        selector->reset();
+        pageView->update();
+    }
+    MVStatusCenter *center = MVStatusCenter::share();
+    const bool linkSelection = center->mainMode() == 4 && center->handleType() == 0;
+    // Creating tools and the eraser do nothing on hidden annotations.
+    if (linkSelection || center->handleType() == 0)
+        selectionMouseDown(c, p, pageView, e, linkSelection, false);
+}
+
+// ---- selection ----
+
+void MVAnnotationModeEventHandler::selectionMouseDown(Controller *c, Pages *p, MVPageView *pageView, QMouseEvent *e,
+                                                      bool linkSelection, bool annotationsShown)
+{
+    const QPointF at = pointIn(pageView, e);
+    MVTextSelector *selector = c->textSelector();
+    QPointer<MVPageView> guard(pageView);
+    if (!linkSelection && pageView->selectedAnnotViews().isEmpty() && !pageView->annotViewAtPoint(at) && selector &&
+        selector->textExistAtPointPageView(at, pageView)) {
+        textSelectionMouseDown(c, pageView, e);
+        whenGestureEnds(pageView, [c, guard, annotationsShown] {
+            c->removeAllPageViewSelectedAnnotViews();
+            c->updateCommentListView();
+            c->resetCommentToolView({});
+            if (!annotationsShown && guard)
+                guard->update();
+        });
+        return;
+    }
+    MVGraphicSelection *selection = c->graphicSeletion();
+    if (!selection)
+        return;
+    const bool moving = [&] {
+        selection->mouseDownPageView(e, pageView);
+        return selection->hitPos() != -1;
+    }();
+    track(
+        pageView,
+        [this, c, selection, guard, moving](QMouseEvent *drag) {
+            // A press on a selected annotation moves or stretches it: not here.
+            if (moving && !MVAnnotPermission::canChangeAnnots())
+                tellMissingRights(c);
+            if (guard)
+                selection->mouseDraggedPageView(drag, guard);
+        },
+        [selection, guard](QMouseEvent *release) {
+            if (guard)
+                selection->mouseUpPageView(release, guard);
+            else
+                selection->endGesture();
+        },
+        [selection] { selection->endGesture(); });
+    whenGestureEnds(pageView, [this, c, p, guard, linkSelection, annotationsShown] {
+        if (!guard)
+            return;
+        if (annotationsShown) {
+            selectionDidEnd(c, p, guard, linkSelection);
+        } else {
+            c->removeAllPageViewSelectedAnnotViews();
+            c->updateCommentListView();
+            c->resetCommentToolView({});
+            guard->update();
+        }
+    });
+}
+
+void MVAnnotationModeEventHandler::selectionDidEnd(Controller *c, Pages *p, MVPageView *pageView, bool linkSelection)
+{
+    const QList<MVAnnotBaseView *> selected = pageView->selectedAnnotViews();
+    c->resetCommentToolView(selected);
+    // One selection for the document unless a band picked several here.
+    if (selected.size() < 2) {
+        if (MVPageListView *list = p ? p->pageListView() : nullptr) {
+            const QList<MVPageView *> visible = list->visiblePageViews();
+            for (MVPageView *other : list->existingPageViews()) {
+                if (other == pageView)
+                    continue;
+                other->removeAllSelectedAnnotViews();
+                if (visible.contains(other))
+                    other->update();
+            }
+        }
+    }
+    c->updateCommentListView();
+    if (!selected.isEmpty()) {
+        QVariantList param;
+        for (MVAnnotBaseView *view : selected)
+            if (view->pdfPageAnnot())
+                param.append(view->pdfPageAnnot()->description());
+        GXPDFHeapLog::info(5, QStringLiteral("Edit Annot"), param);
+    }
+    if (selected.size() != 1)
+        return;
+    const bool doubleClick = pageView->clickCount() >= 2;
+    switch (kindOf(selected.first())) {
+    case GXPDFPageAnnotKindLink:
+        if (doubleClick && linkSelection)
+            MVAnnotLinkController::shareHyperLinkEditor()->showModifyLinkPanel(pageView);
+        break;
+    case GXPDFPageAnnotKindFreeText:
+        // (Double click: the text box editor edits the annotation.)
+        break;
+    case GXPDFPageAnnotKindCallout:
+        // (The callout editor: select on a single click, edit on a double click.)
+        break;
+    case GXPDFPageAnnotKindTypewriter:
+        // (The typewriter editor: select on a single click, edit on a double click.)
+        break;
+    default:
+        if (doubleClick)
+            for (MVAnnotBaseView *view : selected)
+                view->popTextView();
+        break;
+    }
+}
+
+void MVAnnotationModeEventHandler::textSelectionMouseDown(Controller *c, MVPageView *pageView, QMouseEvent *e)
+{
+    MVTextSelector *selector = c->textSelector();
+    if (!selector || !selector->startSelectionPageView(e, pageView))
+        return;
+    const QPointF start = pointIn(pageView, e);
+    auto last = std::make_shared<QPointF>(start);
+    QPointer<MVPageView> guard(pageView);
+    track(
+        pageView,
+        [selector, guard, start, last](QMouseEvent *drag) {
+            if (!guard)
+                return;
+            *last = pointIn(guard, drag);
+            if (selector->mouseDraggedByMouseDownMouseDragPointPageView(start, *last, guard))
+                guard->update();
+        },
+        [selector, guard, start](QMouseEvent *release) {
+            if (guard && selector->mouseUpByMouseDownMouseUpPointPageView(start, pointIn(guard, release), guard))
+                guard->update();
+            selector->endSelection();
+        },
+        [selector, guard, start, last] {
+            if (guard)
+                selector->mouseUpByMouseDownMouseUpPointPageView(start, *last, guard);
+            selector->endSelection();
+        });
+}
+
+// ---- creation ----
+
+void MVAnnotationModeEventHandler::creationMouseDown(Controller *c, MVPageView *pageView, QMouseEvent *e,
+                                                     qint64 kind, qint64 mode)
+{
+    // In link mode only the link tool creates.
+    if (mode == 4 && kind != GXPDFPageAnnotKindLink)
+        return;
+    if (!MVAnnotPermission::canChangeAnnots()) {
+        tellMissingRights(c);
+        return;
+    }
+    QPointer<MVPageView> guard(pageView);
+    auto ending = [this, c, guard, kind] {
+        if (guard)
+            creationDidEnd(c, guard, kind);
+    };
+    switch (kind) {
+    case GXPDFPageAnnotKindCallout:
+    case GXPDFPageAnnotKindTypewriter:
+        // (Made by their in-place editors, from the press point.)
+        return;
+    case GXPDFPageAnnotKindHighlight:
+    case GXPDFPageAnnotKindUnderline:
+    case GXPDFPageAnnotKindStrikeOut: {
+        MVAnnotTextMarkup *markup = c->textMarkup();
+        if (!markup)
+            return;
+        c->createAnnotKind(pageView, kind);
+        markup->mouseDownToolTypePageView(e, int(kind), pageView);
+        if (markup->isTracking())
+            track(
+                pageView,
+                [markup, guard](QMouseEvent *drag) {
+                    if (guard)
+                        markup->mouseDraggedPageView(drag, guard);
+                },
+                [markup, guard](QMouseEvent *release) {
+                    if (guard)
+                        markup->mouseUpPageView(release, guard);
+                    else
+                        markup->endGesture();
+                },
+                [markup] { markup->endGesture(); });
+        whenGestureEnds(pageView, ending);
+        return;
+    }
+    case GXPDFPageAnnotKindRedaction:
+        // Redaction marks wait for their own tool.
+        return;
+    default: break;
+    }
+    MVPageViewAnnotStamp *stamp = c->annotStamp();
+    if (kind == GXPDFPageAnnotKindStamp && stamp && stamp->stampData()) {
+        c->createAnnotKind(pageView, kind);
+        stamp->mouseDownPageView(e, pageView);
+        whenGestureEnds(pageView, ending);
+        return;
+    }
+    MVGraphicDrawing *draw = c->graphicDraw();
+    if (!draw)
+        return;
+    if (!draw->currentGraphic()) {
+        draw->setToolTypeWithData(kind, QVariant());
+        MVAnnotBaseView *view = c->createAnnotKind(pageView, kind);
+        if (!view)
+            return;
+        draw->setCurrentGraphic(view->graphicObject());
+    }
+    draw->mouseDownPageView(e, pageView);
+    whenGestureEnds(pageView, ending);
+}
+
+void MVAnnotationModeEventHandler::creationDidEnd(Controller *c, MVPageView *pageView, qint64 kind)
+{
+    MVStatusCenter *center = MVStatusCenter::share();
+    MVGraphicDrawing *draw = c->graphicDraw();
+    const std::shared_ptr<MVGraphicObject> current = draw ? draw->currentGraphic() : nullptr;
+    if (!current || current->isComplete()) {
+        // A creation that added nothing leaves no view behind to select or edit.
+        bool dropped = false;
+        if (!pageView->selectedAnnotViews().isEmpty()) {
+            MVAnnotBaseView *last = pageView->selectedAnnotViews().last();
+            if (!listHolds(pageView, last->pdfPageAnnot())) {
+                pageView->removeAnnotSubview(last);
+                dropped = true;
+            }
+        }
+        c->updateSelectedAnnotAppearance(pageView);
+        if (kind == GXPDFPageAnnotKindLink) {
+            if (!dropped)
+                MVAnnotLinkController::shareHyperLinkEditor()->showModifyLinkPanel(pageView);
+        } else {
+            const bool keep = MVDefaultDataManager::defaultManager()
+                                  ->readAnntoDefaultData(kind)
+                                  .value(MVInspectorContinueAppend)
+                                  .toBool();
+            QPointer<MVAnnotBaseView> last =
+                pageView->selectedAnnotViews().isEmpty() ? nullptr : pageView->selectedAnnotViews().last();
+            center->beginStatusGroup();
+            center->setHandleType(keep ? 1 : 0);
+            if (!keep)
+                center->setHandleObject(-1);
+            if (last)
+                pageView->addSelectedAnnotView(last);
+            center->endStatusGroup();
+        }
+        c->updateCommentListView();
+    }
+    c->resetCommentToolView(pageView->selectedAnnotViews());
+}
+
+// ---- eraser ----
+
+void MVAnnotationModeEventHandler::eraserMouseDown(Controller *c, MVPageView *pageView, QMouseEvent *e)
+{
+    MVGraphicEraser *eraser = c->graphicEraser();
+    if (!eraser)
+        return;
+    if (!MVAnnotPermission::canChangeAnnots()) {
+        tellMissingRights(c);
+        return;
+    }
+    eraser->mouseDownInView(e, pageView);
+    if (!eraser->isTracking())
+        return;
+    QPointer<MVPageView> guard(pageView);
+    track(
+        pageView,
+        [eraser, guard](QMouseEvent *drag) {
+            if (guard)
+                eraser->mouseDraggedInView(drag, guard);
+        },
+        [eraser, guard](QMouseEvent *release) {
+            if (guard)
+                eraser->mouseUpInView(release, guard);
+            else
+                eraser->cancelInView(nullptr);
+        },
+        [eraser, guard] { eraser->cancelInView(guard); });
+    whenGestureEnds(pageView, [c, guard] {
+        if (guard)
+            c->updatePencilAnnotAppearance(guard);
+    });
+}
