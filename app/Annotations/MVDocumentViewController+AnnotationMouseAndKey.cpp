@@ -11,6 +11,9 @@
 #include "GXPDFPageAnnot.h"
 #include "GXPDFPageAnnots.h"
 #include "MVAnnotBaseView.h"
+#include "MVAnnotCalloutController.h"
+#include "MVAnnotTextBoxController.h"
+#include "MVAnnotWriterController.h"
 #include "MVAnnotItemController.h"
 #include "MVCommentViewController.h"
 #include "MVPageViewAnnotStamp.h"
@@ -42,6 +45,22 @@ void MVDocumentViewController::initAnnotTool()
         m_textSelector = std::make_unique<MVTextSelector>();
     if (!m_annotStamp)
         m_annotStamp = std::make_shared<MVPageViewAnnotStamp>(this);
+    if (!m_textBoxCtrl)
+        m_textBoxCtrl = std::make_shared<MVAnnotTextBoxController>();
+    if (!m_annotWriterCtrl)
+        m_annotWriterCtrl = std::make_shared<MVAnnotWriterController>();
+    if (!m_annotCalloutCtrl)
+        m_annotCalloutCtrl = std::make_shared<MVAnnotCalloutController>();
+}
+
+void MVDocumentViewController::endAnnotEditors()
+{
+    if (m_textBoxCtrl && m_textBoxCtrl->isEditing())
+        m_textBoxCtrl->exitTextBoxEditMode();
+    if (m_annotWriterCtrl && m_annotWriterCtrl->hasOperation())
+        m_annotWriterCtrl->endOperation();
+    if (m_annotCalloutCtrl && m_annotCalloutCtrl->hasOperation())
+        m_annotCalloutCtrl->endOperation();
 }
 
 MVAnnotItemController *MVDocumentViewController::annotItemController() const
@@ -188,6 +207,7 @@ void MVDocumentViewController::updateCommentListView()
 // so that a long document makes no view for it.
 void MVDocumentViewController::removeAllPageViewSelectedAnnotViews()
 {
+    endAnnotEditors();
     if (!m_pageViewController)
         return;
     MVPageListView *list = m_pageViewController->pageListView();
@@ -273,6 +293,7 @@ void MVDocumentViewController::resetAnnotMode()
         }
         m_graphicDraw->setCurrentGraphic(nullptr);
     }
+    endAnnotEditors();
     if (MVPageView *focus = list ? list->existingPageViewAtIndex(list->indexOfFocusPageView()) : nullptr)
         focus->update();
 }
