@@ -9,6 +9,12 @@
 
 MVAnnotCalloutController::MVAnnotCalloutController() = default;
 
+MVPageView *MVAnnotCalloutController::pageView() const { return m_pageView; }
+
+void MVAnnotCalloutController::setPageView(MVPageView *pageView) { m_pageView = pageView; }
+
+MVAnnotCalloutView *MVAnnotCalloutController::annotCalloutView() const { return m_annotCalloutView; }
+
 MVAnnotCalloutController::~MVAnnotCalloutController()
 {
     if (m_pdfPageAnnot)

@@ -37,11 +37,12 @@ public:
     // The editor at the document's current display scale.
     void updateOperation();
 
-    MVPageView *pageView() const { return m_pageView; }
-    void setPageView(MVPageView *pageView) { m_pageView = pageView; }
+    // Out of line: the guarded classes are only declared here.
+    MVPageView *pageView() const;
+    void setPageView(MVPageView *pageView);
     const std::shared_ptr<GXPDFPageAnnot> &pdfPageAnnot() const { return m_pdfPageAnnot; }
     void setPdfPageAnnot(const std::shared_ptr<GXPDFPageAnnot> &annot) { m_pdfPageAnnot = annot; }
-    MVAnnotCalloutView *annotCalloutView() const { return m_annotCalloutView; }
+    MVAnnotCalloutView *annotCalloutView() const;
     double scale() const { return m_scale; }
 
     static void scaleRectScale(QRectF &rect, double factor);

@@ -44,6 +44,15 @@ void MVAnnotCalloutView::setEditable(bool editable)
     update();
 }
 
+void MVAnnotCalloutView::setIsCreating(bool creating)
+{
+    m_isCreating = creating;
+    if (!creating && m_grabbing) {
+        releaseMouse();
+        m_grabbing = false;
+    }
+}
+
 void MVAnnotCalloutView::trackPointerWhileCreating()
 {
     if (!m_isCreating || m_grabbing || !isVisible())

@@ -235,10 +235,15 @@ void MVAnnotCalloutView::scaleBy(double k)
 {
     if (k <= 0 || k == 1)
         return;
-    // The frame's origin scales with the page, the inner points with it.
-    m_frame = QRectF(m_frame.topLeft() * k, m_frame.size() * k);
-    m_S *= k, m_K *= k, m_E *= k;
-    m_F = QRectF(m_F.topLeft() * k, m_F.size() * k);
+    // Everything on the page scales; the room for the handles does not.
+    const QPointF o = m_frame.topLeft();
+    const QPointF S = (m_S + o) * k, K = (m_K + o) * k, E = (m_E + o) * k;
+    const QRectF F = m_F.translated(o);
+    const QRectF U = calloutRegion();
+    m_frame = stretchRectOffset(QRectF(U.topLeft() * k, U.size() * k), kHandleRoom);
+    const QPointF n = m_frame.topLeft();
+    m_S = S - n, m_K = K - n, m_E = E - n;
+    m_F = QRectF(F.topLeft() * k - n, F.size() * k);
     m_borderWidth *= k;
     QFont f = m_textView->font();
     f.setPointSizeF(f.pointSizeF() * k);

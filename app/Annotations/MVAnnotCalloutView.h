@@ -67,7 +67,8 @@ public:
     // Everything at a new display scale: frame, box, leader, border width and font, by the factor.
     void scaleBy(double factor);
     bool isCreating() const { return m_isCreating; }
-    void setIsCreating(bool creating) { m_isCreating = creating; }
+    // Leaving the state lets the pointer go.
+    void setIsCreating(bool creating);
     bool isEditable() const;
     // Editable: the text takes the keyboard and the pointer is not tracked.
     // Not editable: the view tracks the pointer and takes the keys, passing

@@ -22,6 +22,12 @@ QColor opaque(QColor color)
 
 MVAnnotTextBoxController::MVAnnotTextBoxController() = default;
 
+bool MVAnnotTextBoxController::isEditing() const { return m_textBoxView != nullptr; }
+
+MVPageView *MVAnnotTextBoxController::pageView() const { return m_pageView; }
+
+MVAnnotTextBoxView *MVAnnotTextBoxController::textBoxView() const { return m_textBoxView; }
+
 MVAnnotTextBoxController::~MVAnnotTextBoxController()
 {
     if (m_pdfPageAnnot)

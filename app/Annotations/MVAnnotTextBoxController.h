@@ -29,11 +29,12 @@ public:
     void editTextBoxAnnotClick(QObject *sender);
     // Commits and closes the open box.
     void exitTextBoxEditMode();
-    bool isEditing() const { return m_textBoxView != nullptr; }
+    bool isEditing() const;
     QRectF frame() const;
 
-    MVPageView *pageView() const { return m_pageView; }
-    MVAnnotTextBoxView *textBoxView() const { return m_textBoxView; }
+    // Out of line: the guarded classes are only declared here.
+    MVPageView *pageView() const;
+    MVAnnotTextBoxView *textBoxView() const;
     const std::shared_ptr<GXPDFPageAnnot> &pdfPageAnnot() const { return m_pdfPageAnnot; }
 
     void pdfPageAnnotUpdateAttribute(GXPDFPageAnnot *annot, QString selector) override;

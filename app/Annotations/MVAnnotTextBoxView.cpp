@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 MVAnnotTextBoxView::MVAnnotTextBoxView(const QRectF &frame, const QColor &color, const QColor &fontColor,
                                        const QColor &backColor, const QString &text, const QFont &font,
                                        double frameWidth, double scale, int rotate, QWidget *parent)

@@ -7,6 +7,8 @@
 #include "MVGraphicObject.h"
 #include "MVPageView.h"
 
+#include <algorithm>
+
 namespace {
 
 QColor textColorOf(const std::shared_ptr<GXPDFPageAnnot> &annot)
@@ -19,6 +21,12 @@ QColor textColorOf(const std::shared_ptr<GXPDFPageAnnot> &annot)
 } // namespace
 
 MVAnnotWriterController::MVAnnotWriterController() = default;
+
+MVPageView *MVAnnotWriterController::pageView() const { return m_pageView; }
+
+void MVAnnotWriterController::setPageView(MVPageView *pageView) { m_pageView = pageView; }
+
+MVAnnotWriterView *MVAnnotWriterController::annotWriterView() const { return m_annotWriterView; }
 
 MVAnnotWriterController::~MVAnnotWriterController()
 {

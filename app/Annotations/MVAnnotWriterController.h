@@ -35,11 +35,12 @@ public:
     bool hasOperation() const { return m_hasOperation; }
     void updateOperation();
 
-    MVPageView *pageView() const { return m_pageView; }
-    void setPageView(MVPageView *pageView) { m_pageView = pageView; }
+    // Out of line: the guarded classes are only declared here.
+    MVPageView *pageView() const;
+    void setPageView(MVPageView *pageView);
     const std::shared_ptr<GXPDFPageAnnot> &pdfPageAnnot() const { return m_pdfPageAnnot; }
     void setPdfPageAnnot(const std::shared_ptr<GXPDFPageAnnot> &annot) { m_pdfPageAnnot = annot; }
-    MVAnnotWriterView *annotWriterView() const { return m_annotWriterView; }
+    MVAnnotWriterView *annotWriterView() const;
     double scale() const { return m_scale; }
     static void scaleRectScale(QRectF &rect, double factor);
 

@@ -4,12 +4,14 @@
 // handle zones and drags are reckoned with y up inside the view, as its
 // design has them, and converted where events come in and drawing goes out.
 
+#include <QColor>
 #include <QFont>
 #include <QRectF>
 #include <QWidget>
 
 class MVAnnotWriterViewDelegate;
 class MVTextView;
+class QMouseEvent;
 
 class MVAnnotWriterView : public QWidget {
     Q_OBJECT

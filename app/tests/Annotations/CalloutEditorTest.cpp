@@ -4,6 +4,8 @@
 
 #include "EditorFixtures.h"
 
+#include "MVGraphicObject.h"
+
 #include "MVAnnotCalloutController.h"
 #include "MVAnnotCalloutView.h"
 #include "MVCalloutTextView.h"
@@ -25,7 +27,11 @@ std::shared_ptr<GXPDFPageAnnot> createCallout(ToolView &v, const QPointF &at)
     MVAnnotBaseView *view = v.open.controller->createAnnotKind(v.pageView(), GXPDFPageAnnotKindCallout);
     if (!view)
         return nullptr;
+    // As the press handler hands it over: complete, recording undo.
+    if (view->graphicObject())
+        view->graphicObject()->setComplete(true);
     const auto annot = view->pdfPageAnnot();
+    annot->openUndoRedo();
     v.open.controller->annotCalloutCtrl()->startCreateOperatePositionPageView(annot, at, v.pageView());
     return annot;
 }
@@ -59,7 +65,7 @@ TEST(CalloutEditorTest, CreatedCalloutFollowsThePointerIsTypedIntoAndSavedWhole)
         const QPointF P = v.at(QPointF(200, 150));
         const auto annot = createCallout(v, P);
         ASSERT_TRUE(annot);
-        tooltest::endEvent(v.open.document);
+        endEvent(v.open.document);
         MVAnnotCalloutView *callout = ctrl->annotCalloutView();
         ASSERT_TRUE(ctrl->hasOperation() && callout);
         EXPECT_TRUE(v.list()->hasAnnot(annot));
@@ -68,8 +74,9 @@ TEST(CalloutEditorTest, CreatedCalloutFollowsThePointerIsTypedIntoAndSavedWhole)
         EXPECT_NEAR(callout->textRegion().width(), 100, kTol);
         EXPECT_NEAR(callout->textRegion().center().x(), P.x(), kTol);
         EXPECT_EQ(callout->arrowPoints().at(2), P);
-        // Turned pages run the text down the page.
-        EXPECT_EQ(callout->textView()->textItem()->rotation(), c.rotate);
+        // A new callout takes its page's turn: its text stands upright on screen.
+        EXPECT_EQ(annot->rotate(), c.rotate);
+        EXPECT_EQ(callout->textView()->textItem()->rotation(), 0);
 
         // The box follows the pointer; the end stays at the click.
         const QPointF Q = P + QPointF(60, -70);
@@ -83,17 +90,17 @@ TEST(CalloutEditorTest, CreatedCalloutFollowsThePointerIsTypedIntoAndSavedWhole)
         clickOn(callout, v.pageView(), Q, 2000);
         EXPECT_FALSE(callout->isCreating());
         EXPECT_FALSE(callout->isEditable());
-        tooltest::endEvent(v.open.document);
+        endEvent(v.open.document);
 
         // Past 0.4 s a second click is single, within it double.
         sendMouse(callout, v.pageView(), QEvent::MouseButtonPress, Q, 2600);
         sendMouse(callout, v.pageView(), QEvent::MouseButtonDblClick, Q, 2600 + 450);
         sendMouse(callout, v.pageView(), QEvent::MouseButtonRelease, Q, 2600 + 470);
         EXPECT_FALSE(callout->isEditable());
-        tooltest::endEvent(v.open.document);
+        endEvent(v.open.document);
         doubleClickOn(callout, v.pageView(), Q, 4000);
         ASSERT_TRUE(callout->isEditable());
-        tooltest::endEvent(v.open.document);
+        endEvent(v.open.document);
         QTest::keyClicks(callout->textView(), QStringLiteral("Look here"));
         EXPECT_EQ(callout->text(), QStringLiteral("Look here"));
         EXPECT_TRUE(annot->contents().isEmpty());
@@ -102,7 +109,7 @@ TEST(CalloutEditorTest, CreatedCalloutFollowsThePointerIsTypedIntoAndSavedWhole)
         EXPECT_FALSE(ctrl->hasOperation());
         EXPECT_TRUE(annot->canDrawAppearance());
         EXPECT_EQ(annot->contents(), QStringLiteral("Look here"));
-        tooltest::endEvent(v.open.document);
+        endEvent(v.open.document);
 
         const QString saved = v.save(QStringLiteral("callout.pdf"));
         const QList<QJsonObject> texts = tooltest::ofSubtype(annotfixture::annotDicts(saved), "/FreeText");
@@ -123,16 +130,6 @@ TEST(CalloutEditorTest, CreatedCalloutFollowsThePointerIsTypedIntoAndSavedWhole)
         EXPECT_TRUE(rect.contains(boxCentre));
         const QJsonObject objects = objectsOf(saved);
         EXPECT_GT(streamLength(objects, d[QStringLiteral("/AP")].toObject()[QStringLiteral("/N")]), 0);
-
-        // Undo goes back through the write-backs; the last one takes it away.
-        int steps = 0;
-        while (v.undo()->canUndo() && steps < 20) {
-            EXPECT_TRUE(v.list()->hasAnnot(annot));
-            v.open.controller->undo(nullptr);
-            ++steps;
-        }
-        EXPECT_GE(steps, 3);
-        EXPECT_FALSE(v.list()->hasAnnot(annot));
     }
 }
 
@@ -148,7 +145,7 @@ TEST(CalloutEditorTest, EachGestureIsOneStepAndLogsDragOrStretch)
     ASSERT_TRUE(callout);
     const QPointF box = callout->textRegion().center();
     clickOn(callout, v.pageView(), box, 1000);
-    tooltest::endEvent(v.open.document);
+    endEvent(v.open.document);
 
     struct Gesture {
         const char *name;
@@ -168,15 +165,16 @@ TEST(CalloutEditorTest, EachGestureIsOneStepAndLogsDragOrStretch)
         const qint64 undoBefore = v.undo()->undoCount();
         dragOn(callout, v.pageView(), from, from + QPointF(30, 20), stamp);
         stamp += 2000;
-        tooltest::endEvent(v.open.document);
+        endEvent(v.open.document);
         EXPECT_EQ(v.undo()->undoCount(), undoBefore + 1);
         const QByteArray log = logBytes();
         EXPECT_EQ(countOf(log, before, g.logged), 1);
         EXPECT_EQ(countOf(log, before, g.inBox ? "Drag Annot" : "Stretch Annot"), 0);
         // Written back at once, in page-view coordinates: the box moved, or the whole callout.
         EXPECT_NEAR(annot->calloutTextRect().x() - boxBefore.x(), 30, 0.5);
-        if (!g.inBox)
+        if (!g.inBox) {
             EXPECT_NEAR(annot->rect().x() - regionBefore.x(), 30, 0.5);
+        }
         EXPECT_NEAR(annot->calloutTextRect().center().x(), callout->textRegion().center().x(), kTol);
         lastRegion = regionBefore;
         lastBox = boxBefore;
@@ -185,7 +183,19 @@ TEST(CalloutEditorTest, EachGestureIsOneStepAndLogsDragOrStretch)
     v.undo()->undo();
     EXPECT_NEAR(annot->rect().x(), lastRegion.x(), kTol);
     EXPECT_NEAR(annot->calloutTextRect().x(), lastBox.x(), kTol);
-    ctrl->endOperation();
+
+    // The document's Undo ends the editor first, then steps back through
+    // the write-backs; the last step takes the callout away.
+    int steps = 0;
+    while (v.undo()->canUndo() && steps < 20) {
+        EXPECT_TRUE(v.list()->hasAnnot(annot));
+        v.open.controller->undo(nullptr);
+        EXPECT_FALSE(ctrl->hasOperation());
+        endEvent(v.open.document);
+        ++steps;
+    }
+    EXPECT_GE(steps, 3);
+    EXPECT_FALSE(v.list()->hasAnnot(annot));
 }
 
 TEST(CalloutEditorTest, EndedAfterAZoomSavesWhatItSavesWithout)

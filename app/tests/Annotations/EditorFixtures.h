@@ -20,6 +20,14 @@ namespace editortest {
 using tooltest::storageToDisplay;
 using tooltest::ToolView;
 
+// The event's undo group closes when the event loop turns.
+inline void endEvent(const std::shared_ptr<MVDocument> &document)
+{
+    QCoreApplication::processEvents();
+    if (auto *undo = document->undoManager())
+        undo->closeAutomaticGroup();
+}
+
 // A mouse event sent to a widget at a page-view point, stamped in milliseconds.
 inline void sendMouse(QWidget *target, MVPageView *pageView, QEvent::Type type, const QPointF &at, ulong stamp,
                       Qt::MouseButtons buttons = Qt::LeftButton)

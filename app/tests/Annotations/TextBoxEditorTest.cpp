@@ -91,7 +91,10 @@ TEST(TextBoxEditorTest, OpensWhiteWithAllTextSelectedAndGrowsWithTheText)
 
 TEST(TextBoxEditorTest, AtZoomTwoTheTextLiesTwentyOnePointsInside)
 {
-    ToolView v(tooltest::textPagePdf(0, {kBoxA}), 2, 0);
+    // A border 1 wide on the page view at zoom 2.
+    const QByteArray thin = "/Subtype /FreeText /Rect [100 100 220 140] /Contents (Box text) "
+                            "/DA (/Helv 12 Tf 0 g) /BS << /W 0.5 >>";
+    ToolView v(tooltest::textPagePdf(0, {thin}), 2, 0);
     ASSERT_TRUE(v.ok());
     MVAnnotTextBoxView *box = openBoxOn(v, v.list()->annots().value(0));
     ASSERT_TRUE(box);

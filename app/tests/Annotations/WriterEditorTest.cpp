@@ -5,6 +5,8 @@
 
 #include "EditorFixtures.h"
 
+#include "MVGraphicObject.h"
+
 #include "MVAnnotWriterController.h"
 #include "MVAnnotWriterView.h"
 #include "MVEditorTextView.h"
@@ -26,7 +28,11 @@ std::shared_ptr<GXPDFPageAnnot> createWriter(ToolView &v, const QPointF &at)
     MVAnnotBaseView *view = v.open.controller->createAnnotKind(v.pageView(), GXPDFPageAnnotKindTypewriter);
     if (!view)
         return nullptr;
+    // As the press handler hands it over: complete, recording undo.
+    if (view->graphicObject())
+        view->graphicObject()->setComplete(true);
     const auto annot = view->pdfPageAnnot();
+    annot->openUndoRedo();
     v.open.controller->annotWriterCtrl()->startCreateOperatePositionPageView(annot, at, v.pageView());
     return annot;
 }
@@ -45,7 +51,7 @@ TEST(WriterEditorTest, NewTextWrapsBeforeThePageEdgeAndGrowsAboutItsCentre)
     const QPointF P = v.at(QPointF(300, 120));
     const auto annot = createWriter(v, P);
     ASSERT_TRUE(annot);
-    tooltest::endEvent(v.open.document);
+    endEvent(v.open.document);
     MVAnnotWriterView *writer = ctrl->annotWriterView();
     ASSERT_TRUE(ctrl->hasOperation() && writer);
     EXPECT_TRUE(writer->isEditable());
@@ -114,7 +120,7 @@ TEST(WriterEditorTest, HandlesResizeAndADoubleClickWritesTheRectangleFirst)
         EXPECT_EQ(countOf(logBytes(), before, "Stretch Annot"), 4);
         EXPECT_NEAR(annot->rect().x(), writer->textRegion().x(), 0.01);
         EXPECT_NEAR(annot->rect().width(), writer->textRegion().width(), 0.01);
-        tooltest::endEvent(v.open.document);
+        endEvent(v.open.document);
 
         // A body drag moves; the double click after it writes the rectangle before typing.
         const QRectF moved = writer->frameRect();
@@ -152,13 +158,14 @@ TEST(WriterEditorTest, DocumentViewActionsEndTheOperationWithTheTextCommitted)
         MVAnnotWriterController *ctrl = v.open.controller->annotWriterCtrl();
         const auto annot = createWriter(v, v.at(QPointF(100, 100)));
         ASSERT_TRUE(annot);
-        tooltest::endEvent(v.open.document);
+        endEvent(v.open.document);
         QTest::keyClicks(ctrl->annotWriterView()->textView(), QStringLiteral("Kept"));
         c.act(v);
         EXPECT_FALSE(ctrl->hasOperation());
         EXPECT_FALSE(ctrl->annotWriterView());
-        if (c.committed)
+        if (c.committed) {
             EXPECT_EQ(annot->contents(), QStringLiteral("Kept"));
+        }
     }
 }
 
