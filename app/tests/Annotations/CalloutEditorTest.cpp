@@ -236,6 +236,28 @@ TEST(CalloutEditorTest, EndedAfterAZoomSavesWhatItSavesWithout)
     }
 }
 
+TEST(CalloutEditorTest, APressOffTheCreatingCalloutIsThePagesClick)
+{
+    ToolView v(tooltest::textPagePdf(0), 1, 0);
+    ASSERT_TRUE(v.ok());
+    auto recorder = std::make_shared<PressRecorder>();
+    v.open.controller->setPageEventHandler(MVPageEventFamily::Annotation, recorder);
+    MVAnnotCalloutController *ctrl = v.open.controller->annotCalloutCtrl();
+    ASSERT_TRUE(createCallout(v, v.at(QPointF(200, 150))));
+    MVAnnotCalloutView *callout = ctrl->annotCalloutView();
+    ASSERT_TRUE(callout->isCreating());
+    // The view holds the pointer while creating: a press far off comes to it
+    // and goes on to the page under it, as an ordinary click there.
+    const QPointF off = v.at(QPointF(30, 260));
+    ASSERT_FALSE(callout->geometry().contains(off.toPoint()));
+    sendMouse(callout, v.pageView(), QEvent::MouseButtonPress, off, 1000);
+    EXPECT_FALSE(callout->isCreating());
+    EXPECT_FALSE(callout->isEditable());
+    ASSERT_EQ(recorder->presses.size(), 1);
+    EXPECT_EQ(recorder->presses[0], off);
+    ctrl->endOperation();
+}
+
 TEST(CalloutEditorTest, KeysTheEditorDoesNotTakeReachThePageHandler)
 {
     ToolView v(tooltest::textPagePdf(0), 1, 0);

@@ -128,4 +128,15 @@ public:
     QList<int> keys;
 };
 
+// Records the presses that reach the annotation family, at page-view points.
+class PressRecorder : public MVPageEventHandler {
+public:
+    void pageViewMouseDownPageIndexEvent(MVDocumentViewController *, MVPageViewController *, qint64,
+                                         QMouseEvent *event) override
+    {
+        presses.append(event->position());
+    }
+    QList<QPointF> presses;
+};
+
 } // namespace editortest

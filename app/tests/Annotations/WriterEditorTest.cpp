@@ -169,6 +169,25 @@ TEST(WriterEditorTest, DocumentViewActionsEndTheOperationWithTheTextCommitted)
     }
 }
 
+TEST(WriterEditorTest, ChoosingOneInTheCommentListSelectsItInItsEditor)
+{
+    ToolView v(tooltest::textPagePdf(0, {kTypewriter}), 1, 0);
+    ASSERT_TRUE(v.ok());
+    MVAnnotWriterController *ctrl = v.open.controller->annotWriterCtrl();
+    const auto annot = v.list()->annots().value(0);
+    ASSERT_TRUE(annot);
+    v.open.controller->commentSelectedChangeComments(nullptr, {annot});
+    ASSERT_TRUE(ctrl->hasOperation());
+    EXPECT_EQ(ctrl->pdfPageAnnot(), annot);
+    EXPECT_FALSE(ctrl->annotWriterView()->isEditable());
+    // The same one again keeps the operation; none chosen ends it.
+    MVAnnotWriterView *writer = ctrl->annotWriterView();
+    v.open.controller->commentSelectedChangeComments(nullptr, {annot});
+    EXPECT_EQ(ctrl->annotWriterView(), writer);
+    v.open.controller->commentSelectedChangeComments(nullptr, {});
+    EXPECT_FALSE(ctrl->hasOperation());
+}
+
 TEST(WriterEditorTest, LineMeasureFollowsTheGlyphWalk)
 {
     const QFont font = MVEditorTextView::fontNamedSize(QStringLiteral("Helvetica"), 12);
