@@ -50,6 +50,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QThread>
 #include <QVBoxLayout>
 
 MVDocumentViewController::MVDocumentViewController(const std::shared_ptr<MVDocument> &document)
@@ -351,8 +352,15 @@ void MVDocumentViewController::closeDocument()
     m_document.reset();
 }
 
-void MVDocumentViewController::pdfDocumentDocumentWillSave(GXPDFDocument *, std::nullptr_t)
+void MVDocumentViewController::pdfDocumentDocumentWillSave(GXPDFDocument *document, std::nullptr_t)
 {
+    // A save on a worker thread waits while the main thread commits the editors.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this, document] { pdfDocumentDocumentWillSave(document, nullptr); },
+            Qt::BlockingQueuedConnection);
+        return;
+    }
     endWriterAndCallout(this);
     if (QWidget *w = window(); w && w->focusWidget())
         w->focusWidget()->clearFocus();

@@ -14,6 +14,9 @@
 
 #include <QFontMetricsF>
 
+#include <atomic>
+#include <thread>
+
 #include <QGraphicsTextItem>
 #include <QTest>
 
@@ -167,6 +170,32 @@ TEST(WriterEditorTest, DocumentViewActionsEndTheOperationWithTheTextCommitted)
             EXPECT_EQ(annot->contents(), QStringLiteral("Kept"));
         }
     }
+}
+
+TEST(WriterEditorTest, ASaveOnAWorkerThreadCommitsOnTheMainThreadFirst)
+{
+    ToolView v(tooltest::textPagePdf(0), 1, 0);
+    ASSERT_TRUE(v.ok());
+    MVAnnotWriterController *ctrl = v.open.controller->annotWriterCtrl();
+    const auto annot = createWriter(v, v.at(QPointF(100, 100)));
+    ASSERT_TRUE(annot);
+    endEvent(v.open.document);
+    QTest::keyClicks(ctrl->annotWriterView()->textView(), QStringLiteral("Threaded"));
+    const QString out = v.open.dir.filePath(QStringLiteral("threaded.pdf"));
+    std::atomic<bool> done = false;
+    bool saved = false;
+    std::thread saver([&] {
+        saved = v.open.document->saveToPathSecurityProgress(out, nullptr, nullptr);
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    saver.join();
+    ASSERT_TRUE(saved);
+    EXPECT_FALSE(ctrl->hasOperation());
+    const QList<QJsonObject> texts = tooltest::ofSubtype(annotfixture::annotDicts(out), "/FreeText");
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(tooltest::readableString(texts[0][QStringLiteral("/Contents")]), QStringLiteral("Threaded"));
 }
 
 TEST(WriterEditorTest, ChoosingOneInTheCommentListSelectsItInItsEditor)
