@@ -4,9 +4,7 @@
 
 #include "MVCalloutTextView.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QPainter>
-#include <QTextDocument>
 
 namespace {
 
@@ -79,25 +77,6 @@ void MVAnnotCalloutView::paintEvent(QPaintEvent *)
     p.translate(m_frame.topLeft() - QPointF(geometry().topLeft()));
     drawFrame(p);
     drawGraphic(p);
-    if (m_rotation != 0) {
-        // Turned text: laid out F.h wide for 90 and 270, then painted turned.
-        QTextDocument doc;
-        doc.setDocumentMargin(0);
-        doc.setDefaultFont(m_textView->font());
-        doc.setPlainText(m_textView->toPlainText());
-        const bool vertical = m_rotation == 90 || m_rotation == 270;
-        doc.setTextWidth(vertical ? m_F.height() : m_F.width());
-        p.save();
-        p.translate(m_F.center());
-        p.rotate(m_rotation);
-        const QSizeF size = vertical ? QSizeF(m_F.height(), m_F.width()) : m_F.size();
-        p.translate(-size.width() / 2, -size.height() / 2);
-        QAbstractTextDocumentLayout::PaintContext ctx;
-        ctx.palette.setColor(QPalette::Text, m_textColor);
-        ctx.clip = QRectF(QPointF(), size);
-        doc.documentLayout()->draw(&p, ctx);
-        p.restore();
-    }
     if (!isEditable() && !m_isCreating)
         drawDragHandle(p);
 }

@@ -40,9 +40,14 @@ MVAnnotCalloutView::MVAnnotCalloutView(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_textView = new MVCalloutTextView(this);
+    connect(m_textView, &MVEditorTextView::textDidChange, this, &MVAnnotCalloutView::textDidChange);
 }
 
-MVAnnotCalloutView::~MVAnnotCalloutView() = default;
+MVAnnotCalloutView::~MVAnnotCalloutView()
+{
+    if (m_grabbing)
+        releaseMouse();
+}
 
 MVAnnotCalloutView *MVAnnotCalloutView::initWithTextRegionTextFontArrowPointsBorderWidthRotate(
     const QRectF &textRegion, const QString &text, const QFont &font, const QList<QPointF> &arrowPoints,
@@ -67,13 +72,14 @@ MVAnnotCalloutView *MVAnnotCalloutView::initWithTextRegionTextFontArrowPointsBor
     v->m_textView->setFont(fontOrSystem(font));
     v->m_textView->setTextColor(Qt::black);
     v->m_textView->setAlignment(Qt::AlignLeft);
-    v->m_textView->setPlainText(text);
+    v->m_textView->setText(text);
     // The remainder keeps the rotation's sign; a negative one counts as
     // its positive equivalent (an annotation turned more than its page).
     int rr = rotate % 360;
     if (rr < 0)
         rr += 360;
     v->m_rotation = rr;
+    v->m_textView->setTextRotation(rr);
     v->m_borderWidth = b;
     v->m_handle = 13;
     v->setGeometry(frame.toAlignedRect());
@@ -98,9 +104,8 @@ MVAnnotCalloutView *MVAnnotCalloutView::calloutViewFontBorderWidthRotate(const Q
 
 void MVAnnotCalloutView::applyTextFrame()
 {
-    m_textView->setGeometry(m_F.toAlignedRect());
-    // Turned text is painted by this view (see paintEvent).
-    m_textView->setVisible(m_rotation == 0);
+    // The box may sit off whole pixels; the text view is placed as the frame is.
+    m_textView->setGeometry(m_F.translated(m_frame.topLeft() - QPointF(geometry().topLeft())).toAlignedRect());
     update();
 }
 
@@ -156,7 +161,6 @@ QFont MVAnnotCalloutView::font() const { return m_textView->font(); }
 void MVAnnotCalloutView::setFont(const QFont &font)
 {
     m_textView->setFont(font);
-    m_textView->document()->setDefaultFont(font);
     adaptiveInput();
 }
 
@@ -164,9 +168,6 @@ void MVAnnotCalloutView::setTextColor(const QColor &color)
 {
     m_textColor = color;
     m_textView->setTextColor(color);
-    QPalette pal = m_textView->palette();
-    pal.setColor(QPalette::Text, color);
-    m_textView->setPalette(pal);
 }
 
 void MVAnnotCalloutView::setBorderColor(const QColor &color)
@@ -211,11 +212,11 @@ void MVAnnotCalloutView::setOpacity(double opacity)
     update();
 }
 
-QString MVAnnotCalloutView::text() const { return m_textView->toPlainText(); }
+QString MVAnnotCalloutView::text() const { return m_textView->text(); }
 
 void MVAnnotCalloutView::setText(const QString &text)
 {
-    m_textView->setPlainText(text);
+    m_textView->setText(text);
     adaptiveInput();
 }
 
@@ -230,9 +231,28 @@ void MVAnnotCalloutView::updateDisplay()
     update();
 }
 
-bool MVAnnotCalloutView::isEditable() const { return !m_textView->isReadOnly(); }
+void MVAnnotCalloutView::scaleBy(double k)
+{
+    if (k <= 0 || k == 1)
+        return;
+    // Everything on the page scales; the room for the handles does not.
+    const QPointF o = m_frame.topLeft();
+    const QPointF S = (m_S + o) * k, K = (m_K + o) * k, E = (m_E + o) * k;
+    const QRectF F = m_F.translated(o);
+    const QRectF U = calloutRegion();
+    m_frame = stretchRectOffset(QRectF(U.topLeft() * k, U.size() * k), kHandleRoom);
+    const QPointF n = m_frame.topLeft();
+    m_S = S - n, m_K = K - n, m_E = E - n;
+    m_F = QRectF(F.topLeft() * k - n, F.size() * k);
+    m_borderWidth *= k;
+    QFont f = m_textView->font();
+    f.setPointSizeF(f.pointSizeF() * k);
+    m_textView->setFont(f);
+    setGeometry(m_frame.toAlignedRect());
+    applyTextFrame();
+}
 
-void MVAnnotCalloutView::setEditable(bool editable) { m_textView->setReadOnly(!editable); }
+bool MVAnnotCalloutView::isEditable() const { return m_textView->isEditable(); }
 
 // ---- pure geometry ----
 
@@ -355,12 +375,12 @@ double MVAnnotCalloutView::currentKneeLength(int side) const
 double MVAnnotCalloutView::heightOfLines() const
 {
     const double lh = lineHeightOf(m_textView->font());
-    if (m_textView->toPlainText().isEmpty())
+    if (m_textView->text().isEmpty())
         return lh;
     QTextDocument doc;
     doc.setDocumentMargin(0);
     doc.setDefaultFont(m_textView->font());
-    doc.setPlainText(m_textView->toPlainText());
+    doc.setPlainText(m_textView->text());
     const bool vertical = m_rotation == 90 || m_rotation == 270;
     doc.setTextWidth(vertical ? m_F.height() : m_F.width());
     const QRectF last = doc.documentLayout()->blockBoundingRect(doc.lastBlock());

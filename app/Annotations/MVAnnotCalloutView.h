@@ -17,6 +17,7 @@
 #include <QRectF>
 #include <QWidget>
 
+class MVAnnotCalloutViewDelegate;
 class MVCalloutTextView;
 class QMouseEvent;
 
@@ -63,10 +64,28 @@ public:
     Qt::Alignment alignment() const;
     void setAlignment(Qt::Alignment alignment);
     void updateDisplay();
+    // Everything at a new display scale: frame, box, leader, border width and font, by the factor.
+    void scaleBy(double factor);
     bool isCreating() const { return m_isCreating; }
-    void setIsCreating(bool creating) { m_isCreating = creating; }
+    // Leaving the state lets the pointer go.
+    void setIsCreating(bool creating);
     bool isEditable() const;
+    // Editable: the text takes the keyboard and the pointer is not tracked.
+    // Not editable: the view tracks the pointer and takes the keys, passing
+    // on those it does not use.
     void setEditable(bool editable);
+
+    // ---- interaction ----
+    MVAnnotCalloutViewDelegate *delegate() const { return m_delegate; }
+    void setDelegate(MVAnnotCalloutViewDelegate *delegate) { m_delegate = delegate; }
+    // While creating: the view holds the pointer from now on (or from the
+    // first move over it once no button is down) and the box follows it.
+    void trackPointerWhileCreating();
+    // True for a double click: a second click within 0.4 s of the last press
+    // after a single one, by the events' time stamps.
+    bool countOfClick(QMouseEvent *event);
+    int handle() const { return m_handle; }
+    quint64 mouseDownCount() const { return m_mouseDownCount; }
     // The text's turn, 0, 90, 180 or 270 (a negative remainder counts as its positive equivalent).
     int textRotation() const { return m_rotation; }
     MVCalloutTextView *textView() const { return m_textView; }
@@ -120,9 +139,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     explicit MVAnnotCalloutView(QWidget *parent);
+    void textDidChange();
+    // A point of an event in the view's own coordinates (the frame may sit off whole pixels).
+    QPointF viewPoint(const QMouseEvent *event) const;
+    void moveFrameBy(const QPointF &delta);
+    void endCreating(QMouseEvent *event);
     void applyTextFrame();
     void drawFrame(QPainter &painter);
     void drawGraphic(QPainter &painter);
@@ -144,4 +172,9 @@ private:
     int m_handle = 13;
     QPointF m_mouseDownOffset;
     QPointF m_mouseDownPosition;
+    quint64 m_mouseDownCount = 0;
+    double m_mouseDownTime = -1;
+    bool m_pressed = false;
+    bool m_grabbing = false;
+    MVAnnotCalloutViewDelegate *m_delegate = nullptr;
 };

@@ -3,6 +3,10 @@
 
 #include "MVAnnotationModeEventHandler.h"
 
+#include "MVAnnotCalloutController.h"
+#include "MVAnnotTextBoxController.h"
+#include "MVAnnotWriterController.h"
+
 #include "GXPDFDocSecurity.h"
 #include "GXPDFPage.h"
 #include "GXPDFPageAnnot.h"
@@ -96,7 +100,7 @@ void MVAnnotationModeEventHandler::pageViewMouseMovedForAnnotationMode_ShowAnnot
         if (!under && pageView->selectedAnnotViews().isEmpty() && selector &&
             selector->textExistAtPointPageView(at, pageView))
             MVCursors::setCursorWithName(MVPDF_CURSPR_SYSTEM_IBeamCursor);
-        else if (c->graphicSeletion()) // (not while the text box editor edits)
+        else if (c->graphicSeletion() && !(c->textBoxCtrl() && c->textBoxCtrl()->isEditing()))
             c->graphicSeletion()->mouseMovePageView(e, pageView);
         updateRedactOverlays(pageView, under);
     } else if (type == 1) {
@@ -272,7 +276,10 @@ void MVAnnotationModeEventHandler::pageViewKeyDownForAnnotationMode_ShowAnnotPag
     center->setHandleType(0);
     center->setHandleObject(-1);
     center->endStatusGroup();
-    // (The typewriter and callout editors end their operations here.)
+    if (MVAnnotWriterController *writer = c->annotWriterCtrl(); writer && writer->hasOperation())
+        writer->endOperation();
+    if (MVAnnotCalloutController *callout = c->annotCalloutCtrl(); callout && callout->hasOperation())
+        callout->endOperation();
     c->removeAllPageViewSelectedAnnotViews();
     c->resetCommentToolView({});
     pageView->update();
@@ -311,7 +318,13 @@ void MVAnnotationModeEventHandler::pageViewRightMouseDownForAnnotationMode_ShowA
     c->removeAllPageViewSelectedAnnotViews();
     if (MVAnnotBaseView *under = pageView->annotViewAtPoint(pointIn(pageView, e)))
         pageView->addSelectedAnnotView(under);
-    // (A callout or typewriter alone selected: its editor starts editing here.)
+    if (const QList<MVAnnotBaseView *> selected = pageView->selectedAnnotViews(); selected.size() == 1) {
+        MVAnnotBaseView *only = selected.first();
+        if (kindOf(only) == GXPDFPageAnnotKindCallout && c->annotCalloutCtrl())
+            c->annotCalloutCtrl()->startEditOperatePageView(only->pdfPageAnnot(), pageView);
+        else if (kindOf(only) == GXPDFPageAnnotKindTypewriter && c->annotWriterCtrl())
+            c->annotWriterCtrl()->startEditOperatePageView(only->pdfPageAnnot(), pageView);
+    }
     c->updateCommentListView();
     pageView->update();
     popUpMenu(c, pageView, e, true);

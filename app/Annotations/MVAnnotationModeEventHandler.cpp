@@ -1,5 +1,9 @@
 #include "MVAnnotationModeEventHandler.h"
 
+#include "MVAnnotCalloutController.h"
+#include "MVAnnotTextBoxController.h"
+#include "MVAnnotWriterController.h"
+
 #include "GXPDFHeapLog.h"
 #include "GXPDFPage.h"
 #include "GXPDFPageAnnot.h"
@@ -145,7 +149,7 @@ void MVAnnotationModeEventHandler::pageViewMouseDownForAnnotationMode_ShowAnnotP
         return;
     endOpenGestures(c);
     s_mouseDownPoint = pointIn(pageView, e);
-    // (The in-place editors end here.)
+    c->endAnnotEditors();
     if (MVTextSelector *selector = c->textSelector(); selector && selector->graphicObject()) {
         selector->reset();
         pageView->update();
@@ -274,13 +278,24 @@ void MVAnnotationModeEventHandler::selectionDidEnd(Controller *c, Pages *p, MVPa
             MVAnnotLinkController::shareHyperLinkEditor()->showModifyLinkPanel(pageView);
         break;
     case GXPDFPageAnnotKindFreeText:
-        // (Double click: the text box editor edits the annotation.)
+        if (doubleClick && c->textBoxCtrl())
+            c->textBoxCtrl()->editTextBoxAnnot(pageView);
         break;
     case GXPDFPageAnnotKindCallout:
-        // (The callout editor: select on a single click, edit on a double click.)
+        if (MVAnnotCalloutController *callout = c->annotCalloutCtrl()) {
+            if (doubleClick)
+                callout->startEditOperatePageView(selected.first()->pdfPageAnnot(), pageView);
+            else
+                callout->startSelectOperatePageView(selected.first()->pdfPageAnnot(), pageView);
+        }
         break;
     case GXPDFPageAnnotKindTypewriter:
-        // (The typewriter editor: select on a single click, edit on a double click.)
+        if (MVAnnotWriterController *writer = c->annotWriterCtrl()) {
+            if (doubleClick)
+                writer->startEditOperatePageView(selected.first()->pdfPageAnnot(), pageView);
+            else
+                writer->startSelectOperatePageView(selected.first()->pdfPageAnnot(), pageView);
+        }
         break;
     default:
         if (doubleClick)
@@ -338,9 +353,23 @@ void MVAnnotationModeEventHandler::creationMouseDown(Controller *c, MVPageView *
     };
     switch (kind) {
     case GXPDFPageAnnotKindCallout:
-    case GXPDFPageAnnotKindTypewriter:
-        // (Made by their in-place editors, from the press point.)
+    case GXPDFPageAnnotKindTypewriter: {
+        // Their in-place editors add them, from the press point; no tracking.
+        MVAnnotBaseView *view = c->createAnnotKind(pageView, kind);
+        if (!view || !view->pdfPageAnnot())
+            return;
+        if (view->graphicObject())
+            view->graphicObject()->setComplete(true);
+        view->pdfPageAnnot()->openUndoRedo();
+        if (kind == GXPDFPageAnnotKindCallout) {
+            if (MVAnnotCalloutController *callout = c->annotCalloutCtrl())
+                callout->startCreateOperatePositionPageView(view->pdfPageAnnot(), s_mouseDownPoint, pageView);
+        } else if (MVAnnotWriterController *writer = c->annotWriterCtrl()) {
+            writer->startCreateOperatePositionPageView(view->pdfPageAnnot(), s_mouseDownPoint, pageView);
+        }
+        c->resetCommentToolView({view});
         return;
+    }
     case GXPDFPageAnnotKindHighlight:
     case GXPDFPageAnnotKindUnderline:
     case GXPDFPageAnnotKindStrikeOut: {

@@ -1,21 +1,12 @@
 #pragma once
 // The text of a callout box: frameless and transparent, drawn over the box
-// its callout view paints.
+// its callout view paints. While not editable, presses and drags on it are
+// the callout view's.
 
-#include <QTextEdit>
+#include "MVEditorTextView.h"
 
-class MVCalloutTextView : public QTextEdit {
+class MVCalloutTextView : public MVEditorTextView {
     Q_OBJECT
 public:
-    explicit MVCalloutTextView(QWidget *parent = nullptr) : QTextEdit(parent)
-    {
-        setFrameShape(QFrame::NoFrame);
-        setAcceptRichText(false);
-        setAttribute(Qt::WA_TranslucentBackground);
-        viewport()->setAutoFillBackground(false);
-        setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        document()->setDocumentMargin(0);
-    }
+    explicit MVCalloutTextView(QWidget *parent = nullptr) : MVEditorTextView(parent) {}
 };

@@ -11,7 +11,10 @@
 #include "GXPDFPageAnnot.h"
 #include "GXPDFPageAnnots.h"
 #include "MVAnnotBaseView.h"
+#include "MVAnnotCalloutController.h"
+#include "MVAnnotTextBoxController.h"
 #include "MVAnnotTextMarkup.h"
+#include "MVAnnotWriterController.h"
 #include "MVAnnotationModeEventHandler.h"
 #include "MVAnnotItemController.h"
 #include "MVCommentViewController.h"
@@ -54,6 +57,22 @@ void MVDocumentViewController::initAnnotTool()
         m_graphicEraser = std::make_shared<MVGraphicEraser>();
     if (!pageEventHandler(MVPageEventFamily::Annotation))
         setPageEventHandler(MVPageEventFamily::Annotation, std::make_shared<MVAnnotationModeEventHandler>());
+    if (!m_textBoxCtrl)
+        m_textBoxCtrl = std::make_shared<MVAnnotTextBoxController>();
+    if (!m_annotWriterCtrl)
+        m_annotWriterCtrl = std::make_shared<MVAnnotWriterController>();
+    if (!m_annotCalloutCtrl)
+        m_annotCalloutCtrl = std::make_shared<MVAnnotCalloutController>();
+}
+
+void MVDocumentViewController::endAnnotEditors()
+{
+    if (m_textBoxCtrl && m_textBoxCtrl->isEditing())
+        m_textBoxCtrl->exitTextBoxEditMode();
+    if (m_annotWriterCtrl && m_annotWriterCtrl->hasOperation())
+        m_annotWriterCtrl->endOperation();
+    if (m_annotCalloutCtrl && m_annotCalloutCtrl->hasOperation())
+        m_annotCalloutCtrl->endOperation();
 }
 
 MVAnnotItemController *MVDocumentViewController::annotItemController() const
@@ -200,6 +219,7 @@ void MVDocumentViewController::updateCommentListView()
 // so that a long document makes no view for it.
 void MVDocumentViewController::removeAllPageViewSelectedAnnotViews()
 {
+    endAnnotEditors();
     if (!m_pageViewController)
         return;
     MVPageListView *list = m_pageViewController->pageListView();
@@ -285,6 +305,7 @@ void MVDocumentViewController::resetAnnotMode()
         }
         m_graphicDraw->setCurrentGraphic(nullptr);
     }
+    endAnnotEditors();
     if (MVPageView *focus = list ? list->existingPageViewAtIndex(list->indexOfFocusPageView()) : nullptr)
         focus->update();
 }

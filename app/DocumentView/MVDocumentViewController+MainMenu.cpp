@@ -11,6 +11,8 @@
 #include "MVLocalization.h"
 #include "MVStatusCenter.h"
 #include "MVFinder.h"
+#include "MVAnnotCalloutController.h"
+#include "MVAnnotWriterController.h"
 #include "MVPageViewController.h"
 #include "UndoManager.h"
 
@@ -142,7 +144,10 @@ void MVDocumentViewController::undo(QAction *)
     auto document = m_document.lock();
     if (!document)
         return;
-    // Typewriter and callout editors end their operation here once they exist.
+    if (m_annotWriterCtrl && m_annotWriterCtrl->hasOperation())
+        m_annotWriterCtrl->endOperation();
+    if (m_annotCalloutCtrl && m_annotCalloutCtrl->hasOperation())
+        m_annotCalloutCtrl->endOperation();
     cocoa::UndoManager *manager = document->undoManager();
     GXPDFHeapLog::info(18, QStringLiteral("Undo"), QVariant::fromValue(quintptr(manager)));
     if (manager->canUndo())

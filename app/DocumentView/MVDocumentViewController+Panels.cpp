@@ -5,6 +5,8 @@
 #include "MVDocumentViewController.h"
 
 #include "MVAnnotBaseView.h"
+#include "MVAnnotCalloutController.h"
+#include "MVAnnotWriterController.h"
 #include "MVBookmarkViewController.h"
 #include "MVCommentViewController.h"
 #include "MVDocument.h"
@@ -80,6 +82,29 @@ void MVDocumentViewController::commentSelectedChangeComments(MVCommentViewContro
     }
     if (onePage >= 0 && samePage)
         m_pageViewController->jumpToPointedPageView(onePage);
+    // One typewriter text or callout chosen opens in its editor, selected.
+    const std::shared_ptr<GXPDFPageAnnot> one = annots.size() == 1 ? annots.first() : nullptr;
+    auto editedBy = [&one](const std::shared_ptr<GXPDFPageAnnot> &held) {
+        return held && one && (held == one || (held->ID() != 0 && held->ID() == one->ID()));
+    };
+    MVPageView *onePageView =
+        one && one->pdfPage() ? m_pageViewController->pageViewAtIndex(one->pdfPage()->pageNum() - 1) : nullptr;
+    if (m_annotWriterCtrl) {
+        if (one && one->kind() == GXPDFPageAnnotKindTypewriter && onePageView) {
+            if (!(m_annotWriterCtrl->hasOperation() && editedBy(m_annotWriterCtrl->pdfPageAnnot())))
+                m_annotWriterCtrl->startSelectOperatePageView(one, onePageView);
+        } else if (m_annotWriterCtrl->hasOperation()) {
+            m_annotWriterCtrl->endOperation();
+        }
+    }
+    if (m_annotCalloutCtrl) {
+        if (one && one->kind() == GXPDFPageAnnotKindCallout && onePageView) {
+            if (!(m_annotCalloutCtrl->hasOperation() && editedBy(m_annotCalloutCtrl->pdfPageAnnot())))
+                m_annotCalloutCtrl->startSelectOperatePageView(one, onePageView);
+        } else if (m_annotCalloutCtrl->hasOperation()) {
+            m_annotCalloutCtrl->endOperation();
+        }
+    }
 }
 
 void MVDocumentViewController::commentRemovePageSelectedAnnots(MVCommentViewController *)

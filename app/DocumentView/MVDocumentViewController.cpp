@@ -2,6 +2,8 @@
 
 #include "MVGraphicDrawing.h"
 #include "MVPageViewAnnotStamp.h"
+#include "MVAnnotCalloutController.h"
+#include "MVAnnotWriterController.h"
 #include "MVStampWindowController.h"
 #include "MVTextSelector.h"
 
@@ -48,6 +50,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QThread>
 #include <QVBoxLayout>
 
 MVDocumentViewController::MVDocumentViewController(const std::shared_ptr<MVDocument> &document)
@@ -313,6 +316,17 @@ void MVDocumentViewController::clickEncrytionInputBtn()
     }
 }
 
+namespace {
+// Saving and closing commit the typewriter and callout editors.
+void endWriterAndCallout(MVDocumentViewController *controller)
+{
+    if (MVAnnotWriterController *writer = controller->annotWriterCtrl(); writer && writer->hasOperation())
+        writer->endOperation();
+    if (MVAnnotCalloutController *callout = controller->annotCalloutCtrl(); callout && callout->hasOperation())
+        callout->endOperation();
+}
+} // namespace
+
 void MVDocumentViewController::closeDocument()
 {
     auto document = m_document.lock();
@@ -320,6 +334,7 @@ void MVDocumentViewController::closeDocument()
         GXPDFHeapLog::info(0, QStringLiteral("Close Document"), document->filePath());
     if (QWidget *w = window(); w && w->focusWidget())
         w->focusWidget()->clearFocus();
+    endWriterAndCallout(this);
     exitFullScreen();
     // No request of a panel may run against a closed document.
     for (MVViewController *panel : {static_cast<MVViewController *>(m_thumbnailViewController.get()),
@@ -337,9 +352,16 @@ void MVDocumentViewController::closeDocument()
     m_document.reset();
 }
 
-void MVDocumentViewController::pdfDocumentDocumentWillSave(GXPDFDocument *, std::nullptr_t)
+void MVDocumentViewController::pdfDocumentDocumentWillSave(GXPDFDocument *document, std::nullptr_t)
 {
-    // Pending edits of the tools end here once the tools exist.
+    // A save on a worker thread waits while the main thread commits the editors.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this, document] { pdfDocumentDocumentWillSave(document, nullptr); },
+            Qt::BlockingQueuedConnection);
+        return;
+    }
+    endWriterAndCallout(this);
     if (QWidget *w = window(); w && w->focusWidget())
         w->focusWidget()->clearFocus();
 }
@@ -466,7 +488,13 @@ void MVDocumentViewController::setShowOrHideAnnotation(bool show)
     if (!document)
         return;
     document->setRenderContentKind(show ? 5 : 1);
-    // Hiding ends what the annotation tools have under way once they exist.
+    if (show)
+        return;
+    endAnnotEditors();
+    if (MVPageView *focus = focusPageView())
+        focus->removeAllSelectedAnnotViews();
+    resetCommentToolView({});
+    collapseAll(nullptr);
 }
 
 bool MVDocumentViewController::showOrHideAnnotation() const

@@ -322,6 +322,9 @@ public:
     void clearDirectingAreaDrawing(MVPageView *pageView);
     // Finishes a polygon under way and ends what the tools hold.
     void resetAnnotMode();
+    // Ends the in-place text editors (text box, typewriter, callout); each
+    // commits what it holds.
+    void endAnnotEditors();
     // Before a status change (the new status), and with none after focus
     // and zoom changes.
     void updateAnnotMode(const std::shared_ptr<MVStatus> &newStatus);

@@ -1,0 +1,62 @@
+#pragma once
+// What the in-place text editors of annotations share: the document's right
+// to change comments, the display scale, the page's list, and the tool that
+// returns to selection once a creation ends.
+
+#include "GXPDFDocument.h"
+#include "GXPDFPage.h"
+#include "GXPDFPageAnnot.h"
+#include "GXPDFPageAnnots.h"
+#include "MVDefaultDataManager.h"
+#include "MVStatusCenter.h"
+
+#include <memory>
+
+namespace MVAnnotEditing {
+
+// Bit 0x20 of the status flag: comments may be changed.
+inline bool canChangeComments() { return (MVStatusCenter::share()->statusFlag() & 0x20) != 0; }
+
+inline double displayScale(const std::shared_ptr<GXPDFPageAnnot> &annot)
+{
+    const auto &page = annot ? annot->pdfPage() : nullptr;
+    return page && page->pdfDocument() ? page->pdfDocument()->scale() : 1.0;
+}
+
+inline std::shared_ptr<GXPDFPageAnnots> pageAnnots(const std::shared_ptr<GXPDFPageAnnot> &annot)
+{
+    const auto &page = annot ? annot->pdfPage() : nullptr;
+    return page ? page->pdfPageAnnots() : nullptr;
+}
+
+// Whether the annotation is still among its page's annotations.
+inline bool isOnItsPage(const std::shared_ptr<GXPDFPageAnnot> &annot)
+{
+    auto list = pageAnnots(annot);
+    return list && list->annots().contains(annot);
+}
+
+// Rotation of the text on screen: the page's turn less the annotation's own.
+inline int textRotation(const std::shared_ptr<GXPDFPageAnnot> &annot)
+{
+    const auto &page = annot ? annot->pdfPage() : nullptr;
+    return (page ? page->rotate() : 0) - (annot ? annot->rotate() : 0);
+}
+
+// After a creation with the tool of the kind (status 1/1/49 + kind): the tool
+// stays when its defaults ask to go on adding, else selection returns.
+inline void finishCreationTool(quint32 kind)
+{
+    MVStatusCenter *center = MVStatusCenter::share();
+    if (center->mainMode() != 1 || center->handleType() != 1 || center->handleObject() != 49 + qint64(kind))
+        return;
+    const bool goOn =
+        MVDefaultDataManager::defaultManager()->readAnntoDefaultData(kind).value(MVInspectorContinueAppend).toBool();
+    center->beginStatusGroup();
+    center->setHandleType(goOn ? 1 : 0);
+    if (!goOn)
+        center->setHandleObject(-1);
+    center->endStatusGroup();
+}
+
+} // namespace MVAnnotEditing
