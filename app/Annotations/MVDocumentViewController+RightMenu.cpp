@@ -319,8 +319,11 @@ void MVDocumentViewController::addTextMarkupAnnot(qint64 kind)
     annot->setAnnotPoints(points);
     annot->setRect(MVGraphicComm::maxRectWithArrayPoints(rects));
     annot->setAuthor(MVPageView::annotationsAuthor());
-    if (panel)
-        annot->setColor(panel->color());
+    QColor color = panel ? panel->color() : QColor();
+    // A panel showing another kind has no markup colour: the kind's own default.
+    if (!color.isValid() || color.alpha() == 0)
+        color = MVDefaultDataManager::defaultManager()->readAnntoDefaultData(kind).value(MVInspectorColor).value<QColor>();
+    annot->setColor(color);
     addToPage(pageView, annot);
     pageView->update();
 }
@@ -397,7 +400,8 @@ bool MVDocumentViewController::statusDidChangedMarkupTool(MVStatusCenter *center
     const qint64 object = center->handleObject();
     if (center->mainMode() != 1 || center->handleType() != 1 || (object != 62 && object != 63 && object != 65))
         return false;
-    if (MVAnnotItemController *panel = annotItemController(); panel && center->currentStatus())
+    if (MVAnnotItemController *panel = annotItemController(); panel && center->currentStatus() &&
+                                                                center->currentStatus()->highlightColor().isValid())
         panel->setColor(center->currentStatus()->highlightColor());
     if (!m_textSelector || m_textSelector->selectedRects().isEmpty())
         return false;

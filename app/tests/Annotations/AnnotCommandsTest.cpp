@@ -99,6 +99,7 @@ TEST(AnnotCommandsTest, MarkupsAndLinksFromTheTextSelection)
             EXPECT_NEAR(r[0], 40, 2);
         } else {
             EXPECT_EQ(annotfixture::numbers(made[QStringLiteral("/QuadPoints")]).size(), 8 * pieces);
+            EXPECT_EQ(annotfixture::numbers(made[QStringLiteral("/C")]).size(), 3);
         }
     }
 }
