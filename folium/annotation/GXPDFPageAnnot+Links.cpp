@@ -195,7 +195,9 @@ void GXPDFPageAnnot::setReviewList(const std::optional<QList<std::shared_ptr<GXP
 
 std::shared_ptr<GXPDFPageAnnot> GXPDFPageAnnot::clone(const std::shared_ptr<GXPDFPage> &page)
 {
-    auto copy = Ref<nsVellum::IPDFPageAnnot>::adopt(pdfPageAnnot() ? pdfPageAnnot()->Clone() : nullptr);
+    // Made in the page's document, with appearances of its own.
+    nsVellum::IPDFDocPage *target = page ? page->pdfPageObject() : nullptr;
+    auto copy = Ref<nsVellum::IPDFPageAnnot>::adopt(pdfPageAnnot() ? pdfPageAnnot()->Clone(target) : nullptr);
     return copy ? wrap(copy.get(), page) : nullptr;
 }
 

@@ -209,13 +209,8 @@ IPDFPageAnnot *EnginePageAnnots::CreateAnnot(uint32_t kind)
     return owner ? new (std::nothrow) EnginePageAnnot(std::move(owner), m_page) : nullptr;
 }
 
-} // namespace nsVellum::engine
-
-namespace nsVellum {
-
-VELLUM_EXPORT IPDFPageAnnots *GetPdfPageAnnots(IPDFDocPage *page)
+AnnotObjectPtr pageObjectOf(IPDFDocPage *page)
 {
-    using namespace engine;
     EngineDocPage *enginePage = page ? EngineDocPage::from(page) : nullptr;
     if (!enginePage || !enginePage->isCurrent()) {
         setLastError(Result::InvalidArgument);
@@ -225,18 +220,26 @@ VELLUM_EXPORT IPDFPageAnnots *GetPdfPageAnnots(IPDFDocPage *page)
     fz_context *ctx = threadContext();
     if (!doc || !ctx)
         return nullptr;
-    AnnotObjectPtr pageObject;
-    {
-        auto guard = doc->lock();
-        pdf_obj *ref = nullptr;
-        pdf_document *pdf = doc->pdf();
-        const int num = enginePage->objectNumber();
-        fz_var(ref);
-        if (!fzGuard(ctx, [&] { ref = pdf_new_indirect(ctx, pdf, num, 0); }))
-            return nullptr;
-        pageObject = keepAnnotObject(doc, ref);
-        pdf_drop_obj(ctx, ref);
-    }
+    auto guard = doc->lock();
+    pdf_obj *ref = nullptr;
+    pdf_document *pdf = doc->pdf();
+    const int num = enginePage->objectNumber();
+    fz_var(ref);
+    if (!fzGuard(ctx, [&] { ref = pdf_new_indirect(ctx, pdf, num, 0); }))
+        return nullptr;
+    AnnotObjectPtr pageObject = keepAnnotObject(doc, ref);
+    pdf_drop_obj(ctx, ref);
+    return pageObject;
+}
+
+} // namespace nsVellum::engine
+
+namespace nsVellum {
+
+VELLUM_EXPORT IPDFPageAnnots *GetPdfPageAnnots(IPDFDocPage *page)
+{
+    using namespace engine;
+    AnnotObjectPtr pageObject = pageObjectOf(page);
     return pageObject ? new (std::nothrow) EnginePageAnnots(std::move(pageObject)) : nullptr;
 }
 

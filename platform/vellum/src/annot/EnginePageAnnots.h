@@ -18,7 +18,7 @@ public:
     bool SetReplies(IPDFReplyCollection *replies) override;
     IPDFReviewCollection *GetReviews() override;
     bool SetReviews(IPDFReviewCollection *reviews) override;
-    IPDFPageAnnot *Clone() override;
+    IPDFPageAnnot *Clone(IPDFDocPage *target) override;
 
     const AnnotObjectPtr &owner() const { return m_owner; }
     // What RemoveAnnot took out with the element, in /Annots order.
@@ -50,5 +50,8 @@ private:
     IPDFPageAnnot *newPlacement(int32_t index, IPDFPageAnnot *annot);
     AnnotObjectPtr m_page;
 };
+
+// The page dictionary of a current engine page; null (last error set) otherwise.
+AnnotObjectPtr pageObjectOf(IPDFDocPage *page);
 
 } // namespace nsVellum::engine
