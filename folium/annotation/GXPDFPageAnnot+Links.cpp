@@ -21,6 +21,7 @@
 
 #include "UndoManager.h"
 
+#include <vellum/AnnotCopy.h>
 #include <vellum/Ref.h>
 
 using nsVellum::Ref;
@@ -197,7 +198,8 @@ std::shared_ptr<GXPDFPageAnnot> GXPDFPageAnnot::clone(const std::shared_ptr<GXPD
 {
     // Made in the page's document, with appearances of its own.
     nsVellum::IPDFDocPage *target = page ? page->pdfPageObject() : nullptr;
-    auto copy = Ref<nsVellum::IPDFPageAnnot>::adopt(pdfPageAnnot() ? pdfPageAnnot()->Clone(target) : nullptr);
+    auto copy = Ref<nsVellum::IPDFPageAnnot>::adopt(pdfPageAnnot() ? nsVellum::ClonePdfPageAnnot(pdfPageAnnot(), target)
+                                                                     : nullptr);
     return copy ? wrap(copy.get(), page) : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include "DocTestSupport.h"
 
 #include "vellum/Annot.h"
+#include "vellum/AnnotCopy.h"
 #include "vellum/ColorSpaces.h"
 #include "vellum/Resources.h"
 
@@ -131,7 +132,7 @@ TEST(AnnotCopy, RestyledCopyLeavesTheOriginalAsItWas)
         ASSERT_TRUE(source.open(sourcePdf(), 1));
         ASSERT_TRUE(other.open(onePagePdf(), 0));
         Doc &target = c.otherDocument ? other : source;
-        auto copy = Ref<IPDFPageAnnot>::adopt(source.at(0)->Clone(target.page.get()));
+        auto copy = Ref<IPDFPageAnnot>::adopt(ClonePdfPageAnnot(source.at(0).get(), target.page.get()));
         ASSERT_TRUE(copy);
         EXPECT_NE(copy->GetID(), source.at(0)->GetID());
         auto placed = Ref<IPDFPageAnnot>::adopt(target.annots->AddAnnot(copy.get()));
@@ -162,7 +163,7 @@ TEST(AnnotCopy, CopiedAppearanceIsAStreamOfItsOwn)
 {
     Doc source;
     ASSERT_TRUE(source.open(sourcePdf(), 1));
-    auto copy = Ref<IPDFPageAnnot>::adopt(source.at(0)->Clone(nullptr));
+    auto copy = Ref<IPDFPageAnnot>::adopt(source.at(0)->Clone());
     ASSERT_TRUE(copy);
     ASSERT_TRUE(Ref<IPDFPageAnnot>::adopt(source.annots->AddAnnot(copy.get())));
     const QJsonObject objects = source.saved("copied.pdf");
@@ -182,10 +183,10 @@ TEST(AnnotCopy, LinkToAPageSurvivesTheRoundTripThroughAnotherDocument)
     Doc source, store;
     ASSERT_TRUE(source.open(sourcePdf(), 1));
     ASSERT_TRUE(store.open(onePagePdf(), 0));
-    auto kept = Ref<IPDFPageAnnot>::adopt(source.at(1)->Clone(store.page.get()));
+    auto kept = Ref<IPDFPageAnnot>::adopt(ClonePdfPageAnnot(source.at(1).get(), store.page.get()));
     ASSERT_TRUE(kept);
     ASSERT_EQ(kept->GetKind(), AnnotKind::Link);
-    auto back = Ref<IPDFPageAnnot>::adopt(kept->Clone(source.page.get()));
+    auto back = Ref<IPDFPageAnnot>::adopt(ClonePdfPageAnnot(kept.get(), source.page.get()));
     ASSERT_TRUE(back);
     ASSERT_TRUE(Ref<IPDFPageAnnot>::adopt(source.annots->AddAnnot(back.get())));
     ASSERT_TRUE(Ref<IPDFPageAnnot>::adopt(store.annots->AddAnnot(kept.get())));

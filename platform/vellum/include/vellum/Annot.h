@@ -25,7 +25,6 @@ class IPDFAction;
 class IPDFAdditionalActions;
 class IPDFDestination;
 class IPDFFileSpecification;
-class IPDFDocPage;
 
 using IPDFPointCollection = IPDFReadOnlyCollection<TPDFPoint<float>>;
 using IPDFPointsCollection = IPDFReadOnlyCollection<IPDFPointCollection *>;
@@ -370,9 +369,8 @@ public:
     virtual IPDFMarkupDesc *GetMarkupDesc() = 0;
     virtual IPDFAP *GetAP() = 0;
     virtual uint32_t GetKind() = 0;
-    // A copy of the dictionary in the same document, not placed on a page
-    // (/P, /Popup, /IRT, /Parent dropped), with its own copies of every
-    // stream and dictionary it refers to (appearances, actions).
+    // A copy of the dictionary (not placed on a page; /P, /Popup, /IRT,
+    // /Parent dropped).
     virtual IPDFAnnot *Clone() = 0;
     // 0-based index of the page in /P, or -1.
     virtual int32_t GetPageNumber() = 0;
@@ -474,11 +472,8 @@ public:
     virtual bool SetReplies(IPDFReplyCollection *replies) = 0;
     virtual IPDFReviewCollection *GetReviews() = 0;
     virtual bool SetReviews(IPDFReviewCollection *reviews) = 0;
-    // A copy as an element on no page (new reference), made in the document
-    // of target (any open document; null: this element's own) and sharing
-    // nothing with the original (see IPDFAnnot::Clone). Into another
-    // document a page named by the copy becomes the page of the same index.
-    virtual IPDFPageAnnot *Clone(IPDFDocPage *target) = 0;
+    // A copy of the dictionary as an element on no page (new reference).
+    virtual IPDFPageAnnot *Clone() = 0;
 };
 
 // A replace element: the caret is GetAnnot, the strike-out GetGroupAnnot.

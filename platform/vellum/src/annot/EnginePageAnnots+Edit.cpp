@@ -82,7 +82,7 @@ EnginePageAnnot *engineElement(IPDFPageAnnot *annot)
 
 } // namespace
 
-IPDFPageAnnot *EnginePageAnnot::Clone(IPDFDocPage *target)
+IPDFPageAnnot *EnginePageAnnot::cloneTo(IPDFDocPage *target)
 {
     AnnotObjectPtr page = target ? pageObjectOf(target) : m_page;
     if (!page)

@@ -1,5 +1,7 @@
 #include "EnginePageAnnots.h"
 
+#include "vellum/AnnotCopy.h"
+
 #include "page/EngineDocPage.h"
 
 #include <cstring>
@@ -241,6 +243,16 @@ VELLUM_EXPORT IPDFPageAnnots *GetPdfPageAnnots(IPDFDocPage *page)
     using namespace engine;
     AnnotObjectPtr pageObject = pageObjectOf(page);
     return pageObject ? new (std::nothrow) EnginePageAnnots(std::move(pageObject)) : nullptr;
+}
+
+VELLUM_EXPORT IPDFPageAnnot *ClonePdfPageAnnot(IPDFPageAnnot *annot, IPDFDocPage *target)
+{
+    auto *element = dynamic_cast<engine::EnginePageAnnot *>(annot);
+    if (!element) {
+        engine::setLastError(Result::InvalidArgument);
+        return nullptr;
+    }
+    return element->cloneTo(target);
 }
 
 } // namespace nsVellum
