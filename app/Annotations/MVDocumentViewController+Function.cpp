@@ -152,9 +152,11 @@ bool MVDocumentViewController::offsetAnnotPointsOffsize(const std::shared_ptr<GX
     const QRectF rect = annot->rect().translated(by);
     const quint32 kind = annot->kind();
     if (kind == GXPDFPageAnnotKindCallout) {
-        QList<QPointF> points = annot->calloutPoints();
-        for (QPointF &p : points)
-            p += by;
+        // The model's setter stores the points it is given in reverse order:
+        // hand them over reversed, so that the stored leader only moves.
+        QList<QPointF> points;
+        for (const QPointF &p : annot->calloutPoints())
+            points.prepend(p + by);
         const QRectF textRect = annot->calloutTextRect().translated(by);
         annot->beginUndoRedoGroup();
         annot->setRect(rect);

@@ -10,8 +10,6 @@
 #include "MVDocumentViewController.h"
 #include "MVDocumentWindowController.h"
 #include "MVLocalization.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
 
 #include "Application.h"
 #include "UndoManager.h"
@@ -152,12 +150,9 @@ void MVRemoveAnnotsWindowController::sheetDidEndReturnCode(int code)
         dialog->hide();
     if (code == 1)
         doDeleteAnnots();
-    MVDocumentViewController *controller = focusedDocumentViewController();
-    MVPageViewController *pages = controller ? controller->pageViewController() : nullptr;
-    MVPageView *current = pages ? pages->pageViewAtIndex(pages->indexOfFocusPageView()) : nullptr;
-    // The keys go back to the pages.
-    if (current && current->parentWidget())
-        current->parentWidget()->setFocus(Qt::OtherFocusReason);
+    // The keys go back to the pages: here the current page view takes them.
+    if (MVDocumentViewController *controller = focusedDocumentViewController())
+        controller->makePagesFirstResponder();
 }
 
 void MVRemoveAnnotsWindowController::doDeleteAnnots()
@@ -165,7 +160,8 @@ void MVRemoveAnnotsWindowController::doDeleteAnnots()
     MVDocumentViewController *controller = focusedDocumentViewController();
     auto document = controller ? controller->document() : nullptr;
     auto manager = document ? document->pageManager() : nullptr;
-    if (!manager || m_annotIndexes.isEmpty() || !MVStatusCenter::share()->currentStatus() || !MVAnnotPermission::canChangeAnnots())
+    const bool mayChange = MVStatusCenter::share()->currentStatus() && MVAnnotPermission::canChangeAnnots();
+    if (!manager || m_annotIndexes.isEmpty() || !mayChange)
         return;
     const bool all = m_annotIndexes.contains(kAllEntry);
     const bool shapes = m_annotIndexes.contains(kShapeEntry);

@@ -140,9 +140,12 @@ TEST(AnnotClipboardTest, PastesStepFiveDisplayUnitsAndMarkupsStayOnTheirText)
         for (const QJsonObject &h : highlights)
             expectNear(numbers(h.value("/QuadPoints")), {40, 262, 200, 262, 40, 248, 200, 248}, "highlight");
 
-        // One step per paste.
+        // One step per paste (saving ended the earlier ones).
+        controller->paste(nullptr);
+        endEvent(v.open.document);
+        EXPECT_EQ(v.list()->annots().size(), 10);
         v.undo()->undo();
-        EXPECT_EQ(v.list()->annots().size(), 6);
+        EXPECT_EQ(v.list()->annots().size(), 8);
         // A new copy starts the steps again.
         v.pageView()->removeAllSelectedAnnotViews();
         v.pageView()->addSelectedAnnotView(v.pageView()->annotView(original.first()));
@@ -233,7 +236,7 @@ TEST(AnnotClipboardTest, CopiesReachOtherPagesAndDocumentsAndOutliveTheirTab)
     const QList<QJsonObject> squares = annotsOfSubtype(kept, "/Square");
     ASSERT_EQ(squares.size(), 2) << "the original and the copy on page 2, no orphan";
     for (const QJsonObject &s : squares)
-        if (s.value("/P").toString() == "3 0 R") {
+        if (s.value("/P").toString() != "4 0 R") {
             EXPECT_EQ(s.value("/C"), originalBefore.value("/C"));
             EXPECT_EQ(s.value("/BS"), originalBefore.value("/BS"));
             EXPECT_EQ(s.value("/AP").toObject().value("/N"), originalBefore.value("/AP").toObject().value("/N"));
@@ -244,7 +247,7 @@ TEST(AnnotClipboardTest, CopiesReachOtherPagesAndDocumentsAndOutliveTheirTab)
     const QList<QJsonObject> restyled = annotsOfSubtype(elsewhere, "/Square");
     ASSERT_EQ(restyled.size(), 1);
     EXPECT_EQ(numbers(restyled.first().value("/C")), (QList<double>{1, 0, 0}));
-    EXPECT_EQ(restyled.first().value("/BS").toObject().value("/W").toDouble(), 6);
+    EXPECT_NEAR(restyled.first().value("/BS").toObject().value("/W").toDouble(), 6 / other->document->scale(), 0.01);
 
     // The source tab goes; its copies stay pasteable.
     source.reset();
@@ -273,13 +276,15 @@ TEST(AnnotClipboardTest, DeleteTakesTheSelectionsOfEveryPageInOneStep)
     endEvent(v.open.document);
     EXPECT_TRUE(v.pageView()->selectedAnnotViews().isEmpty());
     EXPECT_TRUE(second->selectedAnnotViews().isEmpty());
+    EXPECT_EQ(second->annotViews().size(), 0);
+    v.undo()->undo();
+    EXPECT_EQ(v.list()->annots().size(), 2);
+    EXPECT_EQ(second->pdfPage()->pdfPageAnnots()->annots().size(), 2);
+    v.undo()->redo();
     const QJsonObject saved = savedObjects(v.open.document, v.open.dir.filePath("deleted.pdf"));
     EXPECT_TRUE(annotsOfSubtype(saved, "/Square").isEmpty());
     EXPECT_TRUE(annotsOfSubtype(saved, "/Ink").isEmpty());
     EXPECT_EQ(annotsOfSubtype(saved, "/Text").size(), 1);
-    v.undo()->undo();
-    EXPECT_EQ(v.list()->annots().size(), 2);
-    EXPECT_EQ(second->pdfPage()->pdfPageAnnots()->annots().size(), 2);
     setTool(0, 0, -1);
 }
 
@@ -309,6 +314,8 @@ TEST(AnnotClipboardTest, RightsBarChangesAndTextCopyKeepsTheCache)
         ASSERT_TRUE(v.ok());
         setTool(1, 0, -1);
         MVDocumentViewController *controller = v.open.controller.get();
+        // The rights as the document window sets them.
+        controller->updateDocumentToolBar();
         EXPECT_EQ((MVStatusCenter::share()->statusFlag() & 0x20) != 0, c.changes);
         select(v.pageView(), {GXPDFPageAnnotKindSquare});
         controller->copy(nullptr);

@@ -5,6 +5,7 @@
 #include "../Toolbars/ToolbarTestSupport.h"
 #include "AnnotToolFixtures.h"
 
+#include "GXPDFPageManager.h"
 #include "MVPageListView.h"
 #include "MVRemoveAnnotsWindowController.h"
 
@@ -65,6 +66,9 @@ QByteArray kindsPdf()
 
 using Counts = std::map<QString, int>;
 
+// A click on the box's indicator, where a press always hits it.
+void tick(QCheckBox *box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2)); }
+
 const Counts kAllKinds = {{"/Text", 1},      {"/Link", 1},    {"/FreeText", 3},  {"/Line", 2},
                           {"/Square", 2},    {"/Circle", 1},  {"/Polygon", 2},   {"/PolyLine", 1},
                           {"/Highlight", 2}, {"/Underline", 1}, {"/StrikeOut", 1}, {"/Stamp", 1},
@@ -88,6 +92,15 @@ protected:
         controller->pageViewController()->pageViewAtIndex(0)->loadPageAnnots();
         return controller;
     }
+    // Annotations on the pages, as the model lists them.
+    int modelCount() const
+    {
+        int count = 0;
+        for (const auto &page : document->pageManager()->pages())
+            count += int(page->pdfPageAnnots()->annots().size());
+        return count;
+    }
+    // Saving ends the undo steps: after the undo checks.
     Counts savedCounts(const QString &name)
     {
         const QJsonObject objects = annottooltest::savedObjects(document, path(name));
@@ -114,7 +127,8 @@ TEST_F(RemoveAnnotsWindowTest, SheetOnTheMainWindowWithTwelveBoxesAndAllExcludin
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(cocoa::Application::isSheetShowing(sheet));
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(sheet->parentWidget()->window(), MVDocumentController::share()->currentDocumentWindowController()->window());
+    QWidget *main = MVDocumentController::share()->currentDocumentWindowController()->window();
+    EXPECT_EQ(sheet->parentWidget()->window(), main);
     EXPECT_TRUE(page->selectedAnnotViews().isEmpty()) << "selections are cleared before the sheet opens";
     const QStringList titles{"All",    "Highlight", "Strikethrough", "Underline",    "Shape", "Stamps",
                              "Pencil", "Callout",   "Text Box",      "Text Comment", "Link",  "Sticky Note"};
@@ -127,21 +141,23 @@ TEST_F(RemoveAnnotsWindowTest, SheetOnTheMainWindowWithTwelveBoxesAndAllExcludin
     }
     EXPECT_TRUE(remover.annotIndexes().isEmpty());
 
-    QTest::mouseClick(remover.kindBox(4), Qt::LeftButton);
-    QTest::mouseClick(remover.kindBox(0), Qt::LeftButton);
+    tick(remover.kindBox(4));
+    tick(remover.kindBox(0));
     EXPECT_FALSE(remover.kindBox(4)->isChecked()) << "All unticks the kinds";
     EXPECT_EQ(remover.annotIndexes(), QSet<qint64>{10000});
-    QTest::mouseClick(remover.kindBox(1), Qt::LeftButton);
+    tick(remover.kindBox(1));
     EXPECT_FALSE(remover.kindBox(0)->isChecked()) << "a kind unticks All";
     EXPECT_EQ(remover.annotIndexes(), QSet<qint64>{13});
 
+    const int before = modelCount();
     QTest::mouseClick(remover.okButton(), Qt::LeftButton);
     EXPECT_FALSE(sheet->isVisible());
-    EXPECT_EQ(savedCounts("highlights.pdf"), withoutKinds(kAllKinds, {"/Highlight"}));
+    EXPECT_EQ(modelCount(), before - 2);
     QCoreApplication::processEvents();
-    document->undoManager()->closeAutomaticGroup();
     document->undoManager()->undo();
-    EXPECT_EQ(savedCounts("undone.pdf"), kAllKinds) << "one Undo brings everything back";
+    EXPECT_EQ(modelCount(), before) << "one Undo brings everything back";
+    document->undoManager()->redo();
+    EXPECT_EQ(savedCounts("highlights.pdf"), withoutKinds(kAllKinds, {"/Highlight"}));
 }
 
 TEST_F(RemoveAnnotsWindowTest, EachChoiceRemovesItsKindsFromEveryPage)
@@ -169,11 +185,11 @@ TEST_F(RemoveAnnotsWindowTest, EachChoiceRemovesItsKindsFromEveryPage)
         MVRemoveAnnotsWindowController remover;
         remover.showRemoveWindow();
         for (int tag : c.ticks)
-            QTest::mouseClick(remover.kindBox(tag), Qt::LeftButton);
+            tick(remover.kindBox(tag));
         QTest::mouseClick(c.ok ? remover.okButton() : remover.cancelButton(), Qt::LeftButton);
+        EXPECT_EQ(page->window()->focusWidget(), controller->focusPageView()) << "the keys go back to the pages";
         EXPECT_EQ(savedCounts(QStringLiteral("left.pdf")), c.left);
         EXPECT_TRUE(page->selectedAnnotViews().isEmpty());
-        EXPECT_EQ(QApplication::focusWidget(), page->parentWidget()) << "the keys go back to the pages";
         MVDocumentController::destroyShared();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -189,7 +205,7 @@ TEST_F(RemoveAnnotsWindowTest, NothingGoesFromADocumentBarringChanges)
     ASSERT_TRUE(openKinds(in.readAll()));
     MVRemoveAnnotsWindowController remover;
     remover.showRemoveWindow();
-    QTest::mouseClick(remover.kindBox(0), Qt::LeftButton);
+    tick(remover.kindBox(0));
     QTest::mouseClick(remover.okButton(), Qt::LeftButton);
     EXPECT_EQ(savedCounts(QStringLiteral("kept.pdf")), kAllKinds);
 }

@@ -110,8 +110,9 @@ Ref<IPDFColor> red()
 void restyle(IPDFPageAnnot *copy, IPDFDocument *doc)
 {
     auto ap = Ref<IPDFAP>::adopt(Ref<IPDFAnnot>::adopt(copy->GetAnnot())->GetAP());
-    ASSERT_TRUE(ap->SetColor(red().get()));
-    ASSERT_TRUE(Ref<IPDFBorderStyleDesc>::adopt(ap->GetBorderStyleDesc())->SetBorderWidth(5));
+    auto border = Ref<IPDFBorderDesc>::adopt(ap->GetBorderDesc());
+    ASSERT_TRUE(border->SetStrokeColor(red().get()));
+    ASSERT_TRUE(Ref<IPDFBorderStyleDesc>::adopt(border->GetBorderStyleDesc())->SetBorderWidth(5));
     auto resources = Ref<IPDFDocResources>::adopt(GetPdfDocResources(doc));
     auto form = Ref<IPDFForm>::adopt(resources->AddForm({0, 50, 0, 50}));
     auto appearance = Ref<IPDFAppearance>::adopt(ap->GetAppearance());
