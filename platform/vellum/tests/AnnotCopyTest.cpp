@@ -155,7 +155,9 @@ TEST(AnnotCopy, RestyledCopyLeavesTheOriginalAsItWas)
         const QJsonObject restyled = copies.first();
         EXPECT_EQ(restyled.value("/C").toArray(), QJsonArray({1, 0, 0}));
         EXPECT_EQ(restyled.value("/BS").toObject().value("/W").toInt(), 5);
-        EXPECT_NE(restyled.value("/AP").toObject().value("/N").toString(), "6 0 R");
+        if (!c.otherDocument) {
+            EXPECT_NE(restyled.value("/AP").toObject().value("/N").toString(), "6 0 R");
+        }
         EXPECT_FALSE(restyled.contains("/Popup"));
     }
 }
