@@ -1,7 +1,7 @@
 // Cut, copy, paste, delete and the selections, dispatched by tool mode, with
 // the rules that enable them; and the general commands of the context menus.
-// The annotation, field and paragraph variants come with their tools: until
-// then those branches only write the log line.
+// The field and paragraph variants come with their tools: until then those
+// branches only write the log line.
 
 #include "MVDocumentViewController.h"
 
@@ -35,6 +35,11 @@ bool pageHasAnnotViews(MVPageView *pageView)
     return pageView && pageView->pdfPage() && !pageView->pdfPage()->pageAnnots().isEmpty();
 }
 
+bool pageHasSelectedAnnotViews(MVPageView *pageView)
+{
+    return pageView && !pageView->selectedAnnotViews().isEmpty();
+}
+
 } // namespace
 
 MVPageView *MVDocumentViewController::focusPageView() const
@@ -62,8 +67,9 @@ bool MVDocumentViewController::isCopyEnabled() const
 {
     const qint64 mode = mainMode();
     if (isCommentOrLinkMode(mode)) {
-        // Selected annotation views come with the annotation tools. Text
-        // leaves only where the document allows copying.
+        if (pageHasSelectedAnnotViews(focusPageView()))
+            return true;
+        // Text leaves only where the document allows copying.
         auto document = m_document.lock();
         auto security = document ? document->docSecurity() : nullptr;
         return !m_textSelector->selectedRects().isEmpty() && (!security || security->canCopy());
@@ -74,12 +80,14 @@ bool MVDocumentViewController::isCopyEnabled() const
 
 bool MVDocumentViewController::isCutEnable() const
 {
-    // Modes 1 and 4: selected annotation views; 2: a selected text range; 3:
-    // selected fields. None exists before the tools do.
-    return false;
+    // Mode 2 (a selected text range) and 3 (selected fields) come with their tools.
+    return isCommentOrLinkMode(mainMode()) && pageHasSelectedAnnotViews(focusPageView());
 }
 
-bool MVDocumentViewController::isDeleteEnabled() const { return false; }
+bool MVDocumentViewController::isDeleteEnabled() const
+{
+    return isCommentOrLinkMode(mainMode()) && pageHasSelectedAnnotViews(focusPageView());
+}
 
 bool MVDocumentViewController::isSelectAllEnabled() const
 {
@@ -104,6 +112,8 @@ bool MVDocumentViewController::isPasteEnable() const
 void MVDocumentViewController::cut(QAction *)
 {
     GXPDFHeapLog::info(18, QStringLiteral("Cut"), QVariant());
+    if (isCommentOrLinkMode(mainMode()))
+        cutForAnnot();
 }
 
 void MVDocumentViewController::copy(QAction *)
@@ -112,8 +122,10 @@ void MVDocumentViewController::copy(QAction *)
     if (!isCommentOrLinkMode(mainMode()))
         return;
     const QString text = m_textSelector->selectedString();
-    if (text.isEmpty())
-        return; // the annotation tools copy their selection here
+    if (text.isEmpty()) {
+        copyForAnnot();
+        return;
+    }
     auto document = m_document.lock();
     auto security = document ? document->docSecurity() : nullptr;
     if (security && !security->canCopy())
@@ -125,11 +137,15 @@ void MVDocumentViewController::copy(QAction *)
 void MVDocumentViewController::paste(QAction *)
 {
     GXPDFHeapLog::info(18, QStringLiteral("Paste"), QVariant());
+    if (isCommentOrLinkMode(mainMode()))
+        pasteForAnnot();
 }
 
 void MVDocumentViewController::delete_(QAction *)
 {
     GXPDFHeapLog::info(18, QStringLiteral("Delete"), QVariant());
+    if (isCommentOrLinkMode(mainMode()))
+        deleteForAnnot();
 }
 
 void MVDocumentViewController::selectAll(QAction *)
@@ -137,8 +153,10 @@ void MVDocumentViewController::selectAll(QAction *)
     GXPDFHeapLog::info(18, QStringLiteral("Select All"), QVariant());
     if (!isCommentOrLinkMode(mainMode()))
         return;
-    if (m_textSelector->selectedString().isNull())
-        return; // the annotation tools select every annotation here
+    if (m_textSelector->selectedString().isNull()) {
+        selectAllForAnnot();
+        return;
+    }
     if (MVPageView *pageView = focusPageView())
         m_textSelector->selectAll(pageView);
 }
@@ -146,6 +164,8 @@ void MVDocumentViewController::selectAll(QAction *)
 void MVDocumentViewController::deselectAll(QAction *)
 {
     GXPDFHeapLog::info(18, QStringLiteral("Deselect All"), QVariant());
+    if (isCommentOrLinkMode(mainMode()))
+        deselectAllForAnnot();
 }
 
 void MVDocumentViewController::toggleEditTextOrImage(QAction *)

@@ -21,10 +21,6 @@
 #include "GXPDFPageAnnot.h"
 #include "GXPDFPageAnnots.h"
 
-#include "UndoManager.h"
-
-#include <map>
-
 void MVDocumentViewController::bookmarkSelectedChangeBookmark(MVBookmarkViewController *,
                                                               const std::shared_ptr<GXPDFBookmarkItem> &bookmark)
 {
@@ -107,24 +103,4 @@ void MVDocumentViewController::commentSelectedChangeComments(MVCommentViewContro
     }
 }
 
-void MVDocumentViewController::commentRemovePageSelectedAnnots(MVCommentViewController *)
-{
-    auto document = m_document.lock();
-    if (!document || !m_pageViewController || !m_pageViewController->pageListView())
-        return;
-    std::map<MVPageView *, QList<std::shared_ptr<GXPDFPageAnnot>>> doomed;
-    for (MVPageView *page : m_pageViewController->pageListView()->existingPageViews())
-        if (!page->selectedAnnotViews().isEmpty())
-            doomed[page] = page->selectedAnnots();
-    if (doomed.empty())
-        return;
-    // One step for the whole deletion, whatever pages it spans.
-    cocoa::UndoManager *undo = document->undoManager();
-    undo->beginUndoGrouping();
-    for (auto &[page, annots] : doomed) {
-        page->removeAllSelectedAnnotViews();
-        if (auto list = page->pdfPage() ? page->pdfPage()->pdfPageAnnots() : nullptr)
-            list->removePageAnnots(annots);
-    }
-    undo->endUndoGrouping();
-}
+void MVDocumentViewController::commentRemovePageSelectedAnnots(MVCommentViewController *) { deleteForAnnot(); }

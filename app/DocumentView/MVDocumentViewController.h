@@ -397,6 +397,19 @@ public:
     static bool answersAnnotCommand(const QByteArray &action);
     bool performAnnotCommand(const QByteArray &action, QAction *sender);
 
+    // ---- annotation clipboard (MVDocumentViewController+Function.cpp) ----
+    // Copies go to the process-wide cache; the focus page's selection only.
+    void copyForAnnot();
+    void cutForAnnot();
+    // Onto the focus page, each paste 5 display units further right and down.
+    void pasteForAnnot();
+    // The selections of every page view, as one step.
+    void deleteForAnnot();
+    void selectAllForAnnot();
+    void deselectAllForAnnot();
+    // Moves the annotation by the offset (display units); answers YES.
+    bool offsetAnnotPointsOffsize(const std::shared_ptr<GXPDFPageAnnot> &annot, const QSizeF &offset);
+
     // MVStatusCenterDelegate
     QString indentifierOfStatus(MVStatusCenter *) override;
     void statusWillChangedNewStatus(MVStatusCenter *center, const std::shared_ptr<MVStatus> &status) override;

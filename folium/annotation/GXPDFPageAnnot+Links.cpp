@@ -21,6 +21,7 @@
 
 #include "UndoManager.h"
 
+#include <vellum/AnnotCopy.h>
 #include <vellum/Ref.h>
 
 using nsVellum::Ref;
@@ -195,7 +196,10 @@ void GXPDFPageAnnot::setReviewList(const std::optional<QList<std::shared_ptr<GXP
 
 std::shared_ptr<GXPDFPageAnnot> GXPDFPageAnnot::clone(const std::shared_ptr<GXPDFPage> &page)
 {
-    auto copy = Ref<nsVellum::IPDFPageAnnot>::adopt(pdfPageAnnot() ? pdfPageAnnot()->Clone() : nullptr);
+    // Made in the page's document, with appearances of its own.
+    nsVellum::IPDFDocPage *target = page ? page->pdfPageObject() : nullptr;
+    auto copy = Ref<nsVellum::IPDFPageAnnot>::adopt(pdfPageAnnot() ? nsVellum::ClonePdfPageAnnot(pdfPageAnnot(), target)
+                                                                     : nullptr);
     return copy ? wrap(copy.get(), page) : nullptr;
 }
 

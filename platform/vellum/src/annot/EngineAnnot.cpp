@@ -1,5 +1,7 @@
 #include "EngineAnnot.h"
 
+#include "AnnotCopy.h"
+
 #include "action/EngineAction.h"
 #include "action/EngineAdditionalActions.h"
 #include "action/EngineCollections.h"
@@ -9,6 +11,7 @@
 #include "document/EngineDocument.h"
 
 #include <cstring>
+#include <functional>
 
 namespace nsVellum::engine {
 
@@ -101,29 +104,34 @@ uint32_t EngineAnnot::GetKind()
     return subtypeCode(ctx, m_owner->dict(ctx));
 }
 
-IPDFAnnot *EngineAnnot::Clone()
+IPDFAnnot *EngineAnnot::Clone() { return cloneInto(m_owner->doc()); }
+
+EngineAnnot *EngineAnnot::cloneInto(const DocHandlePtr &target)
 {
+    const DocHandlePtr &source = m_owner->doc();
+    if (!target) {
+        setLastError(Result::InvalidArgument);
+        return nullptr;
+    }
     pdf_obj *copy = nullptr;
     {
-        ANNOT_LOCK_OR(m_owner, nullptr)
-        pdf_obj *dict = m_owner->dict(ctx);
-        pdf_document *doc = m_owner->doc()->pdf();
-        pdf_obj *local = nullptr;
-        fz_var(local);
+        // Two documents are locked in one order, whoever copies.
+        const bool sourceFirst = source == target || std::less<>()(source.get(), target.get());
+        AnnotLock first = (sourceFirst ? source : target)->lockAlive();
+        AnnotLock second = source == target ? AnnotLock{} : (sourceFirst ? target : source)->lockAlive();
+        fz_context *ctx = first.ctx;
+        if (!ctx || (source != target && !second.ctx))
+            return nullptr;
+        pdf_obj *from = m_owner->object();
+        pdf_document *fromDoc = source->pdf();
+        pdf_document *toDoc = target->pdf();
         fz_var(copy);
-        const bool ok = fzGuard(ctx, [&] {
-            local = pdf_copy_dict(ctx, dict);
-            for (const char *key : {"P", "Popup", "IRT", "RT", "Parent", "NM"})
-                pdf_dict_dels(ctx, local, key);
-            copy = pdf_add_object(ctx, doc, local);
-        });
-        pdf_drop_obj(ctx, local);
-        if (!ok)
+        if (!fzGuard(ctx, [&] { copy = copyAnnotDict(ctx, from, fromDoc, toDoc); }))
             return nullptr;
     }
-    EngineAnnot *result = create(m_owner->doc(), copy);
-    ANNOT_LOCK_OR(m_owner, result)
-    pdf_drop_obj(ctx, copy);
+    EngineAnnot *result = create(target, copy);
+    auto guard = target->lock();
+    pdf_drop_obj(threadContext(), copy);
     return result;
 }
 

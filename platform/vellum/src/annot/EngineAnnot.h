@@ -24,6 +24,10 @@ public:
     IPDFAP *GetAP() override;
     uint32_t GetKind() override;
     IPDFAnnot *Clone() override;
+    // The independent copy of Clone made in target (the same or another
+    // open document); null when either document is not usable.
+    EngineAnnot *cloneInto(const DocHandlePtr &target);
+    const AnnotObjectPtr &owner() const { return m_owner; }
     int32_t GetPageNumber() override;
 
     IPDFActionList *GetActions() override;

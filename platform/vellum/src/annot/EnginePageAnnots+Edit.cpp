@@ -82,19 +82,14 @@ EnginePageAnnot *engineElement(IPDFPageAnnot *annot)
 
 } // namespace
 
-IPDFPageAnnot *EnginePageAnnot::Clone()
+IPDFPageAnnot *EnginePageAnnot::cloneTo(IPDFDocPage *target)
 {
-    auto annot = Ref<IPDFAnnot>::adopt(GetAnnot());
-    auto copy = Ref<IPDFAnnot>::adopt(annot ? annot->Clone() : nullptr);
-    AnnotObject *object = copy ? EngineAnnot::objectOf(copy.get()) : nullptr;
-    if (!object)
+    AnnotObjectPtr page = target ? pageObjectOf(target) : m_page;
+    if (!page)
         return nullptr;
-    AnnotObjectPtr owner;
-    {
-        ANNOT_LOCK_OR(m_owner, nullptr)
-        owner = keepAnnotObject(m_owner->doc(), object->object());
-    }
-    return owner ? new (std::nothrow) EnginePageAnnot(std::move(owner), m_page) : nullptr;
+    auto annot = Ref<EngineAnnot>::adopt(new (std::nothrow) EngineAnnot(m_owner));
+    auto copy = Ref<EngineAnnot>::adopt(annot ? annot->cloneInto(page->doc()) : nullptr);
+    return copy ? new (std::nothrow) EnginePageAnnot(copy->owner(), std::move(page)) : nullptr;
 }
 
 IPDFAnnot *EnginePageAnnot::CreatePopup()

@@ -1,5 +1,7 @@
 #include "EnginePageAnnots.h"
 
+#include "vellum/AnnotCopy.h"
+
 #include "page/EngineDocPage.h"
 
 #include <cstring>
@@ -209,13 +211,8 @@ IPDFPageAnnot *EnginePageAnnots::CreateAnnot(uint32_t kind)
     return owner ? new (std::nothrow) EnginePageAnnot(std::move(owner), m_page) : nullptr;
 }
 
-} // namespace nsVellum::engine
-
-namespace nsVellum {
-
-VELLUM_EXPORT IPDFPageAnnots *GetPdfPageAnnots(IPDFDocPage *page)
+AnnotObjectPtr pageObjectOf(IPDFDocPage *page)
 {
-    using namespace engine;
     EngineDocPage *enginePage = page ? EngineDocPage::from(page) : nullptr;
     if (!enginePage || !enginePage->isCurrent()) {
         setLastError(Result::InvalidArgument);
@@ -225,19 +222,37 @@ VELLUM_EXPORT IPDFPageAnnots *GetPdfPageAnnots(IPDFDocPage *page)
     fz_context *ctx = threadContext();
     if (!doc || !ctx)
         return nullptr;
-    AnnotObjectPtr pageObject;
-    {
-        auto guard = doc->lock();
-        pdf_obj *ref = nullptr;
-        pdf_document *pdf = doc->pdf();
-        const int num = enginePage->objectNumber();
-        fz_var(ref);
-        if (!fzGuard(ctx, [&] { ref = pdf_new_indirect(ctx, pdf, num, 0); }))
-            return nullptr;
-        pageObject = keepAnnotObject(doc, ref);
-        pdf_drop_obj(ctx, ref);
-    }
+    auto guard = doc->lock();
+    pdf_obj *ref = nullptr;
+    pdf_document *pdf = doc->pdf();
+    const int num = enginePage->objectNumber();
+    fz_var(ref);
+    if (!fzGuard(ctx, [&] { ref = pdf_new_indirect(ctx, pdf, num, 0); }))
+        return nullptr;
+    AnnotObjectPtr pageObject = keepAnnotObject(doc, ref);
+    pdf_drop_obj(ctx, ref);
+    return pageObject;
+}
+
+} // namespace nsVellum::engine
+
+namespace nsVellum {
+
+VELLUM_EXPORT IPDFPageAnnots *GetPdfPageAnnots(IPDFDocPage *page)
+{
+    using namespace engine;
+    AnnotObjectPtr pageObject = pageObjectOf(page);
     return pageObject ? new (std::nothrow) EnginePageAnnots(std::move(pageObject)) : nullptr;
+}
+
+VELLUM_EXPORT IPDFPageAnnot *ClonePdfPageAnnot(IPDFPageAnnot *annot, IPDFDocPage *target)
+{
+    auto *element = dynamic_cast<engine::EnginePageAnnot *>(annot);
+    if (!element) {
+        engine::setLastError(Result::InvalidArgument);
+        return nullptr;
+    }
+    return element->cloneTo(target);
 }
 
 } // namespace nsVellum

@@ -3,6 +3,10 @@
 
 #include "EngineReplies.h"
 
+namespace nsVellum {
+class IPDFDocPage;
+}
+
 namespace nsVellum::engine {
 
 class EnginePageAnnot final : public CPdfUnknown<IPDFPageAnnot> {
@@ -18,7 +22,9 @@ public:
     bool SetReplies(IPDFReplyCollection *replies) override;
     IPDFReviewCollection *GetReviews() override;
     bool SetReviews(IPDFReviewCollection *reviews) override;
-    IPDFPageAnnot *Clone() override;
+    IPDFPageAnnot *Clone() override { return cloneTo(nullptr); }
+    // The copy made in the document of target (null: this element's own).
+    IPDFPageAnnot *cloneTo(IPDFDocPage *target);
 
     const AnnotObjectPtr &owner() const { return m_owner; }
     // What RemoveAnnot took out with the element, in /Annots order.
@@ -50,5 +56,8 @@ private:
     IPDFPageAnnot *newPlacement(int32_t index, IPDFPageAnnot *annot);
     AnnotObjectPtr m_page;
 };
+
+// The page dictionary of a current engine page; null (last error set) otherwise.
+AnnotObjectPtr pageObjectOf(IPDFDocPage *page);
 
 } // namespace nsVellum::engine
