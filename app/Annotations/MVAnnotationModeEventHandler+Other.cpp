@@ -243,7 +243,7 @@ void MVAnnotationModeEventHandler::pageViewKeyDownForAnnotationMode_ShowAnnotPag
             tellMissingRights(c);
             return;
         }
-        // (The selection is deleted here.)
+        c->deleteForAnnot();
         return;
     }
     if (key != 27)

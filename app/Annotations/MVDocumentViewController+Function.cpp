@@ -10,7 +10,9 @@
 #include "GXPDFPageAnnot.h"
 #include "GXPDFPageAnnots.h"
 #include "MVAnnotBaseView.h"
+#include "MVAnnotCalloutController.h"
 #include "MVAnnotPermission.h"
+#include "MVAnnotWriterController.h"
 #include "MVDocument.h"
 #include "MVGraphicObject.h"
 #include "MVGraphicObjectFactory.h"
@@ -139,6 +141,17 @@ void MVDocumentViewController::pasteForAnnot()
         if (MVAnnotBaseView *view = pageView->annotView(annot))
             pageView->addSelectedAnnotView(view);
     list->updateAnnotsAppearance(pasted);
+    // A callout or typewriter text pasted alone is ready for its editor.
+    if (pasted.size() == 1) {
+        const std::shared_ptr<GXPDFPageAnnot> &only = pasted.first();
+        if (only->kind() == GXPDFPageAnnotKindCallout && m_annotCalloutCtrl) {
+            m_annotCalloutCtrl->endOperation();
+            m_annotCalloutCtrl->startSelectOperatePageView(only, pageView);
+        } else if (only->kind() == GXPDFPageAnnotKindTypewriter && m_annotWriterCtrl) {
+            m_annotWriterCtrl->endOperation();
+            m_annotWriterCtrl->startSelectOperatePageView(only, pageView);
+        }
+    }
     resetCommentToolView(pageView->selectedAnnotViews());
     updateCommentListView();
 }
@@ -193,6 +206,17 @@ void MVDocumentViewController::deleteForAnnot()
     for (MVPageView *pageView : pages->existingPageViews())
         if (!pageView->selectedAnnotViews().isEmpty())
             doomed.append({pageView, pageView->selectedAnnots()});
+    // An editor on a doomed annotation writes its text first.
+    const auto doomedHas = [&doomed](const std::shared_ptr<GXPDFPageAnnot> &annot) {
+        for (const auto &entry : doomed)
+            if (annot && entry.second.contains(annot))
+                return true;
+        return false;
+    };
+    if (m_annotWriterCtrl && m_annotWriterCtrl->hasOperation() && doomedHas(m_annotWriterCtrl->pdfPageAnnot()))
+        m_annotWriterCtrl->endOperation();
+    if (m_annotCalloutCtrl && m_annotCalloutCtrl->hasOperation() && doomedHas(m_annotCalloutCtrl->pdfPageAnnot()))
+        m_annotCalloutCtrl->endOperation();
     if (!doomed.isEmpty()) {
         // One step for the whole deletion, whatever pages it spans.
         cocoa::UndoManager *undo = document->undoManager();

@@ -6,6 +6,7 @@
 #include "AnnotToolFixtures.h"
 #include "ToolFixtures.h"
 
+#include "MVAnnotCalloutController.h"
 #include "MVAnnotLinkController.h"
 #include "MVAnnotTextMarkup.h"
 #include "MVPageViewAnnotStamp.h"
@@ -369,4 +370,36 @@ TEST(AnnotEventsTest, SelectionAcrossPages)
     annottooltest::click(first, QPoint(70, 230));
     EXPECT_EQ(first->selectedAnnotViews().size(), 1);
     EXPECT_TRUE(second->selectedAnnotViews().isEmpty());
+}
+
+// Delete and the in-place editors reached through the handler's own events.
+TEST(AnnotEventsTest, DeleteKeyAndEditorsThroughTheHandler)
+{
+    EventView v;
+    ASSERT_TRUE(v.ok());
+    MVPageView *pv = v.pageView();
+    const qsizetype count = v.list()->annots().size();
+    setTool(1, 0, -1);
+    annottooltest::click(pv, v.pt(300, 250));
+    ASSERT_EQ(pv->selectedAnnotViews().size(), 1);
+    endEvent(v.open.document);
+    key(pv, Qt::Key_Delete);
+    endEvent(v.open.document);
+    EXPECT_EQ(v.list()->annots().size(), count - 1);
+    EXPECT_FALSE(v.viewOfKind(GXPDFPageAnnotKindSquare));
+    v.undo()->undo();
+    EXPECT_EQ(v.list()->annots().size(), count);
+
+    // The callout tool: a press makes the callout and hands it to its editor;
+    // Escape ends the editor and gives back the select tool.
+    setTool(1, 1, 49 + GXPDFPageAnnotKindCallout);
+    annottooltest::click(pv, v.pt(100, 150));
+    MVAnnotCalloutController *callout = v.c()->annotCalloutCtrl();
+    ASSERT_TRUE(callout);
+    EXPECT_TRUE(callout->hasOperation());
+    ASSERT_TRUE(v.viewOfKind(GXPDFPageAnnotKindCallout));
+    key(pv, Qt::Key_Escape);
+    EXPECT_FALSE(callout->hasOperation());
+    EXPECT_EQ(MVStatusCenter::share()->handleType(), 0);
+    EXPECT_EQ(MVStatusCenter::share()->handleObject(), -1);
 }
