@@ -172,31 +172,11 @@ void MVAnnotCalloutController::endOperation()
         annot->setCalloutPoints(view->arrowPoints());
         annot->endUndoRedoGroup();
     }
-    if (annotView) {
-        annotView->setIsEditMode(false);
-        if (!annot->delegateHasExist(annotView))
-            annot->addDelegate(annotView);
-        if (const auto &graphic = annotView->graphicObject()) {
-            graphic->setPoints(std::make_shared<QVariantList>(annot->annotPoints()));
-            graphic->setBounds(annot->rect());
-            graphic->setComplete(true);
-        }
-    }
-    if (auto list = MVAnnotEditing::pageAnnots(annot))
-        list->updateAnnotsAppearance({annot});
-    if (view) {
+    if (annotView && !annot->delegateHasExist(annotView))
+        annot->addDelegate(annotView);
+    if (view)
         view->setDelegate(nullptr);
-        view->hide();
-        // It may be the one handling the event that ended it.
-        view->deleteLater();
-    }
-    if (pageView) {
-        if (annotView)
-            pageView->removeSelectedAnnotView(annotView);
-        pageView->setFocus(Qt::OtherFocusReason);
-        pageView->update();
-    }
-    MVAnnotEditing::finishCreationTool(GXPDFPageAnnotKindCallout);
+    MVAnnotEditing::closeEditor(annot, annotView, view, pageView, GXPDFPageAnnotKindCallout);
 }
 
 void MVAnnotCalloutController::pdfPageAnnotUpdateAttribute(GXPDFPageAnnot *annot, QString selector)

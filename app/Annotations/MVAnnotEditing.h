@@ -12,6 +12,10 @@
 
 #include <memory>
 
+class MVAnnotBaseView;
+class MVPageView;
+class QWidget;
+
 namespace MVAnnotEditing {
 
 // Bit 0x20 of the status flag: comments may be changed.
@@ -58,5 +62,11 @@ inline void finishCreationTool(quint32 kind)
         center->setHandleObject(-1);
     center->endStatusGroup();
 }
+
+// What ending an editor leaves: the annotation's own view shows the written
+// geometry again, the appearance is regenerated, the editor widget goes, the
+// page view gets the keys back and the creation tool is finished.
+void closeEditor(const std::shared_ptr<GXPDFPageAnnot> &annot, MVAnnotBaseView *annotView, QWidget *editor,
+                 MVPageView *pageView, quint32 kind);
 
 } // namespace MVAnnotEditing

@@ -154,28 +154,9 @@ void MVAnnotWriterController::endOperation()
     m_annotView = nullptr;
     m_pageView = nullptr;
     m_hasOperation = false;
-    if (annotView) {
-        annotView->setIsEditMode(false);
-        if (const auto &graphic = annotView->graphicObject()) {
-            graphic->setPoints(std::make_shared<QVariantList>(annot->annotPoints()));
-            graphic->setBounds(annot->rect());
-            graphic->setComplete(true);
-        }
-    }
-    if (auto list = MVAnnotEditing::pageAnnots(annot))
-        list->updateAnnotsAppearance({annot});
-    if (view) {
+    if (view)
         view->setDelegate(nullptr);
-        view->hide();
-        view->deleteLater();
-    }
-    if (pageView) {
-        if (annotView)
-            pageView->removeSelectedAnnotView(annotView);
-        pageView->setFocus(Qt::OtherFocusReason);
-        pageView->update();
-    }
-    MVAnnotEditing::finishCreationTool(GXPDFPageAnnotKindTypewriter);
+    MVAnnotEditing::closeEditor(annot, annotView, view, pageView, GXPDFPageAnnotKindTypewriter);
 }
 
 void MVAnnotWriterController::pdfPageAnnotUpdateAttribute(GXPDFPageAnnot *annot, QString selector)
