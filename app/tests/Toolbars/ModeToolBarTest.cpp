@@ -46,11 +46,11 @@ protected:
         // A stamp already chosen: the stamp tool stays without the palette.
         stampPlacer = std::make_unique<MVPageViewAnnotStamp>(document->documentViewController());
         stampPlacer->setStampData(MVStampData::stampDataWithStampType(301));
-        if (families) {
-            MVDocumentViewController *controller = document->documentViewController();
-            for (auto family : {MVPageEventFamily::Annotation, MVPageEventFamily::TextElement, MVPageEventFamily::Form})
-                controller->setPageEventHandler(family, std::make_shared<RecordingFamily>());
-        }
+        // Every family recorded, or none at all (the view installs its own
+        // annotation handler when it loads).
+        MVDocumentViewController *controller = document->documentViewController();
+        for (auto family : {MVPageEventFamily::Annotation, MVPageEventFamily::TextElement, MVPageEventFamily::Form})
+            controller->setPageEventHandler(family, families ? std::make_shared<RecordingFamily>() : nullptr);
         MVStatusCenter::share()->forceStatusNotice();
         return window;
     }
