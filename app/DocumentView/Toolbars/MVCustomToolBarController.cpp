@@ -11,8 +11,10 @@
 #include "MVGeneralButton.h"
 #include "MVLocalization.h"
 #include "MVPageEventHandler.h"
+#include "MVRemoveAnnotsWindowController.h"
 #include "MVStatus.h"
 #include "MVStatusCenter.h"
+#include "Application.h"
 #include "ImageNamed.h"
 #include "Workspace.h"
 
@@ -232,6 +234,8 @@ void MVCustomToolBarController::awakeFromNib()
     m_showorHideAnnotationButton->setToolTip(loc("Hide All Comments"));
     connect(m_showorHideAnnotationButton, &cocoa::Button::action, this,
             &MVCustomToolBarController::clickHideOrShowAnotationButton);
+    connect(m_batchDeleteButton, &cocoa::Button::action, this,
+            &MVCustomToolBarController::clickBatchDeleteAnnotaitonButton);
     connect(m_fontButton, &MVPullDownButton::action, this, [this] { clickFontButton(); });
     connect(m_fontStyleButton, &MVPullDownButton::action, this, [this] { clickFontStyleButton(); });
     connect(m_fontSizeButton, &MVPullDownButton::action, this, [this] { clickFontSizeButton(); });
@@ -349,6 +353,15 @@ void MVCustomToolBarController::clickHideOrShowAnotationButton(cocoa::Button *se
         center->endStatusGroup();
     }
     sender->setToolTip(loc(hidden ? "Show All Comments" : "Hide All Comments"));
+}
+
+void MVCustomToolBarController::clickBatchDeleteAnnotaitonButton(cocoa::Button *)
+{
+    // One sheet at a time: a showing one is left to its user.
+    if (m_removeAnnotsWindowController && cocoa::Application::isSheetShowing(m_removeAnnotsWindowController->sheet()))
+        return;
+    m_removeAnnotsWindowController = MVWindowController::windowController<MVRemoveAnnotsWindowController>();
+    m_removeAnnotsWindowController->showRemoveWindow();
 }
 
 void MVCustomToolBarController::openFormTips()
@@ -529,8 +542,7 @@ void MVCustomToolBarController::updateControlsEnabled()
     const qint64 mode = MVStatusCenter::share()->mainMode();
     m_selectButton->setEnabled(mode == 2 ? edit : mode == 3 ? forms : comments);
     m_showorHideAnnotationButton->setEnabled(controller != nullptr);
-    // Removing comments comes with its own window.
-    m_batchDeleteButton->setEnabled(false);
+    m_batchDeleteButton->setEnabled(comments && m_canDeleteAnnots);
     m_annotGroup->setVisible(!m_hideAnotationGroup);
     m_formTipsButton->setVisible(!m_hideFormTips);
 }

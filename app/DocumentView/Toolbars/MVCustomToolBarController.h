@@ -11,12 +11,15 @@
 
 #include <QList>
 
+#include <memory>
+
 class MVColorWell;
 class MVDocumentViewController;
 class MVFontButton;
 class MVFontSizeButton;
 class MVFontStyleButton;
 class MVGeneralButton;
+class MVRemoveAnnotsWindowController;
 class QMenu;
 class QStackedWidget;
 
@@ -55,6 +58,9 @@ public:
     void clickFontSizeButton();
     void clickFontColorButton();
     void clickHideOrShowAnotationButton(cocoa::Button *sender);
+    // Opens a new remove-comments sheet, kept until the next one.
+    void clickBatchDeleteAnnotaitonButton(cocoa::Button *sender);
+    MVRemoveAnnotsWindowController *removeAnnotsWindowController() const { return m_removeAnnotsWindowController.get(); }
     void openFormTips();
 
     // MVStatusCenterDelegate
@@ -123,6 +129,7 @@ private:
     MVColorWell *m_fontColorButton = nullptr;
     MVGeneralButton *m_formTipsButton = nullptr;
     QMenu *m_graphicMenu = nullptr;
+    std::unique_ptr<MVRemoveAnnotsWindowController> m_removeAnnotsWindowController;
 
     bool m_canEdit = false;
     bool m_canAddComments = false;

@@ -5,7 +5,9 @@
 #include "../Toolbars/ToolbarTestSupport.h"
 #include "AnnotToolFixtures.h"
 
+#include "Button.h"
 #include "GXPDFPageManager.h"
+#include "MVCustomToolBarController.h"
 #include "MVPageListView.h"
 #include "MVRemoveAnnotsWindowController.h"
 
@@ -195,6 +197,48 @@ TEST_F(RemoveAnnotsWindowTest, EachChoiceRemovesItsKindsFromEveryPage)
     }
 }
 
+TEST_F(RemoveAnnotsWindowTest, TheToolBarsBatchDeleteButtonOpensTheSheet)
+{
+    MVDocumentViewController *controller = openKinds();
+    ASSERT_TRUE(controller);
+    MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController();
+    MVCustomToolBarController *bar = window->customToolBarController();
+    bar->setStatusHandleTypeHandleObject(1, 0, -1);
+    cocoa::Button *button = bar->batchDeleteButton();
+    ASSERT_TRUE(button->isVisible());
+    ASSERT_TRUE(button->isEnabled()) << "enabled with the comment tools";
+    MVPageView *page = controller->pageViewController()->pageViewAtIndex(0);
+    page->addSelectedAnnotView(page->annotViews().first());
+
+    qwapptest::click(button);
+    // The window-modal dialog now on the main window, found as a user would.
+    QList<QDialog *> sheets;
+    for (QDialog *dialog : window->window()->findChildren<QDialog *>())
+        if (dialog->isVisible() && dialog->windowModality() == Qt::WindowModal)
+            sheets << dialog;
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets.first()->findChildren<QCheckBox *>().size(), 12);
+    EXPECT_TRUE(page->selectedAnnotViews().isEmpty());
+    qwapptest::click(button);
+    EXPECT_EQ(bar->removeAnnotsWindowController()->sheet(), sheets.first()) << "one sheet at a time";
+
+    const int before = modelCount();
+    MVRemoveAnnotsWindowController *remover = bar->removeAnnotsWindowController();
+    tick(remover->kindBox(1));
+    QTest::mouseClick(remover->okButton(), Qt::LeftButton);
+    EXPECT_FALSE(sheets.first()->isVisible());
+    EXPECT_EQ(modelCount(), before - 2) << "the highlights of both pages";
+
+    // A second click opens a fresh sheet, nothing ticked.
+    qwapptest::click(button);
+    remover = bar->removeAnnotsWindowController();
+    ASSERT_TRUE(remover && remover->sheet());
+    EXPECT_TRUE(remover->sheet()->isVisible());
+    EXPECT_FALSE(remover->kindBox(1)->isChecked());
+    QTest::mouseClick(remover->cancelButton(), Qt::LeftButton);
+    EXPECT_EQ(modelCount(), before - 2);
+}
+
 TEST_F(RemoveAnnotsWindowTest, NothingGoesFromADocumentBarringChanges)
 {
     const QString plain = writePdf(QStringLiteral("plain.pdf"), kindsPdf());
@@ -203,6 +247,10 @@ TEST_F(RemoveAnnotsWindowTest, NothingGoesFromADocumentBarringChanges)
     QFile in(locked);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     ASSERT_TRUE(openKinds(in.readAll()));
+    MVCustomToolBarController *bar =
+        MVDocumentController::share()->currentDocumentWindowController()->customToolBarController();
+    bar->setStatusHandleTypeHandleObject(1, 0, -1);
+    EXPECT_FALSE(bar->batchDeleteButton()->isEnabled());
     MVRemoveAnnotsWindowController remover;
     remover.showRemoveWindow();
     tick(remover.kindBox(0));
