@@ -13,35 +13,18 @@
 #include <QPointer>
 
 namespace {
-constexpr double kDoubleClickSeconds = 0.4;
 constexpr int kNoHandle = 13;
 } // namespace
 
-QPointF MVAnnotCalloutView::viewPoint(const QMouseEvent *event) const
-{
-    return event->position() + QPointF(geometry().topLeft()) - m_frame.topLeft();
-}
+MVEditorTextView *MVAnnotCalloutView::editorTextView() const { return m_textView; }
+
+bool MVAnnotCalloutView::showsHandleCursors() const { return !isEditable() && !m_isCreating; }
 
 void MVAnnotCalloutView::moveFrameBy(const QPointF &delta)
 {
     m_frame.translate(delta);
     setGeometry(m_frame.toAlignedRect());
     applyTextFrame();
-}
-
-void MVAnnotCalloutView::setEditable(bool editable)
-{
-    m_textView->setEditable(editable);
-    if (editable) {
-        setMouseTracking(false);
-        m_pressed = false;
-        m_textView->setFocus(Qt::OtherFocusReason);
-    } else {
-        setMouseTracking(true);
-        if (isVisible())
-            setFocus(Qt::OtherFocusReason);
-    }
-    update();
 }
 
 void MVAnnotCalloutView::setIsCreating(bool creating)
@@ -63,23 +46,6 @@ void MVAnnotCalloutView::trackPointerWhileCreating()
         return;
     grabMouse();
     m_grabbing = true;
-}
-
-bool MVAnnotCalloutView::countOfClick(QMouseEvent *event)
-{
-    const double now = double(event->timestamp()) / 1000.0;
-    const bool secondClick = event->type() == QEvent::MouseButtonDblClick;
-    bool isDouble = false;
-    if (!secondClick) {
-        m_mouseDownCount = 1;
-    } else if (m_mouseDownCount == 1 && now - m_mouseDownTime <= kDoubleClickSeconds) {
-        isDouble = true;
-        m_mouseDownCount = 0;
-    } else {
-        m_mouseDownCount = 1;
-    }
-    m_mouseDownTime = now;
-    return isDouble;
 }
 
 void MVAnnotCalloutView::endCreating(QMouseEvent *event)
@@ -127,7 +93,7 @@ void MVAnnotCalloutView::mousePressEvent(QMouseEvent *event)
     }
     m_pressed = true;
     m_mouseDownPosition = event->globalPosition();
-    const QPointF p = viewPoint(event);
+    const QPointF p = framePoint(event);
     m_handle = handleOfPoint(p);
     m_mouseDownOffset = p - m_F.topLeft();
 }
@@ -138,12 +104,12 @@ void MVAnnotCalloutView::mouseMoveEvent(QMouseEvent *event)
     if (m_isCreating) {
         if (!m_grabbing)
             trackPointerWhileCreating();
-        followPointer(viewPoint(event));
+        followPointer(framePoint(event));
         return;
     }
     if (isEditable())
         return;
-    const QPointF p = viewPoint(event);
+    const QPointF p = framePoint(event);
     if (!(event->buttons() & Qt::LeftButton) || !m_pressed) {
         MVCursors::setCursorWithName(cursorNameOfHandle(handleOfPoint(p)));
         return;
@@ -177,13 +143,6 @@ void MVAnnotCalloutView::mouseReleaseEvent(QMouseEvent *event)
     adjustGraphic();
     if (m_delegate)
         m_delegate->calloutViewTextRegionDidChange(this, textRegion());
-}
-
-void MVAnnotCalloutView::leaveEvent(QEvent *event)
-{
-    QWidget::leaveEvent(event);
-    if (!isEditable() && !m_isCreating)
-        MVCursors::setCursorWithName(QStringLiteral("system_arrow"));
 }
 
 void MVAnnotCalloutView::textDidChange()

@@ -36,7 +36,7 @@ double lineHeightOf(const QFont &font) { return QFontMetricsF(font).lineSpacing(
 
 } // namespace
 
-MVAnnotCalloutView::MVAnnotCalloutView(QWidget *parent) : QWidget(parent)
+MVAnnotCalloutView::MVAnnotCalloutView(QWidget *parent) : MVAnnotEditorView(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     m_textView = new MVCalloutTextView(this);
@@ -252,7 +252,6 @@ void MVAnnotCalloutView::scaleBy(double k)
     applyTextFrame();
 }
 
-bool MVAnnotCalloutView::isEditable() const { return m_textView->isEditable(); }
 
 // ---- pure geometry ----
 

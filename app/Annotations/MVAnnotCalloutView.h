@@ -9,19 +9,19 @@
 // The frame is the union region U grown by 6 (room for the handles).
 
 #include "BezierPath.h"
+#include "MVAnnotEditorView.h"
 
 #include <QColor>
 #include <QFont>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
-#include <QWidget>
 
 class MVAnnotCalloutViewDelegate;
 class MVCalloutTextView;
 class QMouseEvent;
 
-class MVAnnotCalloutView : public QWidget {
+class MVAnnotCalloutView : public MVAnnotEditorView {
     Q_OBJECT
 public:
     // Side codes of a point against a rectangle.
@@ -69,11 +69,6 @@ public:
     bool isCreating() const { return m_isCreating; }
     // Leaving the state lets the pointer go.
     void setIsCreating(bool creating);
-    bool isEditable() const;
-    // Editable: the text takes the keyboard and the pointer is not tracked.
-    // Not editable: the view tracks the pointer and takes the keys, passing
-    // on those it does not use.
-    void setEditable(bool editable);
 
     // ---- interaction ----
     MVAnnotCalloutViewDelegate *delegate() const { return m_delegate; }
@@ -81,15 +76,10 @@ public:
     // While creating: the view holds the pointer from now on (or from the
     // first move over it once no button is down) and the box follows it.
     void trackPointerWhileCreating();
-    // True for a double click: a second click within 0.4 s of the last press
-    // after a single one, by the events' time stamps.
-    bool countOfClick(QMouseEvent *event);
     int handle() const { return m_handle; }
-    quint64 mouseDownCount() const { return m_mouseDownCount; }
     // The text's turn, 0, 90, 180 or 270 (a negative remainder counts as its positive equivalent).
     int textRotation() const { return m_rotation; }
     MVCalloutTextView *textView() const { return m_textView; }
-    QRectF frameRect() const { return m_frame; }
 
     // Hit code of a point in view coordinates, and the cursor of a code.
     int handleOfPoint(const QPointF &point) const;
@@ -142,13 +132,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    MVEditorTextView *editorTextView() const override;
+    bool showsHandleCursors() const override;
 
 private:
     explicit MVAnnotCalloutView(QWidget *parent);
     void textDidChange();
-    // A point of an event in the view's own coordinates (the frame may sit off whole pixels).
-    QPointF viewPoint(const QMouseEvent *event) const;
     void moveFrameBy(const QPointF &delta);
     void endCreating(QMouseEvent *event);
     void applyTextFrame();
@@ -158,7 +147,6 @@ private:
     QList<QPointF> boxHandlePoints() const;
 
     MVCalloutTextView *m_textView = nullptr;
-    QRectF m_frame;
     QPointF m_S, m_K, m_E;
     QRectF m_F;
     double m_borderWidth = 0;
@@ -171,10 +159,6 @@ private:
     int m_rotation = 0;
     int m_handle = 13;
     QPointF m_mouseDownOffset;
-    QPointF m_mouseDownPosition;
-    quint64 m_mouseDownCount = 0;
-    double m_mouseDownTime = -1;
-    bool m_pressed = false;
     bool m_grabbing = false;
     MVAnnotCalloutViewDelegate *m_delegate = nullptr;
 };
