@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr double kInset = 8;
-constexpr double kDoubleClickSeconds = 0.4;
 const QColor kFrameBlue(32, 58, 249);
 
 bool pointIn(const QPointF &p, const QRectF &r)
@@ -31,7 +31,7 @@ bool pointIn(const QPointF &p, const QRectF &r)
 
 MVAnnotWriterView::MVAnnotWriterView(const QRectF &textRegion, const QString &text, const QFont &font, int rotate,
                                      QWidget *parent)
-    : QWidget(parent)
+    : MVAnnotEditorView(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     QRectF region = textRegion;
@@ -52,6 +52,8 @@ MVAnnotWriterView::MVAnnotWriterView(const QRectF &textRegion, const QString &te
     m_inputWidth = 0;
     m_doMouseDrag = false;
     adaptiveInput();
+    if (parent)
+        parent->installEventFilter(this);
 }
 
 MVAnnotWriterView::~MVAnnotWriterView() = default;
@@ -91,22 +93,7 @@ void MVAnnotWriterView::setText(const QString &text)
     adaptiveInput();
 }
 
-bool MVAnnotWriterView::isEditable() const { return m_textView->isEditable(); }
-
-void MVAnnotWriterView::setEditable(bool editable)
-{
-    m_textView->setEditable(editable);
-    if (editable) {
-        setMouseTracking(false);
-        m_pressed = false;
-        m_textView->setFocus(Qt::OtherFocusReason);
-    } else {
-        setMouseTracking(true);
-        if (isVisible())
-            setFocus(Qt::OtherFocusReason);
-    }
-    update();
-}
+MVEditorTextView *MVAnnotWriterView::editorTextView() const { return m_textView; }
 
 // ---- layout ----
 
@@ -205,7 +192,7 @@ double MVAnnotWriterView::maxWidthOfLinesOf(const QString &text, const QFont &fo
 
 QPointF MVAnnotWriterView::upPoint(const QMouseEvent *event) const
 {
-    const QPointF p = event->position() + QPointF(geometry().topLeft()) - m_frame.topLeft();
+    const QPointF p = framePoint(event);
     return QPointF(p.x(), m_frame.height() - p.y());
 }
 
@@ -224,22 +211,6 @@ int MVAnnotWriterView::zoneAtUpPoint(const QPointF &up) const
             return RightHandle;
     }
     return Body;
-}
-
-bool MVAnnotWriterView::countOfClick(QMouseEvent *event)
-{
-    const double now = double(event->timestamp()) / 1000.0;
-    bool isDouble = false;
-    if (event->type() != QEvent::MouseButtonDblClick) {
-        m_mouseDownCount = 1;
-    } else if (m_mouseDownCount == 1 && now - m_mouseDownTime <= kDoubleClickSeconds) {
-        isDouble = true;
-        m_mouseDownCount = 0;
-    } else {
-        m_mouseDownCount = 1;
-    }
-    m_mouseDownTime = now;
-    return isDouble;
 }
 
 void MVAnnotWriterView::mousePressEvent(QMouseEvent *event)
@@ -317,11 +288,30 @@ void MVAnnotWriterView::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-void MVAnnotWriterView::leaveEvent(QEvent *event)
+bool MVAnnotWriterView::event(QEvent *event)
 {
-    QWidget::leaveEvent(event);
-    if (!isEditable())
-        MVCursors::setCursorWithName(QStringLiteral("system_arrow"));
+    // The page view's size is watched wherever the view is put.
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    else if (event->type() == QEvent::ParentChange && parentWidget())
+        parentWidget()->installEventFilter(this);
+    return MVAnnotEditorView::event(event);
+}
+
+bool MVAnnotWriterView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        resizeWithOldSuperviewSize(static_cast<QResizeEvent *>(event)->oldSize());
+    return MVAnnotEditorView::eventFilter(watched, event);
+}
+
+void MVAnnotWriterView::resizeWithOldSuperviewSize(const QSize &)
+{
+    // The frame itself does not follow the page view's size.
+    resetTextFrame();
+    adjustTextSize();
+    if (m_delegate)
+        m_delegate->writerViewTextRegionDidChange(this, textRegion());
 }
 
 void MVAnnotWriterView::textDidChange()

@@ -4,16 +4,16 @@
 // handle zones and drags are reckoned with y up inside the view, as its
 // design has them, and converted where events come in and drawing goes out.
 
+#include "MVAnnotEditorView.h"
+
 #include <QColor>
 #include <QFont>
-#include <QRectF>
-#include <QWidget>
 
 class MVAnnotWriterViewDelegate;
 class MVTextView;
 class QMouseEvent;
 
-class MVAnnotWriterView : public QWidget {
+class MVAnnotWriterView : public MVAnnotEditorView {
     Q_OBJECT
 public:
     // Zones of a gesture.
@@ -26,7 +26,6 @@ public:
     // The frame inset by 8: the annotation's rectangle.
     QRectF textRegion() const;
     void setTextRegion(const QRectF &region);
-    QRectF frameRect() const { return m_frame; }
     QFont font() const;
     void setFont(const QFont &font);
     QColor textColor() const;
@@ -35,8 +34,6 @@ public:
     void setAlignment(Qt::Alignment alignment);
     QString text() const;
     void setText(const QString &text);
-    bool isEditable() const;
-    void setEditable(bool editable);
     double inputWidth() const { return m_inputWidth; }
     void setInputWidth(double width) { m_inputWidth = width; }
     MVAnnotWriterViewDelegate *delegate() const { return m_delegate; }
@@ -55,14 +52,18 @@ public:
 
     // Zone under a point given with y up, from the view's lower left corner.
     int zoneAtUpPoint(const QPointF &up) const;
-    bool countOfClick(QMouseEvent *event);
+    // The page view under it changed size (a zoom): the text is laid out
+    // again and the delegate hears of the region.
+    void resizeWithOldSuperviewSize(const QSize &oldSize);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void leaveEvent(QEvent *event) override;
+    MVEditorTextView *editorTextView() const override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void textDidChange();
@@ -72,14 +73,9 @@ private:
     void dragTo(const QPointF &global);
 
     MVTextView *m_textView = nullptr;
-    QRectF m_frame;
     QSizeF m_textSize;
     int m_handle = Body;
     double m_inputWidth = 0;
     bool m_doMouseDrag = false;
-    bool m_pressed = false;
-    QPointF m_mouseDownPosition;
-    quint64 m_mouseDownCount = 0;
-    double m_mouseDownTime = -1;
     MVAnnotWriterViewDelegate *m_delegate = nullptr;
 };

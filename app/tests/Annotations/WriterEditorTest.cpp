@@ -12,7 +12,12 @@
 #include "MVEditorTextView.h"
 #include "MVTextView.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QMenu>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -139,6 +144,103 @@ TEST(WriterEditorTest, HandlesResizeAndADoubleClickWritesTheRectangleFirst)
         EXPECT_NEAR(annot->rect().y(), writer->textRegion().y(), 0.01);
         ctrl->endOperation();
     }
+}
+
+namespace {
+
+// The rectangles an annotation reports, taken back to zoom 1.
+struct RectProbe : GXPDFPageAnnotDelegate {
+    GXPDFDocument *document = nullptr;
+    QList<QRectF> rects;
+    void pdfPageAnnotUpdateAttribute(GXPDFPageAnnot *annot, QString selector) override
+    {
+        const double s = document->scale();
+        if (selector == QLatin1String("setRect:"))
+            rects.append(QRectF(annot->rect().topLeft() / s, annot->rect().size() / s));
+    }
+};
+
+} // namespace
+
+TEST(WriterEditorTest, ThePageViewsResizeWritesTheBoxInTheNewScale)
+{
+    ToolView v(tooltest::textPagePdf(0, {kTypewriter}), 1, 0);
+    ASSERT_TRUE(v.ok());
+    MVAnnotWriterController *ctrl = v.open.controller->annotWriterCtrl();
+    const auto annot = v.list()->annots().value(0);
+    ASSERT_TRUE(annot);
+    ctrl->startSelectOperatePageView(annot, v.pageView());
+    MVAnnotWriterView *writer = ctrl->annotWriterView();
+    ASSERT_TRUE(writer);
+    // Moved by the program, unreported: a resize of the page view reports it.
+    writer->setTextRegion(writer->textRegion().translated(7, 9));
+    v.pageView()->resize(v.pageView()->size() + QSize(10, 10));
+    EXPECT_NEAR(annot->rect().x(), writer->textRegion().x(), 0.01);
+    EXPECT_NEAR(annot->rect().y(), writer->textRegion().y(), 0.01);
+    endEvent(v.open.document);
+
+    // A zoom resizes the page view before it ends the editor: every
+    // rectangle written is the box's, at the new scale.
+    const QRectF before = annot->rect();
+    RectProbe probe;
+    probe.document = v.open.document.get();
+    annot->addDelegate(&probe);
+    v.open.document->setScale(2);
+    QCoreApplication::processEvents();
+    annot->removeDelegate(&probe);
+    EXPECT_FALSE(ctrl->hasOperation());
+    ASSERT_FALSE(probe.rects.isEmpty());
+    for (const QRectF &r : probe.rects) {
+        EXPECT_NEAR(r.x(), before.x(), 0.5);
+        EXPECT_NEAR(r.center().y(), before.center().y(), 1);
+        EXPECT_NEAR(r.width(), before.width(), 1);
+    }
+}
+
+TEST(WriterEditorTest, TheTextsContextMenuIsCutCopyAndPaste)
+{
+    ToolView v(tooltest::textPagePdf(0), 1, 0);
+    ASSERT_TRUE(v.ok());
+    MVAnnotWriterController *ctrl = v.open.controller->annotWriterCtrl();
+    const auto annot = createWriter(v, v.at(QPointF(100, 100)));
+    ASSERT_TRUE(annot);
+    endEvent(v.open.document);
+    MVTextView *text = ctrl->annotWriterView()->textView();
+    QTest::keyClicks(text, QStringLiteral("Kept"));
+    text->selectAll();
+    QGuiApplication::clipboard()->clear();
+    // A right click on the text, the menu's item of that title chosen.
+    const auto choose = [text](const QString &title, QStringList *titles, QList<bool> *enabled) {
+        QTimer::singleShot(0, [=] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *item : menu->actions()) {
+                titles->append(item->text());
+                enabled->append(item->isEnabled());
+            }
+            for (QAction *item : menu->actions())
+                if (item->text() == title)
+                    item->trigger();
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), text->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(text->viewport(), &event);
+    };
+    QStringList titles;
+    QList<bool> enabled;
+    choose(QStringLiteral("Cut"), &titles, &enabled);
+    EXPECT_EQ(titles, (QStringList{"Cut", "Copy", "Paste"}));
+    EXPECT_EQ(enabled, (QList<bool>{true, true, false})) << "nothing to paste yet";
+    EXPECT_TRUE(text->text().isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Kept"));
+    titles.clear(), enabled.clear();
+    choose(QStringLiteral("Paste"), &titles, &enabled);
+    EXPECT_EQ(enabled, (QList<bool>{false, false, true}));
+    EXPECT_EQ(text->text(), QStringLiteral("Kept"));
+    EXPECT_TRUE(annot->contents().isEmpty()) << "the text goes back when the editor ends";
+    ctrl->endOperation();
+    EXPECT_EQ(annot->contents(), QStringLiteral("Kept"));
 }
 
 TEST(WriterEditorTest, DocumentViewActionsEndTheOperationWithTheTextCommitted)
