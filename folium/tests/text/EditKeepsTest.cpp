@@ -207,6 +207,12 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         // The line ends 1 pt before the page's edge: what "Zq" pushes past it wraps.
         {"a line at the page's edge", pagePdf("BT /F1 14 Tf 495 700 Td (alpha beta gamma) Tj ET", kHelvetica),
          "Zqalpha beta gamma"},
+        // "Zq1" is wider than all the room up to the page's edge: kept whole,
+        // the "1" would start past the edge and show nowhere.
+        {"a word wider than the room there is", pagePdf("BT /F1 300 Tf 280 400 Td (1) Tj ET", kHelvetica), "Zq 1"},
+        // Only the last letter runs past the edge, and it starts inside: the
+        // word stays whole.
+        {"a word cut by the page's edge", pagePdf("BT /F1 14 Tf 565 700 Td (alpha) Tj ET", kHelvetica), "Zqalpha"},
         // Letters written down a column: "Zq" goes above them, not over the next ones.
         {"a vertical column",
          pagePdf("BT /F1 36 Tf 300 700 Td (abc) Tj ET", kVertical, {}, {kVerticalDescendant, kVerticalDescriptor}),
@@ -413,12 +419,13 @@ TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
     std::printf("edit corpus: of %d paragraphs, typed text right %d, inked %d, reverted right %d\n", withParagraph,
                 typedRight, inked, revertedRight);
     ASSERT_GT(withParagraph, 0);
-    // What still misses: text that already runs off the page, single lines
-    // filling pages with no room for more, lines pdftotext reads in another
-    // order (right-to-left, wrapped), fonts it cannot read here, text drawn
-    // several times over (stroke and fill copies), text that clips (refused),
-    // and damaged files.
-    EXPECT_GE(double(typedRight) / withParagraph, 0.93);
+    // What still misses: a line already cut by the page's edge (typed text
+    // pushes one more letter past it, and pdftotext reads no letter that
+    // starts there), single lines filling pages with no room for more, lines
+    // pdftotext reads in another order (right-to-left, wrapped), fonts it
+    // cannot read here, text drawn several times over (stroke and fill
+    // copies), text that clips (refused), and damaged files.
+    EXPECT_GE(double(typedRight) / withParagraph, 0.937);
     EXPECT_GE(double(inked) / withParagraph, 0.96);
     EXPECT_GE(double(revertedRight) / withParagraph, 0.99);
 }

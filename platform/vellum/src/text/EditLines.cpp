@@ -185,7 +185,7 @@ float wrapWidth(const EditLines &work)
     return width;
 }
 
-void wrapLines(fz_context *ctx, EditLines &work, int from, float width, bool breakWords)
+void wrapLines(fz_context *ctx, EditLines &work, int from, float width, WordBreak words)
 {
     if (from < 0 || from >= int(work.lines.size()))
         return;
@@ -250,7 +250,9 @@ void wrapLines(fz_context *ctx, EditLines &work, int from, float width, bool bre
             cut = cur.glyphs.size();
             while (cut > 0 && cur.glyphs[cut - 1].c != U' ')
                 --cut;
-            breaks = cut > 0 || breakWords;
+            // Without a space to break at, the word is wider than the line.
+            breaks = cut > 0 || words == WordBreak::AtWidth
+                     || (words == WordBreak::AtEdge && along > width + 0.01f);
         }
         if (breaks) {
             std::vector<Glyph> carry;
@@ -365,8 +367,15 @@ void keepInView(fz_context *ctx, EditLines &work, int from)
             // Only into a line the page shows: a word cut by the edge still shows in part.
             const float leading = leadingOf(work);
             const fz_point below = add(l.pen, fz_make_point(downOf(l).x * leading, downOf(l).y * leading));
+            // A word wider than all the room up to the page's edge breaks
+            // there, else it pushes itself and what follows off the page. A
+            // paragraph that already ran past the edge keeps its words whole,
+            // and so does text in a clip narrower than the page (often a box
+            // drawn tight around the text it shows).
+            const bool atPageEdge = shown >= reachIn(work.view, ref, dir) - 0.5f;
+            const WordBreak words = atPageEdge && width <= shown + 0.5f ? WordBreak::AtEdge : WordBreak::Never;
             if (std::isfinite(reachIn(shownArea(work.view, l.glyphs.front()), below, dir)))
-                wrapLines(ctx, work, j, limit - std::max(dot(sub(l.pen, ref), dir), 0.f), false);
+                wrapLines(ctx, work, j, limit - std::max(dot(sub(l.pen, ref), dir), 0.f), words);
             return;
         }
     }

@@ -46,9 +46,15 @@ void placeLine(fz_context *ctx, Line &line, int keepUntil);
 // Helpers of the changes.
 float leadingOf(const EditLines &work);
 fz_point downOf(const Line &line);
-// Wraps the lines from `from` on to the width along the writing direction;
-// without `breakWords` a word wider than the line stays whole.
-void wrapLines(fz_context *ctx, EditLines &work, int from, float width, bool breakWords = true);
+// How a word wider than a whole line is wrapped.
+enum class WordBreak {
+    Never,   // it stays whole
+    AtWidth, // it breaks before the letter that would run past the width
+    AtEdge,  // it breaks before the letter that would start past the width
+             // (the width is an edge: a letter cut by it still shows in part)
+};
+// Wraps the lines from `from` on to the width along the writing direction.
+void wrapLines(fz_context *ctx, EditLines &work, int from, float width, WordBreak words = WordBreak::AtWidth);
 // Without automatic reflow: wraps from the first line (from `from` on) that
 // the edit made run past what the page and its clip show (and past the
 // paragraph's width).
