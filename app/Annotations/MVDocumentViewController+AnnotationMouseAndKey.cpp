@@ -305,6 +305,9 @@ void MVDocumentViewController::resetAnnotMode()
         }
         m_graphicDraw->setCurrentGraphic(nullptr);
     }
+    // A chosen stamp lasts only while its tool does.
+    if (m_annotStamp)
+        m_annotStamp->setStampData(nullptr);
     endAnnotEditors();
     if (MVPageView *focus = list ? list->existingPageViewAtIndex(list->indexOfFocusPageView()) : nullptr)
         focus->update();
