@@ -278,6 +278,9 @@ TEST(StampPlacement, ChosenInThePaletteAndPlacedThroughThePageViewsEvents)
     EXPECT_EQ(center->handleObject(), 66);
     ASSERT_EQ(f.v.controller->focusPageView(), f.pageView);
     EXPECT_EQ(f.pageView->window()->focusWidget(), f.pageView);
+    // A new focus page or zoom keeps it; the tool is still current.
+    f.v.controller->updateAnnotMode(nullptr);
+    EXPECT_TRUE(tool->stampData());
 
     // Escape on either page clears the choice everywhere and drops the tool.
     QTest::mouseMove(otherPage, QPoint(100, 60));
