@@ -320,6 +320,13 @@ void MVDocumentViewController::updateAnnotMode(const std::shared_ptr<MVStatus> &
     MVToolBox *box = m_toolBox.get();
     const qint64 oldMode = old->mainMode();
     const qint64 newMode = newStatus ? newStatus->mainMode() : -1;
+    // A chosen stamp lasts as long as its tool: a change of tool or mode
+    // drops it, a change of focus page or zoom (no new status) does not, or
+    // the next click would draw an empty stamp box instead.
+    if (m_annotStamp && newStatus &&
+        (newMode != oldMode || newStatus->handleType() != old->handleType() ||
+         newStatus->handleObject() != old->handleObject()))
+        m_annotStamp->setStampData(nullptr);
     const qint64 newKind = newStatus ? MVStatus::annotKind(newStatus->handleObject()) : 0;
     auto restore = [box] {
         if (box)

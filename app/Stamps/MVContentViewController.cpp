@@ -11,6 +11,7 @@
 #include "MVStamContexPreviewView.h"
 
 #include <QGridLayout>
+#include <QHoverEvent>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,7 +65,27 @@ MVContentViewController::MVContentViewController(QWidget *parent) : QWidget(pare
     connect(m_viewColor, &MVColorWell::colorChanged, this, [this] { setSignaureTextColor(); });
     connect(m_popUpBtnFont, &MVFontPopBtn::action, this, [this] { setSignaureTextFont(); });
     connect(m_popUpBtnTypeface, &MVFontStylePopBtn::action, this, [this] { setTextTypeface(); });
+    // Hover moves reach the panel over its children too: it tracks the
+    // pointer over its whole area.
+    setAttribute(Qt::WA_Hover);
     reset();
+}
+
+bool MVContentViewController::event(QEvent *event)
+{
+    // Outside the text field the pointer is the arrow, whatever cursor a tool
+    // left on the widget under it. Text fields keep their own I-beam.
+    if (event->type() == QEvent::HoverMove) {
+        const QPoint at = static_cast<QHoverEvent *>(event)->position().toPoint();
+        if (!m_textFieldSignature->geometry().contains(at)) {
+            QWidget *under = childAt(at);
+            if (!under)
+                under = this;
+            if (!qobject_cast<QLineEdit *>(under) && under->cursor().shape() != Qt::ArrowCursor)
+                under->setCursor(Qt::ArrowCursor);
+        }
+    }
+    return QWidget::event(event);
 }
 
 void MVContentViewController::reset()

@@ -55,6 +55,9 @@ public:
     QColor saveColor() const { return m_saveColor; }
     double saveOpacity() const { return m_saveOpacity; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void reset();
     void setPreviewSize(qint64 size);

@@ -68,9 +68,16 @@ void MVPageViewAnnotStamp::selectedStampChangedNotification(const cocoa::Notific
     const QVariant chosen = notification.userInfo.value(kWillSelectedStampData);
     // A custom stamp may travel as its own class.
     if (chosen.metaType() == QMetaType::fromType<std::shared_ptr<MVCustomStampData>>())
-        m_stampData = chosen.value<std::shared_ptr<MVCustomStampData>>();
+        setStampData(chosen.value<std::shared_ptr<MVCustomStampData>>());
     else
-        m_stampData = chosen.value<std::shared_ptr<MVStampData>>();
+        setStampData(chosen.value<std::shared_ptr<MVStampData>>());
+}
+
+void MVPageViewAnnotStamp::setStampData(const std::shared_ptr<MVStampData> &stampData)
+{
+    if (stampData != m_stampData)
+        removeStampView();
+    m_stampData = stampData;
 }
 
 QRectF MVPageViewAnnotStamp::frameByMousePointStampSize(const QPointF &point, const QSizeF &size)

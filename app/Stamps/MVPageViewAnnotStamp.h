@@ -37,7 +37,8 @@ public:
 
     void selectedStampChangedNotification(const cocoa::Notification &notification);
     const std::shared_ptr<MVStampData> &stampData() const { return m_stampData; }
-    void setStampData(const std::shared_ptr<MVStampData> &stampData) { m_stampData = stampData; }
+    // Another stamp, or none, takes the old stamp's preview with it.
+    void setStampData(const std::shared_ptr<MVStampData> &stampData);
 
     // Event positions are in the page view's coordinates.
     void mouseEnteredPageView(QMouseEvent *event, MVPageView *pageView);

@@ -6,7 +6,6 @@
 #include "MVMessageBox.h"
 #include "PropertyList.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -121,10 +120,11 @@ void MVStampGroupMgr::load()
 
 void MVStampGroupMgr::keepDamagedFile(const QString &path)
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString kept = QStringLiteral("%1.damaged-%2").arg(path, stamp);
-    for (int n = 1; QFileInfo::exists(kept); ++n)
-        kept = QStringLiteral("%1.damaged-%2-%3").arg(path, stamp).arg(n);
+    // A short name: the message box wraps the path at its slashes only, and
+    // a long last part would be cut off there.
+    QString kept;
+    for (int n = 1; kept.isEmpty() || QFileInfo::exists(kept); ++n)
+        kept = QStringLiteral("%1.damaged-%2").arg(path).arg(n);
     if (QFile::rename(path, kept)) {
         tell(getLocalizedString(QStringLiteral("The stamps could not be read")),
              getLocalizedString(QStringLiteral("The stamp file could not be read. It was kept as \"%1\", and the "

@@ -14,13 +14,21 @@
 #include "MVPageViewController.h"
 #include "MVStampGraphicCreator.h"
 #include "MVStamProperityData.h"
+#include "MVStampBrowserModel.h"
+#include "MVStampWindowController.h"
+#include "MVStatusCenter.h"
 #include "NotificationCenter.h"
 #include "UndoManager.h"
 
 #include <QJsonArray>
+#include <QListView>
 #include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using docviewtest::OpenView;
 
@@ -95,53 +103,20 @@ struct Placing {
     }
 };
 
-} // namespace
-
-TEST(StampPlacement, PreviewFollowsThePointerAndAClickAddsOneStampOfPaths)
+// The saved file holds one Approved stamp placed at p (page view, zoom 2 on
+// the 300 point high page): its keys, its rectangle at scale 1 centred on p
+// in storage space, an appearance of paths only, drawn green inside the
+// rectangle by another renderer.
+void expectApprovedStampAt(const Placing &f, const QPointF &p, const QString &author)
 {
-    Placing f;
-    ASSERT_TRUE(f.v.opened());
-    ASSERT_TRUE(f.pageView);
-    MVPageViewAnnotStamp tool(f.v.controller.get());
-    choose(MVStampData::stampDataWithStampType(301));
-    ASSERT_TRUE(tool.stampData());
-
-    const QPointF p(300, 250);
-    QMouseEvent move = mouse(QEvent::MouseMove, f.pageView, p);
-    tool.mouseEnteredPageView(&move, f.pageView);
-    tool.mouseMovedPageView(&move, f.pageView);
-    MVPageViewAnnotStampView *preview = tool.stampView();
-    ASSERT_TRUE(preview);
-    EXPECT_EQ(preview->parentWidget(), f.pageView);
-    EXPECT_TRUE(preview->testAttribute(Qt::WA_TransparentForMouseEvents));
-    MVStampGraphicCreator atOne(MVStampData::stampDataWithStampType(301));
-    const QSizeF size = atOne.stampSize();
-    EXPECT_NEAR(preview->width(), 2 * size.width(), 1.0) << "the preview has the placed stamp's size";
-    EXPECT_NEAR(QRectF(preview->geometry()).center().x(), p.x(), 1.0);
-    EXPECT_NEAR(QRectF(preview->geometry()).center().y(), p.y(), 1.0);
-
-    const qsizetype before = f.list()->annots().size();
-    QMouseEvent press = mouse(QEvent::MouseButtonPress, f.pageView, p);
-    ASSERT_TRUE(tool.placeStampPageView(&press, f.pageView));
-    EXPECT_FALSE(tool.stampView());
-    ASSERT_EQ(f.list()->annots().size(), before + 1);
-    EXPECT_EQ(f.pageView->selectedAnnotViews().size(), 1);
-    // The addition is one undo step: undone and redone whole.
-    cocoa::UndoManager *undo = f.v.document->undoManager();
-    undo->closeAutomaticGroup();
-    undo->undo();
-    EXPECT_EQ(f.list()->annots().size(), before);
-    EXPECT_FALSE(undo->canUndo());
-    undo->redo();
-    ASSERT_EQ(f.list()->annots().size(), before + 1);
-
+    const QSizeF size = MVStampGraphicCreator(MVStampData::stampDataWithStampType(301)).stampSize();
     QJsonObject objects;
     const QList<QJsonObject> stamps = stampsIn(f.save(), &objects);
     ASSERT_EQ(stamps.size(), 1);
     const QJsonObject s = stamps[0];
     EXPECT_EQ(s[QStringLiteral("/Name")].toString(), QStringLiteral("/SBApproved"));
     EXPECT_EQ(text(s[QStringLiteral("/Subj")]), QStringLiteral("APPROVED"));
-    EXPECT_EQ(text(s[QStringLiteral("/T")]), QStringLiteral("Rev. Author"));
+    EXPECT_EQ(text(s[QStringLiteral("/T")]), author);
     EXPECT_DOUBLE_EQ(s[QStringLiteral("/CA")].toDouble(), 1.0);
     // Centred on p in storage space (zoom 2, 300 points high), the size at scale 1.
     const QJsonArray r = s[QStringLiteral("/Rect")].toArray();
@@ -186,6 +161,180 @@ TEST(StampPlacement, PreviewFollowsThePointerAndAClickAddsOneStampOfPaths)
         }
     EXPECT_GT(green, 20);
     EXPECT_EQ(outside, 0);
+}
+
+// Picks the stamp tool as its button does (status 1/1/66). The palette opens
+// modally; a click on the Approved cell chooses it. Answers whether the
+// palette showed.
+bool pickApprovedInPalette()
+{
+    MVStampWindowController *palette = MVStampWindowController::share();
+    const auto shown = std::make_shared<bool>(false);
+    QTimer::singleShot(0, palette, [palette, shown] {
+        if (!palette->isVisible())
+            return;
+        *shown = true;
+        const MVStampBrowserModel *model = palette->model();
+        int approved = -1;
+        for (int i = 0; i < int(model->items().size()) && approved < 0; ++i)
+            if (MVStampData::defaultStampNameWithStampType(model->items()[i]->stampType()) == QLatin1String("SBApproved"))
+                approved = i;
+        if (approved < 0) {
+            ADD_FAILURE() << "no Approved cell";
+            palette->closeStampWindow();
+            return;
+        }
+        QListView *list = palette->stampListView();
+        const QModelIndex index = model->index(model->rowOfItem(approved));
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+        if (palette->isVisible()) {
+            ADD_FAILURE() << "the click did not close the palette";
+            palette->closeStampWindow();
+        }
+    });
+    MVStatusCenter *center = MVStatusCenter::share();
+    center->beginStatusGroup();
+    center->setMainMode(1);
+    center->setHandleType(1);
+    center->setHandleObject(66);
+    center->endStatusGroup();
+    return *shown;
+}
+
+} // namespace
+
+TEST(StampPlacement, PreviewFollowsThePointerAndAClickAddsOneStampOfPaths)
+{
+    Placing f;
+    ASSERT_TRUE(f.v.opened());
+    ASSERT_TRUE(f.pageView);
+    MVPageViewAnnotStamp tool(f.v.controller.get());
+    choose(MVStampData::stampDataWithStampType(301));
+    ASSERT_TRUE(tool.stampData());
+
+    const QPointF p(300, 250);
+    QMouseEvent move = mouse(QEvent::MouseMove, f.pageView, p);
+    tool.mouseEnteredPageView(&move, f.pageView);
+    tool.mouseMovedPageView(&move, f.pageView);
+    MVPageViewAnnotStampView *preview = tool.stampView();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->parentWidget(), f.pageView);
+    EXPECT_TRUE(preview->testAttribute(Qt::WA_TransparentForMouseEvents));
+    MVStampGraphicCreator atOne(MVStampData::stampDataWithStampType(301));
+    const QSizeF size = atOne.stampSize();
+    EXPECT_NEAR(preview->width(), 2 * size.width(), 1.0) << "the preview has the placed stamp's size";
+    EXPECT_NEAR(QRectF(preview->geometry()).center().x(), p.x(), 1.0);
+    EXPECT_NEAR(QRectF(preview->geometry()).center().y(), p.y(), 1.0);
+
+    const qsizetype before = f.list()->annots().size();
+    QMouseEvent press = mouse(QEvent::MouseButtonPress, f.pageView, p);
+    ASSERT_TRUE(tool.placeStampPageView(&press, f.pageView));
+    EXPECT_FALSE(tool.stampView());
+    ASSERT_EQ(f.list()->annots().size(), before + 1);
+    EXPECT_EQ(f.pageView->selectedAnnotViews().size(), 1);
+    // The addition is one undo step: undone and redone whole.
+    cocoa::UndoManager *undo = f.v.document->undoManager();
+    undo->closeAutomaticGroup();
+    undo->undo();
+    EXPECT_EQ(f.list()->annots().size(), before);
+    EXPECT_FALSE(undo->canUndo());
+    undo->redo();
+    ASSERT_EQ(f.list()->annots().size(), before + 1);
+
+    expectApprovedStampAt(f, p, QStringLiteral("Rev. Author"));
+}
+
+// The whole road through the program's own paths: the stamp tool opens the
+// palette, one click there chooses for every open document, and the page
+// view's events reach the annotation handler, which previews and places.
+TEST(StampPlacement, ChosenInThePaletteAndPlacedThroughThePageViewsEvents)
+{
+    Placing f;
+    ASSERT_TRUE(f.v.opened());
+    OpenView other{{{200, 100}}};
+    ASSERT_TRUE(other.opened());
+    // Each view set its own settings file and emptied the status bus: the
+    // first view hears the bus again and the author is set in force.
+    MVStatusCenter::share()->registerStatusStatus(f.v.controller.get(), nullptr);
+    cocoa::UserDefaults::standardUserDefaults().setStringForKey(QStringLiteral("Rev. Author"),
+                                                                QStringLiteral("annotationsAuthor"));
+    MVPageViewAnnotStamp *tool = f.v.controller->annotStamp();
+    MVPageViewAnnotStamp *otherTool = other.controller->annotStamp();
+    MVPageView *otherPage = other.controller->pageViewController()->pageViewAtIndex(0);
+    ASSERT_TRUE(tool && otherTool && otherPage);
+    // Side by side, so that the pointer reaches each window.
+    other.controller->view()->move(f.v.controller->view()->frameGeometry().right() + 50, 0);
+    QCoreApplication::processEvents();
+    MVStatusCenter *center = MVStatusCenter::share();
+    const auto previews = [](MVPageView *page) { return page->findChildren<MVPageViewAnnotStampView *>().size(); };
+
+    // One choice reaches both tools; the page view has the keys.
+    ASSERT_TRUE(pickApprovedInPalette());
+    EXPECT_FALSE(MVStampWindowController::share()->isVisible());
+    ASSERT_TRUE(tool->stampData() && otherTool->stampData());
+    EXPECT_EQ(tool->stampData()->stampType(), 301u);
+    EXPECT_EQ(otherTool->stampData(), tool->stampData());
+    EXPECT_EQ(center->handleObject(), 66);
+    ASSERT_EQ(f.v.controller->focusPageView(), f.pageView);
+    EXPECT_EQ(f.pageView->window()->focusWidget(), f.pageView);
+    // A new focus page or zoom keeps it; the tool is still current.
+    f.v.controller->updateAnnotMode(nullptr);
+    EXPECT_TRUE(tool->stampData());
+
+    // Escape on either page clears the choice everywhere and drops the tool.
+    QTest::mouseMove(otherPage, QPoint(100, 60));
+    EXPECT_EQ(previews(otherPage), 1);
+    otherPage->setFocus();
+    QTest::keyClick(otherPage, Qt::Key_Escape);
+    EXPECT_FALSE(tool->stampData());
+    EXPECT_FALSE(otherTool->stampData());
+    EXPECT_EQ(previews(otherPage), 0);
+    EXPECT_EQ(center->handleType(), 0);
+    EXPECT_EQ(center->handleObject(), -1);
+
+    // A click before any move over the page adds nothing and leaves no view.
+    ASSERT_TRUE(pickApprovedInPalette());
+    ASSERT_TRUE(tool->stampData());
+    const qsizetype annots = f.list()->annots().size();
+    const qsizetype views = f.pageView->annotViews().size();
+    QTest::mouseClick(f.pageView, Qt::LeftButton, {}, QPoint(200, 200));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.list()->annots().size(), annots);
+    EXPECT_EQ(f.pageView->annotViews().size(), views);
+    EXPECT_TRUE(f.pageView->selectedAnnotViews().isEmpty());
+    EXPECT_EQ(previews(f.pageView), 0);
+
+    // Moves show the preview centred on the pointer; a click places one
+    // stamp, one undo takes it away again (a save clears the undo list).
+    const QPoint p(300, 250);
+    const QSizeF size = MVStampGraphicCreator(MVStampData::stampDataWithStampType(301)).stampSize();
+    for (const char *round : {"undone", "kept"}) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(pickApprovedInPalette());
+        QTest::mouseMove(f.pageView, QPoint(100, 100));
+        QTest::mouseMove(f.pageView, p);
+        MVPageViewAnnotStampView *preview = tool->stampView();
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(previews(f.pageView), 1);
+        EXPECT_EQ(preview->parentWidget(), f.pageView);
+        EXPECT_NEAR(preview->width(), 2 * size.width(), 1.0);
+        EXPECT_NEAR(QRectF(preview->geometry()).center().x(), p.x(), 1.0);
+        EXPECT_NEAR(QRectF(preview->geometry()).center().y(), p.y(), 1.0);
+        QTest::mouseClick(f.pageView, Qt::LeftButton, {}, p);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f.list()->annots().size(), annots + 1);
+        EXPECT_EQ(previews(f.pageView), 0);
+        EXPECT_EQ(center->handleType(), 0) << "back to the selection tool";
+        if (std::strcmp(round, "kept") == 0)
+            break;
+        cocoa::UndoManager *undo = f.v.document->undoManager();
+        undo->closeAutomaticGroup();
+        undo->undo();
+        EXPECT_EQ(f.list()->annots().size(), annots);
+        EXPECT_TRUE(stampsIn(f.save()).isEmpty());
+    }
+    expectApprovedStampAt(f, p, QStringLiteral("Rev. Author"));
 }
 
 TEST(StampPlacement, NoPreviewNoStampAndDynamicStampsAndEveryDocumentHearsTheChoice)

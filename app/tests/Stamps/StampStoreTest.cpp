@@ -284,6 +284,21 @@ TEST(StampStore, DamagedFilesNeitherCrashNorLoseAnything)
             }
         }
     }
+
+    // A second damaged file keeps the first one kept; the message names the
+    // whole path of the new one.
+    StoreHome home;
+    for (const QString &expected : {QStringLiteral("Stamps.plist.damaged-1"), QStringLiteral("Stamps.plist.damaged-2")}) {
+        // Released first: the store is written as it goes.
+        MVStampGroupMgr::ReleaseShareStampGroupMgr();
+        home.writeStore(QByteArray("garbage"));
+        home.messages.clear();
+        MVStampGroupMgr::sharedStampGroupMgr();
+        const QString kept = QFileInfo(home.path()).absolutePath() + QLatin1Char('/') + expected;
+        EXPECT_TRUE(QFileInfo::exists(kept)) << qPrintable(kept);
+        ASSERT_EQ(home.messages.size(), 1);
+        EXPECT_TRUE(home.messages[0].contains(QDir::toNativeSeparators(kept))) << qPrintable(home.messages[0]);
+    }
 }
 
 TEST(StampStore, FailedWriteIsToldOnceKeepsTheOldFileAndIsRetried)

@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,31 @@ TEST(TextStampPanel, TypingSizingColourAndTheResult)
     EXPECT_TRUE(panel.contentStringValue().isEmpty());
     EXPECT_EQ(panel.size(), 27);
     EXPECT_EQ(panel.opacity(), 100);
+}
+
+// A cursor a tool left behind gives way to the arrow once the pointer moves
+// over the panel outside the text field; the text field keeps its I-beam.
+TEST(TextStampPanel, PointerOutsideTheTextFieldIsTheArrow)
+{
+    stamptest::StoreHome home;
+    MVContentViewController panel;
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    QSlider *slider = panel.sliderOpacity();
+    slider->setCursor(Qt::CrossCursor);
+    panel.setCursor(Qt::CrossCursor);
+    QTest::mouseMove(panel.textFieldSignature(), panel.textFieldSignature()->rect().center());
+    EXPECT_EQ(slider->cursor().shape(), Qt::CrossCursor) << "nothing changes while over the text field";
+    EXPECT_EQ(panel.textFieldSignature()->cursor().shape(), Qt::IBeamCursor);
+    QTest::mouseMove(slider, slider->rect().center());
+    EXPECT_EQ(slider->cursor().shape(), Qt::ArrowCursor);
+    // Between the controls the panel itself is under the pointer.
+    const QPoint gap(2, panel.height() - 2);
+    ASSERT_FALSE(panel.childAt(gap));
+    QTest::mouseMove(&panel, gap);
+    EXPECT_EQ(panel.cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(panel.textFieldSignature(), panel.textFieldSignature()->rect().center());
+    EXPECT_EQ(panel.textFieldSignature()->cursor().shape(), Qt::IBeamCursor);
 }
 
 TEST(TextStampPreview, NothingWithoutTextOrFontAndOpacityIsItsOwn)
