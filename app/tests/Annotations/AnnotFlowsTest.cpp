@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace tooltest;
 using annottooltest::endEvent;
@@ -44,8 +45,8 @@ struct FlowView : ToolView {
 };
 
 // Press before "bravo" (word 2 of the first paragraph), drag past "lima"
-// (word 4 of the second), release: one highlight over the words between.
-void highlightFlow(FlowView &v)
+// (word 4 of the second), release: one markup over the words between.
+void markupFlow(FlowView &v, qint64 tool, const char *subtype)
 {
     const QList<Word> words = wordsOf(v.open.dir.filePath(QStringLiteral("doc.pdf")));
     ASSERT_EQ(words.size(), 16);
@@ -62,20 +63,20 @@ void highlightFlow(FlowView &v)
     MVAnnotItemController *panel = v.open.controller->annotItemController();
     ASSERT_TRUE(panel);
     auto mark = [&] {
-        setTool(1, 1, 62);
+        setTool(1, 1, tool);
         annottooltest::drag(v.pageView(), v.at(start).toPoint(), v.at(end).toPoint());
         endEvent(v.open.document);
     };
-    // One step: one Undo and the saved file has no highlight. (A save
+    // One step: one Undo and the saved file has no markup. (A save
     // clears the undo stack, so the flow runs again for the file.)
     mark();
     EXPECT_EQ(v.undo()->undoCount(), 1);
     v.undo()->undo();
-    EXPECT_TRUE(ofSubtype(v.saved(QStringLiteral("undone.pdf")), "/Highlight").isEmpty());
+    EXPECT_TRUE(ofSubtype(v.saved(QStringLiteral("undone.pdf")), subtype).isEmpty());
     mark();
     const QColor color = panel->color();
 
-    const QList<QJsonObject> marks = ofSubtype(v.saved(QStringLiteral("marked.pdf")), "/Highlight");
+    const QList<QJsonObject> marks = ofSubtype(v.saved(QStringLiteral("marked.pdf")), subtype);
     ASSERT_EQ(marks.size(), 1);
     const QList<QRectF> quads = quadRects(marks[0], v.rotate);
     ASSERT_FALSE(quads.isEmpty());
@@ -171,15 +172,21 @@ void eraserFlow(FlowView &v)
 
 TEST(AnnotFlowsTest, ThroughTheHandlerSavedAndReadBack)
 {
+    const auto highlight = [](FlowView &v) { markupFlow(v, 62, "/Highlight"); };
     const struct {
         const char *name;
-        void (*flow)(FlowView &);
+        std::function<void(FlowView &)> flow;
         int rotate;
         double zoom;
     } cases[] = {
-        {"highlight upright x1", highlightFlow, 0, 1}, {"highlight upright x2", highlightFlow, 0, 2},
-        {"highlight turned x2", highlightFlow, 90, 2}, {"move upright x2", moveFlow, 0, 2},
-        {"move turned x2", moveFlow, 90, 2},           {"eraser upright x2", eraserFlow, 0, 2},
+        {"highlight upright x1", highlight, 0, 1},
+        {"highlight upright x2", highlight, 0, 2},
+        {"highlight turned x2", highlight, 90, 2},
+        {"underline turned x1", [](FlowView &v) { markupFlow(v, 63, "/Underline"); }, 90, 1},
+        {"strike-out upright x2", [](FlowView &v) { markupFlow(v, 65, "/StrikeOut"); }, 0, 2},
+        {"move upright x2", moveFlow, 0, 2},
+        {"move turned x2", moveFlow, 90, 2},
+        {"eraser upright x2", eraserFlow, 0, 2},
         {"eraser turned x2", eraserFlow, 90, 2},
     };
     for (const auto &c : cases) {
