@@ -78,6 +78,7 @@ void MVAnnotBaseView::animateNote(const QRectF &target, bool opens, const std::f
     // A stopped animation never reaches its ending: the new one's counts.
     if (m_noteAnimation)
         m_noteAnimation->stop();
+    m_noteAnimation = nullptr;
     if (g_animationDuration == 0) {
         m_popTextView->setGeometry(target.toRect());
         done();
@@ -91,7 +92,10 @@ void MVAnnotBaseView::animateNote(const QRectF &target, bool opens, const std::f
     animation->setEndValue(target.toRect());
     QPointer<MVAnnotBaseView> self(this);
     connect(animation, &QPropertyAnimation::finished, this, [self, done] {
-        if (self && self->m_popTextView)
+        if (!self)
+            return;
+        self->m_noteAnimation = nullptr;
+        if (self->m_popTextView)
             done();
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
