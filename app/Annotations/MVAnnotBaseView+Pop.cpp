@@ -73,20 +73,29 @@ void MVAnnotBaseView::popTextView()
                        m_pdfPageAnnot->description());
 }
 
-void MVAnnotBaseView::animateNote(const QRectF &target, const std::function<void()> &done)
+void MVAnnotBaseView::animateNote(const QRectF &target, bool opens, const std::function<void()> &done)
 {
+    // A stopped animation never reaches its ending: the new one's counts.
+    if (m_noteAnimation)
+        m_noteAnimation->stop();
+    m_noteAnimation = nullptr;
     if (g_animationDuration == 0) {
         m_popTextView->setGeometry(target.toRect());
         done();
         return;
     }
     auto *animation = new QPropertyAnimation(m_popTextView, "geometry", this);
+    m_noteAnimation = animation;
+    m_noteAnimationOpens = opens;
     animation->setDuration(g_animationDuration);
     animation->setStartValue(m_popTextView->geometry());
     animation->setEndValue(target.toRect());
     QPointer<MVAnnotBaseView> self(this);
     connect(animation, &QPropertyAnimation::finished, this, [self, done] {
-        if (self && self->m_popTextView)
+        if (!self)
+            return;
+        self->m_noteAnimation = nullptr;
+        if (self->m_popTextView)
             done();
     });
     animation->start(QAbstractAnimation::DeleteWhenStopped);
@@ -102,7 +111,7 @@ void MVAnnotBaseView::showPopTextView()
     m_popTextView->setGeometry(QRectF(from, QSizeF(1, 1)).toRect());
     m_popTextView->show();
     m_popTextView->raise();
-    animateNote(target, [this, target] {
+    animateNote(target, true, [this, target] {
         clearDirectingAreaDrawing();
         m_pdfPageAnnot->setPopAnnotRect(target);
         m_popTextView->setIsShowing(true);
@@ -112,12 +121,19 @@ void MVAnnotBaseView::showPopTextView()
     });
 }
 
+bool MVAnnotBaseView::noteHeadsOpen() const
+{
+    if (m_noteAnimation)
+        return m_noteAnimationOpens;
+    return m_popTextView && m_popTextView->isShowing();
+}
+
 void MVAnnotBaseView::closePopTextView()
 {
     if (!m_popTextView)
         return;
     m_popTextView->setPostsFrameChangedNotifications(false);
-    animateNote(QRectF(crossoverPoint(), QSizeF(1, 1)), [this] {
+    animateNote(QRectF(crossoverPoint(), QSizeF(1, 1)), false, [this] {
         m_popTextView->setIsShowing(false);
         m_isDrawDirectingArea = false;
         m_popTextView->hide();

@@ -363,10 +363,12 @@ void MVAnnotBaseView::pdfPageAnnotUpdateAttribute(GXPDFPageAnnot *, QString sele
     } else if (selector == QLatin1String("setIsInitialOpenStatus:")) {
         coverPageView();
         initPopTextView();
+        // Measured against where the note is heading: a toggle while it
+        // still opens (or closes) turns it round.
         const bool open = a.isInitialOpenStatus();
-        if (open && !m_popTextView->isShowing())
+        if (open && !noteHeadsOpen())
             showPopTextView();
-        else if (!open && m_popTextView->isShowing())
+        else if (!open && noteHeadsOpen())
             closePopTextView();
     } else if (selector == QLatin1String("setPopAnnotRect:")) {
         if (note && QRectF(note->geometry()) != a.popAnnotRect())

@@ -24,6 +24,7 @@
 
 class GXPDFPageAnnot;
 class MVAnnotationPopTextView;
+class QPropertyAnimation;
 class MVGraphicObject;
 class MVPageView;
 
@@ -131,11 +132,16 @@ private:
     void coverPageView();
     bool mayTakeLeader(MVAnnotationPopTextView *note) const;
     void fillNoteFromAnnot();
-    void animateNote(const QRectF &target, const std::function<void()> &done);
+    // Stops a note animation under way first, so the last toggle wins.
+    void animateNote(const QRectF &target, bool opens, const std::function<void()> &done);
+    // Whether the note is open or opening (not closed nor closing).
+    bool noteHeadsOpen() const;
 
     std::shared_ptr<GXPDFPageAnnot> m_pdfPageAnnot;
     std::shared_ptr<MVGraphicObject> m_graphicObject;
     QPointer<MVAnnotationPopTextView> m_popTextView;
+    QPointer<QPropertyAnimation> m_noteAnimation;
+    bool m_noteAnimationOpens = false;
     QPointer<MVPageView> m_pageView;
     int m_toolTipTag = 0;
     cocoa::TrackingArea m_trackingArea;

@@ -311,6 +311,7 @@ void MVAnnotationModeEventHandler::pageViewRightMouseDownForAnnotationMode_ShowA
     if (current && !current->isComplete()) {
         if (center->handleType() == 1 && isPolygonKind(MVStatus::annotKind(center->handleObject()))) {
             QMenu *menu = MVRightMenu::annotDrawMenu();
+            MVRightMenu::retargetMenu(menu, c);
             menu->popup(e->globalPosition().toPoint());
         }
         return;
@@ -355,6 +356,7 @@ void MVAnnotationModeEventHandler::popUpMenu(Controller *c, MVPageView *pageView
         MVTextSelector *selector = c->textSelector();
         if (selector && !selector->selectedString().isEmpty()) {
             menu = MVRightMenu::textAreaMenu();
+            MVRightMenu::retargetMenu(menu, c);
             enableWhen(menu, "copy:", canCopy);
             for (const char *action : {"hightlightText:", "strikethroughText:", "underlineText:"})
                 enableWhen(menu, action, annotationsShown && canNotes);
@@ -362,17 +364,19 @@ void MVAnnotationModeEventHandler::popUpMenu(Controller *c, MVPageView *pageView
             enableWhen(menu, "createLink:", annotationsShown && canChange && MVAnnotPermission::canChangeAnnots());
         } else {
             menu = MVRightMenu::blankAreaMenu();
+            MVRightMenu::retargetMenu(menu, c);
             enableWhen(menu, "addStickyNote:", annotationsShown && MVAnnotPermission::canChangeAnnots());
             const long number = c->currentPageNumber();
             const long count = document ? document->pageCount() : 0;
             enableWhen(menu, "previousPage:", number != 1);
             enableWhen(menu, "nextPage:", number != count);
             enableWhen(menu, "print:", security && security->canPrint());
-            MVRightMenu::updatePagesBlankAreaMenu();
+            MVRightMenu::updatePagesBlankAreaMenu(c);
         }
     } else {
         menu = MVRightMenu::annotMenu();
-        MVRightMenu::updateAnnotMenu();
+        MVRightMenu::retargetMenu(menu, c);
+        MVRightMenu::updateAnnotMenu(c);
         bool textLike = false;
         for (MVAnnotBaseView *view : selected) {
             const quint32 kind = kindOf(view);

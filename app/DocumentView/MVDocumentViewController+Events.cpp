@@ -245,7 +245,8 @@ bool MVDocumentViewController::pageViewValidateMenuItemPageIndexMenuItem(MVPageV
 void MVDocumentViewController::popUpBlankAreaMenu(const QPoint &globalPoint)
 {
     QMenu *menu = MVRightMenu::blankAreaMenu();
-    MVRightMenu::updatePagesBlankAreaMenu();
+    MVRightMenu::retargetMenu(menu, this);
+    MVRightMenu::updatePagesBlankAreaMenu(this);
     auto document = m_document.lock();
     auto security = document ? document->docSecurity() : nullptr;
     const long number = currentPageNumber();

@@ -148,7 +148,12 @@ QAction *MVRightMenu::set_tab_order_item()
 void MVRightMenu::updateAnnotMenu()
 {
     MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController();
-    auto document = window ? window->focusDocument() : nullptr;
+    updateAnnotMenu(window ? window->focusDocViewController() : nullptr);
+}
+
+void MVRightMenu::updateAnnotMenu(MVDocumentViewController *controller)
+{
+    auto document = controller ? controller->document() : nullptr;
     auto security = document ? document->docSecurity() : nullptr;
     if (!s_annotMenu || !security || s_annotMenu->actions().isEmpty())
         return;

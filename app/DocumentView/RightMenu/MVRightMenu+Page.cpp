@@ -6,6 +6,7 @@
 #include "GXPDFDocSecurity.h"
 #include "MVDocument.h"
 #include "MVDocumentController.h"
+#include "MVDocumentViewController.h"
 #include "MVDocumentWindowController.h"
 #include "MVLocalization.h"
 #include "MVMainMenuProtocol.h"
@@ -86,7 +87,12 @@ QMenu *MVRightMenu::elementUnselectedMenu()
 void MVRightMenu::updatePagesBlankAreaMenu()
 {
     MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController();
-    auto document = window ? window->focusDocument() : nullptr;
+    updatePagesBlankAreaMenu(window ? window->focusDocViewController() : nullptr);
+}
+
+void MVRightMenu::updatePagesBlankAreaMenu(MVDocumentViewController *controller)
+{
+    auto document = controller ? controller->document() : nullptr;
     if (!s_blankAreaMenu || !document)
         return;
     auto security = document->originalDocSecurity();

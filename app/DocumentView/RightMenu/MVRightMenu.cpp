@@ -112,6 +112,15 @@ void MVRightMenu::disableUnanswered(QMenu *menu)
     }
 }
 
+void MVRightMenu::retargetMenu(QMenu *menu, QObject *target)
+{
+    if (!menu)
+        return;
+    reassignMenuTargetTarget(menu, target);
+    resetMenuEnableActionEnable(menu, nullptr, true);
+    disableUnanswered(menu);
+}
+
 QMenu *MVRightMenu::buildMenu(const char *name, std::initializer_list<Row> rows)
 {
     auto *menu = new QMenu;

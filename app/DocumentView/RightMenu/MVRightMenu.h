@@ -52,6 +52,7 @@ public:
     static QMenu *elementSelectedMenu();
     static QMenu *elementUnselectedMenu();
     static void updatePagesBlankAreaMenu();
+    static void updatePagesBlankAreaMenu(MVDocumentViewController *controller);
     // Annotations, forms and comments.
     static QMenu *annotMenu();
     static QMenu *annotDrawMenu();
@@ -61,6 +62,8 @@ public:
     static QMenu *fieldOtherTasksMenu();
     static QMenu *commentOptionsMenu();
     static void updateAnnotMenu();
+    // The same for the document of a given controller.
+    static void updateAnnotMenu(MVDocumentViewController *controller);
     // Items the form toolbar's alignment menu shares, new on every call.
     static QAction *align_item();
     static QAction *distribute_item();
@@ -88,4 +91,8 @@ public:
     // The step every request ends with: disables the items whose action the
     // target does not answer.
     static void disableUnanswered(QMenu *menu);
+    // A kept menu pointed at a given controller instead of the focused one
+    // (a page view's own controller, whose window may not be active yet),
+    // its items enabled again by what that controller answers.
+    static void retargetMenu(QMenu *menu, QObject *target);
 };

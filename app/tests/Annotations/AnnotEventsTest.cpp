@@ -19,6 +19,7 @@
 #include "MVRightMenu.h"
 #include "MVTextSelector.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -57,6 +58,26 @@ struct EventView : ToolView {
     }
     MVDocumentViewController *c() const { return open.controller.get(); }
 };
+
+// A double click as the platform delivers it: a click, then the second
+// press followed by its double-click event, and the release.
+void doubleClick(QWidget *view, QPoint at)
+{
+    annottooltest::click(view, at);
+    QTest::mousePress(view, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+}
+
+// The context menu on screen. (Asking MVRightMenu for it again would
+// retarget it at the focused controller and enable its items anew.)
+QMenu *shownMenu(const char *name)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *menu = qobject_cast<QMenu *>(w); menu && menu->isVisible() && menu->objectName() == QLatin1String(name))
+            return menu;
+    return nullptr;
+}
 
 void key(MVPageView *pv, Qt::Key k)
 {
@@ -112,17 +133,30 @@ TEST(AnnotEventsTest, EdgeCases)
              annottooltest::drag(v.pageView(), v.pt(42, 50), v.pt(150, 50));
              EXPECT_TRUE(v.c()->textSelector()->selectedString().isEmpty());
          }},
-        {"a double click on a note opens its note", 1,
+        {"a double click on a note opens its note, a second one closes it", 1,
          [](EventView &v) {
              setTool(1, 0, -1);
              MVPageView *pv = v.pageView();
              MVAnnotBaseView *note = v.viewOfKind(1);
              ASSERT_TRUE(note);
-             QTest::mouseDClick(pv, Qt::LeftButton, {}, v.pt(310, 90));
+             doubleClick(pv, v.pt(310, 90));
              ASSERT_TRUE(note->annotPopTextView());
+             EXPECT_TRUE(note->pdfPageAnnot()->isInitialOpenStatus());
              EXPECT_TRUE(note->annotPopTextView()->isVisible());
+             doubleClick(pv, v.pt(310, 90));
+             EXPECT_FALSE(note->pdfPageAnnot()->isInitialOpenStatus());
+             EXPECT_TRUE(QTest::qWaitFor([&] { return !note->annotPopTextView()->isVisible(); }, 2000));
+             // As QTest sends one: the double-click event alone.
+             QTest::mouseDClick(pv, Qt::LeftButton, {}, v.pt(310, 90));
+             EXPECT_TRUE(note->pdfPageAnnot()->isInitialOpenStatus());
+             QTest::mouseDClick(pv, Qt::LeftButton, {}, v.pt(310, 90));
+             EXPECT_FALSE(note->pdfPageAnnot()->isInitialOpenStatus());
+             // Two single clicks are no double click.
+             annottooltest::click(pv, v.pt(310, 90));
+             annottooltest::click(pv, v.pt(310, 90));
+             EXPECT_FALSE(note->pdfPageAnnot()->isInitialOpenStatus());
          }},
-        {"link mode: a click selects a link and opens no editor", 1,
+        {"link mode: a click selects a link, a double click opens the link editor", 1,
          [](EventView &v) {
              setTool(4, 0, -1);
              MVPageView *pv = v.pageView();
@@ -131,6 +165,14 @@ TEST(AnnotEventsTest, EdgeCases)
              EXPECT_EQ(pv->selectedAnnotViews().first()->pdfPageAnnot()->kind(), 2u);
              MVAnnotLinkController *editor = MVAnnotLinkController::shareHyperLinkEditor();
              EXPECT_FALSE(editor->linkPanel() && editor->linkPanel()->isVisible());
+             doubleClick(pv, v.pt(340, 170));
+             ASSERT_TRUE(editor->linkPanel() && editor->linkPanel()->isVisible());
+             EXPECT_EQ(editor->pageView(), pv);
+             QTest::mouseClick(editor->linkPanel()->btnCancel, Qt::LeftButton);
+             EXPECT_FALSE(editor->linkPanel()->isVisible());
+             EXPECT_EQ(v.list()->annots().size(), 3);
+             endEvent(v.open.document);
+             EXPECT_FALSE(v.undo()->canUndo());
          }},
         {"Keep Tool Selected for squares keeps the square tool after a square", 1,
          [](EventView &v) {
@@ -301,8 +343,8 @@ TEST(AnnotEventsTest, ForbiddingFileKeepsItsAnnotations)
     // The menus: nothing that changes annotations.
     setTool(1, 0, -1);
     QTest::mouseClick(pv, Qt::RightButton, {}, v.at({300, 250}).toPoint());
-    QMenu *annotMenu = MVRightMenu::annotMenu();
-    ASSERT_TRUE(annotMenu->isVisible());
+    QMenu *annotMenu = shownMenu("annotMenu");
+    ASSERT_TRUE(annotMenu);
     annotMenu->hide();
     for (QAction *item : annotMenu->actions()) {
         const QByteArray action = MVMenuItemAction(item);
@@ -314,14 +356,18 @@ TEST(AnnotEventsTest, ForbiddingFileKeepsItsAnnotations)
     }
     c->textSelector()->selectAll(pv);
     QTest::mouseClick(pv, Qt::RightButton, {}, v.at({20, 280}).toPoint());
-    QMenu *textMenu = MVRightMenu::textAreaMenu();
-    ASSERT_TRUE(textMenu->isVisible());
+    QMenu *textMenu = shownMenu("textAreaMenu");
+    ASSERT_TRUE(textMenu);
     textMenu->hide();
     for (QAction *item : textMenu->actions()) {
         const QByteArray action = MVMenuItemAction(item);
         if (action == "hightlightText:" || action == "createLink:" || action == "underlineText:") {
             SCOPED_TRACE(action.constData());
             EXPECT_FALSE(item->isEnabled());
+        }
+        // Copying stays allowed.
+        if (action == "copy:") {
+            EXPECT_TRUE(item->isEnabled());
         }
     }
     endEvent(v.open.document);
@@ -402,4 +448,48 @@ TEST(AnnotEventsTest, DeleteKeyAndEditorsThroughTheHandler)
     EXPECT_FALSE(callout->hasOperation());
     EXPECT_EQ(MVStatusCenter::share()->handleType(), 0);
     EXPECT_EQ(MVStatusCenter::share()->handleObject(), -1);
+}
+
+// The selected-text menu's Copy follows the document's right to copy.
+TEST(AnnotEventsTest, TextMenuCopyNeedsTheRightToCopy)
+{
+    for (bool copyAllowed : {true, false}) {
+        SCOPED_TRACE(copyAllowed ? "copying allowed" : "copying forbidden");
+        QTemporaryDir dir;
+        const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+        const QString locked = dir.filePath(QStringLiteral("locked.pdf"));
+        {
+            QFile f(plain);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(textPagePdf(0));
+        }
+        ASSERT_EQ(qwtest::runTool(QStringLiteral("qpdf"),
+                                  {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"),
+                                   QStringLiteral("256"),
+                                   copyAllowed ? QStringLiteral("--extract=y") : QStringLiteral("--extract=n"),
+                                   QStringLiteral("--"), plain, locked}),
+                  0);
+        QFile f(locked);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ToolView v(f.readAll(), 1, 0);
+        ASSERT_TRUE(v.ok());
+        setTool(1, 0, -1);
+        MVPageView *pv = v.pageView();
+        annottooltest::drag(pv, v.at({42, 50}).toPoint(), v.at({150, 50}).toPoint());
+        ASSERT_FALSE(v.open.controller->textSelector()->selectedString().isEmpty());
+        QTest::mouseClick(pv, Qt::RightButton, {}, v.at({100, 50}).toPoint());
+        QMenu *menu = shownMenu("textAreaMenu");
+        ASSERT_TRUE(menu);
+        menu->hide();
+        bool found = false;
+        for (QAction *item : menu->actions()) {
+            if (MVMenuItemAction(item) == "copy:") {
+                found = true;
+                EXPECT_EQ(item->isEnabled(), copyAllowed);
+            } else if (MVMenuItemAction(item) == "hightlightText:") {
+                EXPECT_TRUE(item->isEnabled());
+            }
+        }
+        EXPECT_TRUE(found);
+    }
 }

@@ -70,19 +70,6 @@ QByteArray eraserPdf(int rotate)
                         "/Subtype /Square /Rect [200 60 260 140] /C [1 0 0] /BS << /W 1 >>"});
 }
 
-QList<QList<QPointF>> inkListOf(const QJsonObject &dict)
-{
-    QList<QList<QPointF>> out;
-    for (const QJsonValue &stroke : dict[QStringLiteral("/InkList")].toArray()) {
-        const QList<double> n = annotfixture::numbers(stroke);
-        QList<QPointF> points;
-        for (qsizetype i = 0; i + 1 < n.size(); i += 2)
-            points << QPointF(n[i], n[i + 1]);
-        out << points;
-    }
-    return out;
-}
-
 // What a rub may change of an ink (appearances are drawn again whatever happens).
 QList<QJsonObject> inkEssentials(const QList<QJsonObject> &dicts)
 {

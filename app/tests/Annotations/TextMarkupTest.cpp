@@ -23,36 +23,6 @@ const char *subtypeOf(quint32 kind)
     return kind == 13 ? "/Highlight" : kind == 14 ? "/Underline" : "/StrikeOut";
 }
 
-// /QuadPoints as display rectangles, one per quadrilateral.
-QList<QRectF> quadRects(const QJsonObject &dict, int rotate)
-{
-    const QList<double> n = annotfixture::numbers(dict[QStringLiteral("/QuadPoints")]);
-    QList<QRectF> out;
-    for (qsizetype i = 0; i + 7 < n.size(); i += 8) {
-        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-        for (int k = 0; k < 4; ++k) {
-            const QPointF p = storageToDisplay(QPointF(n[i + 2 * k], n[i + 2 * k + 1]), rotate);
-            x0 = std::min(x0, p.x()), y0 = std::min(y0, p.y()), x1 = std::max(x1, p.x()), y1 = std::max(y1, p.y());
-        }
-        out.append(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
-    }
-    return out;
-}
-
-QRectF displayRect(const QJsonValue &rect, int rotate)
-{
-    const QList<double> n = annotfixture::numbers(rect);
-    if (n.size() != 4)
-        return {};
-    return QRectF(storageToDisplay(QPointF(n[0], n[1]), rotate), storageToDisplay(QPointF(n[2], n[3]), rotate))
-        .normalized();
-}
-
-bool containsWithin(const QRectF &outer, const QRectF &inner, double tolerance)
-{
-    return outer.adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(inner);
-}
-
 struct Drag {
     QPointF from, to;
 };

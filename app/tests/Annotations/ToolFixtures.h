@@ -19,8 +19,11 @@
 #include "UndoManager.h"
 
 #include <QMouseEvent>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <algorithm>
 
 namespace tooltest {
 
@@ -54,6 +57,51 @@ inline QPointF storageToDisplay(const QPointF &p, int rotate)
 
 // And back: on this page both mappings are their own inverse.
 inline QPointF displayToStorage(const QPointF &p, int rotate) { return storageToDisplay(p, rotate); }
+
+// /QuadPoints as display rectangles, one per quadrilateral.
+inline QList<QRectF> quadRects(const QJsonObject &dict, int rotate)
+{
+    const QList<double> n = annotfixture::numbers(dict[QStringLiteral("/QuadPoints")]);
+    QList<QRectF> out;
+    for (qsizetype i = 0; i + 7 < n.size(); i += 8) {
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (int k = 0; k < 4; ++k) {
+            const QPointF p = storageToDisplay(QPointF(n[i + 2 * k], n[i + 2 * k + 1]), rotate);
+            x0 = std::min(x0, p.x()), y0 = std::min(y0, p.y()), x1 = std::max(x1, p.x()), y1 = std::max(y1, p.y());
+        }
+        out.append(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+    }
+    return out;
+}
+
+// A /Rect in display space.
+inline QRectF displayRect(const QJsonValue &rect, int rotate)
+{
+    const QList<double> n = annotfixture::numbers(rect);
+    if (n.size() != 4)
+        return {};
+    return QRectF(storageToDisplay(QPointF(n[0], n[1]), rotate), storageToDisplay(QPointF(n[2], n[3]), rotate))
+        .normalized();
+}
+
+inline bool containsWithin(const QRectF &outer, const QRectF &inner, double tolerance)
+{
+    return outer.adjusted(-tolerance, -tolerance, tolerance, tolerance).contains(inner);
+}
+
+// An /InkList as strokes of storage points.
+inline QList<QList<QPointF>> inkListOf(const QJsonObject &dict)
+{
+    QList<QList<QPointF>> out;
+    for (const QJsonValue &stroke : dict[QStringLiteral("/InkList")].toArray()) {
+        const QList<double> n = annotfixture::numbers(stroke);
+        QList<QPointF> points;
+        for (qsizetype i = 0; i + 1 < n.size(); i += 2)
+            points << QPointF(n[i], n[i + 1]);
+        out << points;
+    }
+    return out;
+}
 
 // The annotation dictionaries of one subtype ("/Ink").
 inline QList<QJsonObject> ofSubtype(const QList<QJsonObject> &dicts, const char *subtype)
