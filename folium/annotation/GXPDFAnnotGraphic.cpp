@@ -39,6 +39,8 @@ bool GXPDFAnnotGraphic::drawAnnotGraphicStream(const std::shared_ptr<GXPDFPageAn
 {
     if (!annot)
         return false;
+    // Drawing reads the same few properties many times and writes none of them.
+    GXPDFPageAnnot::PropertyScope held(*annot);
     GXPDFAnnotGraphic generator(annot);
     auto ap = annot->annotAP();
     std::shared_ptr<GXPDFAppearance> dictionary = ap ? ap->appearance() : nullptr;

@@ -60,6 +60,8 @@ QList<QPointF> GXPDFPageAnnot::quadsToStorage(const QList<QList<QPointF>> &quads
 
 QRectF GXPDFPageAnnot::rect()
 {
+    if (m_held)
+        return toDisplay(m_held->rect);
     auto ap = annotAP();
     return toDisplay(ap ? ap->rect() : QRectF());
 }

@@ -31,7 +31,7 @@ bool GXPDFPageAnnot::knowsFont(const GXPDFFontManager &fonts, const QString &nam
 
 QColor GXPDFPageAnnot::color()
 {
-    const QColor c = apRead<QColor>([](GXPDFAP &ap) { return ap.color(); });
+    const QColor c = m_held ? m_held->color : apRead<QColor>([](GXPDFAP &ap) { return ap.color(); });
     return c.isValid() ? c : QColor(Qt::red);
 }
 
@@ -197,6 +197,8 @@ void GXPDFPageAnnot::setAlignment(quint32 alignment)
 
 double GXPDFPageAnnot::opacity()
 {
+    if (m_held)
+        return m_held->opacity;
     return apRead<double>([](GXPDFAP &ap) { return ap.opacity(); }, 1.0);
 }
 
@@ -208,6 +210,8 @@ void GXPDFPageAnnot::setOpacity(double opacity)
 
 int GXPDFPageAnnot::rotate()
 {
+    if (m_held)
+        return m_held->rotate;
     return apRead<int>([](GXPDFAP &ap) { return ap.rotate(); });
 }
 

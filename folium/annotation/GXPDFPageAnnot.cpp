@@ -2,6 +2,7 @@
 
 #include "GXPDFAPDefaultStyleUtility.h"
 #include "GXPDFAcroForm.h"
+#include "GXPDFAnnotSupport.h"
 #include "GXPDFCommon.h"
 #include "GXPDFDocument.h"
 #include "GXPDFFontManager.h"
@@ -38,15 +39,53 @@ std::shared_ptr<GXPDFPageAnnot> GXPDFPageAnnot::pdfObjectKind(const std::shared_
 std::shared_ptr<GXPDFPageAnnot> GXPDFPageAnnot::wrap(nsVellum::IPDFPageAnnot *pdfObject,
                                                      std::shared_ptr<GXPDFPage> page)
 {
+    return pdfObject ? wrapKind(pdfObject, pdfObject->GetKind(), std::move(page)) : nullptr;
+}
+
+std::shared_ptr<GXPDFPageAnnot> GXPDFPageAnnot::wrapKind(nsVellum::IPDFPageAnnot *pdfObject, quint32 kind,
+                                                         std::shared_ptr<GXPDFPage> page)
+{
     if (!pdfObject)
         return nullptr;
-    if (pdfObject->GetKind() == GXPDFPageAnnotKindReplace)
+    if (kind == GXPDFPageAnnotKindReplace)
         return std::make_shared<GXPDFPageAnnotReplace>(pdfObject, std::move(page));
     return std::make_shared<GXPDFPageAnnot>(pdfObject, std::move(page));
 }
 
+std::optional<GXPDFPageAnnot::Properties> GXPDFPageAnnot::properties() const
+{
+    nsVellum::PDFPageAnnotProperties read;
+    if (!pdfPageAnnot() || !pdfPageAnnot()->GetProperties(&read))
+        return std::nullopt;
+    Properties out;
+    out.kind = read.kind;
+    out.apKind = read.apKind;
+    out.flags = read.flags;
+    out.rect = GXPDFCommon::convertPDFRectToNSRect(read.rect);
+    out.rotate = read.rotate;
+    out.opacity = read.opacity;
+    // Both adopt the references the engine handed over.
+    out.color = annotsupport::adoptedColor(read.color);
+    out.contents = GXPDFString::adoptedText(read.contents);
+    return out;
+}
+
+GXPDFPageAnnot::PropertyScope::PropertyScope(GXPDFPageAnnot &annot) : m_annot(annot)
+{
+    if (m_annot.m_scopes++ == 0)
+        m_annot.m_held = m_annot.properties();
+}
+
+GXPDFPageAnnot::PropertyScope::~PropertyScope()
+{
+    if (--m_annot.m_scopes == 0)
+        m_annot.m_held.reset();
+}
+
 quint32 GXPDFPageAnnot::kind() const
 {
+    if (m_held)
+        return m_held->kind;
     return pdfPageAnnot() ? pdfPageAnnot()->GetKind() : 0;
 }
 
@@ -134,6 +173,8 @@ void GXPDFPageAnnot::notify(const char *selector)
 
 QString GXPDFPageAnnot::contents()
 {
+    if (m_held)
+        return m_held->contents;
     auto a = annot();
     return a ? a->contents() : QString();
 }
@@ -251,6 +292,8 @@ void GXPDFPageAnnot::setName(const QString &name)
 
 bool GXPDFPageAnnot::flag(quint32 bit)
 {
+    if (m_held)
+        return m_held->flags & bit;
     auto a = annot();
     return a && (a->annotFlag() & bit);
 }

@@ -54,8 +54,41 @@ public:
     static std::shared_ptr<GXPDFPageAnnot> pdfObjectKind(const std::shared_ptr<GXPDFPage> &page, quint32 kind);
     // The wrapper class for an element: the replace mark gets its own.
     static std::shared_ptr<GXPDFPageAnnot> wrap(nsVellum::IPDFPageAnnot *pdfObject, std::shared_ptr<GXPDFPage> page);
+    // The same, for an element whose kind the caller has just read.
+    static std::shared_ptr<GXPDFPageAnnot> wrapKind(nsVellum::IPDFPageAnnot *pdfObject, quint32 kind,
+                                                    std::shared_ptr<GXPDFPage> page);
 
     nsVellum::IPDFPageAnnot *pdfPageAnnot() const { return pdfObjectAs<nsVellum::IPDFPageAnnot>(); }
+
+    // The values most read to show and draw an annotation, taken in one
+    // engine call. rect is in storage space, as the appearance block has it.
+    struct Properties {
+        quint32 kind = 0;
+        quint32 apKind = 0;
+        quint32 flags = 0;
+        QRectF rect;
+        int rotate = 0;
+        double opacity = 1;
+        QColor color; // invalid when the kind has none
+        QString contents;
+    };
+    // A fresh reading; nullopt when the engine has none.
+    std::optional<Properties> properties() const;
+    // While a scope lives, kind, rect, rotate, opacity, colour, contents and
+    // the flags answer from one reading taken when the outermost scope
+    // began; any setter of this annotation drops it. Only for readers that
+    // change the annotation through nothing else meanwhile.
+    class PropertyScope {
+    public:
+        explicit PropertyScope(GXPDFPageAnnot &annot);
+        ~PropertyScope();
+        PropertyScope(const PropertyScope &) = delete;
+        PropertyScope &operator=(const PropertyScope &) = delete;
+
+    private:
+        GXPDFPageAnnot &m_annot;
+    };
+
     quint32 kind() const;
     std::shared_ptr<GXPDFAnnot> annot();
     std::shared_ptr<GXPDFAnnot> popup();
@@ -259,6 +292,7 @@ private:
     {
         if (rule.noOp && unchanged)
             return false;
+        m_held.reset();
         if (rule.undo)
             registerUndoRedo(setter, undoValue);
         write();
@@ -290,6 +324,7 @@ private:
     template <class F>
     void apWrite(F write)
     {
+        m_held.reset();
         auto ap = annotAP();
         if (!ap)
             return;
@@ -319,6 +354,9 @@ private:
 
     std::shared_ptr<GXPDFAnnot> m_annot;
     std::shared_ptr<GXPDFAnnot> m_popup;
+    // The reading of the open property scopes.
+    std::optional<Properties> m_held;
+    int m_scopes = 0;
     std::shared_ptr<GXPDFAPDefaultStyleUtility> m_pdfAPUtility;
     std::shared_ptr<cocoa::BezierPath> m_path;
     std::shared_ptr<QVariantMap> m_stampInfo;

@@ -41,8 +41,9 @@ void GXPDFPageAnnots::reloadAnnots()
     auto it = Ref<nsVellum::IPDFIterator<nsVellum::IPDFPageAnnot *>>::adopt(all ? all->GetBegin() : nullptr);
     while (it && it->Next()) {
         auto element = Ref<nsVellum::IPDFPageAnnot>::adopt(it->Get());
-        if (element && !isNonsupportAnnotKind(element->GetKind()))
-            m_annots.append(GXPDFPageAnnot::wrap(element.get(), pdfPage()));
+        const quint32 kind = element ? element->GetKind() : 0;
+        if (element && !isNonsupportAnnotKind(kind))
+            m_annots.append(GXPDFPageAnnot::wrapKind(element.get(), kind, pdfPage()));
     }
 }
 

@@ -705,3 +705,73 @@ TEST(PageAnnots, OverlayFontGoesIntoTheFormResources)
     EXPECT_FALSE(tag.isEmpty()) << da.toStdString();
     EXPECT_TRUE(fonts.contains("/" + tag)) << fonts.toStdString() << " " << da.toStdString();
 }
+
+// Drawing reads an annotation's common properties from one engine reading:
+// it must answer exactly what the single getters answer, for kinds whose page
+// kind the engine derives (arrow, cloud, callout) and for values straight
+// from a file, and a setter inside the scope must not leave a stale value.
+TEST(PageAnnots, OneReadingAnswersWhatTheGettersAnswer)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("kinds.pdf"));
+    ASSERT_TRUE(modeldoc::writeFile(
+        in, qwtest::pdfFromObjects(
+                {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 500] /CropBox [10 20 390 480] /Rotate 90 "
+                 "/Annots [4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R 10 0 R] >>",
+                 "<< /Type /Annot /Subtype /Text /Rect [20 30 44 54] /C [1 0.5 0] /F 6 "
+                 "/Contents (Note text) /CA 0.7 >>",
+                 "<< /Type /Annot /Subtype /Line /Rect [50 50 150 90] /L [55 55 145 85] "
+                 "/LE [/None /OpenArrow] /F 4 >>",
+                 "<< /Type /Annot /Subtype /Polygon /Rect [60 100 160 200] /Vertices [60 100 160 100 110 200] "
+                 "/BE << /S /C /I 1 >> /IC [0 0 1] >>",
+                 "<< /Type /Annot /Subtype /Highlight /Rect [70 210 200 230] /C [1 1 0] /CA 0.4 "
+                 "/QuadPoints [70 230 200 230 70 210 200 210] /Contents <FEFF00E9007400E9> >>",
+                 "<< /Type /Annot /Subtype /Stamp /Rect [200 300 300 350] /Rotate 90 /C [0 1 0] /F 132 >>",
+                 "<< /Type /Annot /Subtype /FreeText /IT /FreeTextCallout /Rect [100 380 300 450] "
+                 "/DA (/Helv 12 Tf 0 g) /Contents (Call) /CL [90 370 100 380 120 400] >>",
+                 "<< /Type /Annot /Subtype /Square /Rect [10 10 30 30] /C [0 0 0.5] /CA 1.5 /F 2 >>"},
+                "%PDF-1.7\n")));
+    auto doc = openDocument(in);
+    ASSERT_TRUE(doc);
+    doc->setScale(1.5);
+    auto annots = doc->pageManager()->pageAtIndex(0)->pageAnnots();
+    ASSERT_EQ(7, annots.size());
+    const QList<quint32> kinds{GXPDFPageAnnotKindNote,      GXPDFPageAnnotKindArrow, GXPDFPageAnnotKindCloud,
+                               GXPDFPageAnnotKindHighlight, GXPDFPageAnnotKindStamp, GXPDFPageAnnotKindCallout,
+                               GXPDFPageAnnotKindSquare};
+    struct Read {
+        quint32 kind;
+        QRectF rect;
+        int rotate;
+        double opacity;
+        QColor color;
+        QString contents;
+        QList<bool> flags;
+    };
+    auto read = [](GXPDFPageAnnot &a) {
+        return Read{a.kind(),     a.rect(),     a.rotate(),   a.opacity(),  a.color(),    a.contents(),
+                    {a.isVisable(), a.isHidden(), a.isPrinted(), a.isZoomed(), a.isRotated(), a.isViewed(),
+                     a.isReadOnly(), a.isLocked(), a.isToggleNoView(), a.isLockedContents()}};
+    };
+    for (qsizetype i = 0; i < annots.size(); ++i) {
+        SCOPED_TRACE(i);
+        GXPDFPageAnnot &a = *annots[i];
+        const Read single = read(a);
+        EXPECT_EQ(kinds[i], single.kind);
+        GXPDFPageAnnot::PropertyScope held(a);
+        const Read once = read(a);
+        EXPECT_EQ(single.kind, once.kind);
+        EXPECT_EQ(single.rect, once.rect);
+        EXPECT_EQ(single.rotate, once.rotate);
+        EXPECT_EQ(single.opacity, once.opacity);
+        EXPECT_EQ(single.color, once.color);
+        EXPECT_EQ(single.contents, once.contents);
+        EXPECT_EQ(single.flags, once.flags);
+
+        a.setOpacity(0.25);
+        EXPECT_DOUBLE_EQ(0.25, a.opacity()) << "a setter drops the reading";
+        a.setRect(QRectF(12, 14, 40, 30));
+        EXPECT_NEAR(40, a.rect().width(), 0.01);
+    }
+}

@@ -456,10 +456,26 @@ public:
     virtual IPDFReview *NewReview(uint32_t state) = 0;
 };
 
+// What a page annotation is shown and drawn with, read by one call under
+// one lock (IPDFPageAnnot::GetProperties). Each value is what its own getter
+// answers; color and contents are new references the caller releases.
+struct PDFPageAnnotProperties {
+    uint32_t kind = AnnotKind::Unknown; // IPDFPageAnnot::GetKind
+    uint32_t apKind = APKind::Other;    // IPDFAP::GetKind
+    uint32_t flags = 0;                 // IPDFAnnot::GetFlags
+    PDFRectF rect{};                    // IPDFAP::GetRect
+    int32_t rotate = 0;                 // IPDFAP::GetRotate
+    float opacity = 1;                  // IPDFAP::GetOpacity
+    IPDFColor *color = nullptr;         // IPDFAP::GetColor; null for kinds without /C
+    IPDFWideString *contents = nullptr; // IPDFAnnot::GetContents
+};
+
 // One element of a page's annotation list.
 class IPDFPageAnnot : public IPDFObject {
 public:
     virtual uint32_t GetKind() = 0;
+    // Fills out in one go; false (out left empty) when the element is stale.
+    virtual bool GetProperties(PDFPageAnnotProperties *out) = 0;
     virtual IPDFAnnot *GetAnnot() = 0;
     // The grouped StrikeOut of a replace element; null otherwise.
     virtual IPDFAnnot *GetGroupAnnot() = 0;

@@ -166,9 +166,10 @@ pdf_obj *copyValue(fz_context *ctx, CopyState *st, pdf_obj *obj, int depth)
     if (pdf_is_array(ctx, obj)) {
         const int n = pdf_array_len(ctx, obj);
         // A page index of another document's destination becomes this one's page.
-        const bool toPage = st->src != st->dst && isIndexDestination(ctx, obj)
-                            && pdf_to_int(ctx, pdf_array_get(ctx, obj, 0)) >= 0
-                            && pdf_to_int(ctx, pdf_array_get(ctx, obj, 0)) < st->dstPages;
+        bool toPage = st->src != st->dst && isIndexDestination(ctx, obj)
+                      && pdf_to_int(ctx, pdf_array_get(ctx, obj, 0)) >= 0
+                      && pdf_to_int(ctx, pdf_array_get(ctx, obj, 0)) < st->dstPages;
+        fz_var(toPage);
         pdf_obj *out = pdf_new_array(ctx, st->dst, n);
         fz_try(ctx)
         {

@@ -2,6 +2,7 @@
 
 #include "vellum/AnnotCopy.h"
 
+#include "core/EngineText.h"
 #include "page/EngineDocPage.h"
 
 #include <cstring>
@@ -12,6 +13,44 @@ uint32_t EnginePageAnnot::GetKind()
 {
     ANNOT_LOCK_OR(m_owner, AnnotKind::Unknown)
     return pageKindOf(ctx, pdf_dict_get(ctx, m_page->dict(ctx), PDF_NAME(Annots)), m_owner->object());
+}
+
+bool EnginePageAnnot::GetProperties(PDFPageAnnotProperties *out)
+{
+    if (!out) {
+        setLastError(Result::InvalidPointer);
+        return false;
+    }
+    *out = PDFPageAnnotProperties{};
+    ANNOT_LOCK_OR(m_owner, false)
+    PDFPageAnnotProperties read;
+    // The same readers as the single getters, under this one lock.
+    const bool ok = fzGuard(ctx, [&] {
+        pdf_obj *dict = m_owner->dict(ctx);
+        read.kind = pageKindOf(ctx, pdf_dict_get(ctx, m_page->dict(ctx), PDF_NAME(Annots)), m_owner->object());
+        read.apKind = apKindOf(ctx, dict);
+        read.flags = uint32_t(readInt(ctx, dict, "F", 0));
+        read.rect = readRect(ctx, pdf_dict_get(ctx, dict, PDF_NAME(Rect))).value_or(PDFRectF{});
+        read.rotate = subtypeCode(ctx, dict) == AnnotSubtype::Widget
+                          ? int32_t(readInt(ctx, AnnotPart(m_owner, "MK").read(ctx), "R", 0))
+                          : int32_t(readInt(ctx, dict, "Rotate", 0));
+        read.opacity = float(readReal(ctx, dict, "CA", 1.0));
+        using namespace APKind;
+        if (read.apKind == Note || read.apKind == TextMarkup || read.apKind == Stamp || read.apKind == Ink
+            || read.apKind == FileAttachment)
+            read.color = newColorEntry(ctx, dict, "C");
+        if (auto text = readText(ctx, dict, "Contents"))
+            read.contents = newWideStringFromUtf8(*text);
+    });
+    if (!ok) {
+        if (read.color)
+            read.color->Release();
+        if (read.contents)
+            read.contents->Release();
+        return false;
+    }
+    *out = read;
+    return true;
 }
 
 IPDFAnnot *EnginePageAnnot::GetGroupAnnot()

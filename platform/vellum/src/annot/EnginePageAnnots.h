@@ -14,6 +14,7 @@ public:
     EnginePageAnnot(AnnotObjectPtr owner, AnnotObjectPtr page) : m_owner(std::move(owner)), m_page(std::move(page)) {}
     uint64_t GetID() override { return m_owner->id(); }
     uint32_t GetKind() override;
+    bool GetProperties(PDFPageAnnotProperties *out) override;
     IPDFAnnot *GetAnnot() override { return new (std::nothrow) EngineAnnot(m_owner); }
     IPDFAnnot *GetGroupAnnot() override;
     IPDFAnnot *GetPopup() override;

@@ -3,7 +3,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 namespace nsVellum::engine::fonts {
 namespace {
@@ -162,11 +164,36 @@ bool standardFace(SystemFontQuery *q)
 
 } // namespace
 
+namespace {
+SystemFontFile lookUpSystemFont(FcConfig *cfg, const SystemFontQuery &query);
+}
+
 SystemFontFile findSystemFont(const SystemFontQuery &query)
 {
     FcConfig *cfg = config();
     if (!cfg)
         return {};
+    // Matching walks every font of the system; the set does not change while
+    // the process runs, so each question is answered once.
+    using Key = std::tuple<std::string, int32_t, bool, bool, bool, bool, int32_t>;
+    static std::mutex mutex;
+    static std::map<Key, SystemFontFile> answers;
+    const Key key{query.name, query.weight, query.italic, query.fixedPitch, query.serif, query.trueTypeOnly,
+                  query.charset};
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (auto known = answers.find(key); known != answers.end())
+            return known->second;
+    }
+    SystemFontFile found = lookUpSystemFont(cfg, query);
+    std::lock_guard<std::mutex> guard(mutex);
+    answers.emplace(key, found);
+    return found;
+}
+
+namespace {
+SystemFontFile lookUpSystemFont(FcConfig *cfg, const SystemFontQuery &query)
+{
     SystemFontQuery standard = query;
     if (standardFace(&standard))
         return bestMatch(cfg, standard);
@@ -180,6 +207,7 @@ SystemFontFile findSystemFont(const SystemFontQuery &query)
     }
     return bestMatch(cfg, query);
 }
+} // namespace
 
 SystemFontFile findNamedSystemFont(const std::string &name)
 {

@@ -264,14 +264,17 @@ IPDFFont *EngineFontResources::newProgramFont(fz_context *ctx, fz_font *font, bo
         return nullptr;
     for (int n = firstNew, end = pdf_xref_len(ctx, pdf); n < end; ++n)
         m_doc->fontDataObjects().insert(n);
-    repairToUnicode(ctx, pdf, dict);
-
     const int num = pdf_to_num(ctx, dict);
-    // Keep the full program, so that a subset made for a save can be undone.
     auto &programs = m_doc->embeddedPrograms();
     bool known = false;
     for (const auto &p : programs)
         known = known || p.fontDict == num;
+    // MuPDF answers a font it made before for the same program: that one's
+    // map was repaired when it was made (nothing else writes it).
+    if (!known)
+        repairToUnicode(ctx, pdf, dict);
+
+    // Keep the full program, so that a subset made for a save can be undone.
     if (!known) {
         DocHandle::EmbeddedProgram program;
         program.fontDict = num;
