@@ -83,18 +83,7 @@ void markupFlow(FlowView &v, qint64 tool, const char *subtype)
     QRectF around;
     for (const QRectF &q : quads)
         around = around.isNull() ? q : around.united(q);
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        SCOPED_TRACE(words[i].text.toStdString());
-        bool inOne = false, centreIn = false;
-        for (const QRectF &q : quads) {
-            inOne = inOne || containsWithin(q, words[i].box, 1);
-            centreIn = centreIn || q.contains(words[i].box.center());
-        }
-        if (i >= 1 && i <= 11)
-            EXPECT_TRUE(inOne);
-        else
-            EXPECT_FALSE(centreIn);
-    }
+    expectQuadsMarkWords(quads, words, 1, 11);
     const QRectF rect = displayRect(marks[0][QStringLiteral("/Rect")], v.rotate);
     EXPECT_TRUE(containsWithin(rect, around, 0.5) && containsWithin(around, rect, 0.5));
     const QList<double> c = annotfixture::numbers(marks[0][QStringLiteral("/C")]);

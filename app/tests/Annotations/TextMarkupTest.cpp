@@ -108,18 +108,7 @@ TEST(TextMarkupTest, DragAcrossTwoParagraphsMarksTheWordsBetween)
         ASSERT_EQ(marks.size(), 1);
         const QList<QRectF> quads = quadRects(marks[0], c.rotate);
         ASSERT_FALSE(quads.isEmpty());
-        for (qsizetype i = 0; i < words.size(); ++i) {
-            SCOPED_TRACE(words[i].text.toStdString());
-            bool inOne = false, centreIn = false;
-            for (const QRectF &q : quads) {
-                inOne = inOne || containsWithin(q, words[i].box, 1);
-                centreIn = centreIn || q.contains(words[i].box.center());
-            }
-            if (i >= 1 && i <= 11)
-                EXPECT_TRUE(inOne);
-            else
-                EXPECT_FALSE(centreIn);
-        }
+        expectQuadsMarkWords(quads, words, 1, 11);
         QRectF around;
         for (const QRectF &q : quads)
             around = around.isNull() ? q : around.united(q);

@@ -23,6 +23,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 namespace tooltest {
@@ -141,6 +143,24 @@ inline QList<Word> wordsOf(const QString &pdf)
                                           QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
     }
     return out;
+}
+
+// Words first..last each lie inside one quad (within 1 pt); no other
+// word's centre is in any quad.
+inline void expectQuadsMarkWords(const QList<QRectF> &quads, const QList<Word> &words, qsizetype first, qsizetype last)
+{
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        SCOPED_TRACE(words[i].text.toStdString());
+        bool inOne = false, centreIn = false;
+        for (const QRectF &q : quads) {
+            inOne = inOne || containsWithin(q, words[i].box, 1);
+            centreIn = centreIn || q.contains(words[i].box.center());
+        }
+        if (i >= first && i <= last)
+            EXPECT_TRUE(inOne);
+        else
+            EXPECT_FALSE(centreIn);
+    }
 }
 
 inline QString readableString(const QJsonValue &v)
