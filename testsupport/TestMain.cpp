@@ -13,8 +13,12 @@ int main(int argc, char **argv)
     // Each test process gets a temporary folder of its own, so runs side by
     // side never see each other's private copies and nothing is left behind.
     QTemporaryDir processTemp;
-    if (processTemp.isValid())
+    if (processTemp.isValid()) {
         qputenv("TMPDIR", QFile::encodeName(processTemp.path()));
+        // The operation log and the stamp store live in the data folder:
+        // tests reading them back must not see another process's writes.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(processTemp.filePath(QStringLiteral("data"))));
+    }
 
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QuireworksTests"));
