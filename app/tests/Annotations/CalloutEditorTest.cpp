@@ -24,16 +24,7 @@ constexpr double kTol = 0.01;
 // A callout the tool would make, handed to the editor at a page-view point.
 std::shared_ptr<GXPDFPageAnnot> createCallout(ToolView &v, const QPointF &at)
 {
-    MVAnnotBaseView *view = v.open.controller->createAnnotKind(v.pageView(), GXPDFPageAnnotKindCallout);
-    if (!view)
-        return nullptr;
-    // As the press handler hands it over: complete, recording undo.
-    if (view->graphicObject())
-        view->graphicObject()->setComplete(true);
-    const auto annot = view->pdfPageAnnot();
-    annot->openUndoRedo();
-    v.open.controller->annotCalloutCtrl()->startCreateOperatePositionPageView(annot, at, v.pageView());
-    return annot;
+    return createForEditor(v, GXPDFPageAnnotKindCallout, v.open.controller->annotCalloutCtrl(), at);
 }
 
 // A view point of the callout view that is on the view but on nothing of the

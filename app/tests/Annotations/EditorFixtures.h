@@ -6,7 +6,9 @@
 #include "ToolFixtures.h"
 
 #include "GXPDFHeapLog.h"
+#include "MVAnnotEditorController.h"
 #include "MVDocumentViewController.h"
+#include "MVGraphicObject.h"
 #include "MVPageEventHandler.h"
 
 #include <QFile>
@@ -26,6 +28,22 @@ inline void endEvent(const std::shared_ptr<MVDocument> &document)
     QCoreApplication::processEvents();
     if (auto *undo = document->undoManager())
         undo->closeAutomaticGroup();
+}
+
+// An annotation of `kind` as the tool would make it, handed to `editor` at a
+// page-view point as the press handler hands it over: complete, recording undo.
+inline std::shared_ptr<GXPDFPageAnnot> createForEditor(ToolView &v, quint32 kind, MVAnnotEditorController *editor,
+                                                       const QPointF &at)
+{
+    MVAnnotBaseView *view = v.open.controller->createAnnotKind(v.pageView(), kind);
+    if (!view)
+        return nullptr;
+    if (view->graphicObject())
+        view->graphicObject()->setComplete(true);
+    const auto annot = view->pdfPageAnnot();
+    annot->openUndoRedo();
+    editor->startCreateOperatePositionPageView(annot, at, v.pageView());
+    return annot;
 }
 
 // A mouse event sent to a widget at a page-view point, stamped in milliseconds.

@@ -33,16 +33,7 @@ namespace {
 
 std::shared_ptr<GXPDFPageAnnot> createWriter(ToolView &v, const QPointF &at)
 {
-    MVAnnotBaseView *view = v.open.controller->createAnnotKind(v.pageView(), GXPDFPageAnnotKindTypewriter);
-    if (!view)
-        return nullptr;
-    // As the press handler hands it over: complete, recording undo.
-    if (view->graphicObject())
-        view->graphicObject()->setComplete(true);
-    const auto annot = view->pdfPageAnnot();
-    annot->openUndoRedo();
-    v.open.controller->annotWriterCtrl()->startCreateOperatePositionPageView(annot, at, v.pageView());
-    return annot;
+    return createForEditor(v, GXPDFPageAnnotKindTypewriter, v.open.controller->annotWriterCtrl(), at);
 }
 
 const QByteArray kTypewriter = "/Subtype /FreeText /IT /FreeTextTypeWriter /Rect [60 60 160 80] "
