@@ -493,6 +493,33 @@ std::u32string resolve(const TextNode &t, const Decoration &d, const PageContext
     }
 }
 
+// A form of the page's size with room for the keys placements add, so
+// they need no regrowing; an identity matrix is left out, as it is the
+// default. One is made for every page of a decoration.
+pdf_obj *newForm(fz_context *ctx, pdf_document *doc, const PageContext &page, pdf_obj *res, fz_buffer *content,
+                 Pass *pass, pdf_obj *settings)
+{
+    pdf_obj *dict = pdf_new_dict(ctx, doc, 10);
+    pdf_obj *form = nullptr;
+    fz_try(ctx)
+    {
+        pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(XObject));
+        pdf_dict_put(ctx, dict, PDF_NAME(Subtype), PDF_NAME(Form));
+        pdf_dict_put_rect(ctx, dict, PDF_NAME(BBox), page.box);
+        if (!fz_is_identity(page.toPage))
+            pdf_dict_put_matrix(ctx, dict, PDF_NAME(Matrix), page.toPage);
+        pdf_dict_put(ctx, dict, PDF_NAME(Resources), res);
+        if (pass)
+            pdf_dict_put(ctx, dict, pass->name("PieceInfo"), pass->pieceInfo(doc, settings));
+        else
+            pdf_dict_puts_drop(ctx, dict, "PieceInfo", newPieceInfo(ctx, doc, settings));
+        form = pdf_add_stream(ctx, doc, content, dict, 0);
+    }
+    fz_always(ctx) pdf_drop_obj(ctx, dict);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return form;
+}
+
 } // namespace
 
 std::u32string resolveText(const TextNode &text, const Decoration &decoration, const PageContext &page)
@@ -564,11 +591,7 @@ pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &d, 
             drawHeaderFooter(ctx, buf, res, d, page);
         else if (d.element)
             drawBackground(ctx, buf, res, d, page);
-        form = pdf_new_xobject(ctx, doc, page.box, page.toPage, res, buf);
-        if (pass && pdf_is_indirect(ctx, settings))
-            pdf_dict_puts(ctx, form, "PieceInfo", pass->pieceInfo(doc, settings));
-        else
-            pdf_dict_puts_drop(ctx, form, "PieceInfo", newPieceInfo(ctx, doc, settings));
+        form = newForm(ctx, doc, page, res, buf, pass && pdf_is_indirect(ctx, settings) ? pass : nullptr, settings);
     }
     fz_always(ctx)
     {

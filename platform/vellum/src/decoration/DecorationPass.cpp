@@ -41,6 +41,8 @@ Pass::~Pass()
         pdf_drop_obj(m_ctx, res);
     for (auto &[key, info] : m_pieces)
         pdf_drop_obj(m_ctx, info);
+    for (auto &[text, name] : m_names)
+        pdf_drop_obj(m_ctx, name);
     for (const Map &m : m_maps)
         pdf_drop_graft_map(m_ctx, m.map);
 }
@@ -74,6 +76,14 @@ pdf_obj *Pass::pieceInfo(pdf_document *doc, pdf_obj *settings)
     if (!info)
         info = pdf_add_object_drop(m_ctx, doc, newPieceInfo(m_ctx, doc, settings));
     return info;
+}
+
+pdf_obj *Pass::name(const char *text)
+{
+    auto it = m_names.find(std::string_view(text));
+    if (it == m_names.end())
+        it = m_names.emplace(text, pdf_new_name(m_ctx, text)).first;
+    return it->second;
 }
 
 pdf_obj *copyInto(fz_context *ctx, pdf_document *doc, pdf_obj *obj)

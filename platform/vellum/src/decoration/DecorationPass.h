@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     pdf_obj *resources(pdf_document *doc);
     // The /PieceInfo of placements pointing at settings (borrowed). May throw.
     pdf_obj *pieceInfo(pdf_document *doc, pdf_obj *settings);
+    // A name object made once per pass (borrowed). May throw.
+    pdf_obj *name(const char *text);
     std::map<std::string, int> fonts; // font resource name to its object
 
 private:
@@ -42,6 +45,7 @@ private:
     std::vector<Map> m_maps;
     std::map<pdf_document *, pdf_obj *> m_resources;
     std::map<std::pair<pdf_document *, int>, pdf_obj *> m_pieces;
+    std::map<std::string, pdf_obj *, std::less<>> m_names;
 };
 
 // obj in doc through the current pass (a new reference). May throw.

@@ -226,6 +226,22 @@ void restoreShared(fz_context *ctx, pdf_obj *page)
     restore(page, PDF_NAME(Resources), kKeptResources);
 }
 
+// MuPDF keeps a deep copy of a file's object as loaded when it first
+// changes, for its journal and for saving only what changed; the engine
+// uses neither, and across a long document that copy of every page costs
+// more than the placements. The page moves to the newest section as it is,
+// where MuPDF can copy it, so those who hold it see the change.
+void changeInPlace(fz_context *ctx, pdf_document *doc, pdf_obj *page)
+{
+    const int num = pdf_to_num(ctx, page);
+    if (doc->journal || (doc->local_xref && doc->local_xref_nesting > 0) || doc->xref_base != 0
+        || doc->disallow_new_increments || doc->num_incremental_sections == 0 || num <= 0
+        || num >= doc->max_xref_len || doc->xref_index[num] == 0 || pdf_to_gen(ctx, page) != 0
+        || !pdf_is_dict(ctx, page) || pdf_is_stream(ctx, page))
+        return;
+    pdf_update_object(ctx, doc, num, pdf_resolve_indirect(ctx, page));
+}
+
 // post: the stream after the page's own, the same on every page of the
 // decoration (made by the first page, kept by the caller).
 void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings, pdf_obj *ocg,
@@ -233,6 +249,7 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
                  std::map<std::pair<std::string, int>, pdf_obj *> &opening)
 {
     const PageContext pc = seenPage(ctx, page, index, count);
+    changeInPlace(ctx, doc, page);
     int made = 0;
     pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
     if (!res) {
@@ -463,9 +480,10 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
         return false;
     std::vector<long> pages;
     for (long p : d.pages)
-        if (p >= 0 && p < count && std::find(pages.begin(), pages.end(), p) == pages.end())
+        if (p >= 0 && p < count)
             pages.push_back(p);
     std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
     if (d.origin < 0)
         d.origin = pages.empty() ? 0 : int(pages.front());
     PageTree tree(ctx, doc);
