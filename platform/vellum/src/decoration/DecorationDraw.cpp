@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,15 +16,6 @@
 
 namespace nsVellum::engine::decoration {
 namespace {
-
-std::string padded(long long value, int width)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%0*lld", std::clamp(width, 0, 20), value);
-    return buf;
-}
-
-std::u32string widen(const std::string &s) { return std::u32string(s.begin(), s.end()); }
 
 // The standard face for a family name and style bits (2 bold, 1 italic).
 std::string baseFont(const std::string &family, int style)
@@ -181,6 +173,36 @@ SystemFace systemFace(fz_context *ctx, const std::string &family, int style)
 }
 
 
+struct Glyph {
+    int code;      // WinAnsi code (standard faces) or glyph number (system faces)
+    float advance; // in text space units of 1
+};
+
+// A character's code and advance in a face. Each page of a decoration lays
+// out nearly the same characters, so they are looked up once per thread:
+// the faces themselves are kept for the life of the process, so their
+// addresses stay theirs.
+Glyph glyphOf(fz_context *ctx, fz_font *font, bool system, char32_t c)
+{
+    thread_local std::map<std::pair<const fz_font *, char32_t>, Glyph> known;
+    const auto key = std::make_pair(static_cast<const fz_font *>(font), c);
+    if (auto it = known.find(key); it != known.end())
+        return it->second;
+    Glyph g{0, 0};
+    int gid = 0;
+    if (system) {
+        gid = g.code = fz_encode_character(ctx, font, int(c));
+    } else {
+        g.code = fz_windows_1252_from_unicode(int(c));
+        if (g.code <= 0)
+            g.code = '?';
+        gid = fz_encode_character(ctx, font, int(fz_unicode_from_windows_1252[g.code & 0xFF]));
+    }
+    g.advance = fz_advance_glyph(ctx, font, gid, 0);
+    known.emplace(key, g);
+    return g;
+}
+
 // A laid-out text element: its lines in WinAnsi codes (standard faces) or
 // two-byte glyph numbers (system faces), and their widths.
 struct TextBlock {
@@ -236,19 +258,14 @@ TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, con
             }
             if (c == U'\r')
                 continue;
-            int gid = 0;
+            const Glyph g = glyphOf(ctx, font, b.system != nullptr, c);
             if (b.system) {
-                gid = fz_encode_character(ctx, font, int(c));
-                line.push_back(char((gid >> 8) & 0xFF));
-                line.push_back(char(gid & 0xFF));
+                line.push_back(char((g.code >> 8) & 0xFF));
+                line.push_back(char(g.code & 0xFF));
             } else {
-                int code = fz_windows_1252_from_unicode(int(c));
-                if (code <= 0)
-                    code = '?';
-                line.push_back(char(code));
-                gid = fz_encode_character(ctx, font, int(fz_unicode_from_windows_1252[code & 0xFF]));
+                line.push_back(char(g.code));
             }
-            w += fz_advance_glyph(ctx, font, gid, 0);
+            w += g.advance;
         }
         flush();
     }
@@ -463,33 +480,44 @@ void drawHeaderFooter(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Decor
     }
 }
 
-std::u32string resolve(const TextNode &t, const Decoration &d, const PageContext &page, int depth)
+// Appends the digits of value, zero-padded to width.
+void appendPadded(std::u32string &out, long long value, int width)
+{
+    char buf[24];
+    const bool negative = value < 0;
+    const auto digits = std::to_chars(buf, buf + sizeof buf, negative ? -(unsigned long long)value : (unsigned long long)value);
+    const int length = int(digits.ptr - buf) + (negative ? 1 : 0);
+    if (negative)
+        out.push_back(U'-');
+    out.append(size_t(std::max(0, std::clamp(width, 0, 20) - length)), U'0');
+    out.append(buf, digits.ptr);
+}
+
+void resolve(const TextNode &t, const Decoration &d, const PageContext &page, int depth, std::u32string &out)
 {
     if (depth > 16)
-        return {};
+        return;
     switch (t.kind) {
     case 1:
-        return t.string;
+        out += t.string;
+        return;
     case 0: {
         const long long offset = page.index - d.origin;
         switch (t.numberType) {
         case 0:
-            return widen(padded(t.number + (d.kind != 3 || d.increment ? offset : 0), t.width));
+            return appendPadded(out, t.number + (d.kind != 3 || d.increment ? offset : 0), t.width);
         case 4:
-            return widen(padded(t.number + offset, t.width));
+            return appendPadded(out, t.number + offset, t.width);
         case 5:
-            return widen(padded(page.count, t.width));
+            return appendPadded(out, page.count, t.width);
         default:
-            return widen(padded(t.number, t.width));
+            return appendPadded(out, t.number, t.width);
         }
     }
-    default: {
-        std::u32string out;
+    default:
         for (const auto &c : t.children)
             if (c)
-                out += resolve(*c, d, page, depth + 1);
-        return out;
-    }
+                resolve(*c, d, page, depth + 1, out);
     }
 }
 
@@ -524,7 +552,9 @@ pdf_obj *newForm(fz_context *ctx, pdf_document *doc, const PageContext &page, pd
 
 std::u32string resolveText(const TextNode &text, const Decoration &decoration, const PageContext &page)
 {
-    return resolve(text, decoration, page, 0);
+    std::u32string out;
+    resolve(text, decoration, page, 0, out);
+    return out;
 }
 
 
