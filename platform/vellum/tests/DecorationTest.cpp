@@ -1,6 +1,7 @@
 // Decorations stored on pages: numbers and texts seen by outside tools,
 // reload, exact removal, optional content usage, and damaged settings.
 
+#include "ContentTestSupport.h"
 #include "DecorationTestSupport.h"
 
 using namespace decorationtest;
@@ -130,6 +131,26 @@ TEST(Decoration, RemovingEveryDecorationRestoresContentAndResources)
         ASSERT_TRUE(wm->Load(nullptr));
         EXPECT_EQ(wm->GetCount(), 0);
     }
+}
+
+// Pages change where they are, not as copies: a page opened before the
+// decoration was added shows it, and shows the page as it was once the
+// decoration is removed.
+TEST(Decoration, APageHeldOpenShowsItsDecorationComeAndGo)
+{
+    Fixture fx(2);
+    auto page = rendertest::pageOf(fx.doc.get(), 1);
+    ASSERT_TRUE(page);
+    auto render = Ref<IPDFRender>::adopt(rendertest::factory()->CreateRender());
+    const contenttest::Picture before = contenttest::renderPage(render.get(), page.get(), 36);
+    auto hm = Ref<IPDFHeaderFooterManager>::adopt(fx.doc->GetHeaderFooterManager());
+    auto h = pageFooter(fx.factory.get(), 2);
+    auto add = Ref<IPDFReversibleOperation>::adopt(hm->Add(h.get()));
+    ASSERT_TRUE(add && add->Commit(nullptr));
+    EXPECT_GT(contenttest::differingShare(before, contenttest::renderPage(render.get(), page.get(), 36)), 0.0);
+    EXPECT_TRUE(pageText(fx.save("decorated.pdf"), 2).contains("Page 2 of 2"));
+    ASSERT_TRUE(add->Revert(nullptr));
+    EXPECT_EQ(contenttest::differingShare(before, contenttest::renderPage(render.get(), page.get(), 36)), 0.0);
 }
 
 TEST(Decoration, ScreenAndPrintOnlyWatermarksFollowTheUsage)

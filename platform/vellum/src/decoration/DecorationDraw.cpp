@@ -533,7 +533,10 @@ pdf_obj *newForm(fz_context *ctx, pdf_document *doc, const PageContext &page, pd
     {
         pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(XObject));
         pdf_dict_put(ctx, dict, PDF_NAME(Subtype), PDF_NAME(Form));
-        pdf_dict_put_rect(ctx, dict, PDF_NAME(BBox), page.box);
+        if (pass)
+            pdf_dict_put(ctx, dict, PDF_NAME(BBox), pass->rect(doc, page.box));
+        else
+            pdf_dict_put_rect(ctx, dict, PDF_NAME(BBox), page.box);
         if (!fz_is_identity(page.toPage))
             pdf_dict_put_matrix(ctx, dict, PDF_NAME(Matrix), page.toPage);
         pdf_dict_put(ctx, dict, PDF_NAME(Resources), res);

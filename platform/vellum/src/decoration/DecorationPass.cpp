@@ -43,6 +43,10 @@ Pass::~Pass()
         pdf_drop_obj(m_ctx, info);
     for (auto &[text, name] : m_names)
         pdf_drop_obj(m_ctx, name);
+    for (auto &[key, r] : m_rects)
+        pdf_drop_obj(m_ctx, r);
+    for (auto &[key, i] : m_integers)
+        pdf_drop_obj(m_ctx, i);
     for (const Map &m : m_maps)
         pdf_drop_graft_map(m_ctx, m.map);
 }
@@ -84,6 +88,22 @@ pdf_obj *Pass::name(const char *text)
     if (it == m_names.end())
         it = m_names.emplace(text, pdf_new_name(m_ctx, text)).first;
     return it->second;
+}
+
+pdf_obj *Pass::rect(pdf_document *doc, const fz_rect &r)
+{
+    pdf_obj *&out = m_rects[{doc, {r.x0, r.y0, r.x1, r.y1}}];
+    if (!out)
+        out = pdf_new_rect(m_ctx, doc, r);
+    return out;
+}
+
+pdf_obj *Pass::integer(pdf_document *doc, int value)
+{
+    pdf_obj *&out = m_integers[{doc, value}];
+    if (!out)
+        out = pdf_new_int(m_ctx, value);
+    return out;
 }
 
 pdf_obj *copyInto(fz_context *ctx, pdf_document *doc, pdf_obj *obj)

@@ -4,6 +4,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ public:
     pdf_obj *pieceInfo(pdf_document *doc, pdf_obj *settings);
     // A name object made once per pass (borrowed). May throw.
     pdf_obj *name(const char *text);
+    // Direct values that every placement of a pass with the same value
+    // shares (borrowed): nothing changes them in place. May throw.
+    pdf_obj *rect(pdf_document *doc, const fz_rect &r);
+    pdf_obj *integer(pdf_document *doc, int value);
     std::map<std::string, int> fonts; // font resource name to its object
 
 private:
@@ -46,6 +51,8 @@ private:
     std::map<pdf_document *, pdf_obj *> m_resources;
     std::map<std::pair<pdf_document *, int>, pdf_obj *> m_pieces;
     std::map<std::string, pdf_obj *, std::less<>> m_names;
+    std::map<std::pair<pdf_document *, std::array<float, 4>>, pdf_obj *> m_rects;
+    std::map<std::pair<pdf_document *, int>, pdf_obj *> m_integers;
 };
 
 // obj in doc through the current pass (a new reference). May throw.

@@ -301,7 +301,10 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
     else if (!pdf_is_array(ctx, contents))
         made |= ContentsWasStream;
     // Kept on the form as well: a rewrite of the page's content drops our streams.
-    pdf_dict_put_int(ctx, form, names.made, made);
+    if (Pass *pass = Pass::current())
+        pdf_dict_put(ctx, form, names.made, pass->integer(doc, made));
+    else
+        pdf_dict_put_int(ctx, form, names.made, made);
     // Pages that open alike and lacked the same share one opening stream.
     const auto key = std::make_pair(behind ? draw + open : open, made);
     pdf_obj *&pre = opening[key];
