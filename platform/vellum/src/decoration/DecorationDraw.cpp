@@ -474,7 +474,9 @@ void drawHeaderFooter(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Decor
         const int column = pos / 3, band = pos % 3;
         const float x = column == 0 ? left : column == 1 ? (left + right - b.width) / 2 : right - b.width;
         const float y = band == 0 ? top - b.height() : band == 1 ? (top + bottom - b.height()) / 2 : bottom;
-        fz_append_printf(ctx, buf, "/Artifact <</Type /Pagination /Subtype /%s>> BDC\n", bandNames[band]);
+        fz_append_string(ctx, buf, "/Artifact <</Type /Pagination /Subtype /");
+        fz_append_string(ctx, buf, bandNames[band]);
+        fz_append_string(ctx, buf, ">> BDC\n");
         drawText(ctx, buf, res, *e, b, x, y);
         fz_append_string(ctx, buf, "EMC\n");
     }
