@@ -2,6 +2,7 @@
 
 #include "DecorationSettings.h"
 
+#include <bit>
 #include <ctime>
 
 namespace nsVellum::engine::decoration {
@@ -92,7 +93,8 @@ pdf_obj *Pass::name(const char *text)
 
 pdf_obj *Pass::rect(pdf_document *doc, const fz_rect &r)
 {
-    pdf_obj *&out = m_rects[{doc, {r.x0, r.y0, r.x1, r.y1}}];
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    pdf_obj *&out = m_rects[{doc, {bits(r.x0), bits(r.y0), bits(r.x1), bits(r.y1)}}];
     if (!out)
         out = pdf_new_rect(m_ctx, doc, r);
     return out;

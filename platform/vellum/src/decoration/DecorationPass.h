@@ -5,6 +5,7 @@
 #include <mupdf/pdf.h>
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -51,7 +52,7 @@ private:
     std::map<pdf_document *, pdf_obj *> m_resources;
     std::map<std::pair<pdf_document *, int>, pdf_obj *> m_pieces;
     std::map<std::string, pdf_obj *, std::less<>> m_names;
-    std::map<std::pair<pdf_document *, std::array<float, 4>>, pdf_obj *> m_rects;
+    std::map<std::pair<pdf_document *, std::array<uint32_t, 4>>, pdf_obj *> m_rects; // by the coordinates' bits
     std::map<std::pair<pdf_document *, int>, pdf_obj *> m_integers;
 };
 

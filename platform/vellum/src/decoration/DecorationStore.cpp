@@ -226,11 +226,12 @@ void restoreShared(fz_context *ctx, pdf_obj *page)
     restore(page, PDF_NAME(Resources), kKeptResources);
 }
 
-// MuPDF keeps a deep copy of a file's object as loaded when it first
-// changes, for its journal and for saving only what changed; the engine
-// uses neither, and across a long document that copy of every page costs
-// more than the placements. The page moves to the newest section as it is,
-// where MuPDF can copy it, so those who hold it see the change.
+// On a first change MuPDF moves a file's object to the newest section and
+// leaves a deep copy of it as loaded behind, for its journal and for saving
+// only what changed. The engine uses neither, and across a long document
+// that copy of every page costs more than the placements: the page moves
+// without it. Whoever holds the page (a loaded page, MuPDF's page map)
+// still holds the one that changes.
 void changeInPlace(fz_context *ctx, pdf_document *doc, pdf_obj *page)
 {
     const int num = pdf_to_num(ctx, page);
