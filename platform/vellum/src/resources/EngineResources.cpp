@@ -335,7 +335,9 @@ IPDFFont *EngineFontResources::newProgramFont(fz_context *ctx, fz_font *font, bo
             verticals[num] = pdf_to_num(ctx, vdict);
         dict = vdict;
     }
-    IPDFFont *result = new (std::nothrow) EnginePdfFont(m_doc, dict);
+    auto *result = new (std::nothrow) EnginePdfFont(m_doc, dict);
+    if (result && !vertical)
+        result->shareProgramLoad(ctx, font, !known);
     pdf_drop_obj(ctx, dict);
     return result;
 }
