@@ -7,6 +7,7 @@
 #include <vellum/Ref.h>
 
 #include <limits>
+#include <utility>
 
 using nsVellum::Ref;
 
@@ -70,8 +71,13 @@ void GXPDFPageManager::buildPageList()
 
 const std::shared_ptr<GXPDFPage> &GXPDFPageManager::made(qsizetype index) const
 {
+    // Read without detaching: once every page is made the list is only read,
+    // and copies handed out share it.
+    const std::shared_ptr<GXPDFPage> &present = std::as_const(m_pages)[index];
+    if (present || m_unmade == 0)
+        return present;
     std::shared_ptr<GXPDFPage> &slot = m_pages[index];
-    if (!slot && m_unmade > 0 && pdfPagesObject()) {
+    if (pdfPagesObject()) {
         auto enginePage = Ref<nsVellum::IPDFDocPage>::adopt(pdfPagesObject()->GetPage(int32_t(index)));
         if (enginePage) {
             slot = wrap(enginePage.get());
@@ -101,7 +107,7 @@ const QList<std::shared_ptr<GXPDFPage>> &GXPDFPageManager::pages() const
 QList<std::shared_ptr<GXPDFPage>> GXPDFPageManager::madePages() const
 {
     QList<std::shared_ptr<GXPDFPage>> result;
-    for (const auto &page : m_pages)
+    for (const auto &page : std::as_const(m_pages))
         if (page)
             result << page;
     return result;
@@ -113,16 +119,17 @@ QList<QRectF> GXPDFPageManager::showRects() const
     rects.reserve(m_pages.size());
     std::vector<nsVellum::PDFPageShape> shapes;
     const double scale = pdfDocument() ? pdfDocument()->scale() : 1.0;
-    for (qsizetype i = 0; i < m_pages.size(); ++i) {
-        if (m_pages[i] || !pdfPagesObject()) {
-            rects << (m_pages[i] ? m_pages[i]->showRect() : QRectF());
+    const auto &pages = std::as_const(m_pages);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (pages[i] || !pdfPagesObject()) {
+            rects << (pages[i] ? pages[i]->showRect() : QRectF());
             continue;
         }
         // A run of pages not made is read in few engine calls, in chunks
         // that keep the memory for shapes small.
         constexpr qsizetype kChunk = 512;
         qsizetype end = i + 1;
-        while (end < m_pages.size() && end - i < kChunk && !m_pages[end])
+        while (end < pages.size() && end - i < kChunk && !pages[end])
             ++end;
         shapes.resize(size_t(end - i));
         const int32_t got = pdfPagesObject()->GetPageShapes(int32_t(i), int32_t(end - i), shapes.data());
@@ -130,7 +137,7 @@ QList<QRectF> GXPDFPageManager::showRects() const
             if (k - i < got)
                 rects << GXPDFPage::showRectOfShape(shapes[size_t(k - i)], scale);
             else
-                rects << (made(k) ? m_pages[k]->showRect() : QRectF());
+                rects << (made(k) ? made(k)->showRect() : QRectF());
         }
         i = end - 1;
     }
@@ -188,8 +195,9 @@ long GXPDFPageManager::indexOfPage(const GXPDFPage *page) const
     long found = -1;
     if (page && page->pdfPageObject()) {
         const uint32_t id = page->pdfPageObject()->GetID();
-        for (qsizetype i = 0; i < m_pages.size(); ++i) {
-            if (samePage(m_pages[i].get(), page, id)) {
+        const auto &pages = std::as_const(m_pages);
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            if (samePage(pages[i].get(), page, id)) {
                 found = long(i);
                 break;
             }
@@ -199,7 +207,7 @@ long GXPDFPageManager::indexOfPage(const GXPDFPage *page) const
         const bool sameDocument = !page->pdfDocument() || !pdfDocument() || page->pdfDocument() == pdfDocument();
         if (m_unmade > 0 && sameDocument && pdfPagesObject()) {
             const int32_t at = pdfPagesObject()->IndexOfPage(page->pdfPageObject());
-            if (at >= 0 && at < m_pages.size() && !m_pages[at] && (found < 0 || at < found))
+            if (at >= 0 && at < pages.size() && !pages[at] && (found < 0 || at < found))
                 found = long(at);
         }
     }

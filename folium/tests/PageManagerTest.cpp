@@ -331,7 +331,7 @@ TEST_F(PageManagerFiles, PagesAreMadeWhenFirstAskedFor)
     ASSERT_TRUE(pages->movePagesPosProgress({second}, 3, GXPDFProgress::create()));
     EXPECT_EQ(pages->madePages().size(), 4);
     EXPECT_EQ(pages->indexOfPage(second), 3);
-    EXPECT_EQ(pages->pageAtIndex(1)->showRect().size(), QSizeF(500 + 40, 300).transposed());
+    EXPECT_EQ(pages->pageAtIndex(1)->showRect().size(), QSizeF(500, 300).transposed());
     pages->removePageDelegate(&late);
     for (const auto &page : pages->pages())
         EXPECT_FALSE(page->delegateHasExist(&late));

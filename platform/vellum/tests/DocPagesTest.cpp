@@ -287,12 +287,12 @@ TEST_F(DocPages, BoxesRotationAndSize)
 // the boxes and rotation, and a range past the end is cut short.
 TEST_F(DocPages, ShapesInOneCallAnswerAsTheHandles)
 {
-    ASSERT_TRUE(page(1)->SetCropBox({300, 500, 100, 50}));
+    ASSERT_TRUE(page(1)->SetCropBox({300, 100, 500, 50})); // stored inverted
     ASSERT_TRUE(page(1)->SetRotation(270));
-    ASSERT_TRUE(page(2)->SetMediaBox({-20, -30, 400, 500}));
-    ASSERT_TRUE(page(3)->SetCropBox({0, 0, 5000, 5000})); // beyond the media box: cut to it
+    ASSERT_TRUE(page(2)->SetMediaBox({-20, 400, -30, 500}));
+    ASSERT_TRUE(page(3)->SetCropBox({0, 5000, 0, 5000})); // beyond the media box: cut to it
     ASSERT_TRUE(page(3)->SetRotation(90));
-    ASSERT_TRUE(page(4)->SetMediaBox({0, 0, 100, 50}));
+    ASSERT_TRUE(page(4)->SetMediaBox({0, 100, 0, 50}));
 
     PDFPageShape shapes[6];
     ASSERT_EQ(4, m_pages->GetPageShapes(1, 6, shapes));
