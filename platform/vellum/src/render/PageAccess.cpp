@@ -105,6 +105,15 @@ struct WorkerDocument {
 
 thread_local WorkerDocument t_worker;
 
+// Worker renders through the shared document take turns. Their contexts are
+// clones sharing MuPDF's locks, taken on every allocation and every drawn
+// glyph: several drawing at once waited more than they drew, and eight
+// workers took three times as long as one. One worker records (the document
+// lock is held then anyway) while another draws. The main thread takes
+// neither turn, so it waits at most for one recording, as before.
+std::mutex g_recordTurn;
+std::mutex g_drawTurn;
+
 // The render timings, in nanoseconds.
 struct Timings {
     std::atomic<int64_t> renders{0}, fromCopies{0}, lockWait{0}, record{0}, draw{0}, copyOpen{0};
@@ -219,19 +228,24 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
     }
     // The lock is held only while the page is recorded: rasterising the
     // list needs no document, so other threads wait at most for a recording.
+    const bool worker = !onMainThread();
     auto mark = Clock::now();
+    std::unique_lock<std::mutex> recordTurn(g_recordTurn, std::defer_lock);
+    if (worker)
+        recordTurn.lock();
     std::unique_lock<std::recursive_mutex> guard(engine->document()->lock());
     g_timings.lockWait += nanosSince(mark);
     ++g_timings.renders;
     // Off the main thread a page of an unchanged document is drawn from the
     // thread's own copy, without the lock.
-    if (!onMainThread() && engine->isCurrent()) {
+    if (worker && engine->isCurrent()) {
         EngineDocument *document = engine->document();
         std::shared_ptr<const std::vector<unsigned char>> bytes = document->unchangedBytes(ctx);
         const int index = bytes ? pageIndex(ctx, engine) : -1;
         const uint64_t generation = document->generation();
         if (bytes && index >= 0) {
             guard.unlock();
+            recordTurn.unlock();
             mark = Clock::now();
             const bool drawn = renderFromWorkerCopy(ctx, document, index, generation, std::move(bytes), params,
                                                     target, pause, result);
@@ -241,6 +255,7 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
                 return true;
             }
             mark = Clock::now();
+            recordTurn.lock();
             guard.lock();
             g_timings.lockWait += nanosSince(mark);
         }
@@ -256,12 +271,20 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
     fz_display_list *list = recordDrawing(ctx, source, params, pause, &stopped);
     fz_drop_page(ctx, &loaded->super);
     guard.unlock();
+    if (recordTurn.owns_lock())
+        recordTurn.unlock();
     g_timings.record += nanosSince(mark);
     if (!list) {
         *result = stopped ? DrawResult::Stopped : DrawResult::Failed;
         return true;
     }
     mark = Clock::now();
+    std::unique_lock<std::mutex> drawTurn(g_drawTurn, std::defer_lock);
+    if (worker) {
+        drawTurn.lock();
+        g_timings.lockWait += nanosSince(mark);
+        mark = Clock::now();
+    }
     *result = drawListIntoPixmap(ctx, list, target, pause);
     g_timings.draw += nanosSince(mark);
     fz_drop_display_list(ctx, list);
