@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -63,9 +64,16 @@ struct WorkerDocument {
         owner = nullptr;
         bytes.reset();
     }
-    bool open(const EngineDocument *document, uint64_t gen, std::shared_ptr<const std::vector<unsigned char>> data)
+    // The bytes a copy could not be made from: not tried again on every page.
+    std::weak_ptr<const std::vector<unsigned char>> refused;
+
+    bool open(const EngineDocument *document, uint64_t gen, std::shared_ptr<const std::vector<unsigned char>> data,
+              const std::string &password)
     {
         drop();
+        if (refused.lock() == data)
+            return false;
+        refused.reset();
         // A small store per worker: its pages are drawn once each.
         ctx = fz_new_context(nullptr, nullptr, 32 << 20);
         if (!ctx)
@@ -81,6 +89,12 @@ struct WorkerDocument {
             buffer = fz_new_buffer_from_shared_data(ctx, data->data(), data->size());
             stream = fz_open_buffer(ctx, buffer);
             doc = pdf_open_document_with_stream(ctx, stream);
+            // The copy decrypts with the key of the password the document
+            // was opened with.
+            if (pdf_needs_password(ctx, doc) && !pdf_authenticate_password(ctx, doc, password.c_str())) {
+                pdf_drop_document(ctx, doc);
+                doc = nullptr;
+            }
         }
         fz_always(ctx)
         {
@@ -94,6 +108,7 @@ struct WorkerDocument {
         }
         if (!doc) {
             drop();
+            refused = data;
             return false;
         }
         owner = document;
@@ -161,13 +176,13 @@ fz_colorspace *sameColorspace(fz_context *from, fz_context *to, fz_colorspace *s
 // target's pixels; false when this road is not open (the caller then draws
 // through the shared document).
 bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, uint64_t generation,
-                          std::shared_ptr<const std::vector<unsigned char>> bytes, const DrawParams &params,
-                          fz_pixmap *target, IPDFRenderPause *pause, DrawResult *result)
+                          std::shared_ptr<const std::vector<unsigned char>> bytes, const std::string &password,
+                          const DrawParams &params, fz_pixmap *target, IPDFRenderPause *pause, DrawResult *result)
 {
     WorkerDocument &w = t_worker;
     if (w.owner != document || w.generation != generation || w.bytes != bytes) {
         const auto mark = Clock::now();
-        const bool opened = w.open(document, generation, std::move(bytes));
+        const bool opened = w.open(document, generation, std::move(bytes), password);
         g_timings.copyOpen += nanosSince(mark);
         if (!opened)
             return false;
@@ -240,15 +255,17 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
     // thread's own copy, without the lock.
     if (worker && engine->isCurrent()) {
         EngineDocument *document = engine->document();
-        std::shared_ptr<const std::vector<unsigned char>> bytes = document->unchangedBytes(ctx);
+        std::string password;
+        std::shared_ptr<const std::vector<unsigned char>> bytes = document->unchangedBytes(ctx, &password);
         const int index = bytes ? pageIndex(ctx, engine) : -1;
         const uint64_t generation = document->generation();
         if (bytes && index >= 0) {
             guard.unlock();
             recordTurn.unlock();
             mark = Clock::now();
-            const bool drawn = renderFromWorkerCopy(ctx, document, index, generation, std::move(bytes), params,
-                                                    target, pause, result);
+            const bool drawn = renderFromWorkerCopy(ctx, document, index, generation, std::move(bytes), password,
+                                                    params, target, pause, result);
+            std::fill(password.begin(), password.end(), '\0');
             g_timings.draw += nanosSince(mark);
             if (drawn) {
                 ++g_timings.fromCopies;
