@@ -120,14 +120,13 @@ struct WorkerDocument {
 
 thread_local WorkerDocument t_worker;
 
-// Worker renders through the shared document take turns. Their contexts are
-// clones sharing MuPDF's locks, taken on every allocation and every drawn
-// glyph: several drawing at once waited more than they drew, and eight
-// workers took three times as long as one. One worker records (the document
-// lock is held then anyway) while another draws. The main thread takes
-// neither turn, so it waits at most for one recording, as before.
-std::mutex g_recordTurn;
-std::mutex g_drawTurn;
+// Worker renders through the shared document run one at a time, recording
+// and drawing. Their contexts are clones sharing MuPDF's locks, taken on
+// every allocation and every drawn glyph: eight drawing at once spent ten
+// times the drawing time of one, and even one recording while another drew
+// did half as much work again as one worker alone. The main thread never
+// takes this turn, so it waits at most for one recording, as before.
+std::mutex g_sharedTurn;
 
 // The render timings, in nanoseconds.
 struct Timings {
@@ -245,9 +244,9 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
     // list needs no document, so other threads wait at most for a recording.
     const bool worker = !onMainThread();
     auto mark = Clock::now();
-    std::unique_lock<std::mutex> recordTurn(g_recordTurn, std::defer_lock);
+    std::unique_lock<std::mutex> turn(g_sharedTurn, std::defer_lock);
     if (worker)
-        recordTurn.lock();
+        turn.lock();
     std::unique_lock<std::recursive_mutex> guard(engine->document()->lock());
     g_timings.lockWait += nanosSince(mark);
     ++g_timings.renders;
@@ -261,7 +260,7 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
         const uint64_t generation = document->generation();
         if (bytes && index >= 0) {
             guard.unlock();
-            recordTurn.unlock();
+            turn.unlock();
             mark = Clock::now();
             const bool drawn = renderFromWorkerCopy(ctx, document, index, generation, std::move(bytes), password,
                                                     params, target, pause, result);
@@ -272,7 +271,7 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
                 return true;
             }
             mark = Clock::now();
-            recordTurn.lock();
+            turn.lock();
             guard.lock();
             g_timings.lockWait += nanosSince(mark);
         }
@@ -288,20 +287,12 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
     fz_display_list *list = recordDrawing(ctx, source, params, pause, &stopped);
     fz_drop_page(ctx, &loaded->super);
     guard.unlock();
-    if (recordTurn.owns_lock())
-        recordTurn.unlock();
     g_timings.record += nanosSince(mark);
     if (!list) {
         *result = stopped ? DrawResult::Stopped : DrawResult::Failed;
         return true;
     }
     mark = Clock::now();
-    std::unique_lock<std::mutex> drawTurn(g_drawTurn, std::defer_lock);
-    if (worker) {
-        drawTurn.lock();
-        g_timings.lockWait += nanosSince(mark);
-        mark = Clock::now();
-    }
     *result = drawListIntoPixmap(ctx, list, target, pause);
     g_timings.draw += nanosSince(mark);
     fz_drop_display_list(ctx, list);
