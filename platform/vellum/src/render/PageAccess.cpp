@@ -275,6 +275,7 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
             guard.lock();
             g_timings.lockWait += nanosSince(mark);
         }
+        std::fill(password.begin(), password.end(), '\0');
     }
     mark = Clock::now();
     pdf_page *loaded = loadCurrentPage(ctx, engine);
