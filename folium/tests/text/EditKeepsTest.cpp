@@ -448,10 +448,10 @@ TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
     // What still misses: a line already cut by the page's edge (typed text
     // pushes one more letter past it, and pdftotext reads no letter that
     // starts there), single lines filling pages with no room for more, lines
-    // pdftotext reads in another order (right-to-left, wrapped), fonts it
-    // cannot read here, text drawn several times over (stroke and fill
-    // copies), text that clips (refused), and damaged files.
-    EXPECT_GE(double(typedRight) / withParagraph, 0.937);
+    // pdftotext reads in another order (right-to-left, wrapped) or with a
+    // word gap it did not read before, fonts it cannot read here, text that
+    // clips (refused), and a damaged file that cannot be saved at all.
+    EXPECT_GE(double(typedRight) / withParagraph, 0.942);
     EXPECT_GE(double(inked) / withParagraph, 0.96);
     EXPECT_GE(double(revertedRight) / withParagraph, 0.99);
 }
