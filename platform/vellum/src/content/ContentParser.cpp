@@ -545,17 +545,18 @@ int stringDepthAtEnd(const unsigned char *p, size_t n, int depth)
     return depth;
 }
 
-// The streams of a page whose string literals run from one stream into the
-// next, joined as one (other readers read such a string whole): null when
-// no string is split, or the contents are not an array of streams.
-fz_buffer *joinedAcrossSplitStrings(fz_context *ctx, pdf_obj *contents)
+// A page's streams joined as MuPDF joins them (a newline between), except
+// where a string literal runs from one stream into the next: those join
+// directly, as other readers read such a string whole. Null when the
+// contents are not an array of streams or one cannot be read (MuPDF's own
+// join then skips what it cannot read).
+fz_buffer *joinedContents(fz_context *ctx, pdf_obj *contents)
 {
     const int n = pdf_is_array(ctx, contents) ? pdf_array_len(ctx, contents) : 0;
     if (n < 2)
         return nullptr;
     fz_buffer *joined = nullptr;
     fz_buffer *part = nullptr;
-    bool split = false;
     fz_var(joined);
     fz_var(part);
     fz_try(ctx)
@@ -569,9 +570,7 @@ fz_buffer *joinedAcrossSplitStrings(fz_context *ctx, pdf_obj *contents)
             part = pdf_load_stream(ctx, stream);
             unsigned char *data = nullptr;
             const size_t len = fz_buffer_storage(ctx, part, &data);
-            if (depth > 0)
-                split = true;
-            else if (i > 0)
+            if (depth == 0 && i > 0)
                 fz_append_byte(ctx, joined, '\n');
             fz_append_data(ctx, joined, data, len);
             depth = stringDepthAtEnd(data, len, depth);
@@ -583,10 +582,6 @@ fz_buffer *joinedAcrossSplitStrings(fz_context *ctx, pdf_obj *contents)
         fz_drop_buffer(ctx, part);
     fz_catch(ctx)
     {
-        fz_drop_buffer(ctx, joined);
-        return nullptr;
-    }
-    if (!split) {
         fz_drop_buffer(ctx, joined);
         return nullptr;
     }
@@ -613,7 +608,7 @@ bool process(fz_context *ctx, pdf_document *doc, pdf_obj *resources, pdf_obj *co
                     pdf_enable_layer(ctx, doc, i, 1);
             }
         }
-        if (fz_buffer *joined = joinedAcrossSplitStrings(ctx, contents)) {
+        if (fz_buffer *joined = joinedContents(ctx, contents)) {
             fz_try(ctx)
                 pdf_process_glyph(ctx, &proc->super, doc, resources, joined);
             fz_always(ctx)
