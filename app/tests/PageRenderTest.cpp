@@ -276,6 +276,12 @@ TEST(PageRenderTest, ViewsAreMadeOnlyNearSightAndOnDemand)
                 {"two pages continuous", 3, 999},
                 {"single page", 0, 999},
                 {"two pages", 2, 998}};
+    // Shown, the document has made page objects only for the pages in sight.
+    {
+        Shown first(doc, 1);
+        EXPECT_FALSE(manager->madePages().isEmpty());
+        EXPECT_LE(manager->madePages().size(), first.list()->existingPageViews().size());
+    }
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
         Shown shown(doc, r.mode);

@@ -165,9 +165,10 @@ QTransform GXPDFAnnotGraphic::matrixForDrawText(const QRectF &rect)
 void GXPDFAnnotGraphic::drawTextRect(GXPDFGraphics &graphics, const QRectF &rect)
 {
     const double scale = documentScale();
-    const double fontSize = _annotItem->fontSize();
-    const QFont font = GXPDFAnnotTextLayout::fontNamed(_annotItem->fontName(), fontSize * scale);
-    const QColor color = _annotItem->fontColor();
+    const GXPDFPageAnnot::TextStyle style = _annotItem->textStyle();
+    const double fontSize = style.fontSize;
+    const QFont font = GXPDFAnnotTextLayout::fontNamed(style.fontName, fontSize * scale);
+    const QColor color = style.fontColor;
     const QString contents = _annotItem->contents();
     if (!isColorPresent(color) || contents.isEmpty())
         return;

@@ -136,17 +136,46 @@ double GXPDFAnnotGraphic::documentScale() const
     return scale > 0 ? scale : 1.0;
 }
 
+const GXPDFAnnotGraphic::PageGeometry &GXPDFAnnotGraphic::pageGeometry() const
+{
+    // Each reading of the rotation asks the engine; a drawing asks many times.
+    if (!m_pageGeometry) {
+        GXPDFPage *p = page();
+        PageGeometry g;
+        if (p) {
+            g.rotation = p->rotate() % 360;
+            g.scale = p->pdfDocument() ? p->pdfDocument()->scale() : 1.0;
+            g.toStorage = GXPDFCommon::transform_Display_To_Storage(p);
+        }
+        m_pageGeometry = g;
+    }
+    return *m_pageGeometry;
+}
+
+// As GXPDFCommon::transformRect_Display_To_Storage, from the geometry read once.
 QRectF GXPDFAnnotGraphic::toStorage(const QRectF &rect) const
 {
-    return GXPDFCommon::transformRect_Display_To_Storage(rect, page());
+    if (!page())
+        return rect;
+    const PageGeometry &g = pageGeometry();
+    const double x = rect.x(), y = rect.y(), w = rect.width(), h = rect.height();
+    QPointF origin(x, y);
+    switch (g.rotation) {
+    case 0: origin = QPointF(x, y + h); break;
+    case 180: origin = QPointF(x + w, y); break;
+    case 270: origin = QPointF(x + w, y + h); break;
+    default: break;
+    }
+    const QSizeF turned = (g.rotation == 90 || g.rotation == 270) ? rect.size().transposed() : rect.size();
+    return QRectF(g.toStorage.map(origin), QSizeF(turned.width() / g.scale, turned.height() / g.scale));
 }
 
 QPointF GXPDFAnnotGraphic::toStorage(const QPointF &point) const
 {
-    return GXPDFCommon::transformPoint_Display_To_Storage(point, page());
+    return page() ? pageGeometry().toStorage.map(point) : point;
 }
 
 cocoa::BezierPath GXPDFAnnotGraphic::toStorage(const cocoa::BezierPath &path) const
 {
-    return GXPDFCommon::transformPath_Display_To_Storage(path, page());
+    return page() ? path.transformed(pageGeometry().toStorage) : path;
 }

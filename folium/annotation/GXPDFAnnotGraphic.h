@@ -163,7 +163,17 @@ private:
     QPointF toStorage(const QPointF &point) const;
     cocoa::BezierPath toStorage(const cocoa::BezierPath &path) const;
 
+    // The page's rotation, the document's scale and the display-to-storage
+    // transform, as GXPDFCommon reads them, read once per drawing.
+    struct PageGeometry {
+        int rotation = 0;
+        double scale = 1;
+        QTransform toStorage;
+    };
+    const PageGeometry &pageGeometry() const;
+
     std::shared_ptr<GXPDFPageAnnot> _annotItem;
     // Whether the page has fonts that write vertically; asked once per drawing.
     std::optional<bool> m_pageMayWriteVertically;
+    mutable std::optional<PageGeometry> m_pageGeometry;
 };

@@ -152,12 +152,33 @@ QString GXPDFPageAnnot::fontName()
     if (!utility || !pdfPage())
         return QString();
     utility->load(fontDefaultStyle());
+    return fontNameOf(utility->fontName());
+}
+
+QString GXPDFPageAnnot::fontNameOf(const QString &styleFont)
+{
     auto fonts = GXPDFFontManager::pdfObject(pdfPage()->pdfDocument());
-    const QString name = fonts ? fonts->fontWithPDFFont(fonts->fontWithNSFont(utility->fontName())) : QString();
+    const QString name = fonts ? fonts->fontWithPDFFont(fonts->fontWithNSFont(styleFont)) : QString();
     // A system font of that name at size 12: an exact family match.
     if (!name.isEmpty() && QFontDatabase::families().contains(name))
         return name;
     return GXPDFFontManager::defaultFont().family();
+}
+
+GXPDFPageAnnot::TextStyle GXPDFPageAnnot::textStyle()
+{
+    // Reading the style goes through the engine and parses it: once here
+    // rather than once for each of the three.
+    TextStyle style;
+    auto utility = loadedAPUtility();
+    if (!utility)
+        return style;
+    const QString styleFont = utility->fontName();
+    style.fontSize = utility->fontSize();
+    style.fontColor = orClear(utility->fontColor());
+    if (pdfPage())
+        style.fontName = fontNameOf(styleFont);
+    return style;
 }
 
 void GXPDFPageAnnot::setFontName(const QString &name)

@@ -153,6 +153,13 @@ public:
     void setFontName(const QString &name);
     double fontSize();
     void setFontSize(double size);
+    // fontName, fontSize and fontColor from one reading of the default style.
+    struct TextStyle {
+        QString fontName;
+        double fontSize = 0;
+        QColor fontColor;
+    };
+    TextStyle textStyle();
     quint32 alignment();
     void setAlignment(quint32 alignment);
     double opacity();
@@ -350,6 +357,8 @@ private:
     // Loads the default style, runs change and stores it back.
     // The document's default-style utility loaded with this annotation's style.
     std::shared_ptr<GXPDFAPDefaultStyleUtility> loadedAPUtility();
+    // The system family for the font the loaded utility names.
+    QString fontNameOf(const QString &styleFont);
     void changeDefaultStyle(const std::function<void(GXPDFAPDefaultStyleUtility &)> &change);
 
     std::shared_ptr<GXPDFAnnot> m_annot;

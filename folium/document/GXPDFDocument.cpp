@@ -249,7 +249,7 @@ void GXPDFDocument::updatePagesContent()
     // Only a page manager already made can hold modified pages.
     if (!m_pageManager)
         return;
-    for (const auto &page : m_pageManager->pages()) {
+    for (const auto &page : m_pageManager->madePages()) {
         if (page->needCommitModify()) {
             page->generateContent();
             page->setNeedCommitModify(false);
@@ -377,7 +377,7 @@ void GXPDFDocument::setRenderContentKind(long kind)
 {
     m_renderContentKind = kind;
     if (auto manager = pageManager())
-        for (const auto &page : manager->pages())
+        for (const auto &page : manager->madePages())
             page->updatePageDisplay();
 }
 
@@ -519,7 +519,7 @@ std::shared_ptr<GXPDFDocument> GXPDFDocument::openForThumbnail(const QString &pa
 QImage GXPDFDocument::firstPagePreview(const std::shared_ptr<GXPDFDocument> &document, const QSizeF &size)
 {
     auto manager = document->pageManager();
-    return manager && !manager->pages().isEmpty() ? manager->pageAtIndex(0)->previewImage(size) : QImage();
+    return manager && manager->pageAtIndex(0) ? manager->pageAtIndex(0)->previewImage(size) : QImage();
 }
 
 QImage GXPDFDocument::thumbnailPDFFilePasswordSize(const QString &path, const QString &password, const QSizeF &size)

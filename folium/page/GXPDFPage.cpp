@@ -91,6 +91,41 @@ QPointF GXPDFPage::mediaOrigin() const
     return QPointF(std::min(m.left, m.right), std::min(m.bottom, m.top));
 }
 
+namespace {
+
+// The crop box relative to the media box's origin, with y up; the crop's
+// size alone when it has none.
+QRectF cropFromOrigin(nsVellum::PDFRectF c, const nsVellum::PDFRectF &media)
+{
+    const QSizeF size(double(c.right - c.left), double(c.top - c.bottom));
+    if (c.left > c.right)
+        std::swap(c.left, c.right);
+    if (c.bottom > c.top)
+        std::swap(c.bottom, c.top);
+    const QPointF origin(std::min(media.left, media.right), std::min(media.bottom, media.top));
+    c.left -= float(origin.x());
+    c.right -= float(origin.x());
+    c.bottom -= float(origin.y());
+    c.top -= float(origin.y());
+    QRectF rect = GXPDFCommon::convertPDFRectToNSRect(c);
+    if (rect.width() <= 0 || rect.height() <= 0)
+        rect.setSize(size);
+    return rect;
+}
+
+QRectF shownRect(const QRectF &crop, int rotation, double scale)
+{
+    // std::round rounds half away from zero.
+    double width = std::round(scale * crop.width());
+    double height = std::round(scale * crop.height());
+    const int r = rotation % 360;
+    if (r == 90 || r == 270)
+        std::swap(width, height);
+    return QRectF(0, 0, width, height);
+}
+
+} // namespace
+
 QRectF GXPDFPage::cropBox()
 {
     // Only the zero rectangle means "not cached": a zero-size rectangle that
@@ -98,20 +133,7 @@ QRectF GXPDFPage::cropBox()
     const bool cached = m_cropBox.x() != 0 || m_cropBox.y() != 0 || m_cropBox.width() != 0 || m_cropBox.height() != 0;
     if (cached || !pdfPageObject())
         return m_cropBox;
-    nsVellum::PDFRectF c = pdfPageObject()->GetCropBox();
-    if (c.left > c.right)
-        std::swap(c.left, c.right);
-    if (c.bottom > c.top)
-        std::swap(c.bottom, c.top);
-    const QPointF origin = mediaOrigin();
-    c.left -= float(origin.x());
-    c.right -= float(origin.x());
-    c.bottom -= float(origin.y());
-    c.top -= float(origin.y());
-    QRectF rect = GXPDFCommon::convertPDFRectToNSRect(c);
-    if (rect.width() <= 0 || rect.height() <= 0)
-        rect.setSize(size());
-    m_cropBox = rect;
+    m_cropBox = cropFromOrigin(pdfPageObject()->GetCropBox(), pdfPageObject()->GetMediaBox());
     return m_cropBox;
 }
 
@@ -255,14 +277,12 @@ QTransform GXPDFPage::displayMatrixRotate(const QRectF &rect, int rotate) const
 QRectF GXPDFPage::showRect()
 {
     const double scale = pdfDocument() ? pdfDocument()->scale() : 1.0;
-    const QRectF crop = cropBox();
-    // std::round rounds half away from zero.
-    double width = std::round(scale * crop.width());
-    double height = std::round(scale * crop.height());
-    const int r = rotate() % 360;
-    if (r == 90 || r == 270)
-        std::swap(width, height);
-    return QRectF(0, 0, width, height);
+    return shownRect(cropBox(), rotate(), scale);
+}
+
+QRectF GXPDFPage::showRectOfShape(const nsVellum::PDFPageShape &shape, double scale)
+{
+    return shownRect(cropFromOrigin(shape.cropBox, shape.mediaBox), shape.rotation, scale);
 }
 
 namespace {

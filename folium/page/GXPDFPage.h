@@ -7,6 +7,7 @@
 #include "GXPDFPageDelegate.h"
 
 #include <vellum/DocPage.h>
+#include <vellum/DocPages.h>
 
 #include <QImage>
 #include <QRectF>
@@ -79,6 +80,9 @@ public:
 
     // The page's display rectangle at the document's scale.
     QRectF showRect();
+    // The show rectangle of a page of that shape not made into an object:
+    // what showRect of a new page object answers.
+    static QRectF showRectOfShape(const nsVellum::PDFPageShape &shape, double scale);
 
     // Made on first use; null (and asked again next time) when the engine gives none.
     std::shared_ptr<GXPDFPageFields> pdfPageFields();

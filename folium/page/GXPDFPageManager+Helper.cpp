@@ -130,6 +130,7 @@ GXPDFPageManager::PageList everySecond(const GXPDFPageManager::PageList &pages, 
 bool GXPDFPageManager::insertPagesPosProgress(const PageList &pages, long pos,
                                               const std::shared_ptr<GXPDFProgress> &progress)
 {
+    makeAllPages();
     nsVellum::IPDFDocPages *engine = pdfPagesObject();
     // Inserting assembles the document as much as deleting does.
     if (!engine || !allowsChangeAndAssembly(loadedSecurity(pdfDocument())))
@@ -177,6 +178,7 @@ bool GXPDFPageManager::insertPagesPosProgress(const PageList &pages, long pos,
 
 bool GXPDFPageManager::deletePagesProgress(const PageList &pages, const std::shared_ptr<GXPDFProgress> &progress)
 {
+    makeAllPages();
     nsVellum::IPDFDocPages *engine = pdfPagesObject();
     if (!engine || !pdfDocument() || !allowsChangeAndAssembly(loadedSecurity(pdfDocument())))
         return false;
@@ -208,6 +210,7 @@ bool GXPDFPageManager::deletePagesProgress(const PageList &pages, const std::sha
 bool GXPDFPageManager::movePagesPosProgress(const PageList &pages, long pos,
                                             const std::shared_ptr<GXPDFProgress> &progress)
 {
+    makeAllPages();
     nsVellum::IPDFDocPages *engine = pdfPagesObject();
     if (!engine || !pdfDocument() || !allowsChangeAndAssembly(pdfDocument()->docSecurity()))
         return false;
@@ -328,7 +331,9 @@ bool GXPDFPageManager::cropPagesCropRect(const QList<long> &pageNumbers, const Q
     for (long number : pageNumbers) {
         if (number < 1 || number > m_pages.size())
             continue;
-        const auto page = m_pages[qsizetype(number - 1)];
+        const auto page = made(qsizetype(number - 1));
+        if (!page)
+            continue;
         const QRectF former = page->cropBox();
         if (cocoa::UndoManager *undo = undoManager(); undo && self)
             undo->registerUndo([self, number, former] { self->cropPagesCropRect({number}, former); }, this);
@@ -355,7 +360,9 @@ bool GXPDFPageManager::cropPagesEdgeLBRT(const QList<long> &pageNumbers, const Q
     for (long number : pageNumbers) {
         if (number < 1 || number > m_pages.size())
             continue;
-        const auto page = m_pages[qsizetype(number - 1)];
+        const auto page = made(qsizetype(number - 1));
+        if (!page)
+            continue;
         const int r = (page->rotate() + 360) % 360;
         const double *E = arrangement[(r / 90) % 4];
         const QRectF media = page->mediaBox();
@@ -496,6 +503,7 @@ long GXPDFPageManager::combinePages_1tToImageAtPathWithTypeCompressScaleMessage(
 
 void GXPDFPageManager::removePageFromList(const std::shared_ptr<GXPDFPage> &page)
 {
+    makeAllPages();
     if (!page)
         return;
     const uint32_t id = page->pdfPageObject() ? page->pdfPageObject()->GetID() : 0;
@@ -525,12 +533,12 @@ GXPDFPageManager::PageList GXPDFPageManager::sortDescendingPages(const PageList 
 
 GXPDFPageManager::PageList GXPDFPageManager::oddPages() const
 {
-    return everySecond(m_pages, count(), 0);
+    return everySecond(pages(), count(), 0);
 }
 
 GXPDFPageManager::PageList GXPDFPageManager::evenPages() const
 {
-    return everySecond(m_pages, count(), 1);
+    return everySecond(pages(), count(), 1);
 }
 
 GXPDFPageManager::PageList GXPDFPageManager::pageWithNumbers(const QList<long> &numbers) const
@@ -538,7 +546,8 @@ GXPDFPageManager::PageList GXPDFPageManager::pageWithNumbers(const QList<long> &
     PageList result;
     for (long number : numbers)
         if (number >= 1 && number <= m_pages.size())
-            result.append(m_pages[qsizetype(number - 1)]);
+            if (const auto &page = made(qsizetype(number - 1)))
+                result.append(page);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include <vellum/Ref.h>
 
 #include <limits>
+#include <utility>
 
 using nsVellum::Ref;
 
@@ -29,8 +30,11 @@ GXPDFPageManager::GXPDFPageManager(nsVellum::IPDFDocPages *pdfObject, GXPDFDocum
 GXPDFPageManager::~GXPDFPageManager()
 {
     for (const auto &weak : m_madePages)
-        if (auto page = weak.lock())
+        if (auto page = weak.lock()) {
             page->releaseMembers();
+            for (GXPDFDelegate *delegate : m_pageDelegates)
+                page->removeDelegate(delegate);
+        }
 }
 
 std::shared_ptr<GXPDFPageManager> GXPDFPageManager::pdfObject(GXPDFDocument *document)
@@ -38,9 +42,11 @@ std::shared_ptr<GXPDFPageManager> GXPDFPageManager::pdfObject(GXPDFDocument *doc
     return document ? document->pageManager() : nullptr;
 }
 
-std::shared_ptr<GXPDFPage> GXPDFPageManager::wrap(nsVellum::IPDFDocPage *enginePage)
+std::shared_ptr<GXPDFPage> GXPDFPageManager::wrap(nsVellum::IPDFDocPage *enginePage) const
 {
     auto page = std::make_shared<GXPDFPage>(enginePage, pdfDocument());
+    for (GXPDFDelegate *delegate : m_pageDelegates)
+        page->addDelegate(delegate);
     m_madePages.push_back(page);
     return page;
 }
@@ -56,14 +62,105 @@ std::shared_ptr<GXPDFPage> GXPDFPageManager::wrapInserted(const std::shared_ptr<
 
 void GXPDFPageManager::buildPageList()
 {
-    if (!pdfPagesObject())
-        return;
-    const int32_t n = pdfPagesObject()->GetPageCount();
-    for (int32_t i = 0; i < n; ++i) {
-        auto enginePage = Ref<nsVellum::IPDFDocPage>::adopt(pdfPagesObject()->GetPage(i));
-        if (enginePage)
-            m_pages.append(wrap(enginePage.get()));
+    // Page objects are made as pages are asked for: opening a long document
+    // makes none.
+    const long n = count();
+    m_pages.resize(qsizetype(n));
+    m_unmade = qsizetype(n);
+}
+
+const std::shared_ptr<GXPDFPage> &GXPDFPageManager::made(qsizetype index) const
+{
+    // Read without detaching: once every page is made the list is only read,
+    // and copies handed out share it.
+    const std::shared_ptr<GXPDFPage> &present = std::as_const(m_pages)[index];
+    if (present || m_unmade == 0)
+        return present;
+    std::shared_ptr<GXPDFPage> &slot = m_pages[index];
+    if (pdfPagesObject()) {
+        auto enginePage = Ref<nsVellum::IPDFDocPage>::adopt(pdfPagesObject()->GetPage(int32_t(index)));
+        if (enginePage) {
+            slot = wrap(enginePage.get());
+            --m_unmade;
+        }
     }
+    return slot;
+}
+
+void GXPDFPageManager::makeAllPages() const
+{
+    for (qsizetype i = 0; m_unmade > 0 && i < m_pages.size(); ++i)
+        made(i);
+    // A page the engine could not answer stays out, as it did when every
+    // page was made at opening.
+    if (m_unmade > 0)
+        m_pages.removeAll(nullptr);
+    m_unmade = 0;
+}
+
+const QList<std::shared_ptr<GXPDFPage>> &GXPDFPageManager::pages() const
+{
+    makeAllPages();
+    return m_pages;
+}
+
+QList<std::shared_ptr<GXPDFPage>> GXPDFPageManager::madePages() const
+{
+    QList<std::shared_ptr<GXPDFPage>> result;
+    for (const auto &page : std::as_const(m_pages))
+        if (page)
+            result << page;
+    return result;
+}
+
+QList<QRectF> GXPDFPageManager::showRects() const
+{
+    QList<QRectF> rects;
+    rects.reserve(m_pages.size());
+    std::vector<nsVellum::PDFPageShape> shapes;
+    const double scale = pdfDocument() ? pdfDocument()->scale() : 1.0;
+    const auto &pages = std::as_const(m_pages);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (pages[i] || !pdfPagesObject()) {
+            rects << (pages[i] ? pages[i]->showRect() : QRectF());
+            continue;
+        }
+        // A run of pages not made is read in few engine calls, in chunks
+        // that keep the memory for shapes small.
+        constexpr qsizetype kChunk = 512;
+        qsizetype end = i + 1;
+        while (end < pages.size() && end - i < kChunk && !pages[end])
+            ++end;
+        shapes.resize(size_t(end - i));
+        const int32_t got = pdfPagesObject()->GetPageShapes(int32_t(i), int32_t(end - i), shapes.data());
+        for (qsizetype k = i; k < end; ++k) {
+            if (k - i < got)
+                rects << GXPDFPage::showRectOfShape(shapes[size_t(k - i)], scale);
+            else
+                rects << (made(k) ? made(k)->showRect() : QRectF());
+        }
+        i = end - 1;
+    }
+    return rects;
+}
+
+void GXPDFPageManager::addPageDelegate(GXPDFDelegate *delegate)
+{
+    if (!delegate || m_pageDelegates.contains(delegate))
+        return;
+    m_pageDelegates << delegate;
+    for (const auto &weak : m_madePages)
+        if (auto page = weak.lock())
+            page->addDelegate(delegate);
+}
+
+void GXPDFPageManager::removePageDelegate(GXPDFDelegate *delegate)
+{
+    if (!m_pageDelegates.removeAll(delegate))
+        return;
+    for (const auto &weak : m_madePages)
+        if (auto page = weak.lock())
+            page->removeDelegate(delegate);
 }
 
 long GXPDFPageManager::count() const
@@ -76,7 +173,7 @@ std::shared_ptr<GXPDFPage> GXPDFPageManager::pageAtIndex(long index) const
     // Callers check against count() first; a stray index answers null rather than crashing.
     if (index < 0 || index >= long(m_pages.size()))
         return nullptr;
-    return m_pages.at(qsizetype(index));
+    return made(qsizetype(index));
 }
 
 bool GXPDFPageManager::samePage(const GXPDFPage *element, const GXPDFPage *page, uint32_t pageId)
@@ -98,11 +195,20 @@ long GXPDFPageManager::indexOfPage(const GXPDFPage *page) const
     long found = -1;
     if (page && page->pdfPageObject()) {
         const uint32_t id = page->pdfPageObject()->GetID();
-        for (qsizetype i = 0; i < m_pages.size(); ++i) {
-            if (samePage(m_pages[i].get(), page, id)) {
+        const auto &pages = std::as_const(m_pages);
+        for (qsizetype i = 0; i < pages.size(); ++i) {
+            if (samePage(pages[i].get(), page, id)) {
                 found = long(i);
                 break;
             }
+        }
+        // A page not made yet is another object for the same engine page:
+        // the engine knows its index (the list is still in its order).
+        const bool sameDocument = !page->pdfDocument() || !pdfDocument() || page->pdfDocument() == pdfDocument();
+        if (m_unmade > 0 && sameDocument && pdfPagesObject()) {
+            const int32_t at = pdfPagesObject()->IndexOfPage(page->pdfPageObject());
+            if (at >= 0 && at < pages.size() && !pages[at] && (found < 0 || at < found))
+                found = long(at);
         }
     }
     pmIsBusy = false;
@@ -111,17 +217,12 @@ long GXPDFPageManager::indexOfPage(const GXPDFPage *page) const
 
 bool GXPDFPageManager::contains(const std::shared_ptr<GXPDFPage> &page) const
 {
-    if (!page || !page->pdfPageObject())
-        return false;
-    const uint32_t id = page->pdfPageObject()->GetID();
-    for (const auto &element : m_pages)
-        if (samePage(element.get(), page.get(), id))
-            return true;
-    return false;
+    return page && page->pdfPageObject() && indexOfPage(page.get()) >= 0;
 }
 
 std::shared_ptr<GXPDFPage> GXPDFPageManager::addPage(const std::shared_ptr<GXPDFPage> &page)
 {
+    makeAllPages();
     if (!pdfPagesObject() || !page || !page->pdfPageObject())
         return nullptr;
     auto enginePage = Ref<nsVellum::IPDFDocPage>::adopt(pdfPagesObject()->InsertPage(-1, page->pdfPageObject()));
@@ -140,6 +241,7 @@ std::shared_ptr<GXPDFPage> GXPDFPageManager::addPage(const std::shared_ptr<GXPDF
 
 std::shared_ptr<GXPDFPage> GXPDFPageManager::insertPageIndex(const std::shared_ptr<GXPDFPage> &page, long index)
 {
+    makeAllPages();
     if (!pdfPagesObject() || !page || !page->pdfPageObject())
         return nullptr;
     auto enginePage =
@@ -159,6 +261,7 @@ std::shared_ptr<GXPDFPage> GXPDFPageManager::insertPageIndex(const std::shared_p
 
 bool GXPDFPageManager::removePage(const std::shared_ptr<GXPDFPage> &page)
 {
+    makeAllPages();
     if (!pdfPagesObject() || !page || !page->pdfPageObject())
         return false;
     const long index = indexOfPage(page);
@@ -174,6 +277,7 @@ bool GXPDFPageManager::removePage(const std::shared_ptr<GXPDFPage> &page)
 
 std::shared_ptr<GXPDFPage> GXPDFPageManager::createPageAt(int32_t engineIndex, long listIndex)
 {
+    makeAllPages();
     if (!pdfPagesObject())
         return nullptr;
     auto enginePage = Ref<nsVellum::IPDFDocPage>::adopt(pdfPagesObject()->CreatePage(engineIndex));
@@ -212,6 +316,7 @@ std::shared_ptr<GXPDFPage> GXPDFPageManager::createPageAtIndex(long index)
 
 bool GXPDFPageManager::movePageNewIndex(const std::shared_ptr<GXPDFPage> &page, long index)
 {
+    makeAllPages();
     if (!pdfPagesObject() || !page || !page->pdfPageObject())
         return false;
     if (!pdfPagesObject()->MovePage(page->pdfPageObject(), int32_t(index))) {
@@ -223,6 +328,7 @@ bool GXPDFPageManager::movePageNewIndex(const std::shared_ptr<GXPDFPage> &page, 
 
 bool GXPDFPageManager::swapPagePage2(const std::shared_ptr<GXPDFPage> &page, const std::shared_ptr<GXPDFPage> &page2)
 {
+    makeAllPages();
     if (!pdfPagesObject() || !page || !page2 || !page->pdfPageObject() || !page2->pdfPageObject())
         return false;
     if (!pdfPagesObject()->SwapPages(page->pdfPageObject(), page2->pdfPageObject())) {

@@ -36,9 +36,18 @@ public:
     // The document's page manager.
     static std::shared_ptr<GXPDFPageManager> pdfObject(GXPDFDocument *document);
 
-    const QList<std::shared_ptr<GXPDFPage>> &pages() const { return m_pages; }
+    // Every page; makes the page objects not made yet.
+    const QList<std::shared_ptr<GXPDFPage>> &pages() const;
+    // The page objects made so far (a page is made when first asked for):
+    // only these can hold changes or delegates.
+    QList<std::shared_ptr<GXPDFPage>> madePages() const;
     // The engine's page count, asked each time.
     long count() const;
+    // Each page's show rectangle, in page order, making no page object.
+    QList<QRectF> showRects() const;
+    // A delegate of every page, those made now and those made later.
+    void addPageDelegate(GXPDFDelegate *delegate);
+    void removePageDelegate(GXPDFDelegate *delegate);
     // Null for an index outside the list.
     std::shared_ptr<GXPDFPage> pageAtIndex(long index) const;
     // -1 when the page, its engine page or a matching element is missing.
@@ -105,7 +114,12 @@ public:
 
 private:
     void buildPageList();
-    std::shared_ptr<GXPDFPage> wrap(nsVellum::IPDFDocPage *enginePage);
+    // The page at a list index, made now if it was not; null on failure.
+    const std::shared_ptr<GXPDFPage> &made(qsizetype index) const;
+    // Before the list changes: a page not made yet is known by its engine
+    // index, which holds only while the list is in the engine's order.
+    void makeAllPages() const;
+    std::shared_ptr<GXPDFPage> wrap(nsVellum::IPDFDocPage *enginePage) const;
     // The page object for an engine page inserted from `source`: `source`
     // itself when the engine put a removed page of this document back.
     std::shared_ptr<GXPDFPage> wrapInserted(const std::shared_ptr<GXPDFPage> &source,
@@ -113,8 +127,11 @@ private:
     std::shared_ptr<GXPDFPage> createPageAt(int32_t engineIndex, long listIndex);
     static bool samePage(const GXPDFPage *a, const GXPDFPage *b, uint32_t bId);
 
-    QList<std::shared_ptr<GXPDFPage>> m_pages;
+    // Null for a page not made yet (only before the first change of the list).
+    mutable QList<std::shared_ptr<GXPDFPage>> m_pages;
+    mutable qsizetype m_unmade = 0;
     // Every page object made here, so their handed-out members can be dropped
     // when the manager goes.
-    std::vector<std::weak_ptr<GXPDFPage>> m_madePages;
+    mutable std::vector<std::weak_ptr<GXPDFPage>> m_madePages;
+    QList<GXPDFDelegate *> m_pageDelegates;
 };

@@ -1,6 +1,7 @@
 #include "GXPDFDocument.h"
 #include "GXPDFPage.h"
 #include "GXPDFPageManager.h"
+#include "GXPDFProgress.h"
 #include "GXPDFStream.h"
 #include "ModelDocFixtures.h"
 #include "UndoManager.h"
@@ -281,4 +282,57 @@ TEST_F(PageManagerFiles, PageDelegatesAndBoxUndo)
     page->removeDelegate(&first);
     page->removeDelegate(&second);
     last->removeDelegate(&first);
+}
+
+// Page objects are made as pages are asked for; what is known of pages not
+// made yet (their show rectangles, their places, the page delegates) is the
+// same as once they are made, and the first change of the list makes them all.
+TEST_F(PageManagerFiles, PagesAreMadeWhenFirstAskedFor)
+{
+    ASSERT_TRUE(writeFile(dir.filePath(QStringLiteral("shapes.pdf")),
+                          makePdf({PageSetup{QRectF(0, 0, 612, 792), QRectF(), 0, QString(), QByteArray()},
+                                   PageSetup{QRectF(10, 20, 300, 400), QRectF(30, 50, 100.4, 200.6), 90, QString(),
+                                             QByteArray()},
+                                   PageSetup{QRectF(-40, 0, 500, 300), QRectF(), 270, QString(), QByteArray()},
+                                   PageSetup{QRectF(0, 0, 200, 100), QRectF(), 180, QString(), QByteArray()}})));
+    auto shaped = open(QStringLiteral("shapes.pdf"));
+    ASSERT_TRUE(shaped);
+    auto pages = shaped->pageManager();
+    for (const double scale : {1.0, 1.37}) {
+        shaped->setScale(scale);
+        const QList<QRectF> rects = pages->showRects();
+        EXPECT_TRUE(pages->madePages().isEmpty());
+        // A second document over the same file makes its pages to compare.
+        auto made = open(QStringLiteral("shapes.pdf"));
+        made->setScale(scale);
+        ASSERT_EQ(rects.size(), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(rects[i], made->pageAtIndex(i)->showRect()) << i << " at " << scale;
+    }
+    shaped->setScale(1.0);
+
+    struct Delegate : GXPDFPageDelegate {};
+    Delegate late;
+    pages->addPageDelegate(&late);
+    const auto second = pages->pageAtIndex(1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(pages->pageAtIndex(1), second);
+    EXPECT_EQ(pages->madePages(), QList<std::shared_ptr<GXPDFPage>>{second});
+    EXPECT_TRUE(second->delegateHasExist(&late));
+    // Another object for the engine page of one not made finds its place.
+    auto elsewhere = open(QStringLiteral("shapes.pdf"));
+    GXPDFPageManager fresh(pages->pdfPagesObject(), shaped.get());
+    EXPECT_EQ(fresh.indexOfPage(pages->pageAtIndex(3)), 3);
+    EXPECT_TRUE(fresh.madePages().isEmpty());
+    EXPECT_EQ(pages->indexOfPage(elsewhere->pageAtIndex(3)), -1);
+    EXPECT_EQ(pages->madePages().size(), 2);
+
+    // Moving one page makes every page first: the others keep their places.
+    ASSERT_TRUE(pages->movePagesPosProgress({second}, 3, GXPDFProgress::create()));
+    EXPECT_EQ(pages->madePages().size(), 4);
+    EXPECT_EQ(pages->indexOfPage(second), 3);
+    EXPECT_EQ(pages->pageAtIndex(1)->showRect().size(), QSizeF(500, 300).transposed());
+    pages->removePageDelegate(&late);
+    for (const auto &page : pages->pages())
+        EXPECT_FALSE(page->delegateHasExist(&late));
 }

@@ -124,20 +124,11 @@ QWidget *MVPageViewController::viewOfPage(GXPDFPage *page)
 {
     if (!page || !m_pageListView)
         return nullptr;
-    // The page object itself first; an engine call per page only when the
-    // page is another object for the same engine page.
-    qint64 index = -1;
-    for (qint64 i = 0; i < m_shownPages.size() && index < 0; ++i)
-        if (m_shownPages[i].get() == page)
-            index = i;
-    if (nsVellum::IPDFDocPage *engine = index < 0 ? page->pdfPageObject() : nullptr) {
-        const auto id = engine->GetID();
-        for (qint64 i = 0; i < m_shownPages.size() && index < 0; ++i) {
-            nsVellum::IPDFDocPage *shown = m_shownPages[i] ? m_shownPages[i]->pdfPageObject() : nullptr;
-            if (shown && shown->GetID() == id)
-                index = i;
-        }
-    }
+    const auto document = pdfDocument();
+    const auto manager = document ? document->pageManager() : nullptr;
+    const qint64 index = manager ? manager->indexOfPage(page) : -1;
+    if (index >= m_pageListView->countOfPageViews())
+        return nullptr;
     return index < 0 ? nullptr : m_pageListView->pageViewAtIndex(index);
 }
 
@@ -154,8 +145,9 @@ QList<GXPDFPage *> MVPageViewController::rawPages(const Pages &pages) const
 void MVPageViewController::resizeToShowRect(const Pages &pages)
 {
     const auto document = pdfDocument();
+    const auto manager = document ? document->pageManager() : nullptr;
     for (const auto &page : pages)
-        if (const qint64 index = m_shownPages.indexOf(page); index >= 0 && m_pageListView)
+        if (const qint64 index = manager ? manager->indexOfPage(page) : -1; index >= 0 && m_pageListView)
             m_pageListView->setPageSizeAtIndex(index, shownSize(page));
 }
 
@@ -193,12 +185,6 @@ void MVPageViewController::removeViewsAtIndexes(const QList<qint64> &indexes)
     QList<qint64> sorted = indexes;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
-        if (*it < 0 || *it >= m_shownPages.size())
-            continue;
-        leavePage(m_shownPages[*it]);
-        m_shownPages.removeAt(*it);
-    }
     list->removePagesAtIndexes(sorted);
     list->rearrangePageViews();
     // The list recomputes its visible pages as after a scroll.
@@ -232,9 +218,8 @@ void MVPageViewController::pdfPageManagerInsertPagesPositon(GXPDFPageManager *ma
             placed.emplace_back(manager->indexOfPage(page), page);
     std::sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &[index, page] : placed) {
-        const qint64 at = index < 0 || index > m_shownPages.size() ? m_shownPages.size() : index;
-        joinPage(page);
-        m_shownPages.insert(at, page);
+        const qint64 shown = list->countOfPageViews();
+        const qint64 at = index < 0 || index > shown ? shown : index;
         list->insertPagesPos({shownSize(page)}, at);
     }
     list->rearrangePageViews();

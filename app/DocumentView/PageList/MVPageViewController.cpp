@@ -125,41 +125,28 @@ MVPageListView *MVPageViewController::pageListView()
 
 void MVPageViewController::withdrawDelegates()
 {
-    if (auto manager = m_registeredManager.lock())
+    if (auto manager = m_registeredManager.lock()) {
         manager->removeDelegate(this);
+        manager->removePageDelegate(this);
+    }
     m_registeredManager.reset();
-    for (const auto &weak : m_registeredPages)
-        if (auto page = weak.lock())
-            page->removeDelegate(this);
-    m_registeredPages.clear();
 }
 
-void MVPageViewController::joinPage(const std::shared_ptr<GXPDFPage> &page)
-{
-    page->addDelegate(this);
-    m_registeredPages.push_back(page);
-}
-
-void MVPageViewController::leavePage(const std::shared_ptr<GXPDFPage> &page)
-{
-    page->removeDelegate(this);
-    std::erase_if(m_registeredPages, [&](const std::weak_ptr<GXPDFPage> &weak) {
-        const auto registered = weak.lock();
-        return !registered || registered == page;
-    });
-}
-
-QSizeF MVPageViewController::shownSize(const std::shared_ptr<GXPDFPage> &page)
+QSizeF MVPageViewController::shownSize(const QRectF &showRect)
 {
     // Whole points, as a widget of the page's show rectangle would have.
-    return QSizeF(page->showRect().toRect().size());
+    return QSizeF(showRect.toRect().size());
 }
+
+QSizeF MVPageViewController::shownSize(const std::shared_ptr<GXPDFPage> &page) { return shownSize(page->showRect()); }
 
 MVPageView *MVPageViewController::pageListViewMakePageViewAtIndex(MVPageListView *list, qint64 index)
 {
-    if (index < 0 || index >= m_shownPages.size())
+    const auto document = pdfDocument();
+    const auto manager = document ? document->pageManager() : nullptr;
+    const auto page = manager && index < list->countOfPageViews() ? manager->pageAtIndex(long(index)) : nullptr;
+    if (!page)
         return nullptr;
-    const std::shared_ptr<GXPDFPage> &page = m_shownPages[index];
     auto *view = new MVPageView(QRectF(QPointF(), list->pageSizeAtIndex(index)));
     view->setDelegate(list);
     view->setPdfPage(page);
@@ -180,28 +167,22 @@ void MVPageViewController::reloadView()
     // a controller it no longer shows.
     withdrawDelegates();
     list->removeAllPageViews();
-    m_shownPages.clear();
     list->resize(view()->size());
     const auto document = pdfDocument();
     const auto manager = document ? document->pageManager() : nullptr;
     if (manager) {
         manager->addDelegate(this);
+        // The model may ask any page for its view: every page, made now or
+        // later, has this controller among its delegates. Views are made
+        // only as pages come near sight, page objects only as asked for.
+        manager->addPageDelegate(this);
         m_registeredManager = manager;
         // The decoration managers join here once the document has them.
-        // Every page is joined (the model may ask any page for its view);
-        // views are made only as pages come near sight.
+        const QList<QRectF> rects = manager->showRects();
         QList<QSizeF> sizes;
-        const long count = manager->count();
-        sizes.reserve(count);
-        m_shownPages.reserve(count);
-        m_registeredPages.reserve(size_t(count));
-        for (long i = 0; i < count; ++i) {
-            if (auto page = manager->pageAtIndex(i)) {
-                joinPage(page);
-                m_shownPages << page;
-                sizes << shownSize(page);
-            }
-        }
+        sizes.reserve(rects.size());
+        for (const QRectF &rect : rects)
+            sizes << shownSize(rect);
         list->insertPagesPos(sizes, 0);
         list->rearrangePageViews();
     }
@@ -269,8 +250,10 @@ void MVPageViewController::textFinderHighlightRect(qint64 pageIndex, const QRect
 void MVPageViewController::resizeToShowRects()
 {
     MVPageListView *list = pageListView();
-    for (qint64 i = 0; i < m_shownPages.size(); ++i)
-        list->setPageSizeAtIndex(i, shownSize(m_shownPages[i]));
+    const auto document = pdfDocument();
+    const QList<QRectF> rects = document && document->pageManager() ? document->pageManager()->showRects() : QList<QRectF>();
+    for (qint64 i = 0; i < rects.size() && i < list->countOfPageViews(); ++i)
+        list->setPageSizeAtIndex(i, shownSize(rects[i]));
 }
 
 // Redraws.

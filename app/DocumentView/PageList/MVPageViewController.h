@@ -134,8 +134,7 @@ protected:
     void loadView() override;
 
 private:
-    void joinPage(const std::shared_ptr<GXPDFPage> &page);
-    void leavePage(const std::shared_ptr<GXPDFPage> &page);
+    static QSizeF shownSize(const QRectF &showRect);
     static QSizeF shownSize(const std::shared_ptr<GXPDFPage> &page);
     void removeViewsAtIndexes(const QList<qint64> &indexes);
     void resizeToShowRect(const Pages &pages);
@@ -149,10 +148,9 @@ private:
     std::unique_ptr<MVPageRenderQueue> m_renderQueue;
     QList<QPointer<MVPageView>> m_operationQueue;
     quint64 m_updateCount = 0;
-    // What this controller is registered with, to withdraw it.
+    // What this controller is registered with (the manager and, through it,
+    // every page), to withdraw it. The list shows the manager's pages in
+    // its order.
     std::weak_ptr<GXPDFPageManager> m_registeredManager;
-    std::vector<std::weak_ptr<GXPDFPage>> m_registeredPages;
-    // The pages the list shows, in its order.
-    QList<std::shared_ptr<GXPDFPage>> m_shownPages;
     std::unique_ptr<MVFinder> m_finder;
 };

@@ -8,7 +8,11 @@
 #include "GXPDFPage.h"
 #include "GXPDFRenderPause.h"
 
+#include <vellum/Render.h>
+
+#include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,20 +33,45 @@ QByteArray colouredPdf()
     return qwtest::pdfFromObjects(objects, "%PDF-1.7\n");
 }
 
-// The colour at the middle of the page drawn on a thread of its own.
-QRgb drawnOffMainThread(const std::shared_ptr<GXPDFPage> &page)
+// The colour at the middle of the page drawn on the calling thread; 1 when
+// the render failed.
+QRgb drawnHere(const std::shared_ptr<GXPDFPage> &page)
 {
     std::shared_ptr<GXPDFContentRender> render = GXPDFFactory::shareFactory()->createRender();
     QImage image(QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
     const QTransform matrix = page->displayMatrixRotate(QRectF(0, 0, 20, 20), 0);
-    long status = -1;
-    std::thread worker([&] {
-        status = render->renderEnginePageContentKindMatrixIntoImageRenderPause(
-            page->pdfPageObject(), nsVellum::IPDFRender::ContentAll, matrix, &image, GXPDFRenderPause::pdfObject());
-    });
+    const long status = render->renderEnginePageContentKindMatrixIntoImageRenderPause(
+        page->pdfPageObject(), nsVellum::IPDFRender::ContentAll, matrix, &image, GXPDFRenderPause::pdfObject());
+    return status == nsVellum::IPDFRender::StatusFinished ? image.pixel(10, 10) & 0xffffff : 1;
+}
+
+// The same on a thread of its own.
+QRgb drawnOffMainThread(const std::shared_ptr<GXPDFPage> &page)
+{
+    QRgb colour = 1;
+    std::thread worker([&] { colour = drawnHere(page); });
     worker.join();
-    EXPECT_EQ(status, nsVellum::IPDFRender::StatusFinished);
-    return image.pixel(10, 10) & 0xffffff;
+    return colour;
+}
+
+qint64 rendersFromCopies() { return nsVellum::GetPdfRenderTimings().fromCopies; }
+
+// The file encrypted by qpdf (AES-256) with the given user password.
+QByteArray encrypted(const QByteArray &pdf, const QString &userPassword)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.pdf")), out = dir.filePath(QStringLiteral("out.pdf"));
+    QFile file(in);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(pdf);
+    file.close();
+    if (qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), userPassword, QStringLiteral("owner"),
+                                                 QStringLiteral("256"), QStringLiteral("--"), in, out})
+        != 0)
+        return {};
+    QFile result(out);
+    return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
 }
 
 } // namespace
@@ -64,4 +93,55 @@ TEST(ThumbnailRenderTest, WorkersNeverDrawAFormerPage)
     EXPECT_EQ(drawnOffMainThread(manager->pageAtIndex(0)), 0x0000ffu);
     EXPECT_EQ(drawnOffMainThread(manager->pageAtIndex(1)), 0xff0000u);
     EXPECT_EQ(drawnOffMainThread(manager->pageAtIndex(2)), 0x00ff00u);
+}
+
+TEST(ThumbnailRenderTest, ChangedDocumentDrawnByManyWorkersAtOnce)
+{
+    // Workers of a changed document take turns through the shared one;
+    // every picture must still be its own page's.
+    thumbtest::Panel p(colouredPdf());
+    auto manager = p.pages();
+    ASSERT_TRUE(manager->movePagesPosProgress({manager->pageAtIndex(2)}, 0, nullptr));
+    const QList<QRgb> expected = {0x0000ff, 0xff0000, 0x00ff00};
+    const qint64 copies = rendersFromCopies();
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([&] {
+            for (int round = 0; round < 4; ++round)
+                for (int i = 0; i < 3; ++i)
+                    wrong += drawnHere(manager->pageAtIndex(i)) != expected[i];
+        });
+    for (std::thread &t : workers)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(rendersFromCopies(), copies);
+}
+
+TEST(ThumbnailRenderTest, EncryptedDocumentsAreDrawnFromCopiesToo)
+{
+    // Without a user password, and with one the document was opened with.
+    for (const QString &password : {QString(), QStringLiteral("secret")}) {
+        SCOPED_TRACE(password.toStdString());
+        const QByteArray pdf = encrypted(colouredPdf(), password);
+        ASSERT_FALSE(pdf.isEmpty());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("locked.pdf"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pdf);
+        file.close();
+        auto doc = MVDocument::document();
+        doc->setFilePath(path);
+        ASSERT_EQ(doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), password), GXPDFDocument::Opened);
+        auto manager = doc->pageManager();
+        const qint64 copies = rendersFromCopies();
+        EXPECT_EQ(drawnOffMainThread(manager->pageAtIndex(0)), 0xff0000u);
+        EXPECT_EQ(drawnOffMainThread(manager->pageAtIndex(2)), 0x0000ffu);
+        EXPECT_EQ(rendersFromCopies(), copies + 2);
+        // Changed, it goes the shared road again.
+        ASSERT_TRUE(manager->movePagesPosProgress({manager->pageAtIndex(2)}, 0, nullptr));
+        EXPECT_EQ(drawnOffMainThread(manager->pageAtIndex(0)), 0x0000ffu);
+        EXPECT_EQ(rendersFromCopies(), copies + 2);
+    }
 }

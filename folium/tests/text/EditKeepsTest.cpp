@@ -213,6 +213,12 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         // Only the last letter runs past the edge, and it starts inside: the
         // word stays whole.
         {"a word cut by the page's edge", pagePdf("BT /F1 14 Tf 565 700 Td (alpha) Tj ET", kHelvetica), "Zqalpha"},
+        // An outline drawn over its fill a hair off: one paragraph, and both
+        // copies take the typed letters and move with them. MuPDF reads
+        // each copy.
+        {"text drawn twice over",
+         pagePdf("BT /F1 14 Tf 1 Tr 72 700 Td (alpha beta) Tj 0 Tr 0.3 0.2 Td (alpha beta) Tj ET", kHelvetica),
+         "Zqalpha beta", false},
         // Letters written down a column: "Zq" goes above them, not over the next ones.
         {"a vertical column",
          pagePdf("BT /F1 36 Tf 300 700 Td (abc) Tj ET", kVertical, {}, {kVerticalDescendant, kVerticalDescriptor}),
@@ -303,6 +309,26 @@ TEST(EditKeeps, TypedCharactersShowAndAdvance)
                 ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
         EXPECT_GT(ink, 10);
     }
+}
+
+// A string begun in one content stream and ended in the next reads as one
+// word, as other readers read it, and is written back whole.
+TEST(EditKeeps, StringSplitBetweenStreamsStaysOneWord)
+{
+    const QByteArray pdf = qwtest::pdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
+         "/Contents [4 0 R 6 0 R] >>",
+         stream("BT /F1 24 Tf 72 700 Td (Pot"), kHelvetica, stream("ato) Tj ET")},
+        "%PDF-1.7\n");
+    Edited e;
+    ASSERT_TRUE(e.open(pdf, QStringLiteral("split")));
+    EXPECT_EQ(e.first->stringTo(e.first->beginCursorPosition(), e.first->endCursorPosition()), QStringLiteral("Potato"));
+    const Op op = e.first->insertPos(QStringLiteral("Zq"), e.first->beginCursorPosition());
+    ASSERT_TRUE(op);
+    EXPECT_EQ(poppler(e.save(QStringLiteral("split-edited"))), QStringLiteral("ZqPotato"));
+    ASSERT_TRUE(op->revert());
+    EXPECT_EQ(poppler(e.save(QStringLiteral("split-reverted"))), QStringLiteral("Potato"));
 }
 
 // Text that clips what follows (render modes 4 to 7) cannot move with the
@@ -422,10 +448,10 @@ TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
     // What still misses: a line already cut by the page's edge (typed text
     // pushes one more letter past it, and pdftotext reads no letter that
     // starts there), single lines filling pages with no room for more, lines
-    // pdftotext reads in another order (right-to-left, wrapped), fonts it
-    // cannot read here, text drawn several times over (stroke and fill
-    // copies), text that clips (refused), and damaged files.
-    EXPECT_GE(double(typedRight) / withParagraph, 0.937);
+    // pdftotext reads in another order (right-to-left, wrapped) or with a
+    // word gap it did not read before, fonts it cannot read here, text that
+    // clips (refused), and a damaged file that cannot be saved at all.
+    EXPECT_GE(double(typedRight) / withParagraph, 0.942);
     EXPECT_GE(double(inked) / withParagraph, 0.96);
     EXPECT_GE(double(revertedRight) / withParagraph, 0.99);
 }

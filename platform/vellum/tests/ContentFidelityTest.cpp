@@ -39,6 +39,9 @@ constexpr KnownDifference kKnownDifferences[] = {
     {"pdfjs-colors.pdf", 0.01},          {"pdfjs-issue11144_reduced.pdf", 0.005},
     {"pdfjs-issue12810.pdf", 0.02},      {"pdfjs-issue13447.pdf", 0.003},
     {"pdfjs-issue6127.pdf", 0.05},       {"pdfjs-issue6413.pdf", 0.02},
+    // Explained: a string split between two content streams, where MuPDF
+    // draws a space and other readers join the word, as the model does.
+    {"qpdf-qpdf_qtest_qpdf_split-tokens-split-1-2.pdf", 0.003},
 };
 
 double allowedShare(const QString &path)

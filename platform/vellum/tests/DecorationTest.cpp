@@ -3,6 +3,9 @@
 
 #include "DecorationTestSupport.h"
 
+#include "core/EngineContext.h"
+#include "document/EngineDocument.h"
+
 using namespace decorationtest;
 
 
@@ -130,6 +133,41 @@ TEST(Decoration, RemovingEveryDecorationRestoresContentAndResources)
         ASSERT_TRUE(wm->Load(nullptr));
         EXPECT_EQ(wm->GetCount(), 0);
     }
+}
+
+// Pages change where they are, not as copies: whoever holds a page object
+// from before (a loaded page, MuPDF's page map) sees the decoration come
+// and go.
+TEST(Decoration, APageHeldFromBeforeSeesItsDecorationComeAndGo)
+{
+    Fixture fx(2);
+    auto *engine = engine::EngineDocument::from(fx.doc.get());
+    ASSERT_TRUE(engine);
+    fz_context *ctx = engine::threadContext();
+    pdf_obj *held = nullptr;
+    {
+        std::lock_guard lock(engine->lock());
+        fz_try(ctx) held = pdf_keep_obj(ctx, pdf_resolve_indirect(ctx, pdf_lookup_page_obj(ctx, engine->pdf(), 1)));
+        fz_catch(ctx) held = nullptr;
+    }
+    ASSERT_TRUE(held);
+    // Streams the held page draws: its own, or ours around it.
+    auto streams = [&] {
+        std::lock_guard lock(engine->lock());
+        pdf_obj *contents = pdf_dict_get(ctx, held, PDF_NAME(Contents));
+        return pdf_is_array(ctx, contents) ? pdf_array_len(ctx, contents) : contents ? 1 : 0;
+    };
+    ASSERT_EQ(streams(), 1);
+    auto hm = Ref<IPDFHeaderFooterManager>::adopt(fx.doc->GetHeaderFooterManager());
+    auto h = pageFooter(fx.factory.get(), 2);
+    auto add = Ref<IPDFReversibleOperation>::adopt(hm->Add(h.get()));
+    ASSERT_TRUE(add && add->Commit(nullptr));
+    EXPECT_EQ(streams(), 3);
+    EXPECT_TRUE(pageText(fx.save("decorated.pdf"), 2).contains("Page 2 of 2"));
+    ASSERT_TRUE(add->Revert(nullptr));
+    EXPECT_EQ(streams(), 1);
+    std::lock_guard lock(engine->lock());
+    pdf_drop_obj(ctx, held);
 }
 
 TEST(Decoration, ScreenAndPrintOnlyWatermarksFollowTheUsage)

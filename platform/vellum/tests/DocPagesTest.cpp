@@ -283,6 +283,39 @@ TEST_F(DocPages, BoxesRotationAndSize)
     EXPECT_TRUE(shown.contains("CropBox: 10.00 20.00 110.00 220.00")) << info.constData();
 }
 
+// The shapes read in one call are what each page's handle answers, whatever
+// the boxes and rotation, and a range past the end is cut short.
+TEST_F(DocPages, ShapesInOneCallAnswerAsTheHandles)
+{
+    ASSERT_TRUE(page(1)->SetCropBox({300, 100, 500, 50})); // stored inverted
+    ASSERT_TRUE(page(1)->SetRotation(270));
+    ASSERT_TRUE(page(2)->SetMediaBox({-20, 400, -30, 500}));
+    ASSERT_TRUE(page(3)->SetCropBox({0, 5000, 0, 5000})); // beyond the media box: cut to it
+    ASSERT_TRUE(page(3)->SetRotation(90));
+    ASSERT_TRUE(page(4)->SetMediaBox({0, 100, 0, 50}));
+
+    PDFPageShape shapes[6];
+    ASSERT_EQ(4, m_pages->GetPageShapes(1, 6, shapes));
+    for (int i = 1; i < 5; ++i) {
+        const PDFPageShape &s = shapes[i - 1];
+        auto p = page(i);
+        const PDFRectF media = p->GetMediaBox(), crop = p->GetCropBox();
+        EXPECT_EQ(media.left, s.mediaBox.left) << i;
+        EXPECT_EQ(media.bottom, s.mediaBox.bottom) << i;
+        EXPECT_EQ(media.right, s.mediaBox.right) << i;
+        EXPECT_EQ(media.top, s.mediaBox.top) << i;
+        EXPECT_EQ(crop.left, s.cropBox.left) << i;
+        EXPECT_EQ(crop.bottom, s.cropBox.bottom) << i;
+        EXPECT_EQ(crop.right, s.cropBox.right) << i;
+        EXPECT_EQ(crop.top, s.cropBox.top) << i;
+        EXPECT_EQ(p->GetRotation(), s.rotation) << i;
+    }
+    EXPECT_EQ(100, shapes[3].cropBox.right);
+    EXPECT_EQ(0, m_pages->GetPageShapes(5, 1, shapes));
+    EXPECT_EQ(0, m_pages->GetPageShapes(-1, 1, shapes));
+    EXPECT_EQ(0, m_pages->GetPageShapes(0, 1, nullptr));
+}
+
 TEST_F(DocPages, DisplayMatrixPutsTheCropBoxOnTheDisplayRectangle)
 {
     auto p = page(0);

@@ -377,3 +377,40 @@ TEST(EngineFonts, CharactersBeyondTheBasicPlaneEncodeAndReadBack)
         EXPECT_EQ(u, text->GetBuffer()[0]);
     }
 }
+
+TEST(EngineFonts, SecondDocumentEmbeddingAProgramReadsItAfterTheFirstCloses)
+{
+    // Documents that embed the same system program share its loaded form;
+    // the second keeps its font working once the first is gone.
+    const uint32_t chars[] = {0x41u, 0x1D400u};
+    uint32_t firstCodes[2] = {};
+    {
+        Fixture first;
+        auto font = Ref<IPDFFont>::adopt(first.fonts->AddLocalFont("DejaVu Math TeX Gyre", 400, 0, 0));
+        ASSERT_TRUE(font);
+        for (int i = 0; i < 2; ++i)
+            firstCodes[i] = font->CharCodeFromUnicode(chars[i]);
+    }
+    Fixture second;
+    auto font = Ref<IPDFFont>::adopt(second.fonts->AddLocalFont("DejaVu Math TeX Gyre", 400, 0, 0));
+    ASSERT_TRUE(font);
+    EXPECT_EQ("DejaVu Math TeX Gyre", wide(font->GetFontName(nullptr, nullptr)));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(chars[i]);
+        const uint32_t code = font->CharCodeFromUnicode(chars[i]);
+        ASSERT_NE(0u, code);
+        EXPECT_EQ(firstCodes[i], code);
+        auto text = Ref<IPDFWideString>::adopt(font->UnicodeFromCharCode(code));
+        ASSERT_TRUE(text);
+        ASSERT_EQ(1u, text->GetLength());
+        EXPECT_EQ(chars[i], text->GetBuffer()[0]);
+    }
+    auto program = Ref<IFTFont>::adopt(font->GetExternalFont());
+    ASSERT_TRUE(program);
+    EXPECT_TRUE(program->IsEmbedded());
+    // The font still saves whole and subset from its kept program.
+    ASSERT_TRUE(reachable::useOnFirstPage(second.doc.get(), font.get(), "Font", "F9"));
+    ASSERT_TRUE(second.fonts->SubsetFonts());
+    ASSERT_TRUE(second.fonts->RestoreFonts());
+    EXPECT_FALSE(rendertest::saveToMemory(second.doc.get()).empty());
+}

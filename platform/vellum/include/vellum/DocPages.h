@@ -1,6 +1,7 @@
 #pragma once
 // The ordered pages of a document.
 
+#include "Types.h"
 #include "Unknown.h"
 
 #include <cstddef>
@@ -10,9 +11,21 @@ namespace nsVellum {
 
 class IPDFDocPage;
 
+// What a page's size and turn are made of, as its page handle answers them.
+struct PDFPageShape {
+    PDFRectF mediaBox;
+    PDFRectF cropBox;
+    int32_t rotation = 0;
+};
+
 class IPDFDocPages : public IPDFUnknown {
 public:
     virtual int32_t GetPageCount() = 0;
+    // The shapes of `count` pages from `first` in one call, without a page
+    // handle each (an unreadable page has empty boxes, as its handle
+    // answers); answers how many were filled, fewer past the last page or
+    // when the page tree cannot be read.
+    virtual int32_t GetPageShapes(int32_t first, int32_t count, PDFPageShape *shapes) = 0;
     // The page at a 0-based index (new reference); null when out of range.
     virtual IPDFDocPage *GetPage(int32_t index) = 0;
     // The 0-based index of the page in this document; -1 when not in it.

@@ -514,6 +514,80 @@ uint32_t artifactKind(fz_context *ctx, pdf_obj *properties)
 
 namespace {
 
+// How deep inside a literal string the bytes end, starting at `depth`
+// (0: outside). Comments, hex strings and inline image data are skipped.
+int stringDepthAtEnd(const unsigned char *p, size_t n, int depth)
+{
+    auto white = [](unsigned char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == 0; };
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (depth > 0) {
+            if (c == '\\')
+                ++i;
+            else if (c == '(')
+                ++depth;
+            else if (c == ')')
+                --depth;
+        } else if (c == '(') {
+            depth = 1;
+        } else if (c == '%') {
+            while (i < n && p[i] != '\n' && p[i] != '\r')
+                ++i;
+        } else if (c == '<' && i + 1 < n && p[i + 1] != '<') {
+            while (i < n && p[i] != '>')
+                ++i;
+        } else if (c == 'D' && i > 0 && p[i - 1] == 'I' && (i < 2 || white(p[i - 2])) && i + 1 < n && white(p[i + 1])) {
+            // An inline image: its data runs to "EI" standing alone.
+            for (++i; i + 2 < n && !(white(p[i]) && p[i + 1] == 'E' && p[i + 2] == 'I'); ++i) {
+            }
+        }
+    }
+    return depth;
+}
+
+// A page's streams joined as MuPDF joins them (a newline between), except
+// where a string literal runs from one stream into the next: those join
+// directly, as other readers read such a string whole. Null when the
+// contents are not an array of streams or one cannot be read (MuPDF's own
+// join then skips what it cannot read).
+fz_buffer *joinedContents(fz_context *ctx, pdf_obj *contents)
+{
+    const int n = pdf_is_array(ctx, contents) ? pdf_array_len(ctx, contents) : 0;
+    if (n < 2)
+        return nullptr;
+    fz_buffer *joined = nullptr;
+    fz_buffer *part = nullptr;
+    fz_var(joined);
+    fz_var(part);
+    fz_try(ctx)
+    {
+        joined = fz_new_buffer(ctx, 1024);
+        int depth = 0;
+        for (int i = 0; i < n; ++i) {
+            pdf_obj *stream = pdf_array_get(ctx, contents, i);
+            if (!pdf_is_stream(ctx, stream))
+                continue;
+            part = pdf_load_stream(ctx, stream);
+            unsigned char *data = nullptr;
+            const size_t len = fz_buffer_storage(ctx, part, &data);
+            if (depth == 0 && i > 0)
+                fz_append_byte(ctx, joined, '\n');
+            fz_append_data(ctx, joined, data, len);
+            depth = stringDepthAtEnd(data, len, depth);
+            fz_drop_buffer(ctx, part);
+            part = nullptr;
+        }
+    }
+    fz_always(ctx)
+        fz_drop_buffer(ctx, part);
+    fz_catch(ctx)
+    {
+        fz_drop_buffer(ctx, joined);
+        return nullptr;
+    }
+    return joined;
+}
+
 bool process(fz_context *ctx, pdf_document *doc, pdf_obj *resources, pdf_obj *contents, Processor *proc)
 {
     // Content hidden by optional content must survive a rewrite: parse with
@@ -534,7 +608,16 @@ bool process(fz_context *ctx, pdf_document *doc, pdf_obj *resources, pdf_obj *co
                     pdf_enable_layer(ctx, doc, i, 1);
             }
         }
-        pdf_process_contents(ctx, &proc->super, doc, resources, contents, nullptr);
+        if (fz_buffer *joined = joinedContents(ctx, contents)) {
+            fz_try(ctx)
+                pdf_process_glyph(ctx, &proc->super, doc, resources, joined);
+            fz_always(ctx)
+                fz_drop_buffer(ctx, joined);
+            fz_catch(ctx)
+                fz_rethrow(ctx);
+        } else {
+            pdf_process_contents(ctx, &proc->super, doc, resources, contents, nullptr);
+        }
         pdf_close_processor(ctx, &proc->super);
     }
     fz_always(ctx)

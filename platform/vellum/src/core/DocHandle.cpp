@@ -15,6 +15,17 @@ std::map<pdf_document *, std::weak_ptr<DocHandle>> g_registry;
 
 } // namespace
 
+DocHandle::ProgramBytes::ProgramBytes(fz_context *ctx, fz_buffer *adopted)
+    : m_buffer(adopted, [](fz_buffer *b) {
+          if (fz_context *c = threadContext())
+              fz_drop_buffer(c, b);
+      })
+{
+    unsigned char *data = nullptr;
+    m_size = adopted ? fz_buffer_storage(ctx, adopted, &data) : 0;
+    m_data = data;
+}
+
 DocHandle::DocHandle(EngineDocument *engine, pdf_document *pdf, uint64_t generation)
     : m_owner(Ref<IPDFDocument>::retain(engine)), m_engine(engine), m_generation(generation)
 {

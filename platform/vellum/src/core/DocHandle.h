@@ -56,12 +56,29 @@ public:
     };
     Locked lockAlive() const;
 
+    // A font program's bytes, held by a reference to the buffer they are in
+    // (a system program's own, shared by every document that embeds it):
+    // nothing writes to it while it is held.
+    class ProgramBytes {
+    public:
+        ProgramBytes() = default;
+        // Takes over the caller's reference.
+        explicit ProgramBytes(fz_context *ctx, fz_buffer *adopted);
+        const unsigned char *data() const { return m_data; }
+        size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+
+    private:
+        std::shared_ptr<fz_buffer> m_buffer;
+        const unsigned char *m_data = nullptr;
+        size_t m_size = 0;
+    };
     // Fonts embedded from system font files: the FontFile2 stream's object
     // number and the full program, kept so that subsetting can be undone.
     struct EmbeddedProgram {
         int fontDict = 0; // the Type0 font
         int fontFile = 0; // its FontFile2 stream
-        std::vector<unsigned char> original;
+        ProgramBytes original;
         bool subset = false;
     };
     std::vector<EmbeddedProgram> &embeddedPrograms() { return m_programs; }

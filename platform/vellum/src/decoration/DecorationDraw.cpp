@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,15 +16,6 @@
 
 namespace nsVellum::engine::decoration {
 namespace {
-
-std::string padded(long long value, int width)
-{
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%0*lld", std::clamp(width, 0, 20), value);
-    return buf;
-}
-
-std::u32string widen(const std::string &s) { return std::u32string(s.begin(), s.end()); }
 
 // The standard face for a family name and style bits (2 bold, 1 italic).
 std::string baseFont(const std::string &family, int style)
@@ -181,6 +173,36 @@ SystemFace systemFace(fz_context *ctx, const std::string &family, int style)
 }
 
 
+struct Glyph {
+    int code;      // WinAnsi code (standard faces) or glyph number (system faces)
+    float advance; // in text space units of 1
+};
+
+// A character's code and advance in a face. Each page of a decoration lays
+// out nearly the same characters, so they are looked up once per thread:
+// the faces themselves are kept for the life of the process, so their
+// addresses stay theirs.
+Glyph glyphOf(fz_context *ctx, fz_font *font, bool system, char32_t c)
+{
+    thread_local std::map<std::pair<const fz_font *, char32_t>, Glyph> known;
+    const auto key = std::make_pair(static_cast<const fz_font *>(font), c);
+    if (auto it = known.find(key); it != known.end())
+        return it->second;
+    Glyph g{0, 0};
+    int gid = 0;
+    if (system) {
+        gid = g.code = fz_encode_character(ctx, font, int(c));
+    } else {
+        g.code = fz_windows_1252_from_unicode(int(c));
+        if (g.code <= 0)
+            g.code = '?';
+        gid = fz_encode_character(ctx, font, int(fz_unicode_from_windows_1252[g.code & 0xFF]));
+    }
+    g.advance = fz_advance_glyph(ctx, font, gid, 0);
+    known.emplace(key, g);
+    return g;
+}
+
 // A laid-out text element: its lines in WinAnsi codes (standard faces) or
 // two-byte glyph numbers (system faces), and their widths.
 struct TextBlock {
@@ -236,19 +258,14 @@ TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, con
             }
             if (c == U'\r')
                 continue;
-            int gid = 0;
+            const Glyph g = glyphOf(ctx, font, b.system != nullptr, c);
             if (b.system) {
-                gid = fz_encode_character(ctx, font, int(c));
-                line.push_back(char((gid >> 8) & 0xFF));
-                line.push_back(char(gid & 0xFF));
+                line.push_back(char((g.code >> 8) & 0xFF));
+                line.push_back(char(g.code & 0xFF));
             } else {
-                int code = fz_windows_1252_from_unicode(int(c));
-                if (code <= 0)
-                    code = '?';
-                line.push_back(char(code));
-                gid = fz_encode_character(ctx, font, int(fz_unicode_from_windows_1252[code & 0xFF]));
+                line.push_back(char(g.code));
             }
-            w += fz_advance_glyph(ctx, font, gid, 0);
+            w += g.advance;
         }
         flush();
     }
@@ -457,47 +474,92 @@ void drawHeaderFooter(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Decor
         const int column = pos / 3, band = pos % 3;
         const float x = column == 0 ? left : column == 1 ? (left + right - b.width) / 2 : right - b.width;
         const float y = band == 0 ? top - b.height() : band == 1 ? (top + bottom - b.height()) / 2 : bottom;
-        fz_append_printf(ctx, buf, "/Artifact <</Type /Pagination /Subtype /%s>> BDC\n", bandNames[band]);
+        fz_append_string(ctx, buf, "/Artifact <</Type /Pagination /Subtype /");
+        fz_append_string(ctx, buf, bandNames[band]);
+        fz_append_string(ctx, buf, ">> BDC\n");
         drawText(ctx, buf, res, *e, b, x, y);
         fz_append_string(ctx, buf, "EMC\n");
     }
 }
 
-std::u32string resolve(const TextNode &t, const Decoration &d, const PageContext &page, int depth)
+// Appends the digits of value, zero-padded to width.
+void appendPadded(std::u32string &out, long long value, int width)
+{
+    char buf[24];
+    const bool negative = value < 0;
+    const auto digits = std::to_chars(buf, buf + sizeof buf, negative ? -(unsigned long long)value : (unsigned long long)value);
+    const int length = int(digits.ptr - buf) + (negative ? 1 : 0);
+    if (negative)
+        out.push_back(U'-');
+    out.append(size_t(std::max(0, std::clamp(width, 0, 20) - length)), U'0');
+    out.append(buf, digits.ptr);
+}
+
+void resolve(const TextNode &t, const Decoration &d, const PageContext &page, int depth, std::u32string &out)
 {
     if (depth > 16)
-        return {};
+        return;
     switch (t.kind) {
     case 1:
-        return t.string;
+        out += t.string;
+        return;
     case 0: {
         const long long offset = page.index - d.origin;
         switch (t.numberType) {
         case 0:
-            return widen(padded(t.number + (d.kind != 3 || d.increment ? offset : 0), t.width));
+            return appendPadded(out, t.number + (d.kind != 3 || d.increment ? offset : 0), t.width);
         case 4:
-            return widen(padded(t.number + offset, t.width));
+            return appendPadded(out, t.number + offset, t.width);
         case 5:
-            return widen(padded(page.count, t.width));
+            return appendPadded(out, page.count, t.width);
         default:
-            return widen(padded(t.number, t.width));
+            return appendPadded(out, t.number, t.width);
         }
     }
-    default: {
-        std::u32string out;
+    default:
         for (const auto &c : t.children)
             if (c)
-                out += resolve(*c, d, page, depth + 1);
-        return out;
+                resolve(*c, d, page, depth + 1, out);
     }
+}
+
+// A form of the page's size with room for the keys placements add, so
+// they need no regrowing; an identity matrix is left out, as it is the
+// default. One is made for every page of a decoration.
+pdf_obj *newForm(fz_context *ctx, pdf_document *doc, const PageContext &page, pdf_obj *res, fz_buffer *content,
+                 Pass *pass, pdf_obj *settings)
+{
+    pdf_obj *dict = pdf_new_dict(ctx, doc, 10);
+    pdf_obj *form = nullptr;
+    fz_try(ctx)
+    {
+        pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(XObject));
+        pdf_dict_put(ctx, dict, PDF_NAME(Subtype), PDF_NAME(Form));
+        if (pass)
+            pdf_dict_put(ctx, dict, PDF_NAME(BBox), pass->rect(doc, page.box));
+        else
+            pdf_dict_put_rect(ctx, dict, PDF_NAME(BBox), page.box);
+        if (!fz_is_identity(page.toPage))
+            pdf_dict_put_matrix(ctx, dict, PDF_NAME(Matrix), page.toPage);
+        pdf_dict_put(ctx, dict, PDF_NAME(Resources), res);
+        if (pass)
+            pdf_dict_put(ctx, dict, pass->name("PieceInfo"), pass->pieceInfo(doc, settings));
+        else
+            pdf_dict_puts_drop(ctx, dict, "PieceInfo", newPieceInfo(ctx, doc, settings));
+        form = pdf_add_stream(ctx, doc, content, dict, 0);
     }
+    fz_always(ctx) pdf_drop_obj(ctx, dict);
+    fz_catch(ctx) fz_rethrow(ctx);
+    return form;
 }
 
 } // namespace
 
 std::u32string resolveText(const TextNode &text, const Decoration &decoration, const PageContext &page)
 {
-    return resolve(text, decoration, page, 0);
+    std::u32string out;
+    resolve(text, decoration, page, 0, out);
+    return out;
 }
 
 
@@ -564,11 +626,7 @@ pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &d, 
             drawHeaderFooter(ctx, buf, res, d, page);
         else if (d.element)
             drawBackground(ctx, buf, res, d, page);
-        form = pdf_new_xobject(ctx, doc, page.box, page.toPage, res, buf);
-        if (pass && pdf_is_indirect(ctx, settings))
-            pdf_dict_puts(ctx, form, "PieceInfo", pass->pieceInfo(doc, settings));
-        else
-            pdf_dict_puts_drop(ctx, form, "PieceInfo", newPieceInfo(ctx, doc, settings));
+        form = newForm(ctx, doc, page, res, buf, pass && pdf_is_indirect(ctx, settings) ? pass : nullptr, settings);
     }
     fz_always(ctx)
     {

@@ -2,6 +2,7 @@
 
 #include "DecorationSettings.h"
 
+#include <bit>
 #include <ctime>
 
 namespace nsVellum::engine::decoration {
@@ -41,6 +42,12 @@ Pass::~Pass()
         pdf_drop_obj(m_ctx, res);
     for (auto &[key, info] : m_pieces)
         pdf_drop_obj(m_ctx, info);
+    for (auto &[text, name] : m_names)
+        pdf_drop_obj(m_ctx, name);
+    for (auto &[key, r] : m_rects)
+        pdf_drop_obj(m_ctx, r);
+    for (auto &[key, i] : m_integers)
+        pdf_drop_obj(m_ctx, i);
     for (const Map &m : m_maps)
         pdf_drop_graft_map(m_ctx, m.map);
 }
@@ -74,6 +81,31 @@ pdf_obj *Pass::pieceInfo(pdf_document *doc, pdf_obj *settings)
     if (!info)
         info = pdf_add_object_drop(m_ctx, doc, newPieceInfo(m_ctx, doc, settings));
     return info;
+}
+
+pdf_obj *Pass::name(const char *text)
+{
+    auto it = m_names.find(std::string_view(text));
+    if (it == m_names.end())
+        it = m_names.emplace(text, pdf_new_name(m_ctx, text)).first;
+    return it->second;
+}
+
+pdf_obj *Pass::rect(pdf_document *doc, const fz_rect &r)
+{
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    pdf_obj *&out = m_rects[{doc, {bits(r.x0), bits(r.y0), bits(r.x1), bits(r.y1)}}];
+    if (!out)
+        out = pdf_new_rect(m_ctx, doc, r);
+    return out;
+}
+
+pdf_obj *Pass::integer(pdf_document *doc, int value)
+{
+    pdf_obj *&out = m_integers[{doc, value}];
+    if (!out)
+        out = pdf_new_int(m_ctx, value);
+    return out;
 }
 
 pdf_obj *copyInto(fz_context *ctx, pdf_document *doc, pdf_obj *obj)

@@ -4,8 +4,11 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <array>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +33,12 @@ public:
     pdf_obj *resources(pdf_document *doc);
     // The /PieceInfo of placements pointing at settings (borrowed). May throw.
     pdf_obj *pieceInfo(pdf_document *doc, pdf_obj *settings);
+    // A name object made once per pass (borrowed). May throw.
+    pdf_obj *name(const char *text);
+    // Direct values that every placement of a pass with the same value
+    // shares (borrowed): nothing changes them in place. May throw.
+    pdf_obj *rect(pdf_document *doc, const fz_rect &r);
+    pdf_obj *integer(pdf_document *doc, int value);
     std::map<std::string, int> fonts; // font resource name to its object
 
 private:
@@ -42,6 +51,9 @@ private:
     std::vector<Map> m_maps;
     std::map<pdf_document *, pdf_obj *> m_resources;
     std::map<std::pair<pdf_document *, int>, pdf_obj *> m_pieces;
+    std::map<std::string, pdf_obj *, std::less<>> m_names;
+    std::map<std::pair<pdf_document *, std::array<uint32_t, 4>>, pdf_obj *> m_rects; // by the coordinates' bits
+    std::map<std::pair<pdf_document *, int>, pdf_obj *> m_integers;
 };
 
 // obj in doc through the current pass (a new reference). May throw.

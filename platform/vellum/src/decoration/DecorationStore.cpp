@@ -226,6 +226,23 @@ void restoreShared(fz_context *ctx, pdf_obj *page)
     restore(page, PDF_NAME(Resources), kKeptResources);
 }
 
+// On a first change MuPDF moves a file's object to the newest section and
+// leaves a deep copy of it as loaded behind, for its journal and for saving
+// only what changed. The engine uses neither, and across a long document
+// that copy of every page costs more than the placements: the page moves
+// without it. Whoever holds the page (a loaded page, MuPDF's page map)
+// still holds the one that changes.
+void changeInPlace(fz_context *ctx, pdf_document *doc, pdf_obj *page)
+{
+    const int num = pdf_to_num(ctx, page);
+    if (doc->journal || (doc->local_xref && doc->local_xref_nesting > 0) || doc->xref_base != 0
+        || doc->disallow_new_increments || doc->num_incremental_sections == 0 || num <= 0
+        || num >= doc->max_xref_len || doc->xref_index[num] == 0 || pdf_to_gen(ctx, page) != 0
+        || !pdf_is_dict(ctx, page) || pdf_is_stream(ctx, page))
+        return;
+    pdf_update_object(ctx, doc, num, pdf_resolve_indirect(ctx, page));
+}
+
 // post: the stream after the page's own, the same on every page of the
 // decoration (made by the first page, kept by the caller).
 void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings, pdf_obj *ocg,
@@ -233,6 +250,7 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
                  std::map<std::pair<std::string, int>, pdf_obj *> &opening)
 {
     const PageContext pc = seenPage(ctx, page, index, count);
+    changeInPlace(ctx, doc, page);
     int made = 0;
     pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
     if (!res) {
@@ -284,7 +302,10 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
     else if (!pdf_is_array(ctx, contents))
         made |= ContentsWasStream;
     // Kept on the form as well: a rewrite of the page's content drops our streams.
-    pdf_dict_put_int(ctx, form, names.made, made);
+    if (Pass *pass = Pass::current())
+        pdf_dict_put(ctx, form, names.made, pass->integer(doc, made));
+    else
+        pdf_dict_put_int(ctx, form, names.made, made);
     // Pages that open alike and lacked the same share one opening stream.
     const auto key = std::make_pair(behind ? draw + open : open, made);
     pdf_obj *&pre = opening[key];
@@ -463,9 +484,10 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
         return false;
     std::vector<long> pages;
     for (long p : d.pages)
-        if (p >= 0 && p < count && std::find(pages.begin(), pages.end(), p) == pages.end())
+        if (p >= 0 && p < count)
             pages.push_back(p);
     std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
     if (d.origin < 0)
         d.origin = pages.empty() ? 0 : int(pages.front());
     PageTree tree(ctx, doc);

@@ -726,10 +726,16 @@ pdf_page *EngineDocument::loadPage(fz_context *ctx, int index) { return loadPdfP
 
 namespace nsVellum::engine {
 
-std::shared_ptr<const std::vector<unsigned char>> EngineDocument::unchangedBytes(fz_context *ctx)
+std::shared_ptr<const std::vector<unsigned char>> EngineDocument::unchangedBytes(fz_context *ctx,
+                                                                                 std::string *password)
 {
-    if (!m_pdf || !m_stream || m_pdf->crypt)
+    if (!m_pdf || !m_stream)
         return nullptr;
+    // Every good password gives the same file key: the copy needs only one.
+    if (m_pdf->crypt && !password)
+        return nullptr;
+    if (password)
+        *password = m_pdf->crypt ? m_goodPassword : std::string();
     if (m_openedBytesGeneration == m_generation && !m_openedBytes)
         return nullptr;
     if (hasUnsavedChanges(ctx, m_pdf))

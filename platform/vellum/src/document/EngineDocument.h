@@ -102,9 +102,11 @@ public:
 
     // The bytes the document was opened from, while it is unchanged since
     // (caller holds the lock): render workers open copies of their own from
-    // them. Null for an encrypted or changed document, or when the source
-    // cannot be read.
-    std::shared_ptr<const std::vector<unsigned char>> unchangedBytes(fz_context *ctx);
+    // them. Null for a changed document, or when the source cannot be read.
+    // An encrypted document answers only with `password`, which receives
+    // the password it was opened with, for the copy to authenticate with;
+    // it is held in memory only.
+    std::shared_ptr<const std::vector<unsigned char>> unchangedBytes(fz_context *ctx, std::string *password = nullptr);
 
     void setPendingSecurity(const PendingSecurity &security) { m_pendingSecurity = security; }
     const PendingSecurity &pendingSecurity() const { return m_pendingSecurity; }

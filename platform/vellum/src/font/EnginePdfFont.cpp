@@ -6,8 +6,11 @@
 #include "vellum/Strings.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
 
 namespace nsVellum::engine {
@@ -290,30 +293,75 @@ void reverseIdentity(const pdf_cmap *toUnicode, std::unordered_map<uint32_t, uin
 
 uint32_t EnginePdfFont::codeOf(fz_context *ctx, pdf_font_desc *d, uint32_t unicode, bool *found)
 {
-    if (!m_reverseBuilt && isIdentityEncoding(d->encoding) && d->to_unicode && !d->to_unicode->usecmap
-        && !d->to_unicode->tree && !d->cid_to_ucs) {
-        m_reverseBuilt = true;
-        reverseIdentity(d->to_unicode, &m_codeOfUnicode);
-    }
     if (!m_reverseBuilt) {
         m_reverseBuilt = true;
-        // Every code of the code space, first mapping wins; bounded so that a
-        // huge 4-byte code space cannot stall the caller.
-        size_t budget = 1u << 17;
-        for (pdf_cmap *cmap = d->encoding; cmap && budget; cmap = cmap->usecmap) {
-            for (int i = 0; i < cmap->codespace_len && budget; ++i) {
-                const auto &range = cmap->codespace[i];
-                for (uint64_t c = range.low; c <= range.high && budget; ++c, --budget) {
-                    const std::u32string t = textOf(ctx, d, uint32_t(c));
-                    if (t.size() == 1)
-                        m_codeOfUnicode.emplace(uint32_t(t[0]), uint32_t(c));
+        std::unordered_map<uint32_t, uint32_t> codes;
+        if (isIdentityEncoding(d->encoding) && d->to_unicode && !d->to_unicode->usecmap && !d->to_unicode->tree
+            && !d->cid_to_ucs) {
+            reverseIdentity(d->to_unicode, &codes);
+        } else {
+            // Every code of the code space, first mapping wins; bounded so that a
+            // huge 4-byte code space cannot stall the caller.
+            size_t budget = 1u << 17;
+            for (pdf_cmap *cmap = d->encoding; cmap && budget; cmap = cmap->usecmap) {
+                for (int i = 0; i < cmap->codespace_len && budget; ++i) {
+                    const auto &range = cmap->codespace[i];
+                    for (uint64_t c = range.low; c <= range.high && budget; ++c, --budget) {
+                        const std::u32string t = textOf(ctx, d, uint32_t(c));
+                        if (t.size() == 1)
+                            codes.emplace(uint32_t(t[0]), uint32_t(c));
+                    }
                 }
             }
         }
+        m_codeOfUnicode = std::make_shared<const std::unordered_map<uint32_t, uint32_t>>(std::move(codes));
     }
-    auto it = m_codeOfUnicode.find(unicode);
-    *found = it != m_codeOfUnicode.end();
+    auto it = m_codeOfUnicode->find(unicode);
+    *found = it != m_codeOfUnicode->end();
     return *found ? it->second : 0;
+}
+
+namespace {
+
+// Loads of the programs embedded through pdf_add_cid_font, by the program's
+// digest (as MuPDF finds a program again). Never destroyed: the fonts stay
+// for the life of the process, as the system programs do.
+struct ProgramLoad {
+    pdf_font_desc *desc = nullptr;
+    std::shared_ptr<const std::unordered_map<uint32_t, uint32_t>> codes;
+};
+std::mutex g_programLoadsMutex;
+auto &g_programLoads = *new std::map<std::array<unsigned char, 16>, ProgramLoad>;
+
+} // namespace
+
+void EnginePdfFont::shareProgramLoad(fz_context *ctx, fz_font *program, bool written)
+{
+    if (!ctx || !program || m_desc || m_loadFailed)
+        return;
+    std::array<unsigned char, 16> digest{};
+    if (!fzGuard(ctx, [&] { fz_font_digest(ctx, program, digest.data()); }))
+        return;
+    {
+        std::lock_guard lock(g_programLoadsMutex);
+        if (auto it = g_programLoads.find(digest); it != g_programLoads.end()) {
+            m_desc = pdf_keep_font(ctx, it->second.desc);
+            m_codeOfUnicode = it->second.codes;
+            m_reverseBuilt = true;
+            return;
+        }
+    }
+    // Only a dictionary as pdf_add_cid_font wrote it (not one subset for a
+    // save since) may stand for the program in other documents.
+    if (!written)
+        return;
+    pdf_font_desc *d = desc(ctx);
+    if (!d)
+        return;
+    bool found = false;
+    codeOf(ctx, d, 0, &found);
+    std::lock_guard lock(g_programLoadsMutex);
+    g_programLoads.emplace(digest, ProgramLoad{pdf_keep_font(ctx, d), m_codeOfUnicode});
 }
 
 uint32_t EnginePdfFont::CharCodeFromUnicode(uint32_t unicode)

@@ -8,6 +8,7 @@
 
 #include <mupdf/pdf.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -19,6 +20,13 @@ public:
     EnginePdfFont(DocHandlePtr doc, pdf_obj *fontDict);
 
     pdf_obj *dict() const { return m_dict.get(); }
+
+    // For a dictionary written from `program` by pdf_add_cid_font (its
+    // ToUnicode map repaired): the loaded font and its code map are shared
+    // by every document of the process that embeds the same program, since
+    // the dictionaries are alike. `written`: the dictionary was made just now,
+    // so it may seed the shared load. Call locked.
+    void shareProgramLoad(fz_context *ctx, fz_font *program, bool written);
 
     IPDFWideString *GetFontName(bool *bold, bool *italic) override;
     IPDFByteString *GetBaseFont() override;
@@ -57,7 +65,8 @@ private:
     pdf_font_desc *m_desc = nullptr;
     bool m_loadFailed = false;
     bool m_reverseBuilt = false;
-    std::unordered_map<uint32_t, uint32_t> m_codeOfUnicode;
+    // Unicode to code, made on first use (or shared with the program's load).
+    std::shared_ptr<const std::unordered_map<uint32_t, uint32_t>> m_codeOfUnicode;
 };
 
 } // namespace nsVellum::engine

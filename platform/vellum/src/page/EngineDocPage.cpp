@@ -128,9 +128,8 @@ PDFRectF effectiveMediaBox(fz_context *ctx, pdf_obj *page)
 
 // The crop box as readers use it: its intersection with the media box; the
 // media box when it is missing or the two do not overlap.
-PDFRectF effectiveCropBox(fz_context *ctx, pdf_obj *page)
+PDFRectF effectiveCropBoxIn(fz_context *ctx, pdf_obj *page, const PDFRectF &media)
 {
-    const PDFRectF media = effectiveMediaBox(ctx, page);
     PDFRectF crop;
     if (!readBox(ctx, page, CropBox, &crop))
         return media;
@@ -138,6 +137,11 @@ PDFRectF effectiveCropBox(fz_context *ctx, pdf_obj *page)
     const PDFRectF visible = {std::max(media.left, crop.left), std::min(media.right, crop.right),
                               std::max(media.bottom, crop.bottom), std::min(media.top, crop.top)};
     return isEmptyBox(visible) ? media : visible;
+}
+
+PDFRectF effectiveCropBox(fz_context *ctx, pdf_obj *page)
+{
+    return effectiveCropBoxIn(ctx, page, effectiveMediaBox(ctx, page));
 }
 
 bool writeInt(fz_context *ctx, pdf_obj *page, pdf_obj *key, int value)
@@ -324,14 +328,34 @@ bool EngineDocPage::SetTrimBox(const PDFRectF &box) { return setBox(TrimBox, box
 PDFRectF EngineDocPage::GetArtBox() { return getBox(ArtBox); }
 bool EngineDocPage::SetArtBox(const PDFRectF &box) { return setBox(ArtBox, box); }
 
-int32_t EngineDocPage::GetRotation()
+namespace {
+
+int rotationOf(fz_context *ctx, pdf_obj *page)
 {
-    PAGE_LOCK_OR(0)
     const int r = int(readInheritableInt(ctx, page, PDF_NAME(Rotate), 0));
     // Readers ignore a rotation that is not a multiple of 90.
     if (r % 90 != 0)
         return 0;
     return ((r % 360) + 360) % 360;
+}
+
+} // namespace
+
+int32_t EngineDocPage::GetRotation()
+{
+    PAGE_LOCK_OR(0)
+    return rotationOf(ctx, page);
+}
+
+PDFPageShape EngineDocPage::shapeOf(fz_context *ctx, pdf_obj *page)
+{
+    const float unit = userUnitOf(ctx, page);
+    PDFPageShape shape;
+    const PDFRectF media = effectiveMediaBox(ctx, page);
+    shape.mediaBox = scaled(media, unit);
+    shape.cropBox = scaled(effectiveCropBoxIn(ctx, page, media), unit);
+    shape.rotation = rotationOf(ctx, page);
+    return shape;
 }
 
 bool EngineDocPage::SetRotation(int32_t degrees)

@@ -6,6 +6,7 @@
 #include "document/EngineDocument.h"
 
 #include "vellum/DocPage.h"
+#include "vellum/DocPages.h"
 
 namespace nsVellum::engine {
 
@@ -38,6 +39,8 @@ public:
     IPDFPageFields *GetPageFields() override;
 
     // ---- for engine code ----
+    // The shape of a page dictionary as a handle on it answers it. May throw.
+    static PDFPageShape shapeOf(fz_context *ctx, pdf_obj *page);
     EngineDocument *document() const { return m_document; }
     const DocHandlePtr &doc() const { return m_doc; }
     int objectNumber() const { return m_objectNumber; }

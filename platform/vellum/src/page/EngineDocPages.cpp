@@ -63,6 +63,28 @@ int objectNumberAt(fz_context *ctx, EngineDocument *doc, int index)
     return num;
 }
 
+// The shape of the page at `index`; false when the page tree cannot be read.
+bool shapeAt(fz_context *ctx, EngineDocument *document, int index, PDFPageShape *shape)
+{
+    pdf_document *doc = document->pdf();
+    pdf_obj *ref = nullptr;
+    bool ok = false;
+    fz_var(ref);
+    fz_var(ok);
+    fz_try(ctx)
+    {
+        const int num = document->pageObjectNumber(ctx, index);
+        ref = num > 0 && num < pdf_xref_len(ctx, doc) ? pdf_new_indirect(ctx, doc, num, 0) : nullptr;
+        pdf_obj *page = ref ? pdf_resolve_indirect(ctx, ref) : nullptr;
+        // An unreadable page has the empty boxes its handle answers.
+        *shape = page ? EngineDocPage::shapeOf(ctx, page) : PDFPageShape();
+        ok = true;
+    }
+    fz_always(ctx) pdf_drop_obj(ctx, ref);
+    fz_catch(ctx) reportFzError(ctx);
+    return ok;
+}
+
 // A new page dictionary with a Letter media box, inserted at `at`; answers
 // its object number, 0 on failure.
 int createPageAt(fz_context *ctx, pdf_document *doc, int at)
@@ -164,6 +186,23 @@ int32_t EngineDocPages::GetPageCount()
     DOC_PART_LOCK_OR(0)
     const int count = countPages(ctx, doc);
     return count < 0 ? 0 : count;
+}
+
+int32_t EngineDocPages::GetPageShapes(int32_t first, int32_t count, PDFPageShape *shapes)
+{
+    if (first < 0 || count < 0 || (count > 0 && !shapes)) {
+        setLastError(Result::InvalidArgument);
+        return 0;
+    }
+    DOC_PART_LOCK_OR(0)
+    const int pages = countPages(ctx, doc);
+    const int last = pages < 0 || first >= pages ? first : (count > pages - first ? pages : first + count);
+    int filled = 0;
+    while (first + filled < last && shapeAt(ctx, m_document, first + filled, &shapes[filled]))
+        ++filled;
+    if (filled < last - first)
+        setLastError(Result::Format);
+    return filled;
 }
 
 IPDFDocPage *EngineDocPages::GetPage(int32_t index)

@@ -13,6 +13,7 @@ public:
     static EngineDocPages *create(EngineDocument *document);
 
     int32_t GetPageCount() override;
+    int32_t GetPageShapes(int32_t first, int32_t count, PDFPageShape *shapes) override;
     IPDFDocPage *GetPage(int32_t index) override;
     int32_t IndexOfPage(IPDFDocPage *page) override;
     IPDFDocPage *CreatePage(int32_t index) override;

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -63,9 +64,16 @@ struct WorkerDocument {
         owner = nullptr;
         bytes.reset();
     }
-    bool open(const EngineDocument *document, uint64_t gen, std::shared_ptr<const std::vector<unsigned char>> data)
+    // The bytes a copy could not be made from: not tried again on every page.
+    std::weak_ptr<const std::vector<unsigned char>> refused;
+
+    bool open(const EngineDocument *document, uint64_t gen, std::shared_ptr<const std::vector<unsigned char>> data,
+              const std::string &password)
     {
         drop();
+        if (refused.lock() == data)
+            return false;
+        refused.reset();
         // A small store per worker: its pages are drawn once each.
         ctx = fz_new_context(nullptr, nullptr, 32 << 20);
         if (!ctx)
@@ -81,6 +89,12 @@ struct WorkerDocument {
             buffer = fz_new_buffer_from_shared_data(ctx, data->data(), data->size());
             stream = fz_open_buffer(ctx, buffer);
             doc = pdf_open_document_with_stream(ctx, stream);
+            // The copy decrypts with the key of the password the document
+            // was opened with.
+            if (pdf_needs_password(ctx, doc) && !pdf_authenticate_password(ctx, doc, password.c_str())) {
+                pdf_drop_document(ctx, doc);
+                doc = nullptr;
+            }
         }
         fz_always(ctx)
         {
@@ -94,6 +108,7 @@ struct WorkerDocument {
         }
         if (!doc) {
             drop();
+            refused = data;
             return false;
         }
         owner = document;
@@ -104,6 +119,14 @@ struct WorkerDocument {
 };
 
 thread_local WorkerDocument t_worker;
+
+// Worker renders through the shared document run one at a time, recording
+// and drawing. Their contexts are clones sharing MuPDF's locks, taken on
+// every allocation and every drawn glyph: eight drawing at once spent ten
+// times the drawing time of one, and even one recording while another drew
+// did half as much work again as one worker alone. The main thread never
+// takes this turn, so it waits at most for one recording, as before.
+std::mutex g_sharedTurn;
 
 // The render timings, in nanoseconds.
 struct Timings {
@@ -152,13 +175,13 @@ fz_colorspace *sameColorspace(fz_context *from, fz_context *to, fz_colorspace *s
 // target's pixels; false when this road is not open (the caller then draws
 // through the shared document).
 bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, uint64_t generation,
-                          std::shared_ptr<const std::vector<unsigned char>> bytes, const DrawParams &params,
-                          fz_pixmap *target, IPDFRenderPause *pause, DrawResult *result)
+                          std::shared_ptr<const std::vector<unsigned char>> bytes, const std::string &password,
+                          const DrawParams &params, fz_pixmap *target, IPDFRenderPause *pause, DrawResult *result)
 {
     WorkerDocument &w = t_worker;
     if (w.owner != document || w.generation != generation || w.bytes != bytes) {
         const auto mark = Clock::now();
-        const bool opened = w.open(document, generation, std::move(bytes));
+        const bool opened = w.open(document, generation, std::move(bytes), password);
         g_timings.copyOpen += nanosSince(mark);
         if (!opened)
             return false;
@@ -219,31 +242,40 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
     }
     // The lock is held only while the page is recorded: rasterising the
     // list needs no document, so other threads wait at most for a recording.
+    const bool worker = !onMainThread();
     auto mark = Clock::now();
+    std::unique_lock<std::mutex> turn(g_sharedTurn, std::defer_lock);
+    if (worker)
+        turn.lock();
     std::unique_lock<std::recursive_mutex> guard(engine->document()->lock());
     g_timings.lockWait += nanosSince(mark);
     ++g_timings.renders;
     // Off the main thread a page of an unchanged document is drawn from the
     // thread's own copy, without the lock.
-    if (!onMainThread() && engine->isCurrent()) {
+    if (worker && engine->isCurrent()) {
         EngineDocument *document = engine->document();
-        std::shared_ptr<const std::vector<unsigned char>> bytes = document->unchangedBytes(ctx);
+        std::string password;
+        std::shared_ptr<const std::vector<unsigned char>> bytes = document->unchangedBytes(ctx, &password);
         const int index = bytes ? pageIndex(ctx, engine) : -1;
         const uint64_t generation = document->generation();
         if (bytes && index >= 0) {
             guard.unlock();
+            turn.unlock();
             mark = Clock::now();
-            const bool drawn = renderFromWorkerCopy(ctx, document, index, generation, std::move(bytes), params,
-                                                    target, pause, result);
+            const bool drawn = renderFromWorkerCopy(ctx, document, index, generation, std::move(bytes), password,
+                                                    params, target, pause, result);
+            std::fill(password.begin(), password.end(), '\0');
             g_timings.draw += nanosSince(mark);
             if (drawn) {
                 ++g_timings.fromCopies;
                 return true;
             }
             mark = Clock::now();
+            turn.lock();
             guard.lock();
             g_timings.lockWait += nanosSince(mark);
         }
+        std::fill(password.begin(), password.end(), '\0');
     }
     mark = Clock::now();
     pdf_page *loaded = loadCurrentPage(ctx, engine);

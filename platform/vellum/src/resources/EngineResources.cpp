@@ -283,7 +283,7 @@ IPDFFont *EngineFontResources::newProgramFont(fz_context *ctx, fz_font *font, bo
         fz_var(buf);
         const int fileNum = program.fontFile;
         // A font file written whole and plain from the program's bytes is
-        // copied from them, not read back from the document.
+        // kept as those bytes, neither copied nor read back from the document.
         if (fileNum && font->buffer)
             fzGuard(ctx, [&] {
                 unsigned char *bytes = nullptr;
@@ -298,12 +298,9 @@ IPDFFont *EngineFontResources::newProgramFont(fz_context *ctx, fz_font *font, bo
         if (fileNum && !buf)
             fzGuard(ctx, [&] { buf = pdf_load_stream_number(ctx, pdf, fileNum); });
         if (buf) {
-            unsigned char *data = nullptr;
-            const size_t len = fz_buffer_storage(ctx, buf, &data);
-            program.original.assign(data, data + len);
+            program.original = DocHandle::ProgramBytes(ctx, buf);
             programs.push_back(std::move(program));
         }
-        fz_drop_buffer(ctx, buf);
     }
 
     if (vertical) {
@@ -335,7 +332,9 @@ IPDFFont *EngineFontResources::newProgramFont(fz_context *ctx, fz_font *font, bo
             verticals[num] = pdf_to_num(ctx, vdict);
         dict = vdict;
     }
-    IPDFFont *result = new (std::nothrow) EnginePdfFont(m_doc, dict);
+    auto *result = new (std::nothrow) EnginePdfFont(m_doc, dict);
+    if (result && !vertical)
+        result->shareProgramLoad(ctx, font, !known);
     pdf_drop_obj(ctx, dict);
     return result;
 }

@@ -218,7 +218,7 @@ pdf_font_desc *loadFont(fz_context *ctx, pdf_document *doc, int num)
 }
 
 // The program cut down to the glyphs (glyph 0 always kept); empty on failure.
-std::string subsetProgram(const std::vector<unsigned char> &original, const std::set<int> &glyphs)
+std::string subsetProgram(const DocHandle::ProgramBytes &original, const std::set<int> &glyphs)
 {
     std::string result;
     hb_blob_t *blob = hb_blob_create(reinterpret_cast<const char *>(original.data()), unsigned(original.size()),

@@ -4,25 +4,32 @@
 #include "document/EngineDocument.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace nsVellum::engine {
 namespace {
 
 // Whether obj (not following indirect references) holds a reference to num.
+// Each value is looked at once: number arrays (widths, boxes) are most of
+// what is searched.
 bool refersTo(fz_context *ctx, pdf_obj *obj, int num, int depth = 0)
 {
     if (!obj || depth > 64)
         return false;
     if (pdf_is_indirect(ctx, obj))
         return pdf_to_num(ctx, obj) == num;
-    if (pdf_is_array(ctx, obj)) {
-        for (int i = 0, n = pdf_array_len(ctx, obj); i < n; ++i)
-            if (refersTo(ctx, pdf_array_get(ctx, obj, i), num, depth + 1))
+    const bool array = pdf_is_array(ctx, obj);
+    if (!array && !pdf_is_dict(ctx, obj))
+        return false;
+    const int n = array ? pdf_array_len(ctx, obj) : pdf_dict_len(ctx, obj);
+    for (int i = 0; i < n; ++i) {
+        pdf_obj *value = array ? pdf_array_get(ctx, obj, i) : pdf_dict_get_val(ctx, obj, i);
+        if (pdf_is_indirect(ctx, value)) {
+            if (pdf_to_num(ctx, value) == num)
                 return true;
-    } else if (pdf_is_dict(ctx, obj)) {
-        for (int i = 0, n = pdf_dict_len(ctx, obj); i < n; ++i)
-            if (refersTo(ctx, pdf_dict_get_val(ctx, obj, i), num, depth + 1))
-                return true;
+        } else if (!pdf_is_number(ctx, value) && refersTo(ctx, value, num, depth + 1)) {
+            return true;
+        }
     }
     return false;
 }
@@ -38,16 +45,37 @@ bool inUse(fz_context *ctx, DocHandle &doc, int num)
                                 && pdf->xref_base == 0 && !(pdf->local_xref && pdf->local_xref_nesting > 0);
     // A font's width arrays alone can outweigh the rest of the search.
     const std::set<int> &fontData = doc.fontDataObjects();
-    for (int i = 1, n = pdf_xref_len(ctx, pdf); i < n; ++i) {
-        if (i == num || fontData.count(i))
-            continue;
-        pdf_xref_entry *entry = pdf_get_xref_entry(ctx, pdf, i);
-        if (!entry || entry->type == 'f' || !entry->obj)
-            continue;
-        if (filesUntouched && i < pdf->max_xref_len && pdf->xref_index[i] >= pdf->num_incremental_sections)
-            continue;
-        if (refersTo(ctx, entry->obj, num))
-            return true;
+    const int n = pdf_xref_len(ctx, pdf);
+    auto searched = [&](int i, const pdf_xref_entry *entry) {
+        if (i == num || !entry || entry->type == 'f' || !entry->obj || fontData.count(i))
+            return false;
+        return refersTo(ctx, entry->obj, num);
+    };
+    if (pdf->local_xref && pdf->local_xref_nesting > 0) {
+        for (int i = 1; i < n; ++i)
+            if (searched(i, pdf_get_xref_entry(ctx, pdf, i)))
+                return true;
+        return false;
+    }
+    // The sections read directly, newest first, each number's first set
+    // entry being its current one (as pdf_get_xref_entry finds it): asking
+    // for each number searches the sections again.
+    std::vector<bool> seen(size_t(std::max(n, 0)), false);
+    for (int j = pdf->xref_base; j < pdf->num_xref_sections; ++j) {
+        // MuPDF moves an object of the file into its newest section when it
+        // is changed: what is still in the file's own sections is as loaded.
+        const bool asLoaded = filesUntouched && j >= pdf->num_incremental_sections;
+        for (const pdf_xref_subsec *sub = pdf->xref_sections[j].subsec; sub; sub = sub->next) {
+            for (int k = 0; k < sub->len; ++k) {
+                const int i = sub->start + k;
+                const pdf_xref_entry *entry = &sub->table[k];
+                if (i < 1 || i >= n || i >= pdf->xref_sections[j].num_objects || seen[size_t(i)] || !entry->type)
+                    continue;
+                seen[size_t(i)] = true;
+                if (!asLoaded && searched(i, entry))
+                    return true;
+            }
+        }
     }
     return false;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 
 namespace nsVellum::engine::text {
@@ -216,6 +217,50 @@ bool continues(const Line &last, const Line &next)
     const float tolerance = 0.6f * size;
     return std::fabs(start) <= tolerance || std::fabs(end - lastEnd) <= tolerance
            || std::fabs((start + end) / 2 - lastEnd / 2) <= tolerance;
+}
+
+// Whether `copy` is `p` drawn again in nearly the same place: the same
+// letters, lines and spaces, each letter within a tenth of its size.
+bool overprints(const ParagraphData &p, const ParagraphData &copy)
+{
+    if (p.lines.size() != copy.lines.size())
+        return false;
+    for (size_t j = 0; j < p.lines.size(); ++j) {
+        const Line &a = p.lines[j], &b = copy.lines[j];
+        if (a.vertical != b.vertical || a.glyphs.empty() || a.glyphs.size() != b.glyphs.size()
+            || std::fabs(a.size - b.size) > 0.02f * a.size)
+            return false;
+        const float tolerance = 0.1f * std::max(a.size, 1.f);
+        for (size_t k = 0; k < a.glyphs.size(); ++k) {
+            const Glyph &x = a.glyphs[k], &y = b.glyphs[k];
+            const fz_point d = sub(x.origin, y.origin);
+            if (x.c != y.c || x.synthetic != y.synthetic || std::hypot(d.x, d.y) > tolerance)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Paragraphs drawn over an earlier one become its copies.
+void gatherCopies(std::vector<ParagraphPtr> &paragraphs)
+{
+    std::map<std::u32string, std::vector<ParagraphData *>> shown;
+    std::erase_if(paragraphs, [&](const ParagraphPtr &q) {
+        std::u32string text;
+        for (const Line &l : q->lines) {
+            for (const Glyph &g : l.glyphs)
+                text.push_back(g.c);
+            text.push_back(U'\n');
+        }
+        auto &same = shown[text];
+        for (ParagraphData *p : same)
+            if (overprints(*p, *q)) {
+                p->copies.push_back(std::move(q->lines));
+                return true;
+            }
+        same.push_back(q.get());
+        return false;
+    });
 }
 
 } // namespace
@@ -505,8 +550,12 @@ bool analysePage(IPDFDocPage *page, int kind, std::vector<ParagraphPtr> *paragra
         }
         target->lines.push_back(std::move(line));
     }
-    for (ParagraphPtr &p : *paragraphs)
+    gatherCopies(*paragraphs);
+    for (ParagraphPtr &p : *paragraphs) {
         numberGlyphs(p->lines);
+        for (auto &copy : p->copies)
+            numberGlyphs(copy);
+    }
     return true;
 }
 

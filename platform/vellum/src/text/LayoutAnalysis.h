@@ -64,6 +64,9 @@ int lineOfIn(const std::vector<Line> &lines, int position);
 
 struct ParagraphData {
     std::vector<Line> lines;
+    // The same lines drawn again over these (a stroke over a fill, a faux
+    // bold): one paragraph to the reader, and every edit changes each copy.
+    std::vector<std::vector<Line>> copies;
     bool vertical = false;
     std::atomic<bool> stale{false};
     bool autoReflow = false;

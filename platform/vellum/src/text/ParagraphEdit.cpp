@@ -259,74 +259,107 @@ IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const Edit
         return nullptr;
     }
 
-    EditLines work;
-    work.lines = paragraph->lines;
-    work.reached.assign(work.lines.size(), false);
-    work.keepUntil.assign(work.lines.size(), INT_MAX);
-    for (size_t i = 0; i < work.lines.size(); ++i)
-        work.source.push_back(int(i));
-    work.hasFrame = paragraph->hasFrame;
-    work.frame = paragraph->frame;
-    work.style = paragraph->style;
-    work.styleFrame = paragraph->styleFrame;
-    work.styleOrigin = paragraph->styleOrigin;
+    // The paragraph's lines and each copy drawn over them take the same change.
+    std::vector<EditLines> works(1 + paragraph->copies.size());
+    for (size_t k = 0; k < works.size(); ++k) {
+        EditLines &w = works[k];
+        w.lines = k == 0 ? paragraph->lines : paragraph->copies[k - 1];
+        w.reached.assign(w.lines.size(), false);
+        w.keepUntil.assign(w.lines.size(), INT_MAX);
+        for (size_t i = 0; i < w.lines.size(); ++i)
+            w.source.push_back(int(i));
+        w.hasFrame = paragraph->hasFrame;
+        w.frame = paragraph->frame;
+        w.style = paragraph->style;
+        w.styleFrame = paragraph->styleFrame;
+        w.styleOrigin = paragraph->styleOrigin;
+    }
+    EditLines &work = works.front();
     // Objects the paragraph shows must still be the page's (not parsed again since).
     {
         std::set<const ContentItem *> present;
         for (const ItemPtr &item : model->items)
             present.insert(item.get());
-        for (const Line &l : paragraph->lines)
-            for (const Glyph &g : l.glyphs)
-                if (g.item && !present.count(g.item.get())) {
-                    setLastError(Result::InvalidOperation);
-                    return nullptr;
-                }
+        for (const EditLines &w : works)
+            for (const Line &l : w.lines)
+                for (const Glyph &g : l.glyphs)
+                    if (g.item && !present.count(g.item.get())) {
+                        setLastError(Result::InvalidOperation);
+                        return nullptr;
+                    }
     }
     RecordBuilder record(page->doc(), key, layout);
     record.snapshotBefore(paragraph, model->items);
     TextEncoder encoder(ctx, page->doc(), store.ownResources(ctx, key), &record, &layout->substitutes);
-    work.encoder = &encoder;
+    fz_rect view = fz_infinite_rect;
     {
         const PDFRectF crop = page->GetCropBox();
         if (crop.right > crop.left && crop.top > crop.bottom)
-            work.view = fz_make_rect(crop.left, crop.bottom, crop.right, crop.top);
+            view = fz_make_rect(crop.left, crop.bottom, crop.right, crop.top);
     }
-    noteExtent(ctx, work);
-    if (!change(ctx, work)) {
-        record.dropFonts(ctx);
-        setLastError(Result::InvalidArgument);
-        return nullptr;
+    for (EditLines &w : works) {
+        w.encoder = &encoder;
+        w.view = view;
+        noteExtent(ctx, w);
+        if (!change(ctx, w)) {
+            record.dropFonts(ctx);
+            setLastError(Result::InvalidArgument);
+            return nullptr;
+        }
     }
 
-    for (size_t j = 0; j < work.lines.size(); ++j) {
-        if (!work.reached[j])
-            continue;
-        Line &l = work.lines[j];
-        looseLigatures(l.glyphs);
-        for (int i = 0; i < int(l.glyphs.size()); ++i) {
-            Glyph &g = l.glyphs[size_t(i)];
-            if (!g.synthetic && g.bytes.empty() && g.part == 0 && !encoder.encode(g))
-                work.touch(int(j), i);
+    for (size_t k = 0; k < works.size(); ++k) {
+        EditLines &w = works[k];
+        for (size_t j = 0; j < w.lines.size(); ++j) {
+            if (!w.reached[j])
+                continue;
+            Line &l = w.lines[j];
+            looseLigatures(l.glyphs);
+            for (int i = 0; i < int(l.glyphs.size()); ++i) {
+                Glyph &g = l.glyphs[size_t(i)];
+                if (!g.synthetic && g.bytes.empty() && g.part == 0 && !encoder.encode(g))
+                    w.touch(int(j), i);
+            }
+            // Glyphs the fonts cannot show at all are left out.
+            std::erase_if(l.glyphs, [](const Glyph &g) { return !g.synthetic && g.bytes.empty() && !g.item; });
+            w.keepUntil[j] = std::min(w.keepUntil[j], int(l.glyphs.size()));
+            placeLine(ctx, l, w.keepUntil[j]);
         }
-        // Glyphs the fonts cannot show at all are left out.
-        std::erase_if(l.glyphs, [](const Glyph &g) { return !g.synthetic && g.bytes.empty() && !g.item; });
-        work.keepUntil[j] = std::min(work.keepUntil[j], int(l.glyphs.size()));
-        placeLine(ctx, l, work.keepUntil[j]);
+        if (paragraph->autoAlign)
+            keepAlignment(ctx, k == 0 ? paragraph->lines : paragraph->copies[k - 1], w);
     }
-    if (paragraph->autoAlign)
-        keepAlignment(ctx, paragraph->lines, work);
+    // A copy that came out otherwise than the paragraph (its font set the
+    // letters apart) would no longer lie over it: the edit is refused.
+    for (size_t k = 1; k < works.size(); ++k) {
+        const EditLines &w = works[k];
+        bool same = w.lines.size() == work.lines.size() && w.reached == work.reached;
+        for (size_t j = 0; same && j < w.lines.size(); ++j) {
+            const auto &a = work.lines[j].glyphs, &b = w.lines[j].glyphs;
+            same = a.size() == b.size()
+                   && std::equal(a.begin(), a.end(), b.begin(), [](const Glyph &x, const Glyph &y) { return x.c == y.c; });
+        }
+        if (!same) {
+            record.dropFonts(ctx);
+            setLastError(Result::InvalidOperation);
+            return nullptr;
+        }
+    }
 
     // What the paragraph showed outside its intact lines is written again.
-    std::set<int> intact;
-    for (size_t j = 0; j < work.lines.size(); ++j)
-        if (!work.reached[j] && work.source[j] >= 0)
-            intact.insert(work.source[j]);
     std::set<const ContentItem *> owned;
-    for (size_t o = 0; o < paragraph->lines.size(); ++o)
-        if (!intact.count(int(o)))
-            for (const Glyph &g : paragraph->lines[o].glyphs)
-                if (g.item)
-                    owned.insert(g.item.get());
+    for (size_t k = 0; k < works.size(); ++k) {
+        const EditLines &w = works[k];
+        const std::vector<Line> &was = k == 0 ? paragraph->lines : paragraph->copies[k - 1];
+        std::set<int> intact;
+        for (size_t j = 0; j < w.lines.size(); ++j)
+            if (!w.reached[j] && w.source[j] >= 0)
+                intact.insert(w.source[j]);
+        for (size_t o = 0; o < was.size(); ++o)
+            if (!intact.count(int(o)))
+                for (const Glyph &g : was[o].glyphs)
+                    if (g.item)
+                        owned.insert(g.item.get());
+    }
 
     // Text that clips what follows it stays part of that clip, which an
     // edit cannot move with the letters: written again, the old letters
@@ -339,21 +372,24 @@ IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const Edit
         }
 
     std::vector<std::vector<Glyph *>> groups;
-    for (size_t j = 0; j < work.lines.size(); ++j) {
-        if (!work.reached[j])
-            continue;
-        std::vector<Glyph *> line;
-        for (Glyph &g : work.lines[j].glyphs)
-            line.push_back(&g);
-        groups.push_back(std::move(line));
-    }
+    for (EditLines &w : works)
+        for (size_t j = 0; j < w.lines.size(); ++j) {
+            if (!w.reached[j])
+                continue;
+            std::vector<Glyph *> line;
+            for (Glyph &g : w.lines[j].glyphs)
+                line.push_back(&g);
+            groups.push_back(std::move(line));
+        }
     // Glyphs of untouched lines and other paragraphs in objects written again.
     std::vector<ParagraphPtr> others;
-    auto collectForeign = [&](std::vector<Line> &lines) {
+    auto collectForeign = [&](std::vector<Line> &lines, const std::vector<bool> *reached) {
         bool any = false;
-        for (Line &l : lines) {
+        for (size_t j = 0; j < lines.size(); ++j) {
+            if (reached && (*reached)[j])
+                continue;
             std::vector<Glyph *> line;
-            for (Glyph &g : l.glyphs) {
+            for (Glyph &g : lines[j].glyphs) {
                 if (g.item && owned.count(g.item.get())) {
                     line.push_back(&g);
                 } else if (!line.empty()) {
@@ -367,26 +403,16 @@ IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const Edit
         }
         return any;
     };
-    for (size_t j = 0; j < work.lines.size(); ++j) {
-        if (work.reached[j])
-            continue;
-        std::vector<Glyph *> line;
-        for (Glyph &g : work.lines[j].glyphs) {
-            if (g.item && owned.count(g.item.get())) {
-                line.push_back(&g);
-            } else if (!line.empty()) {
-                groups.push_back(std::move(line));
-                line.clear();
-            }
-        }
-        if (!line.empty())
-            groups.push_back(std::move(line));
-    }
+    for (EditLines &w : works)
+        collectForeign(w.lines, &w.reached);
     for (const ParagraphPtr &other : layout->paragraphs) {
         if (!other || other == paragraph || other->stale)
             continue;
         record.snapshotOther(other);
-        if (collectForeign(other->lines))
+        bool any = collectForeign(other->lines, nullptr);
+        for (auto &copy : other->copies)
+            any = collectForeign(copy, nullptr) || any;
+        if (any)
             others.push_back(other);
         else
             record.dropOther(other);
@@ -421,19 +447,30 @@ IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const Edit
         return nullptr;
     }
     refreshGeometry(ctx, runs);
-    for (Line &l : work.lines) {
-        settleSpaces(ctx, l);
-        measureLine(l);
-    }
-    for (const ParagraphPtr &other : others)
-        for (Line &l : other->lines) {
+    auto settle = [&](std::vector<Line> &lines) {
+        for (Line &l : lines) {
             settleSpaces(ctx, l);
             measureLine(l);
         }
+    };
+    for (EditLines &w : works)
+        settle(w.lines);
+    for (const ParagraphPtr &other : others) {
+        settle(other->lines);
+        for (auto &copy : other->copies)
+            settle(copy);
+    }
     paragraph->lines = std::move(work.lines);
     numberGlyphs(paragraph->lines);
-    for (const ParagraphPtr &other : others)
+    for (size_t k = 1; k < works.size(); ++k) {
+        paragraph->copies[k - 1] = std::move(works[k].lines);
+        numberGlyphs(paragraph->copies[k - 1]);
+    }
+    for (const ParagraphPtr &other : others) {
         numberGlyphs(other->lines);
+        for (auto &copy : other->copies)
+            numberGlyphs(copy);
+    }
     if (!paragraph->lines.empty())
         paragraph->vertical = paragraph->lines.front().vertical;
     paragraph->hasFrame = work.hasFrame;

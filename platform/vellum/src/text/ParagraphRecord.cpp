@@ -162,12 +162,13 @@ private:
 
 ParagraphState ParagraphState::of(const ParagraphData &p)
 {
-    return {p.lines, p.hasFrame, p.frame, p.style, p.styleFrame, p.styleOrigin};
+    return {p.lines, p.copies, p.hasFrame, p.frame, p.style, p.styleFrame, p.styleOrigin};
 }
 
 void ParagraphState::applyTo(ParagraphData &p) const
 {
     p.lines = lines;
+    p.copies = copies;
     p.hasFrame = hasFrame;
     p.frame = frame;
     p.style = style;

@@ -14,6 +14,7 @@ namespace nsVellum::engine::text {
 
 struct ParagraphState {
     std::vector<Line> lines;
+    std::vector<std::vector<Line>> copies;
     bool hasFrame = false;
     fz_rect frame = fz_empty_rect;
     std::shared_ptr<const content::GState> style;
