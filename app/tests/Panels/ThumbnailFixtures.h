@@ -47,8 +47,9 @@ inline QByteArray numberedPdf(int count, double width = 595, double height = 842
     return qwtest::pdfFromObjects(objects, "%PDF-1.7\n");
 }
 
-// The same file protected by qpdf with the given restriction ("--extract=n").
-inline QByteArray restricted(const QByteArray &pdf, const QString &restriction)
+// The same file encrypted by qpdf (AES-256) with the given user password
+// and restrictions ("--extract=n").
+inline QByteArray encrypted(const QByteArray &pdf, const QString &userPassword, const QStringList &restrictions = {})
 {
     QTemporaryDir dir;
     const QString in = dir.filePath(QStringLiteral("in.pdf")), out = dir.filePath(QStringLiteral("out.pdf"));
@@ -57,12 +58,18 @@ inline QByteArray restricted(const QByteArray &pdf, const QString &restriction)
         return {};
     file.write(pdf);
     file.close();
-    if (qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"),
-                                                 QStringLiteral("256"), restriction, QStringLiteral("--"), in, out})
-        != 0)
+    const QStringList args = QStringList{QStringLiteral("--encrypt"), userPassword, QStringLiteral("owner"),
+                                         QStringLiteral("256")}
+                             + restrictions + QStringList{QStringLiteral("--"), in, out};
+    if (qwtest::runTool(QStringLiteral("qpdf"), args) != 0)
         return {};
     QFile result(out);
     return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
+}
+
+inline QByteArray restricted(const QByteArray &pdf, const QString &restriction)
+{
+    return encrypted(pdf, QString(), {restriction});
 }
 
 // The text of each page of a file, by pdftotext.

@@ -56,24 +56,6 @@ QRgb drawnOffMainThread(const std::shared_ptr<GXPDFPage> &page)
 
 qint64 rendersFromCopies() { return nsVellum::GetPdfRenderTimings().fromCopies; }
 
-// The file encrypted by qpdf (AES-256) with the given user password.
-QByteArray encrypted(const QByteArray &pdf, const QString &userPassword)
-{
-    QTemporaryDir dir;
-    const QString in = dir.filePath(QStringLiteral("in.pdf")), out = dir.filePath(QStringLiteral("out.pdf"));
-    QFile file(in);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(pdf);
-    file.close();
-    if (qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), userPassword, QStringLiteral("owner"),
-                                                 QStringLiteral("256"), QStringLiteral("--"), in, out})
-        != 0)
-        return {};
-    QFile result(out);
-    return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
-}
-
 } // namespace
 
 TEST(ThumbnailRenderTest, WorkersNeverDrawAFormerPage)
@@ -123,7 +105,7 @@ TEST(ThumbnailRenderTest, EncryptedDocumentsAreDrawnFromCopiesToo)
     // Without a user password, and with one the document was opened with.
     for (const QString &password : {QString(), QStringLiteral("secret")}) {
         SCOPED_TRACE(password.toStdString());
-        const QByteArray pdf = encrypted(colouredPdf(), password);
+        const QByteArray pdf = thumbtest::encrypted(colouredPdf(), password);
         ASSERT_FALSE(pdf.isEmpty());
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("locked.pdf"));
