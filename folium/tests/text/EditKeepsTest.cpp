@@ -148,6 +148,43 @@ struct Edited {
     }
 };
 
+// "Potato" on a page, and a trailer entry naming an object whose object
+// stream ends inside a string: readers take that object for null, and a
+// writer that reads every object stops on it.
+QByteArray brokenObjectStreamPdf()
+{
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        stream("BT /F1 24 Tf 72 700 Td (Potato) Tj ET"),
+        kHelvetica,
+        "<< /Type /ObjStm /N 1 /First 4 /Length 12 >>\nstream\n7 0\n(potato.\nendstream",
+    };
+    QByteArray pdf = "%PDF-1.5\n";
+    QByteArray entries;
+    auto entry = [&](int type, qsizetype field2, int field3) {
+        entries += char(type);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            entries += char((field2 >> shift) & 0xFF);
+        entries += char((field3 >> 8) & 0xFF);
+        entries += char(field3 & 0xFF);
+    };
+    entry(0, 0, 65535);
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        entry(1, pdf.size(), 0);
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    entry(2, 6, 0); // object 7, first in the object stream 6
+    const qsizetype xref = pdf.size();
+    entry(1, xref, 0);
+    pdf += "8 0 obj\n<< /Type /XRef /Size 9 /W [1 4 2] /Root 1 0 R /Extra [7 0 R] /Length "
+           + QByteArray::number(entries.size()) + " >>\nstream\n" + entries + "\nendstream\nendobj\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
 // Four runs side by side on one line, each in a layer of its own; only the
 // first layer is on.
 QByteArray layersPdf()
@@ -223,6 +260,8 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         {"a vertical column",
          pagePdf("BT /F1 36 Tf 300 700 Td (abc) Tj ET", kVertical, {}, {kVerticalDescendant, kVerticalDescriptor}),
          "Zqabc"},
+        // The broken object shows nowhere: the file saves as it showed.
+        {"a damaged file", brokenObjectStreamPdf(), "ZqPotato"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
