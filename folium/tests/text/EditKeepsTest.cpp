@@ -185,6 +185,25 @@ QByteArray brokenObjectStreamPdf()
     return pdf;
 }
 
+// A Chinese font (not embedded) declared as a Western TrueType font, each
+// byte 500 units wide: MuPDF reads its codes as two-byte Chinese ones with
+// widths of its own. Each letter is shown with a blank after it, and the next
+// letter is moved back over the blank.
+QByteArray letterAndBlankPdf()
+{
+    QByteArray widths;
+    for (int i = 0; i < 256; ++i)
+        widths += " 500";
+    const QByteArray font = "<< /Type /Font /Subtype /TrueType /BaseFont /#CB#CE#CC#E5 /Encoding /WinAnsiEncoding "
+                            "/FirstChar 0 /LastChar 255 /Widths [" + widths + " ] /FontDescriptor 6 0 R >>";
+    const QByteArray descriptor = "<< /Type /FontDescriptor /FontName <CBCECCE5> /Flags 4 /MissingWidth 1000 "
+                                  "/Ascent 1000 /Descent -200 /CapHeight 1000 /FontBBox [0 -200 1000 1000] "
+                                  "/ItalicAngle 0 /StemV 100 >>";
+    return pagePdf("BT /F1 16 Tf 200 700 Td <C4BF20> Tj 15.99 0 Td <A1A120> Tj 15.99 0 Td <A1A120> Tj "
+                   "15.99 0 Td <C2BC20> Tj ET",
+                   font, {}, {descriptor});
+}
+
 // Four runs side by side on one line, each in a layer of its own; only the
 // first layer is on.
 QByteArray layersPdf()
@@ -260,6 +279,10 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         {"a vertical column",
          pagePdf("BT /F1 36 Tf 300 700 Td (abc) Tj ET", kVertical, {}, {kVerticalDescendant, kVerticalDescriptor}),
          "Zqabc"},
+        // One line: "Zq" moves every letter alike, by the advance all
+        // readers give it. pdftotext reads the bytes as Western letters.
+        {"letters each shown with a blank the next starts over", letterAndBlankPdf(),
+         "Zq\u00c4\u00bf\u00a1\u00a1\u00a1\u00a1\u00c2\u00bc", false},
         // The broken object shows nowhere: the file saves as it showed.
         {"a damaged file", brokenObjectStreamPdf(), "ZqPotato"},
     };

@@ -50,7 +50,7 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
         int ucs[8] = {};
         int n = 0;
         if (font && font->to_unicode)
-            n = pdf_lookup_cmap_full(font->to_unicode, int(tc.code), ucs);
+            n = pdf_lookup_cmap_full(font->to_unicode, tc.cid, ucs);
         if (n == 0 && font && tc.cid >= 0 && size_t(tc.cid) < font->cid_to_ucs_len) {
             ucs[0] = font->cid_to_ucs[tc.cid];
             n = 1;
@@ -126,6 +126,7 @@ struct LineTip {
     fz_point dir{1, 0};
     fz_point origin{};
     fz_point after{}; // of its last glyph
+    fz_point blank{}; // where its trailing blanks begin
     char32_t last = 0;
     float size = 0;
     size_t glyphs = 0; // with the spaces between words that addToLine adds
@@ -142,8 +143,11 @@ bool startsNewLine(const LineTip &line, const Raw &r)
     if (std::fabs(cross(line.dir, rel)) > 0.3f * size)
         return true;
     const float gap = dot(sub(r.glyph.origin, line.after), line.dir);
-    // Backwards, or far enough ahead to be another column.
-    return gap < -0.5f * size || gap > 2.0f * size;
+    // Backwards, or far enough ahead to be another column. A blank the next
+    // letter starts back over (each letter shown with a space after it, the
+    // next one placed by its own move) does not count as going back.
+    const float back = line.last == U' ' ? dot(sub(r.glyph.origin, line.blank), line.dir) : gap;
+    return back < -0.5f * size || gap > 2.0f * size;
 }
 
 void extend(LineTip &line, const Raw &r)
@@ -158,6 +162,8 @@ void extend(LineTip &line, const Raw &r)
         ++line.glyphs; // as addToLine decides
     }
     line.size = std::max(line.size, r.glyph.size);
+    if (r.glyph.c != U' ' || line.last != U' ')
+        line.blank = r.glyph.origin;
     line.after = r.glyph.after;
     line.last = r.glyph.c;
     ++line.glyphs;

@@ -101,21 +101,45 @@ bool sameMarks(const content::MarkStack *a, const content::MarkStack *b)
     return true;
 }
 
-bool joins(const Run &run, const Glyph &g)
+// Whether `g` was shown by an operator of its own, moved back over what the
+// glyph before it advanced (a letter drawn with a blank after it, the next
+// one placed back over the blank). An offset in one array would place it by
+// the advances before it, which readers measure differently in fonts whose
+// widths they read differently; its own move places it alike for all.
+bool placedBackByItsOwnMove(fz_context *ctx, const Run &run, const Glyph &g)
+{
+    if (!g.item || g.index != 0 || g.part != 0)
+        return false;
+    const Glyph *before = nullptr;
+    for (auto it = run.glyphs.rbegin(); it != run.glyphs.rend() && !before; ++it)
+        if (!(*it)->synthetic && (*it)->part == 0)
+            before = *it;
+    if (!before || before->item == g.item)
+        return false;
+    const fz_point advance = glyphAdvance(ctx, *before);
+    const float length = std::hypot(advance.x, advance.y);
+    if (!(length > 1e-4f))
+        return false;
+    const fz_point end = add(before->pen, advance);
+    return dot(sub(end, g.pen), advance) / length > 0.1f * std::max(g.size, 1.f);
+}
+
+bool joins(fz_context *ctx, const Run &run, const Glyph &g)
 {
     if (run.glyphs.empty())
         return false;
     if (g.synthetic || g.part > 0)
         return true;
     const Glyph &first = *run.glyphs.front();
-    return first.gs == g.gs && sameFrame(first.frame, g.frame) && sameMarks(first.marks.get(), g.marks.get());
+    return first.gs == g.gs && sameFrame(first.frame, g.frame) && sameMarks(first.marks.get(), g.marks.get())
+           && !placedBackByItsOwnMove(ctx, run, g);
 }
 
-void cutRuns(const std::vector<Glyph *> &glyphs, std::vector<Run> *runs)
+void cutRuns(fz_context *ctx, const std::vector<Glyph *> &glyphs, std::vector<Run> *runs)
 {
     Run run;
     for (Glyph *g : glyphs) {
-        if (!joins(run, *g)) {
+        if (!joins(ctx, run, *g)) {
             if (!run.glyphs.empty())
                 runs->push_back(std::move(run));
             run = Run();
@@ -225,7 +249,7 @@ std::vector<ItemPtr> itemsShowing(fz_context *ctx, std::vector<Line> &lines)
         std::vector<Glyph *> line;
         for (Glyph &g : l.glyphs)
             line.push_back(&g);
-        cutRuns(line, &runs);
+        cutRuns(ctx, line, &runs);
     }
     std::vector<ItemPtr> items;
     for (Run &run : runs)
@@ -424,7 +448,7 @@ IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const Edit
             at = std::min(at, i);
     std::vector<Run> runs;
     for (const auto &group : groups)
-        cutRuns(group, &runs);
+        cutRuns(ctx, group, &runs);
     std::vector<ItemPtr> made;
     for (Run &run : runs)
         made.push_back(makeItem(ctx, run));

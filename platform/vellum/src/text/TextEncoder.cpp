@@ -99,6 +99,36 @@ std::string familyOf(fz_context *ctx, pdf_font_desc *d)
     return cut == std::string::npos ? name : name.substr(0, cut);
 }
 
+// Readers other than MuPDF advance a simple font's codes by its /Widths,
+// byte by byte; MuPDF reads some simple fonts as two-byte fonts with widths
+// of its own (Chinese fonts declared with a Western encoding). A code whose
+// advances disagree moves what follows differently in each reader.
+bool widthsAgree(fz_context *ctx, pdf_obj *resources, const content::TextState &ts, uint32_t code, int size)
+{
+    pdf_font_desc *d = ts.font.get();
+    if (!d || !d->encoding || ts.fontName.empty())
+        return true;
+    bool agree = true;
+    fzGuard(ctx, [&] {
+        pdf_obj *dict = pdf_dict_gets(ctx, pdf_dict_get(ctx, resources, PDF_NAME(Font)), ts.fontName.c_str());
+        pdf_obj *widths = pdf_dict_get(ctx, dict, PDF_NAME(Widths));
+        if (!pdf_is_array(ctx, widths) || pdf_dict_get(ctx, dict, PDF_NAME(DescendantFonts))
+            || pdf_name_eq(ctx, pdf_dict_get(ctx, dict, PDF_NAME(Subtype)), PDF_NAME(Type3)))
+            return;
+        const int first = pdf_dict_get_int(ctx, dict, PDF_NAME(FirstChar));
+        float declared = 0;
+        for (int b = size - 1; b >= 0; --b) {
+            const int at = int((code >> (8 * b)) & 0xFF) - first;
+            if (at < 0 || at >= pdf_array_len(ctx, widths))
+                return;
+            declared += pdf_array_get_real(ctx, widths, at);
+        }
+        const int cid = pdf_lookup_cmap(d->encoding, code);
+        agree = cid >= 0 && std::fabs(declared - float(pdf_lookup_hmtx(ctx, d, cid).w)) < 1;
+    });
+    return agree;
+}
+
 } // namespace
 
 std::u32string typedText(IPDFWideString *text)
@@ -283,7 +313,7 @@ bool TextEncoder::encode(Glyph &g)
         g.parts = 1;
         return true;
     };
-    if (codeIn(g.gs->text.font.get(), g.c, &code, &size))
+    if (codeIn(g.gs->text.font.get(), g.c, &code, &size) && widthsAgree(m_ctx, m_resources, g.gs->text, code, size))
         return put(g.gs->text.font.get());
     if (g.c == U' ') {
         // A space the font lacks is a gap of a quarter em.
