@@ -263,6 +263,11 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         // The line ends 1 pt before the page's edge: what "Zq" pushes past it wraps.
         {"a line at the page's edge", pagePdf("BT /F1 14 Tf 495 700 Td (alpha beta gamma) Tj ET", kHelvetica),
          "Zqalpha beta gamma"},
+        // A line at the page's foot, 10 pt short of its edge: no line below
+        // it shows, so it grows on its line (its last letter still starts
+        // inside) rather than send "gamma" below the page.
+        {"a line at the page's foot", pagePdf("BT /F1 14 Tf 486 10 Td (alpha beta gamma) Tj ET", kHelvetica),
+         "Zqalpha beta gamma"},
         // "Zq1" is wider than all the room up to the page's edge: kept whole,
         // the "1" would start past the edge and show nowhere.
         {"a word wider than the room there is", pagePdf("BT /F1 300 Tf 280 400 Td (1) Tj ET", kHelvetica), "Zq 1"},
@@ -509,11 +514,12 @@ TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
     ASSERT_GT(withParagraph, 0);
     // What still misses: a line already cut by the page's edge (typed text
     // pushes one more letter past it, and pdftotext reads no letter that
-    // starts there), single lines filling pages with no room for more, lines
-    // pdftotext reads in another order (right-to-left, wrapped) or with a
-    // word gap it did not read before, fonts it cannot read here, text that
-    // clips (refused), and a damaged file that cannot be saved at all.
-    EXPECT_GE(double(typedRight) / withParagraph, 0.942);
+    // starts there), single lines filling tiny pages with no line below them
+    // shown (they grow past the edge), lines pdftotext reads in another order
+    // (right-to-left, wrapped) or with a word gap it did not read before (its
+    // gap measure changes once the line's first word has more than one
+    // letter), fonts it cannot read here, and text that clips (refused).
+    EXPECT_GE(double(typedRight) / withParagraph, 0.948);
     EXPECT_GE(double(inked) / withParagraph, 0.96);
     EXPECT_GE(double(revertedRight) / withParagraph, 0.99);
 }
