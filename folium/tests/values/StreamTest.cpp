@@ -113,6 +113,34 @@ TEST_F(Streams, LengthRewindsAndReadsStopAtTheEnd)
     EXPECT_EQ(4980, stream->tell());
 }
 
+TEST_F(Streams, LengthCountsBytesNotYetWritten)
+{
+    // Appending after what the file holds, the length is the file's and the
+    // buffered bytes' together, and the next read starts at the beginning.
+    const struct {
+        const char *name;
+        QByteArray before;
+        QByteArray written;
+    } cases[] = {
+        {"empty", QByteArray(), QByteArray("fresh bytes")},
+        {"held", QByteArray("held "), QByteArray(3000, 'x')},
+        {"nothing-written", QByteArray("only what was there"), QByteArray()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path(c.name), c.before);
+        auto stream = GXPDFStream::pdfObjectMode(path(c.name), 2);
+        ASSERT_TRUE(stream);
+        if (!c.written.isEmpty()) {
+            ASSERT_EQ(size_t(c.written.size()),
+                      stream->pdfObject()->Write(c.written.constData(), size_t(c.written.size())));
+        }
+        EXPECT_EQ(c.before.size() + c.written.size(), stream->getLength());
+        EXPECT_EQ(0, stream->tell());
+        EXPECT_EQ(c.before + c.written, stream->read(c.before.size() + c.written.size() + 10));
+    }
+}
+
 TEST_F(Streams, ReopeningClosesTheFormerFile)
 {
     writeFile(path("a"), "first");

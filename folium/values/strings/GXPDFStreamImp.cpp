@@ -2,6 +2,10 @@
 
 #include <QFile>
 
+#include <cstdio>
+
+#include <sys/stat.h>
+
 namespace nsVellum {
 
 GXPDFStreamImp::~GXPDFStreamImp()
@@ -55,6 +59,14 @@ int64_t GXPDFStreamImp::GetLength()
 {
     if (!m_file)
         return 0;
+    // A regular file's length is asked of the system once buffered writes
+    // are out: seeking to the end would read its last block only to drop it.
+    struct stat st {};
+    if ((!m_lastWasWrite || std::fflush(m_file) == 0) && ::fstat(fileno(m_file), &st) == 0 && S_ISREG(st.st_mode)) {
+        m_lastWasWrite = false;
+        fseeko(m_file, 0, SEEK_SET);
+        return int64_t(st.st_size);
+    }
     m_lastWasWrite = false;
     if (fseeko(m_file, 0, SEEK_END) != 0)
         return 0;

@@ -3,22 +3,67 @@
 #include <cstring>
 #include <vector>
 
+#include <openssl/evp.h>
+
 namespace nsVellum::engine {
 namespace {
 
+// The cipher and digests of one hash, fetched once: OpenSSL uses the
+// processor's AES and SHA instructions, several times faster than MuPDF's
+// portable code on the sixty-odd rounds of revision 6.
+struct Primitives {
+    Primitives()
+        : cipher(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr)), sha256(EVP_MD_fetch(nullptr, "SHA256", nullptr)),
+          sha384(EVP_MD_fetch(nullptr, "SHA384", nullptr)), sha512(EVP_MD_fetch(nullptr, "SHA512", nullptr)),
+          cipherCtx(EVP_CIPHER_CTX_new())
+    {
+    }
+    ~Primitives()
+    {
+        EVP_CIPHER_CTX_free(cipherCtx);
+        EVP_MD_free(sha512);
+        EVP_MD_free(sha384);
+        EVP_MD_free(sha256);
+        EVP_CIPHER_free(cipher);
+    }
+    Primitives(const Primitives &) = delete;
+    Primitives &operator=(const Primitives &) = delete;
+    bool usable() const { return cipher && sha256 && sha384 && sha512 && cipherCtx; }
+
+    EVP_CIPHER *cipher;
+    EVP_MD *sha256, *sha384, *sha512;
+    EVP_CIPHER_CTX *cipherCtx;
+};
+
+bool digest(const EVP_MD *md, const unsigned char *data, size_t length, unsigned char *out)
+{
+    return EVP_Digest(data, length, out, nullptr, md, nullptr) == 1;
+}
+
+// AES-128-CBC without padding, in place.
+bool encryptCbc(Primitives &p, const unsigned char key[16], const unsigned char iv[16], unsigned char *data,
+                size_t length)
+{
+    int written = 0;
+    return EVP_EncryptInit_ex2(p.cipherCtx, p.cipher, key, iv, nullptr) == 1
+           && EVP_CIPHER_CTX_set_padding(p.cipherCtx, 0) == 1
+           && EVP_EncryptUpdate(p.cipherCtx, data, &written, data, int(length)) == 1 && size_t(written) == length;
+}
+
 // The password hash of revisions 5 (one SHA-256) and 6 (the hardened hash
-// of ISO 32000-2, algorithm 2.B) for the empty password.
-void emptyPasswordHash(int revision, const unsigned char salt[8], const unsigned char *userData,
+// of ISO 32000-2, algorithm 2.B) for the empty password; false when the
+// cryptographic library fails.
+bool emptyPasswordHash(Primitives &p, int revision, const unsigned char salt[8], const unsigned char *userData,
                        unsigned char hash[32])
 {
     const size_t extra = userData ? 48 : 0;
-    unsigned char block[64];
-    fz_sha256 sha256;
-    fz_sha256_init(&sha256);
-    fz_sha256_update(&sha256, salt, 8);
+    unsigned char first[8 + 48];
+    std::memcpy(first, salt, 8);
     if (userData)
-        fz_sha256_update(&sha256, userData, 48);
-    fz_sha256_final(&sha256, block);
+        std::memcpy(first + 8, userData, 48);
+    unsigned char block[64];
+    if (!digest(p.sha256, first, 8 + extra, block))
+        return false;
     if (revision == 6) {
         size_t blockSize = 32;
         std::vector<unsigned char> data((64 + 48) * 64);
@@ -30,33 +75,19 @@ void emptyPasswordHash(int revision, const unsigned char salt[8], const unsigned
                 std::memcpy(data.data() + blockSize, userData, 48);
             for (int j = 1; j < 64; ++j)
                 std::memcpy(data.data() + j * length, data.data(), length);
-            fz_aes aes;
-            fz_aes_setkey_enc(&aes, block, 128);
-            unsigned char iv[16];
-            std::memcpy(iv, block + 16, 16);
-            fz_aes_crypt_cbc(&aes, FZ_AES_ENCRYPT, length * 64, iv, data.data(), data.data());
+            if (!encryptCbc(p, block, block + 16, data.data(), length * 64))
+                return false;
             int sum = 0;
             for (int j = 0; j < 16; ++j)
                 sum += data[j];
             blockSize = 32 + size_t(sum % 3) * 16;
-            if (blockSize == 32) {
-                fz_sha256_init(&sha256);
-                fz_sha256_update(&sha256, data.data(), length * 64);
-                fz_sha256_final(&sha256, block);
-            } else if (blockSize == 48) {
-                fz_sha384 sha384;
-                fz_sha384_init(&sha384);
-                fz_sha384_update(&sha384, data.data(), length * 64);
-                fz_sha384_final(&sha384, block);
-            } else {
-                fz_sha512 sha512;
-                fz_sha512_init(&sha512);
-                fz_sha512_update(&sha512, data.data(), length * 64);
-                fz_sha512_final(&sha512, block);
-            }
+            const EVP_MD *md = blockSize == 32 ? p.sha256 : blockSize == 48 ? p.sha384 : p.sha512;
+            if (!digest(md, data.data(), length * 64, block))
+                return false;
         }
     }
     std::memcpy(hash, block, 32);
+    return true;
 }
 
 // The first 48 bytes of a string entry of the encryption dictionary.
@@ -90,11 +121,14 @@ int emptyPasswordBits(fz_context *ctx, pdf_document *doc)
     fz_catch(ctx) usable = false;
     if (!usable)
         return -1;
+    Primitives primitives;
     unsigned char hash[32];
-    emptyPasswordHash(revision, user + 32, nullptr, hash);
+    if (!primitives.usable() || !emptyPasswordHash(primitives, revision, user + 32, nullptr, hash))
+        return -1;
     if (std::memcmp(hash, user, 32) != 0)
         return 0;
-    emptyPasswordHash(revision, owner + 32, user, hash);
+    if (!emptyPasswordHash(primitives, revision, owner + 32, user, hash))
+        return -1;
     return std::memcmp(hash, owner, 32) == 0 ? 6 : 2;
 }
 

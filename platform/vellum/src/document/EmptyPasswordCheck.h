@@ -11,8 +11,8 @@ namespace nsVellum::engine {
 
 // MuPDF's authentication bits for the empty password (2 user, 4 owner, 0
 // refused, owner alone counting as refused as MuPDF does); -1 when the
-// document is not of revision 5 or 6 or its entries are unusable, so that
-// the caller asks MuPDF.
+// document is not of revision 5 or 6, its entries are unusable or the
+// cryptographic library fails, so that the caller asks MuPDF.
 int emptyPasswordBits(fz_context *ctx, pdf_document *doc);
 
 } // namespace nsVellum::engine

@@ -9,29 +9,38 @@
 namespace nsVellum::engine {
 namespace {
 
-// Whether obj (not following indirect references) holds a reference to num.
-// Each value is looked at once: number arrays (widths, boxes) are most of
-// what is searched.
-bool refersTo(fz_context *ctx, pdf_obj *obj, int num, int depth = 0)
+// Whether the container obj (an array or a dictionary) holds a reference to
+// num, not following references. Each value is looked at once, numbers
+// (widths, boxes, point lists: most of what is searched) with the fewest
+// questions; containers nested deeper than 64 are not searched.
+bool holdsReferenceTo(fz_context *ctx, pdf_obj *obj, bool array, int num, int depth)
 {
-    if (!obj || depth > 64)
-        return false;
-    if (pdf_is_indirect(ctx, obj))
-        return pdf_to_num(ctx, obj) == num;
-    const bool array = pdf_is_array(ctx, obj);
-    if (!array && !pdf_is_dict(ctx, obj))
-        return false;
     const int n = array ? pdf_array_len(ctx, obj) : pdf_dict_len(ctx, obj);
     for (int i = 0; i < n; ++i) {
         pdf_obj *value = array ? pdf_array_get(ctx, obj, i) : pdf_dict_get_val(ctx, obj, i);
         if (pdf_is_indirect(ctx, value)) {
             if (pdf_to_num(ctx, value) == num)
                 return true;
-        } else if (!pdf_is_number(ctx, value) && refersTo(ctx, value, num, depth + 1)) {
-            return true;
+        } else if (!pdf_is_number(ctx, value) && depth < 64) {
+            if (pdf_is_array(ctx, value)) {
+                if (holdsReferenceTo(ctx, value, true, num, depth + 1))
+                    return true;
+            } else if (pdf_is_dict(ctx, value) && holdsReferenceTo(ctx, value, false, num, depth + 1)) {
+                return true;
+            }
         }
     }
     return false;
+}
+
+bool refersTo(fz_context *ctx, pdf_obj *obj, int num)
+{
+    if (!obj)
+        return false;
+    if (pdf_is_indirect(ctx, obj))
+        return pdf_to_num(ctx, obj) == num;
+    const bool array = pdf_is_array(ctx, obj);
+    return (array || pdf_is_dict(ctx, obj)) && holdsReferenceTo(ctx, obj, array, num, 0);
 }
 
 bool inUse(fz_context *ctx, DocHandle &doc, int num)
