@@ -129,7 +129,12 @@ double timePanel(MVThumbnailViewController &panel, int workers, double *renderSe
                 "(opening copies %.3f s)\n",
                 workers, reload, dispatched, elapsed, mainBusy, (long long)t.renders, (long long)t.fromCopies,
                 t.lockWaitSeconds, t.recordSeconds, t.drawSeconds, t.copyOpenSeconds);
-    *renderSeconds = queue.counters().renderSeconds;
+    const MVPageRenderQueue::Counters counters = queue.counters();
+    *renderSeconds = counters.renderSeconds;
+    // Processor time tells contention from a busy machine: time slices
+    // lost to other processes stretch the renders, not their processor time.
+    std::printf("  renders %.3f s summed, of which processor time %.3f s\n", counters.renderSeconds,
+                counters.renderCpuSeconds);
     if (!view->thumbnailCells().isEmpty()) {
         const QImage first = view->thumbnailCells().first()->pageImage();
         std::printf("  pictures of %dx%d pixels\n", first.width(), first.height());
