@@ -755,8 +755,7 @@ FileBytes::~FileBytes()
     std::free(m_data);
 }
 
-std::shared_ptr<const FileBytes> EngineDocument::unchangedBytes(fz_context *ctx,
-                                                                                 std::string *password)
+std::shared_ptr<const FileBytes> EngineDocument::unchangedBytes(fz_context *ctx, std::string *password)
 {
     if (!m_pdf || !m_stream)
         return nullptr;
