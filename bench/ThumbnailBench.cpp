@@ -129,7 +129,12 @@ double timePanel(MVThumbnailViewController &panel, int workers, double *renderSe
                 "(opening copies %.3f s)\n",
                 workers, reload, dispatched, elapsed, mainBusy, (long long)t.renders, (long long)t.fromCopies,
                 t.lockWaitSeconds, t.recordSeconds, t.drawSeconds, t.copyOpenSeconds);
-    *renderSeconds = queue.counters().renderSeconds;
+    const MVPageRenderQueue::Counters counters = queue.counters();
+    *renderSeconds = counters.renderSeconds;
+    // Processor time tells contention from a busy machine: time slices
+    // lost to other processes stretch the renders, not their processor time.
+    std::printf("  renders %.3f s summed, of which processor time %.3f s\n", counters.renderSeconds,
+                counters.renderCpuSeconds);
     if (!view->thumbnailCells().isEmpty()) {
         const QImage first = view->thumbnailCells().first()->pageImage();
         std::printf("  pictures of %dx%d pixels\n", first.width(), first.height());
@@ -181,15 +186,31 @@ double renderMuPdf(const QString &path, int first = 0, int step = 1)
     return elapsed;
 }
 
-// The same on `threads` threads at once: what the machine gives now.
-double renderMuPdfThreads(const QString &path, int threads)
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The same on `threads` threads at once: what the machine gives now, with
+// the processor time the threads took.
+double renderMuPdfThreads(const QString &path, int threads, double *cpuSeconds)
 {
     const auto start = Clock::now();
     std::vector<std::thread> running;
+    std::vector<double> cpu(size_t(threads), 0);
     for (int t = 0; t < threads; ++t)
-        running.emplace_back([&path, t, threads] { renderMuPdf(path, t, threads); });
+        running.emplace_back([&path, &cpu, t, threads] {
+            const double from = threadCpuSeconds();
+            renderMuPdf(path, t, threads);
+            cpu[size_t(t)] = threadCpuSeconds() - from;
+        });
     for (std::thread &t : running)
         t.join();
+    *cpuSeconds = 0;
+    for (double c : cpu)
+        *cpuSeconds += c;
     return seconds(start);
 }
 
@@ -238,8 +259,14 @@ int main(int argc, char **argv)
             all = b;
             allRender = render;
         }
-        alone = std::min(alone, renderMuPdf(path));
-        aloneAll = std::min(aloneAll, renderMuPdfThreads(path, cores));
+        double cpu = threadCpuSeconds();
+        const double a1 = renderMuPdf(path);
+        cpu = threadCpuSeconds() - cpu;
+        std::printf("  MuPDF alone, 1 thread: %.3f s, processor time %.3f s\n", a1, cpu);
+        alone = std::min(alone, a1);
+        const double aN = renderMuPdfThreads(path, cores, &cpu);
+        std::printf("  MuPDF alone, %d threads: %.3f s, processor time %.3f s summed\n", cores, aN, cpu);
+        aloneAll = std::min(aloneAll, aN);
     }
     // The same once the document has changed: every page then goes the
     // shared road, as every render did before the copies.

@@ -15,7 +15,13 @@
 #include <limits>
 #include <utility>
 
+#include <map>
+#include <mutex>
+#include <vector>
+
 #include <sys/mman.h>
+#include <time.h>
+#include <unistd.h>
 
 struct MVPageRenderQueue::Job {
     quint64 id = 0;
@@ -28,51 +34,195 @@ struct MVPageRenderQueue::Job {
 
 namespace {
 
-// Page images in mappings of their own, at most this many at once: each is
-// one of the process's limited mappings.
-constexpr int kMaxMappedImages = 4096;
-std::atomic<int> g_mappedImages{0};
-
-// A page image whose memory is made present in one call. Fresh memory
-// otherwise costs a fault per 4 KB page on first touch (some 26 us each on
-// the virtual machines measured: a fifth of a thumbnail's render), and
-// images kept by their views would sit in the worker's heap, whose scratch
+// Page image buffers: mappings of their own, made present in one call, and
+// kept when their image goes for the next image of about the same size.
+// Fresh memory costs a fault per 4 KB page on first touch (some 26 us each
+// on the virtual machines measured: a fifth of a thumbnail's render), and
+// every unmapping interrupts each core the process runs on to flush its
+// address cache: a reload that unmapped a thousand thumbnails held the main
+// thread for most of a second and stalled every worker meanwhile. Images
+// held by views would otherwise sit in the worker's heap, whose scratch
 // memory then keeps landing on fresh pages as well.
-QImage newPageImage(const QSize &size)
-{
-#ifdef MAP_POPULATE
-    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
-    const bool fits = size.width() > 0 && size.height() > 0 && bytesPerLine <= std::numeric_limits<int>::max() / 4;
-    if (fits && g_mappedImages.fetch_add(1) < kMaxMappedImages) {
-        const size_t bytes = size_t(bytesPerLine) * size_t(size.height());
-        void *data = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (data != MAP_FAILED) {
-            auto *mapping = new std::pair<void *, size_t>(data, bytes);
-            QImage image(
-                static_cast<uchar *>(data), size.width(), size.height(), bytesPerLine,
-                QImage::Format_ARGB32_Premultiplied,
-                [](void *info) {
-                    auto *m = static_cast<std::pair<void *, size_t> *>(info);
-                    munmap(m->first, m->second);
-                    delete m;
-                    --g_mappedImages;
-                },
-                mapping);
-            if (!image.isNull())
-                return image;
-            // Qt refused the buffer and never calls the cleanup.
-            munmap(data, bytes);
-            delete mapping;
-        }
-        --g_mappedImages;
-    } else if (fits) {
-        --g_mappedImages;
+class ImageBufferPool {
+public:
+    static ImageBufferPool &shared()
+    {
+        // Never destroyed: images may outlive every other static.
+        static auto *pool = new ImageBufferPool;
+        return *pool;
     }
+
+    // A buffer of at least `bytes`; null when none can be had.
+    void *take(size_t bytes, size_t *length)
+    {
+        const size_t want = roundToPages(bytes);
+        const auto now = Clock::now();
+        {
+            std::lock_guard lock(m_mutex);
+            releaseStaleLocked(now);
+            // About the same size only: a large buffer is not spent on a
+            // small image.
+            const auto it = m_free.lower_bound(want);
+            if (it != m_free.end() && it->first <= want + want / 4) {
+                *length = it->first;
+                void *data = it->second.data;
+                m_freeBytes -= it->first;
+                m_free.erase(it);
+                return data;
+            }
+            if (m_mapped >= kMaxMappings)
+                return nullptr;
+            ++m_mapped;
+        }
+        void *data = mmap(nullptr, want, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populateFlag(), -1, 0);
+        if (data == MAP_FAILED) {
+            std::lock_guard lock(m_mutex);
+            --m_mapped;
+            return nullptr;
+        }
+        *length = want;
+        return data;
+    }
+
+    void give(void *data, size_t length)
+    {
+        std::vector<std::pair<void *, size_t>> unmap;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto now = Clock::now();
+            m_free.emplace(length, Spare{data, now});
+            m_freeBytes += length;
+            // Beyond the bound the oldest go.
+            while (m_freeBytes > kMaxFreeBytes)
+                unmap.push_back(dropOldestLocked());
+            releaseStaleLocked(now, &unmap);
+        }
+        for (const auto &[mapping, bytes] : unmap)
+            munmap(mapping, bytes);
+    }
+
+    MVPageRenderQueue::ImagePoolState state()
+    {
+        std::lock_guard lock(m_mutex);
+        return {qint64(m_free.size()), qint64(m_freeBytes), m_mapped};
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Spare {
+        void *data;
+        Clock::time_point since;
+    };
+    // Enough for a reload of a thousand thumbnails, or a few screens of
+    // pages on a large display.
+    static constexpr size_t kMaxFreeBytes = size_t(96) << 20;
+    // Spares unused this long are given back to the system.
+    static constexpr std::chrono::seconds kStaleAfter{20};
+    // Each mapping is one of the process's limited ones.
+    static constexpr int kMaxMappings = 8192;
+
+    static int populateFlag()
+    {
+#ifdef MAP_POPULATE
+        return MAP_POPULATE;
+#else
+        return 0;
 #endif
-    return QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
+
+    static size_t roundToPages(size_t bytes)
+    {
+        static const size_t page = size_t(std::max(4096L, sysconf(_SC_PAGESIZE)));
+        return (bytes + page - 1) / page * page;
+    }
+
+    std::pair<void *, size_t> dropOldestLocked()
+    {
+        auto oldest = std::min_element(m_free.begin(), m_free.end(), [](const auto &a, const auto &b) {
+            return a.second.since < b.second.since;
+        });
+        const std::pair<void *, size_t> mapping{oldest->second.data, oldest->first};
+        m_freeBytes -= oldest->first;
+        m_free.erase(oldest);
+        --m_mapped;
+        return mapping;
+    }
+
+    void releaseStaleLocked(Clock::time_point now, std::vector<std::pair<void *, size_t>> *out = nullptr)
+    {
+        // Checked at most once a second: the walk is over every spare.
+        if (now - m_lastSweep < std::chrono::seconds(1))
+            return;
+        m_lastSweep = now;
+        for (auto it = m_free.begin(); it != m_free.end();) {
+            if (now - it->second.since < kStaleAfter) {
+                ++it;
+                continue;
+            }
+            if (out)
+                out->emplace_back(it->second.data, it->first);
+            else
+                munmap(it->second.data, it->first);
+            m_freeBytes -= it->first;
+            --m_mapped;
+            it = m_free.erase(it);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::multimap<size_t, Spare> m_free;
+    size_t m_freeBytes = 0;
+    int m_mapped = 0;
+    Clock::time_point m_lastSweep;
+};
+
+// The calling thread's processor time: what a render cost, whatever else
+// ran on its core meanwhile.
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
+struct PooledBuffer {
+    void *data;
+    size_t length;
+};
+
 } // namespace
+
+QImage MVPageRenderQueue::newPageImage(const QSize &size)
+{
+    const qsizetype bytesPerLine = qsizetype(size.width()) * 4;
+    const bool fits = size.width() > 0 && size.height() > 0 && bytesPerLine <= std::numeric_limits<int>::max() / 4 &&
+                      qint64(bytesPerLine) * size.height() <= std::numeric_limits<int>::max();
+    if (!fits)
+        return QImage();
+    ImageBufferPool &pool = ImageBufferPool::shared();
+    size_t length = 0;
+    void *data = pool.take(size_t(bytesPerLine) * size_t(size.height()), &length);
+    if (!data)
+        return QImage(size, QImage::Format_ARGB32_Premultiplied);
+    auto *buffer = new PooledBuffer{data, length};
+    QImage image(
+        static_cast<uchar *>(data), size.width(), size.height(), bytesPerLine, QImage::Format_ARGB32_Premultiplied,
+        [](void *info) {
+            auto *b = static_cast<PooledBuffer *>(info);
+            ImageBufferPool::shared().give(b->data, b->length);
+            delete b;
+        },
+        buffer);
+    if (image.isNull()) {
+        // Qt refused the buffer and never calls the cleanup.
+        pool.give(data, length);
+        delete buffer;
+        return QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
+    return image;
+}
+
+MVPageRenderQueue::ImagePoolState MVPageRenderQueue::imagePoolState() { return ImageBufferPool::shared().state(); }
 
 MVPageRenderQueue::MVPageRenderQueue(int workers, QObject *parent) : QObject(parent)
 {
@@ -206,9 +356,8 @@ void MVPageRenderQueue::work(std::shared_ptr<GXPDFContentRender> render)
         }
         const Request &r = job->request;
         const auto started = std::chrono::steady_clock::now();
-        QImage image = takeSpare(r.pixelSize);
-        if (image.isNull())
-            image = newPageImage(r.pixelSize);
+        const double cpuStarted = threadCpuSeconds();
+        QImage image = newPageImage(r.pixelSize);
         long status = nsVellum::IPDFRender::StatusFailed;
         if (!image.isNull())
             status = render->renderEnginePageContentKindMatrixIntoImageRenderPause(r.page.get(), r.contentKind,
@@ -218,6 +367,7 @@ void MVPageRenderQueue::work(std::shared_ptr<GXPDFContentRender> render)
             std::lock_guard lock(m_mutex);
             m_counters.renderSeconds +=
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            m_counters.renderCpuSeconds += threadCpuSeconds() - cpuStarted;
             m_running.erase(std::find(m_running.begin(), m_running.end(), job));
             if (done)
                 ++m_counters.finished;
@@ -262,38 +412,6 @@ void MVPageRenderQueue::deliver(const std::shared_ptr<Job> &job, const QImage &i
             m_deliveredHook(view);
     if (m_requesterHook)
         m_requesterHook(job->requester);
-}
-
-namespace {
-// Two cover a scroll: a page leaving sight gives its buffer to one coming in.
-constexpr size_t kSpareImages = 2;
-} // namespace
-
-void MVPageRenderQueue::recycle(QImage image)
-{
-    // Only a buffer nobody else reads (a copy may still be painting).
-    if (image.isNull() || !image.isDetached() || image.format() != QImage::Format_ARGB32_Premultiplied)
-        return;
-    std::lock_guard lock(m_mutex);
-    if (m_stopping)
-        return;
-    if (m_spare.size() >= kSpareImages)
-        m_spare.erase(m_spare.begin());
-    m_spare.push_back(std::move(image));
-}
-
-QImage MVPageRenderQueue::takeSpare(const QSize &size)
-{
-    // Fresh memory is paid for page by page on first touch: for a full
-    // page at twice its size that costs a third of a render.
-    std::lock_guard lock(m_mutex);
-    const auto it =
-        std::find_if(m_spare.begin(), m_spare.end(), [&](const QImage &image) { return image.size() == size; });
-    if (it == m_spare.end())
-        return QImage();
-    QImage image = std::move(*it);
-    m_spare.erase(it);
-    return image;
 }
 
 void MVPageRenderQueue::imageBytesChanged(qint64 before, qint64 after)

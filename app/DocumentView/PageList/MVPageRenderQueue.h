@@ -49,6 +49,7 @@ public:
         qint64 queued = 0, started = 0, finished = 0, stopped = 0, cancelled = 0, delivered = 0, dropped = 0,
                failed = 0;
         double renderSeconds = 0; // summed over the workers
+        double renderCpuSeconds = 0; // their processor time
     };
 
     explicit MVPageRenderQueue(int workers = 0, QObject *parent = nullptr);
@@ -70,9 +71,17 @@ public:
 
     // Bytes of the page images held by the views of this queue.
     void imageBytesChanged(qint64 before, qint64 after);
-    // A page image a view let go of: kept (a few at most) for the next
-    // render of the same size, whose buffer then needs no fresh memory.
-    void recycle(QImage image);
+    // A page image a view let go of: its buffer goes back to the pool of
+    // page image buffers once its last copy goes.
+    void recycle(QImage image) { image = QImage(); }
+    // A premultiplied ARGB image whose buffer comes from that pool (reused
+    // for an image of about the same size, so it needs no fresh memory).
+    static QImage newPageImage(const QSize &size);
+    struct ImagePoolState {
+        qint64 spares = 0, spareBytes = 0;
+        int mappings = 0; // spares and buffers in use
+    };
+    static ImagePoolState imagePoolState();
     qint64 bytesHeld() const { return m_bytesHeld; }
     qint64 peakBytesHeld() const { return m_peakBytes; }
     qint64 budget() const { return m_budget; }
@@ -98,7 +107,6 @@ private:
     void work(std::shared_ptr<GXPDFContentRender> render);
     void deliver(const std::shared_ptr<Job> &job, const QImage &image);
     std::shared_ptr<Job> takeNextLocked();
-    QImage takeSpare(const QSize &size);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -117,5 +125,4 @@ private:
     qint64 m_budget = kMVPageImageBudget;
     std::function<void(MVPageView *)> m_deliveredHook;
     std::function<void(MVPageRenderRequester *)> m_requesterHook;
-    std::vector<QImage> m_spare; // under m_mutex
 };

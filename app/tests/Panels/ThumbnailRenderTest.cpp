@@ -127,3 +127,56 @@ TEST(ThumbnailRenderTest, EncryptedDocumentsAreDrawnFromCopiesToo)
         EXPECT_EQ(rendersFromCopies(), copies + 2);
     }
 }
+
+TEST(ThumbnailRenderTest, PageImageBuffersGoBackOnlyOnceNothingHoldsThem)
+{
+    // A size no other test draws at, so that no spare of it is left over.
+    const QSize size(331, 173);
+    struct Case {
+        const char *what;
+        QSize next;
+        bool keepCopy;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"same size", size, false, true},
+        {"a little smaller", QSize(331, 160), false, true},
+        {"much smaller", QSize(100, 60), false, false},
+        {"a copy still held", size, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage first = MVPageRenderQueue::newPageImage(size);
+        ASSERT_EQ(first.size(), size);
+        ASSERT_EQ(first.format(), QImage::Format_ARGB32_Premultiplied);
+        first.fill(Qt::red);
+        const uchar *bits = first.constBits();
+        QImage copy = c.keepCopy ? first : QImage();
+        first = QImage();
+        QImage next = MVPageRenderQueue::newPageImage(c.next);
+        ASSERT_EQ(next.size(), c.next);
+        EXPECT_EQ(next.constBits() == bits, c.reused);
+        // The whole image is writable, and a held copy is untouched.
+        next.fill(Qt::blue);
+        if (c.keepCopy) {
+            EXPECT_EQ(copy.pixel(copy.width() - 1, copy.height() - 1), QColor(Qt::red).rgb());
+        }
+    }
+}
+
+TEST(ThumbnailRenderTest, ReloadingThePanelMapsNoFreshMemory)
+{
+    // The pictures a reload lets go of are the buffers of the next ones:
+    // nothing is unmapped on the main thread, nothing faulted in anew.
+    thumbtest::Panel p(thumbtest::numberedPdf(12), QSize(250, 2000));
+    ASSERT_TRUE(p.settle());
+    ASSERT_GE(p.withImages().size(), 8);
+    const int mapped = MVPageRenderQueue::imagePoolState().mappings;
+    for (int round = 0; round < 3; ++round) {
+        p.panel->reloadView();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(p.settle());
+        ASSERT_GE(p.withImages().size(), 8);
+    }
+    EXPECT_LE(MVPageRenderQueue::imagePoolState().mappings, mapped);
+}

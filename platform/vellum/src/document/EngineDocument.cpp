@@ -15,8 +15,11 @@
 #include "resources/SaveFonts.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
 
 namespace nsVellum::engine {
 
@@ -790,8 +793,33 @@ pdf_page *EngineDocument::loadPage(fz_context *ctx, int index) { return loadPdfP
 
 namespace nsVellum::engine {
 
-std::shared_ptr<const std::vector<unsigned char>> EngineDocument::unchangedBytes(fz_context *ctx,
-                                                                                 std::string *password)
+FileBytes::FileBytes(size_t size) : m_size(size)
+{
+    if (size == 0)
+        return;
+#ifdef MAP_POPULATE
+    void *data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (data != MAP_FAILED) {
+        m_data = static_cast<unsigned char *>(data);
+        m_mapped = true;
+        return;
+    }
+#endif
+    m_data = static_cast<unsigned char *>(std::malloc(size));
+}
+
+FileBytes::~FileBytes()
+{
+#ifdef MAP_POPULATE
+    if (m_mapped) {
+        munmap(m_data, m_size);
+        return;
+    }
+#endif
+    std::free(m_data);
+}
+
+std::shared_ptr<const FileBytes> EngineDocument::unchangedBytes(fz_context *ctx, std::string *password)
 {
     if (!m_pdf || !m_stream)
         return nullptr;
@@ -816,7 +844,9 @@ std::shared_ptr<const std::vector<unsigned char>> EngineDocument::unchangedBytes
     const int64_t length = m_stream->GetLength();
     if (length <= 0 || length > kLargestCopied || m_stream->Seek(0, IPDFStream::SeekBegin) != 0)
         return nullptr;
-    auto bytes = std::make_shared<std::vector<unsigned char>>(size_t(length));
+    auto bytes = std::make_shared<FileBytes>(size_t(length));
+    if (!bytes->valid())
+        return nullptr;
     size_t done = 0;
     while (done < bytes->size()) {
         const size_t n = m_stream->Read(bytes->data() + done, bytes->size() - done);

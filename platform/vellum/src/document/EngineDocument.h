@@ -32,6 +32,25 @@ class IPDFDocPage;
 
 namespace nsVellum::engine {
 
+// A file's bytes in a mapping of their own, made present in one call:
+// fresh memory otherwise faults in page by page, which cost more than the
+// read on the virtual machines measured.
+class FileBytes {
+public:
+    explicit FileBytes(size_t size);
+    ~FileBytes();
+    FileBytes(const FileBytes &) = delete;
+    FileBytes &operator=(const FileBytes &) = delete;
+    bool valid() const { return m_data != nullptr; }
+    unsigned char *data() const { return m_data; }
+    size_t size() const { return m_size; }
+
+private:
+    unsigned char *m_data = nullptr;
+    size_t m_size = 0;
+    bool m_mapped = false;
+};
+
 class EngineDocument final : public CPdfUnknown<IPDFDocument> {
 public:
     // A new empty document object, nothing open (one reference for the caller).
@@ -106,7 +125,7 @@ public:
     // An encrypted document answers only with `password`, which receives
     // the password it was opened with, for the copy to authenticate with;
     // it is held in memory only.
-    std::shared_ptr<const std::vector<unsigned char>> unchangedBytes(fz_context *ctx, std::string *password = nullptr);
+    std::shared_ptr<const FileBytes> unchangedBytes(fz_context *ctx, std::string *password = nullptr);
 
     void setPendingSecurity(const PendingSecurity &security) { m_pendingSecurity = security; }
     const PendingSecurity &pendingSecurity() const { return m_pendingSecurity; }
@@ -131,7 +150,7 @@ private:
     std::shared_ptr<void> m_contentStore;
     std::shared_ptr<void> m_decorations;
     PageMap m_pageMap;
-    std::shared_ptr<const std::vector<unsigned char>> m_openedBytes;
+    std::shared_ptr<const FileBytes> m_openedBytes;
     uint64_t m_openedBytesGeneration = 0;
 };
 

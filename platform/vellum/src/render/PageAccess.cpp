@@ -50,7 +50,7 @@ struct WorkerDocument {
     pdf_document *doc = nullptr;
     const EngineDocument *owner = nullptr;
     uint64_t generation = 0;
-    std::shared_ptr<const std::vector<unsigned char>> bytes;
+    std::shared_ptr<const FileBytes> bytes;
 
     ~WorkerDocument() { drop(); }
     void drop()
@@ -65,9 +65,9 @@ struct WorkerDocument {
         bytes.reset();
     }
     // The bytes a copy could not be made from: not tried again on every page.
-    std::weak_ptr<const std::vector<unsigned char>> refused;
+    std::weak_ptr<const FileBytes> refused;
 
-    bool open(const EngineDocument *document, uint64_t gen, std::shared_ptr<const std::vector<unsigned char>> data,
+    bool open(const EngineDocument *document, uint64_t gen, std::shared_ptr<const FileBytes> data,
               const std::string &password)
     {
         drop();
@@ -175,7 +175,7 @@ fz_colorspace *sameColorspace(fz_context *from, fz_context *to, fz_colorspace *s
 // target's pixels; false when this road is not open (the caller then draws
 // through the shared document).
 bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, uint64_t generation,
-                          std::shared_ptr<const std::vector<unsigned char>> bytes, const std::string &password,
+                          std::shared_ptr<const FileBytes> bytes, const std::string &password,
                           const DrawParams &params, fz_pixmap *target, IPDFRenderPause *pause, DrawResult *result)
 {
     WorkerDocument &w = t_worker;
@@ -255,7 +255,7 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
     if (worker && engine->isCurrent()) {
         EngineDocument *document = engine->document();
         std::string password;
-        std::shared_ptr<const std::vector<unsigned char>> bytes = document->unchangedBytes(ctx, &password);
+        std::shared_ptr<const FileBytes> bytes = document->unchangedBytes(ctx, &password);
         const int index = bytes ? pageIndex(ctx, engine) : -1;
         const uint64_t generation = document->generation();
         if (bytes && index >= 0) {
