@@ -6,8 +6,10 @@
 #include "GXPDFFactory.h"
 #include "GXPDFRenderPause.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -96,6 +98,7 @@ public:
             while (m_freeBytes > kMaxFreeBytes)
                 unmap.push_back(dropOldestLocked());
             releaseStaleLocked(now, &unmap);
+            scheduleSweepLocked();
         }
         for (const auto &[mapping, bytes] : unmap)
             munmap(mapping, bytes);
@@ -136,6 +139,38 @@ private:
         return (bytes + page - 1) / page * page;
     }
 
+    // Spares are also given back when nothing asks for images any more
+    // (every document closed), from the main thread's event loop.
+    void scheduleSweepLocked()
+    {
+        if (m_sweepScheduled || m_free.empty())
+            return;
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return;
+        m_sweepScheduled = true;
+        QMetaObject::invokeMethod(
+            app,
+            [app] {
+                QTimer::singleShot(kStaleAfter + std::chrono::seconds(1), app, [] { shared().sweep(); });
+            },
+            Qt::QueuedConnection);
+    }
+
+    void sweep()
+    {
+        std::vector<std::pair<void *, size_t>> unmap;
+        {
+            std::lock_guard lock(m_mutex);
+            m_sweepScheduled = false;
+            m_lastSweep = {};
+            releaseStaleLocked(Clock::now(), &unmap);
+            scheduleSweepLocked();
+        }
+        for (const auto &[mapping, bytes] : unmap)
+            munmap(mapping, bytes);
+    }
+
     std::pair<void *, size_t> dropOldestLocked()
     {
         auto oldest = std::min_element(m_free.begin(), m_free.end(), [](const auto &a, const auto &b) {
@@ -174,6 +209,7 @@ private:
     size_t m_freeBytes = 0;
     int m_mapped = 0;
     Clock::time_point m_lastSweep;
+    bool m_sweepScheduled = false;
 };
 
 // The calling thread's processor time: what a render cost, whatever else
