@@ -169,6 +169,35 @@ void MVPageListView::setPageSizeAtIndex(qint64 index, const QSizeF &size)
         slot.view->resize(size.toSize());
 }
 
+bool MVPageListView::settlePageSizes(qint64 first, const QList<QSizeF> &sizes)
+{
+    const qint64 begin = std::max<qint64>(first, 0);
+    const qint64 end = std::min<qint64>(first + sizes.size(), m_slots.size());
+    qint64 changed = begin;
+    while (changed < end && m_slots[changed].size == sizes[changed - first])
+        ++changed;
+    if (changed == end)
+        return false;
+    // The focus page (the one in sight, or the one jumped to) keeps its
+    // place in the view.
+    const qint64 focus = std::clamp<qint64>(m_focusIndex, 0, m_slots.size() - 1);
+    const double into = documentVisibleRect().top() - m_slots[focus].frame.top();
+    const int x = horizontalScrollBar()->value();
+    for (qint64 i = changed; i < end; ++i) {
+        if (m_slots[i].size == sizes[i - first])
+            continue;
+        // An image drawn for the estimated frame is drawn again.
+        if (MVPageView *view = m_slots[i].view)
+            view->setPageImage(QImage());
+        setPageSizeAtIndex(i, sizes[i - first]);
+    }
+    m_isJumpOperation = true;
+    placeArrangement(int(m_layoutMode), focus);
+    scrollToPoint(QPointF(x, m_slots[focus].frame.top() + into));
+    m_isJumpOperation = false;
+    return true;
+}
+
 QRectF MVPageListView::pageFrameAtIndex(qint64 index) const
 {
     return index >= 0 && index < m_slots.size() ? m_slots[index].frame : QRectF();
