@@ -53,12 +53,12 @@ void MVPageListView::insertPageViewsPos(const QList<MVPageView *> &views, qint64
 void MVPageListView::insertPagesPos(const QList<QSizeF> &sizes, qint64 pos)
 {
     const qint64 at = pos == kNotFound ? m_slots.size() : std::clamp<qint64>(pos, 0, m_slots.size());
-    QList<PageSlot> added;
-    added.reserve(sizes.size());
-    for (const QSizeF &size : sizes)
-        added.append(PageSlot{size, QRectF(QPointF(), size), nullptr});
-    m_slots.insert(at, added.size(), PageSlot());
-    std::copy(added.begin(), added.end(), m_slots.begin() + at);
+    // A whole document's pages take what they need, not the next power of two.
+    if (m_slots.isEmpty())
+        m_slots.reserve(sizes.size());
+    m_slots.insert(at, sizes.size(), PageSlot());
+    for (qsizetype k = 0; k < sizes.size(); ++k)
+        m_slots[at + k] = PageSlot{sizes[k], QRectF(QPointF(), sizes[k]), nullptr};
 }
 
 void MVPageListView::adoptView(qint64 index, MVPageView *view) const

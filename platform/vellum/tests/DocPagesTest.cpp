@@ -409,6 +409,42 @@ TEST_F(DocPages, ShapesInOneCallAnswerAsTheHandles)
     EXPECT_EQ(0, m_pages->GetPageShapes(0, 1, nullptr));
 }
 
+// Reading every page's shape lets go of page dictionaries parsed only for
+// it; pages changed before or after, and handles made before, keep what
+// they hold, through a save.
+TEST_F(DocPages, ShapesReadBeforeAndAfterEditsKeepTheEdits)
+{
+    auto early = page(3);
+    ASSERT_TRUE(page(1)->SetRotation(90));
+    PDFPageShape shapes[5];
+    ASSERT_EQ(5, m_pages->GetPageShapes(0, 5, shapes));
+    ASSERT_TRUE(page(2)->SetMediaBox({0, 0, 300, 400}));
+    ASSERT_TRUE(early->SetRotation(180));
+    const auto check = [&](IPDFDocPages *pages, const char *step) {
+        SCOPED_TRACE(step);
+        PDFPageShape read[5];
+        ASSERT_EQ(5, pages->GetPageShapes(0, 5, read));
+        const int rotations[] = {0, 90, 0, 180, 0};
+        const float widths[] = {612, 612, 300, 612, 612};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(rotations[i], read[i].rotation) << i;
+            EXPECT_EQ(widths[i], read[i].mediaBox.right - read[i].mediaBox.left) << i;
+        }
+    };
+    check(m_pages.get(), "read again");
+    EXPECT_EQ(180, early->GetRotation());
+    EXPECT_EQ(3, m_pages->IndexOfPage(early.get()));
+
+    const QString out = m_dir.filePath("shapes-edited.pdf");
+    ASSERT_TRUE(saveFile(m_doc.get(), out));
+    Ref<IPDFDocument> saved;
+    ASSERT_EQ(IPDFDocument::Opened, openFile(out, "", &saved));
+    auto savedPages = Ref<IPDFDocPages>::adopt(saved->GetDocPages());
+    ASSERT_TRUE(savedPages);
+    check(savedPages.get(), "saved");
+    EXPECT_EQ((QStringList{"Page 1", "Page 2", "Page 3", "Page 4", "Page 5"}), allPageTexts(out, 5));
+}
+
 TEST_F(DocPages, DisplayMatrixPutsTheCropBoxOnTheDisplayRectangle)
 {
     auto p = page(0);

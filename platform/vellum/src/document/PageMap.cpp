@@ -14,6 +14,14 @@ pdf_obj *pageTreeRoot(fz_context *ctx, pdf_document *doc)
 
 } // namespace
 
+bool isUnparsedObject(fz_context *ctx, pdf_document *doc, int num)
+{
+    if (num <= 0 || num >= pdf_xref_len(ctx, doc))
+        return false;
+    const pdf_xref_entry *entry = pdf_get_xref_entry(ctx, doc, num);
+    return entry && !entry->obj;
+}
+
 bool PageMap::begin(fz_context *ctx, pdf_document *doc)
 {
     if (m_state != State::Stale && m_doc == doc && m_repairs == doc->repair_attempted)
@@ -34,6 +42,7 @@ bool PageMap::begin(fz_context *ctx, pdf_document *doc)
         return false;
     // Reserved now: the walk itself never allocates inside MuPDF's try.
     m_objects.reserve(size_t(m_claimed));
+    m_indexes.assign(size_t(pdf_xref_len(ctx, doc)), -1);
     m_stack.reserve(kMaxDepth + 2);
     Node node;
     node.num = pdf_to_num(ctx, root);
@@ -56,6 +65,7 @@ bool PageMap::step(fz_context *ctx)
         return counted;
     }
     pdf_obj *kid = pdf_array_get(ctx, pdf_dict_get(ctx, top.resolved, PDF_NAME(Kids)), top.next++);
+    const bool unparsed = pdf_is_indirect(ctx, kid) && isUnparsedObject(ctx, m_doc, pdf_to_num(ctx, kid));
     pdf_obj *type = pdf_dict_get(ctx, kid, PDF_NAME(Type));
     if (pdf_name_eq(ctx, type, PDF_NAME(Pages))) {
         pdf_obj *kids = pdf_dict_get(ctx, kid, PDF_NAME(Kids));
@@ -76,6 +86,8 @@ bool PageMap::step(fz_context *ctx)
     }
     if (!pdf_name_eq(ctx, type, PDF_NAME(Page)))
         return false;
+    if (unparsed)
+        m_freshlyParsed = pdf_to_num(ctx, kid);
     // Every node around the page must count it, or MuPDF would skip it.
     for (const Node &open : m_stack)
         if (m_objects.size() - open.first >= size_t(open.count))
@@ -114,13 +126,22 @@ void PageMap::walk(fz_context *ctx, int index)
     }
     if (m_stack.empty())
         m_state = State::Usable;
-    for (size_t i = before; i < m_objects.size(); ++i)
-        if (m_objects[i] > 0)
-            m_indexes.emplace(m_objects[i], int(i)); // keeps the first of a repeated page
+    indexFrom(before);
+}
+
+void PageMap::indexFrom(size_t first)
+{
+    for (size_t i = first; i < m_objects.size(); ++i) {
+        const int num = m_objects[i];
+        // Keeps the first of a repeated page.
+        if (num > 0 && size_t(num) < m_indexes.size() && m_indexes[size_t(num)] < 0)
+            m_indexes[size_t(num)] = int(i);
+    }
 }
 
 bool PageMap::reach(fz_context *ctx, pdf_document *doc, int index)
 {
+    m_freshlyParsed = 0;
     if (index < 0 || !begin(ctx, doc))
         return false;
     if (m_state == State::Walking && size_t(index) >= m_objects.size())
@@ -134,13 +155,13 @@ int PageMap::find(fz_context *ctx, pdf_document *doc, int objectNumber)
         return -2;
     // The pages known so far come first: a page found among them is found
     // at its first index without reading the rest of the tree.
-    auto it = m_indexes.find(objectNumber);
-    if (it == m_indexes.end() && m_state == State::Walking) {
+    const auto known = [&] {
+        return objectNumber > 0 && size_t(objectNumber) < m_indexes.size() ? m_indexes[size_t(objectNumber)] : -1;
+    };
+    if (known() < 0 && m_state == State::Walking)
         walk(ctx, INT_MAX);
-        it = m_indexes.find(objectNumber);
-    }
-    if (it != m_indexes.end())
-        return it->second;
+    if (known() >= 0)
+        return known();
     return m_state == State::Usable ? -1 : -2;
 }
 

@@ -15,10 +15,13 @@
 #include <mupdf/pdf.h>
 
 #include <cstddef>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace nsVellum::engine {
+
+// Whether object `num` is not read from the file yet (or was let go).
+bool isUnparsedObject(fz_context *ctx, pdf_document *doc, int num);
 
 class PageMap {
 public:
@@ -34,6 +37,9 @@ public:
     // The first index of the page object: -1 when it is no page, -2 when
     // the map cannot tell (MuPDF's walk must). May throw.
     int find(fz_context *ctx, pdf_document *doc, int objectNumber);
+    // The page object the last reach() read from the file (no one had it
+    // parsed before), else 0; cleared by asking.
+    int takeFreshlyParsed() { return std::exchange(m_freshlyParsed, 0); }
 
 private:
     enum class State { Stale, Walking, Usable, Unusable };
@@ -53,14 +59,18 @@ private:
     // Walks until page `index` is known or the tree is done.
     void walk(fz_context *ctx, int index);
     bool step(fz_context *ctx);
+    // Records the index of each page read from `first` on.
+    void indexFrom(size_t first);
 
     State m_state = State::Stale;
     pdf_document *m_doc = nullptr;
     int m_repairs = 0;
     int m_claimed = 0;
+    int m_freshlyParsed = 0;
     std::vector<int> m_objects;
     std::vector<Node> m_stack;
-    std::unordered_map<int, int> m_indexes;
+    // By object number: the first index of the page, -1 for none (yet).
+    std::vector<int> m_indexes;
 };
 
 } // namespace nsVellum::engine
