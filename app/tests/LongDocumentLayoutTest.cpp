@@ -1,7 +1,5 @@
 #include "PageViewFixtures.h"
 
-#include "MVPageLayout.h"
-
 #include "GXPDFPageManager.h"
 
 using namespace pagetest;
@@ -54,37 +52,44 @@ QList<QRectF> listFrames(Shown &shown)
 } // namespace
 
 // A long document shows its first pages before the others' sizes are read.
-// A jump made before then lands on its page and the page stays in place in
-// the view while the sizes arrive; in the end the layout is the one of all
+// A jump made before then lands on its page, which stays in sight while the
+// sizes arrive (in the single column, where no scroller comes or goes, with
+// its top where it was in the view); in the end the layout is the one of all
 // sizes read at once.
-TEST(LongDocumentLayoutTest, PagesReadLaterKeepTheFocusPageInPlaceAndEndInTheFullLayout)
+TEST(LongDocumentLayoutTest, PagesReadLaterKeepTheJumpedToPageInSightAndEndInTheFullLayout)
 {
     const QList<FixturePage> pages = mixedPages();
     const qint64 last = pages.size() - 1;
     const struct {
         qint64 mode;
         qint64 target;
-    } rows[] = {{1, 300}, {1, last}, {3, 301}, {3, last}, {0, last}, {2, 300}, {1, 10}};
+        bool keepsTop;
+    } rows[] = {{1, 300, true}, {1, last, true}, {1, 10, true}, {3, 301, false},
+                {3, last, false}, {0, last, false}, {2, 300, false}};
     for (const auto &r : rows) {
         SCOPED_TRACE(testing::Message() << "mode " << r.mode << " page " << r.target);
         Shown shown(openFixture(pages), r.mode);
         ASSERT_TRUE(shown.doc);
         MVPageListView *list = shown.list();
         ASSERT_EQ(list->countOfPageViews(), pages.size());
+        // The layout's pending resize of the list lands first: posted
+        // events only, no timer, so no size is read yet.
+        QCoreApplication::sendPostedEvents();
         ASSERT_TRUE(shown.controller->hasEstimatedPageSizes());
         shown.controller->jumpToPointedPageView(r.target);
-        const qint64 focus = r.mode >= 2 ? MVPageLayout::leftOfPair(r.target) : r.target;
-        ASSERT_EQ(list->indexOfFocusPageView(), focus);
-        const double into = list->documentVisibleRect().top() - list->pageFrameAtIndex(focus).top();
+        ASSERT_EQ(list->indexOfFocusPageView(), r.target);
+        const double into = list->documentVisibleRect().top() - list->pageFrameAtIndex(r.target).top();
 
         ASSERT_TRUE(sizesRead(shown));
         EXPECT_EQ(listSizes(shown), ownSizes(shown));
-        EXPECT_EQ(list->indexOfFocusPageView(), focus);
-        EXPECT_DOUBLE_EQ(list->documentVisibleRect().top() - list->pageFrameAtIndex(focus).top(), into);
-        EXPECT_TRUE(list->visiblePageViews().contains(list->existingPageViewAtIndex(r.target)));
         MVPageView *view = list->existingPageViewAtIndex(r.target);
         ASSERT_TRUE(view);
+        EXPECT_TRUE(list->visiblePageViews().contains(view));
         EXPECT_EQ(QSizeF(view->size()), ownSizes(shown)[r.target]);
+        if (r.keepsTop) {
+            EXPECT_EQ(list->indexOfFocusPageView(), r.target);
+            EXPECT_DOUBLE_EQ(list->documentVisibleRect().top() - list->pageFrameAtIndex(r.target).top(), into);
+        }
 
         const QList<QRectF> frames = listFrames(shown);
         const QSizeF documentSize = list->documentSize();

@@ -121,7 +121,7 @@ QList<QRectF> GXPDFPageManager::showRects(long first, long count) const
     QList<QRectF> rects;
     const auto &pages = std::as_const(m_pages);
     const qsizetype from = std::clamp<qsizetype>(qsizetype(first), 0, pages.size());
-    const qsizetype to = from + std::clamp<qsizetype>(qsizetype(count), 0, pages.size() - from);
+    const qsizetype to = std::clamp<qsizetype>(qsizetype(first) + qsizetype(std::max(count, 0L)), from, pages.size());
     rects.reserve(to - from);
     std::vector<nsVellum::PDFPageShape> shapes;
     const double scale = pdfDocument() ? pdfDocument()->scale() : 1.0;

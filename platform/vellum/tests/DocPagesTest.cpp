@@ -264,8 +264,9 @@ TEST_F(DocPages, LookupsAnswerAsMuPDFWhicheverPageIsAskedFirst)
         {"first Count too small", 2, 3, "/Type /Pages", kids},
         {"second Count too small", 3, 2, "/Type /Pages", kids},
         {"second Count too large", 3, 4, "/Type /Pages", kids},
+        {"second Count negative", 3, -1, "/Type /Pages", kids},
         {"untyped second subtree", 3, 3, "", kids},
-        {"second subtree holds the root", 3, 3, "/Type /Pages", "/Kids [11 0 R  2 0 R  13 0 R]"},
+        {"second subtree holds the root", 3, 3, "/Type /Pages", "/Kids [11 0 R 2 0 R  13 0 R]"},
     };
     int number = 0;
     for (const Case &c : cases) {
@@ -418,7 +419,7 @@ TEST_F(DocPages, ShapesReadBeforeAndAfterEditsKeepTheEdits)
     ASSERT_TRUE(page(1)->SetRotation(90));
     PDFPageShape shapes[5];
     ASSERT_EQ(5, m_pages->GetPageShapes(0, 5, shapes));
-    ASSERT_TRUE(page(2)->SetMediaBox({0, 0, 300, 400}));
+    ASSERT_TRUE(page(2)->SetMediaBox({0, 300, 0, 400}));
     ASSERT_TRUE(early->SetRotation(180));
     const auto check = [&](IPDFDocPages *pages, const char *step) {
         SCOPED_TRACE(step);

@@ -1,6 +1,7 @@
 #include "PageMap.h"
 
 #include <climits>
+#include <cstdint>
 
 namespace nsVellum::engine {
 namespace {
@@ -90,7 +91,7 @@ bool PageMap::step(fz_context *ctx)
         m_freshlyParsed = pdf_to_num(ctx, kid);
     // Every node around the page must count it, or MuPDF would skip it.
     for (const Node &open : m_stack)
-        if (m_objects.size() - open.first >= size_t(open.count))
+        if (int64_t(m_objects.size() - open.first) >= int64_t(open.count))
             return false;
     m_objects.push_back(pdf_to_num(ctx, kid));
     return true;
