@@ -419,7 +419,7 @@ TEST_F(DocPages, ShapesReadBeforeAndAfterEditsKeepTheEdits)
     ASSERT_TRUE(page(1)->SetRotation(90));
     PDFPageShape shapes[5];
     ASSERT_EQ(5, m_pages->GetPageShapes(0, 5, shapes));
-    ASSERT_TRUE(page(2)->SetMediaBox({0, 300, 0, 400}));
+    ASSERT_TRUE(page(2)->SetMediaBox({0, 300, 0, 792}));
     ASSERT_TRUE(early->SetRotation(180));
     const auto check = [&](IPDFDocPages *pages, const char *step) {
         SCOPED_TRACE(step);
