@@ -1,7 +1,7 @@
 #pragma once
 // Builds and drives the page views of one document: the page list learns
-// every page's size on reload and asks for a page view when a page comes
-// near sight; the controller keeps the list in step with the model (it is a delegate of every page and
+// the first pages' sizes on reload, the others' on later event-loop turns,
+// and asks for a page view when a page comes near sight; the controller keeps the list in step with the model (it is a delegate of every page and
 // of the page manager), redraws of visible pages coalesced, page-view events
 // passed on to its owner with the page index added.
 
