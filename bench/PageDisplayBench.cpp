@@ -157,7 +157,23 @@ int firstPageChild(const QString &path)
     const FirstPage r = showFirstPage(path, dir.filePath(QStringLiteral("private.pdf")), doc, *controller);
     if (r.total < 0)
         return 1;
-    // Everything the open page list holds is counted: measured while shown.
+    // Everything the open page list holds is counted: measured while shown,
+    // in one state for every document: each render asked for has landed
+    // (whether a neighbour's image is in memory yet must not decide the
+    // figure) and every page's size is read.
+    MVPageRenderQueue *queue = controller->renderQueue();
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            if (queue->pendingCount() || queue->runningCount() || controller->hasEstimatedPageSizes())
+                return false;
+            for (MVPageView *page : controller->pageListView()->visiblePageViews())
+                if (queue->hasJob(page))
+                    return false;
+            return true;
+        },
+        60000);
+    if (!settled)
+        return 1;
     std::printf("%.6f %lld %lld %lld %ld\n", r.total, peakResidentBytes(),
                 static_cast<long long>(controller->renderQueue()->peakBytesHeld()),
                 static_cast<long long>(controller->pageListView()->existingPageViews().size()), doc->pageCount());

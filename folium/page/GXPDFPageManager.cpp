@@ -6,6 +6,7 @@
 
 #include <vellum/Ref.h>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -113,14 +114,18 @@ QList<std::shared_ptr<GXPDFPage>> GXPDFPageManager::madePages() const
     return result;
 }
 
-QList<QRectF> GXPDFPageManager::showRects() const
+QList<QRectF> GXPDFPageManager::showRects() const { return showRects(0, long(m_pages.size())); }
+
+QList<QRectF> GXPDFPageManager::showRects(long first, long count) const
 {
     QList<QRectF> rects;
-    rects.reserve(m_pages.size());
+    const auto &pages = std::as_const(m_pages);
+    const qsizetype from = std::clamp<qsizetype>(qsizetype(first), 0, pages.size());
+    const qsizetype to = std::clamp<qsizetype>(qsizetype(first) + qsizetype(std::max(count, 0L)), from, pages.size());
+    rects.reserve(to - from);
     std::vector<nsVellum::PDFPageShape> shapes;
     const double scale = pdfDocument() ? pdfDocument()->scale() : 1.0;
-    const auto &pages = std::as_const(m_pages);
-    for (qsizetype i = 0; i < pages.size(); ++i) {
+    for (qsizetype i = from; i < to; ++i) {
         if (pages[i] || !pdfPagesObject()) {
             rects << (pages[i] ? pages[i]->showRect() : QRectF());
             continue;
@@ -129,7 +134,7 @@ QList<QRectF> GXPDFPageManager::showRects() const
         // that keep the memory for shapes small.
         constexpr qsizetype kChunk = 512;
         qsizetype end = i + 1;
-        while (end < pages.size() && end - i < kChunk && !pages[end])
+        while (end < to && end - i < kChunk && !pages[end])
             ++end;
         shapes.resize(size_t(end - i));
         const int32_t got = pdfPagesObject()->GetPageShapes(int32_t(i), int32_t(end - i), shapes.data());

@@ -43,8 +43,13 @@ public:
     QList<std::shared_ptr<GXPDFPage>> madePages() const;
     // The engine's page count, asked each time.
     long count() const;
+    // The pages of the list (those showRects answers for), asking nothing.
+    long listedCount() const { return long(m_pages.size()); }
     // Each page's show rectangle, in page order, making no page object.
     QList<QRectF> showRects() const;
+    // The same for the pages from `first` on, at most `count` of them: the
+    // pages before are not read.
+    QList<QRectF> showRects(long first, long count) const;
     // A delegate of every page, those made now and those made later.
     void addPageDelegate(GXPDFDelegate *delegate);
     void removePageDelegate(GXPDFDelegate *delegate);

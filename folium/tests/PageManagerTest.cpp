@@ -319,6 +319,15 @@ TEST_F(PageManagerFiles, PagesAreMadeWhenFirstAskedFor)
     EXPECT_EQ(pages->pageAtIndex(1), second);
     EXPECT_EQ(pages->madePages(), QList<std::shared_ptr<GXPDFPage>>{second});
     EXPECT_TRUE(second->delegateHasExist(&late));
+    // A run of pages, made or not, reads as the same part of the whole list;
+    // a run past either end is cut to the list.
+    const QList<QRectF> all = pages->showRects();
+    const struct {
+        long first, count;
+        qsizetype from, size;
+    } runs[] = {{1, 2, 1, 2}, {2, 9, 2, 2}, {0, 4, 0, 4}, {-3, 2, 0, 0}, {-1, 3, 0, 2}, {4, 1, 4, 0}, {1, -1, 1, 0}};
+    for (const auto &r : runs)
+        EXPECT_EQ(pages->showRects(r.first, r.count), all.mid(r.from, r.size)) << r.first << " " << r.count;
     // Another object for the engine page of one not made finds its place.
     auto elsewhere = open(QStringLiteral("shapes.pdf"));
     GXPDFPageManager fresh(pages->pdfPagesObject(), shaped.get());

@@ -53,12 +53,12 @@ void MVPageListView::insertPageViewsPos(const QList<MVPageView *> &views, qint64
 void MVPageListView::insertPagesPos(const QList<QSizeF> &sizes, qint64 pos)
 {
     const qint64 at = pos == kNotFound ? m_slots.size() : std::clamp<qint64>(pos, 0, m_slots.size());
-    QList<PageSlot> added;
-    added.reserve(sizes.size());
-    for (const QSizeF &size : sizes)
-        added.append(PageSlot{size, QRectF(QPointF(), size), nullptr});
-    m_slots.insert(at, added.size(), PageSlot());
-    std::copy(added.begin(), added.end(), m_slots.begin() + at);
+    // A whole document's pages take what they need, not the next power of two.
+    if (m_slots.isEmpty())
+        m_slots.reserve(sizes.size());
+    m_slots.insert(at, sizes.size(), PageSlot());
+    for (qsizetype k = 0; k < sizes.size(); ++k)
+        m_slots[at + k] = PageSlot{sizes[k], QRectF(QPointF(), sizes[k]), nullptr};
 }
 
 void MVPageListView::adoptView(qint64 index, MVPageView *view) const
@@ -167,6 +167,35 @@ void MVPageListView::setPageSizeAtIndex(qint64 index, const QSizeF &size)
     slot.frame.setSize(size);
     if (slot.view)
         slot.view->resize(size.toSize());
+}
+
+bool MVPageListView::settlePageSizes(qint64 first, const QList<QSizeF> &sizes)
+{
+    const qint64 begin = std::max<qint64>(first, 0);
+    const qint64 end = std::min<qint64>(first + sizes.size(), m_slots.size());
+    qint64 changed = begin;
+    while (changed < end && m_slots[changed].size == sizes[changed - first])
+        ++changed;
+    if (changed == end)
+        return false;
+    // The focus page (the one in sight, or the one jumped to) keeps its
+    // place in the view.
+    const qint64 focus = std::clamp<qint64>(m_focusIndex, 0, m_slots.size() - 1);
+    const double into = documentVisibleRect().top() - m_slots[focus].frame.top();
+    const int x = horizontalScrollBar()->value();
+    for (qint64 i = changed; i < end; ++i) {
+        if (m_slots[i].size == sizes[i - first])
+            continue;
+        // An image drawn for the estimated frame is drawn again.
+        if (MVPageView *view = m_slots[i].view)
+            view->setPageImage(QImage());
+        setPageSizeAtIndex(i, sizes[i - first]);
+    }
+    m_isJumpOperation = true;
+    placeArrangement(int(m_layoutMode), focus);
+    scrollToPoint(QPointF(x, m_slots[focus].frame.top() + into));
+    m_isJumpOperation = false;
+    return true;
 }
 
 QRectF MVPageListView::pageFrameAtIndex(qint64 index) const

@@ -55,6 +55,11 @@ public:
     // A new size for a page (rotation, crop, zoom); its view follows at the
     // next arrangement.
     void setPageSizeAtIndex(qint64 index, const QSizeF &size);
+    // Sizes learnt later for the pages from `first` on (a long document's
+    // pages are first laid out at an estimated size): where one differs,
+    // the list is arranged again with the focus page kept where it is in
+    // the view. Answers whether a size changed.
+    bool settlePageSizes(qint64 first, const QList<QSizeF> &sizes);
     // Where the page was last placed, in container coordinates.
     QRectF pageFrameAtIndex(qint64 index) const;
     QList<MVPageView *> visiblePageViews() const { return m_visibleViews; }

@@ -185,6 +185,11 @@ void MVPageViewController::removeViewsAtIndexes(const QList<qint64> &indexes)
     QList<qint64> sorted = indexes;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    // Pages still at an estimated size stay the last ones of the list.
+    const qint64 boundary = m_estimatedFrom;
+    for (qint64 index : sorted)
+        if (index >= 0 && index < list->countOfPageViews() && index < boundary)
+            --m_estimatedFrom;
     list->removePagesAtIndexes(sorted);
     list->rearrangePageViews();
     // The list recomputes its visible pages as after a scroll.
@@ -221,6 +226,8 @@ void MVPageViewController::pdfPageManagerInsertPagesPositon(GXPDFPageManager *ma
         const qint64 shown = list->countOfPageViews();
         const qint64 at = index < 0 || index > shown ? shown : index;
         list->insertPagesPos({shownSize(page)}, at);
+        if (at < m_estimatedFrom)
+            ++m_estimatedFrom;
     }
     list->rearrangePageViews();
     jumpToPointedPageView(position);

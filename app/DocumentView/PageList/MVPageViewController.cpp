@@ -25,8 +25,12 @@ constexpr int kCoalesceMs = 10;
 }
 
 MVPageViewController::MVPageViewController(QObject *parent)
-    : MVViewController(QString(), parent), m_renderQueue(std::make_unique<MVPageRenderQueue>())
+    : MVViewController(QString(), parent), m_renderQueue(std::make_unique<MVPageRenderQueue>()),
+      m_pageSizeTimer(new QTimer(this))
 {
+    m_pageSizeTimer->setSingleShot(true);
+    m_pageSizeTimer->setInterval(0);
+    connect(m_pageSizeTimer, &QTimer::timeout, this, &MVPageViewController::readMorePageSizes);
 }
 
 MVPageViewController::~MVPageViewController()
@@ -163,6 +167,8 @@ void MVPageViewController::reloadView()
 {
     MVPageListView *list = pageListView();
     m_operationQueue.clear();
+    m_pageSizeTimer->stop();
+    m_estimatedFrom = 0;
     // Registrations of the last build go first: the model must never call
     // a controller it no longer shows.
     withdrawDelegates();
@@ -178,15 +184,48 @@ void MVPageViewController::reloadView()
         manager->addPageDelegate(this);
         m_registeredManager = manager;
         // The decoration managers join here once the document has them.
-        const QList<QRectF> rects = manager->showRects();
+        // Reading a page's size parses its dictionary: a long document shows
+        // its first pages before the rest are read.
+        const qint64 total = manager->listedCount();
+        const QList<QRectF> rects = manager->showRects(0, long(std::min(total, kPagesSizedAtReload)));
         QList<QSizeF> sizes;
-        sizes.reserve(rects.size());
+        sizes.reserve(total);
         for (const QRectF &rect : rects)
             sizes << shownSize(rect);
+        const QSizeF estimate = sizes.isEmpty() ? QSizeF() : sizes.last();
+        m_estimatedFrom = sizes.size();
+        while (sizes.size() < total)
+            sizes << estimate;
         list->insertPagesPos(sizes, 0);
         list->rearrangePageViews();
+        if (hasEstimatedPageSizes())
+            m_pageSizeTimer->start();
     }
     MVViewController::reloadView();
+}
+
+bool MVPageViewController::hasEstimatedPageSizes() const
+{
+    return m_pageListView && m_estimatedFrom < m_pageListView->countOfPageViews();
+}
+
+void MVPageViewController::readMorePageSizes()
+{
+    const auto document = pdfDocument();
+    const auto manager = document ? document->pageManager() : nullptr;
+    if (!manager || !hasEstimatedPageSizes())
+        return;
+    const qint64 from = m_estimatedFrom;
+    const qint64 count = std::min(kPagesSizedPerTurn, m_pageListView->countOfPageViews() - from);
+    const QList<QRectF> rects = manager->showRects(long(from), long(count));
+    QList<QSizeF> sizes;
+    sizes.reserve(rects.size());
+    for (const QRectF &rect : rects)
+        sizes << shownSize(rect);
+    m_estimatedFrom = from + count;
+    m_pageListView->settlePageSizes(from, sizes);
+    if (hasEstimatedPageSizes())
+        m_pageSizeTimer->start();
 }
 
 void MVPageViewController::jumpToPointedPageView(qint64 index)
@@ -254,6 +293,7 @@ void MVPageViewController::resizeToShowRects()
     const QList<QRectF> rects = document && document->pageManager() ? document->pageManager()->showRects() : QList<QRectF>();
     for (qint64 i = 0; i < rects.size() && i < list->countOfPageViews(); ++i)
         list->setPageSizeAtIndex(i, shownSize(rects[i]));
+    m_estimatedFrom = std::max<qint64>(m_estimatedFrom, rects.size());
 }
 
 // Redraws.

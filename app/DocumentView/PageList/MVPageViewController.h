@@ -1,7 +1,7 @@
 #pragma once
 // Builds and drives the page views of one document: the page list learns
-// every page's size on reload and asks for a page view when a page comes
-// near sight; the controller keeps the list in step with the model (it is a delegate of every page and
+// the first pages' sizes on reload, the others' on later event-loop turns,
+// and asks for a page view when a page comes near sight; the controller keeps the list in step with the model (it is a delegate of every page and
 // of the page manager), redraws of visible pages coalesced, page-view events
 // passed on to its owner with the page index added.
 
@@ -24,6 +24,7 @@ class GXPDFPageManager;
 class MVPageListView;
 class MVPageRenderQueue;
 class MVPageView;
+class QTimer;
 
 class MVPageViewController : public MVViewController,
                              public MVPageListViewDelegate,
@@ -64,6 +65,12 @@ public:
     // Every page's size taken again from its show rectangle (after a zoom);
     // the caller re-arranges.
     void resizeToShowRects();
+    // A reload reads the sizes of the first pages only and lays out the
+    // rest at the last size read; the others are read a run per event-loop
+    // turn. True while some pages still have an estimated size.
+    static constexpr qint64 kPagesSizedAtReload = 64;
+    static constexpr qint64 kPagesSizedPerTurn = 256;
+    bool hasEstimatedPageSizes() const;
 
     // Redraws.
     void updatePageViewDisplay(const QList<GXPDFPage *> &pages);
@@ -134,6 +141,7 @@ protected:
     void loadView() override;
 
 private:
+    void readMorePageSizes();
     static QSizeF shownSize(const QRectF &showRect);
     static QSizeF shownSize(const std::shared_ptr<GXPDFPage> &page);
     void removeViewsAtIndexes(const QList<qint64> &indexes);
@@ -153,4 +161,7 @@ private:
     // its order.
     std::weak_ptr<GXPDFPageManager> m_registeredManager;
     std::unique_ptr<MVFinder> m_finder;
+    // Pages from this index on are laid out at an estimated size.
+    qint64 m_estimatedFrom = 0;
+    QTimer *m_pageSizeTimer = nullptr;
 };

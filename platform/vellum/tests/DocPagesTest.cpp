@@ -2,6 +2,10 @@
 
 #include "vellum/Annot.h"
 
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <algorithm>
 #include <cmath>
 
 using namespace doctest;
@@ -108,15 +112,18 @@ TEST_F(DocPages, CopiesAcrossDocumentsAndWithinOne)
 }
 
 // Six pages in two subtrees of three; `firstCount` is the first subtree's
-// Count and `firstType` its Type entry, so the tree can be made to lie.
-QByteArray twoLevelPdf(int firstCount, const QByteArray &firstType)
+// Count and `firstType` its Type entry, so the tree can be made to lie (the
+// second subtree likewise).
+QByteArray twoLevelPdf(int firstCount, const QByteArray &firstType, int secondCount = 3,
+                       const QByteArray &secondType = "/Type /Pages")
 {
     QList<QByteArray> objects;
     objects << "<< /Type /Catalog /Pages 2 0 R >>";
     objects << "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 6 >>";
     objects << "<< " + firstType + " /Parent 2 0 R /Kids [5 0 R 7 0 R 9 0 R] /Count " +
                    QByteArray::number(firstCount) + " >>";
-    objects << "<< /Type /Pages /Parent 2 0 R /Kids [11 0 R 13 0 R 15 0 R] /Count 3 >>";
+    objects << "<< " + secondType + " /Parent 2 0 R /Kids [11 0 R 13 0 R 15 0 R] /Count " +
+                   QByteArray::number(secondCount) + " >>";
     for (int i = 0; i < 6; ++i) {
         objects << "<< /Type /Page /Parent " + QByteArray(i < 3 ? "3" : "4") +
                        " 0 R /MediaBox [0 0 612 792] /Contents " + QByteArray::number(6 + 2 * i) + " 0 R >>";
@@ -209,6 +216,93 @@ TEST_F(DocPages, IndexesFollowTheTreeThroughChanges)
 
         ASSERT_TRUE(saveFile(doc.get(), m_dir.filePath("tree-saved.pdf")));
         agree("saved");
+    }
+}
+
+// MuPDF's own answer for each page index of a file: the page object's
+// number, 0 where its walk fails.
+std::vector<uint64_t> mupdfPageObjects(const QByteArray &bytes)
+{
+    std::vector<uint64_t> numbers;
+    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    fz_stream *stm = nullptr;
+    pdf_document *doc = nullptr;
+    fz_var(stm);
+    fz_var(doc);
+    fz_try(ctx)
+    {
+        stm = fz_open_memory(ctx, reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()));
+        doc = pdf_open_document_with_stream(ctx, stm);
+        numbers.resize(size_t(pdf_count_pages(ctx, doc)));
+    }
+    fz_catch(ctx) numbers.clear();
+    for (size_t i = 0; doc && i < numbers.size(); ++i) {
+        fz_try(ctx) numbers[i] = uint64_t(pdf_to_num(ctx, pdf_lookup_page_obj(ctx, doc, int(i))));
+        fz_catch(ctx) numbers[i] = 0;
+    }
+    pdf_drop_document(ctx, doc);
+    fz_drop_stream(ctx, stm);
+    fz_drop_context(ctx);
+    return numbers;
+}
+
+// The lookups read the tree only as far as the page asked for: whichever
+// page is asked first, and wherever the tree lies after the pages already
+// read, every answer is MuPDF's.
+TEST_F(DocPages, LookupsAnswerAsMuPDFWhicheverPageIsAskedFirst)
+{
+    struct Case {
+        const char *name;
+        int firstCount;
+        int secondCount;
+        QByteArray secondType;
+        QByteArray secondKids;
+    };
+    const QByteArray kids = "/Kids [11 0 R 13 0 R 15 0 R]";
+    const Case cases[] = {
+        {"well formed", 3, 3, "/Type /Pages", kids},
+        {"first Count too small", 2, 3, "/Type /Pages", kids},
+        {"second Count too small", 3, 2, "/Type /Pages", kids},
+        {"second Count too large", 3, 4, "/Type /Pages", kids},
+        {"second Count negative", 3, -1, "/Type /Pages", kids},
+        {"untyped second subtree", 3, 3, "", kids},
+        {"second subtree holds the root", 3, 3, "/Type /Pages", "/Kids [11 0 R 2 0 R  13 0 R]"},
+    };
+    int number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes =
+            twoLevelPdf(c.firstCount, "/Type /Pages", c.secondCount, c.secondType).replace(kids, c.secondKids);
+        ASSERT_EQ(kids.size(), c.secondKids.size()); // the offsets stay right
+        const std::vector<uint64_t> expected = mupdfPageObjects(bytes);
+        ASSERT_EQ(6u, expected.size());
+        const QString path = m_dir.filePath(QString("asked-%1.pdf").arg(++number));
+        ASSERT_TRUE(writeFile(path, bytes));
+        for (const bool lastFirst : {false, true}) {
+            SCOPED_TRACE(lastFirst ? "last page first" : "first page first");
+            Ref<IPDFDocument> doc;
+            ASSERT_EQ(IPDFDocument::Opened, openFile(path, "", &doc));
+            auto pages = Ref<IPDFDocPages>::adopt(doc->GetDocPages());
+            ASSERT_TRUE(pages);
+            ASSERT_EQ(6, pages->GetPageCount());
+            std::vector<Ref<IPDFDocPage>> handles(6);
+            for (int k = 0; k < 6; ++k) {
+                const int i = lastFirst ? 5 - k : k;
+                handles[size_t(i)] = Ref<IPDFDocPage>::adopt(pages->GetPage(i));
+                EXPECT_EQ(expected[size_t(i)], handles[size_t(i)] ? handles[size_t(i)]->GetID() : 0) << "index " << i;
+            }
+            // A save forgets what was read: page to index is then asked
+            // with only the first page read again.
+            ASSERT_TRUE(saveFile(doc.get(), m_dir.filePath("asked-saved.pdf")));
+            ASSERT_TRUE(Ref<IPDFDocPage>::adopt(pages->GetPage(0)));
+            for (int k = 0; k < 6; ++k) {
+                const int i = lastFirst ? 5 - k : k;
+                if (!handles[size_t(i)])
+                    continue;
+                const auto at = std::find(expected.begin(), expected.end(), handles[size_t(i)]->GetID());
+                EXPECT_EQ(int32_t(at - expected.begin()), pages->IndexOfPage(handles[size_t(i)].get())) << "index " << i;
+            }
+        }
     }
 }
 
@@ -314,6 +408,42 @@ TEST_F(DocPages, ShapesInOneCallAnswerAsTheHandles)
     EXPECT_EQ(0, m_pages->GetPageShapes(5, 1, shapes));
     EXPECT_EQ(0, m_pages->GetPageShapes(-1, 1, shapes));
     EXPECT_EQ(0, m_pages->GetPageShapes(0, 1, nullptr));
+}
+
+// Reading every page's shape lets go of page dictionaries parsed only for
+// it; pages changed before or after, and handles made before, keep what
+// they hold, through a save.
+TEST_F(DocPages, ShapesReadBeforeAndAfterEditsKeepTheEdits)
+{
+    auto early = page(3);
+    ASSERT_TRUE(page(1)->SetRotation(90));
+    PDFPageShape shapes[5];
+    ASSERT_EQ(5, m_pages->GetPageShapes(0, 5, shapes));
+    ASSERT_TRUE(page(2)->SetMediaBox({0, 300, 0, 792}));
+    ASSERT_TRUE(early->SetRotation(180));
+    const auto check = [&](IPDFDocPages *pages, const char *step) {
+        SCOPED_TRACE(step);
+        PDFPageShape read[5];
+        ASSERT_EQ(5, pages->GetPageShapes(0, 5, read));
+        const int rotations[] = {0, 90, 0, 180, 0};
+        const float widths[] = {612, 612, 300, 612, 612};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(rotations[i], read[i].rotation) << i;
+            EXPECT_EQ(widths[i], read[i].mediaBox.right - read[i].mediaBox.left) << i;
+        }
+    };
+    check(m_pages.get(), "read again");
+    EXPECT_EQ(180, early->GetRotation());
+    EXPECT_EQ(3, m_pages->IndexOfPage(early.get()));
+
+    const QString out = m_dir.filePath("shapes-edited.pdf");
+    ASSERT_TRUE(saveFile(m_doc.get(), out));
+    Ref<IPDFDocument> saved;
+    ASSERT_EQ(IPDFDocument::Opened, openFile(out, "", &saved));
+    auto savedPages = Ref<IPDFDocPages>::adopt(saved->GetDocPages());
+    ASSERT_TRUE(savedPages);
+    check(savedPages.get(), "saved");
+    EXPECT_EQ((QStringList{"Page 1", "Page 2", "Page 3", "Page 4", "Page 5"}), allPageTexts(out, 5));
 }
 
 TEST_F(DocPages, DisplayMatrixPutsTheCropBoxOnTheDisplayRectangle)

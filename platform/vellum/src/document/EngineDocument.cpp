@@ -768,7 +768,7 @@ int EngineDocument::pageCount(fz_context *ctx) { return countPageTree(ctx, m_pdf
 
 int EngineDocument::pageObjectNumber(fz_context *ctx, int index)
 {
-    if (m_pageMap.ready(ctx, m_pdf) && index >= 0 && index < m_pageMap.count())
+    if (m_pageMap.reach(ctx, m_pdf, index))
         return m_pageMap.objectAt(index);
     pdf_obj *obj = pdf_lookup_page_obj(ctx, m_pdf, index);
     return obj ? pdf_to_num(ctx, obj) : 0;
@@ -778,8 +778,8 @@ int EngineDocument::pageIndexOfObject(fz_context *ctx, int objectNumber)
 {
     if (objectNumber <= 0)
         return -1;
-    if (m_pageMap.ready(ctx, m_pdf))
-        return m_pageMap.indexOf(objectNumber);
+    if (const int found = m_pageMap.find(ctx, m_pdf, objectNumber); found != -2)
+        return found;
     const int count = pageCount(ctx);
     for (int i = 0; i < count; ++i)
         if (pdf_to_num(ctx, pdf_lookup_page_obj(ctx, m_pdf, i)) == objectNumber)

@@ -89,6 +89,9 @@ public:
     // The 0-based index of the page with that object number; -1 when it is
     // not in the page tree. May throw.
     int pageIndexOfObject(fz_context *ctx, int objectNumber);
+    // The page object the last pageObjectNumber() read from the file for
+    // the first time, else 0; cleared by asking.
+    int takeFreshlyParsedPage() { return m_pageMap.takeFreshlyParsed(); }
     // Every change of the page tree (insert, remove, move) calls this, so
     // the two lookups above stay right.
     void pageTreeChanged() { m_pageMap.invalidate(); }

@@ -2,6 +2,7 @@
 
 #include "EngineDocPage.h"
 #include "PageCopy.h"
+#include "document/PageMap.h"
 #include "core/EngineContext.h"
 
 #include <climits>
@@ -63,6 +64,21 @@ int objectNumberAt(fz_context *ctx, EngineDocument *doc, int index)
     return num;
 }
 
+// A page dictionary read from the file only to learn its shape is let go
+// again when no one else holds it: a long document's sizes are all read, and
+// its parsed pages would otherwise stay in memory. Unchanged since it was
+// read (the lock was held), it is read again from the file when needed.
+void releaseParsedPage(fz_context *ctx, pdf_document *doc, int num)
+{
+    if (num <= 0 || num >= pdf_xref_len(ctx, doc))
+        return;
+    pdf_xref_entry *entry = pdf_get_xref_entry(ctx, doc, num);
+    if (entry && entry->obj && !entry->stm_buf && pdf_obj_refs(ctx, entry->obj) == 1) {
+        pdf_drop_obj(ctx, entry->obj);
+        entry->obj = nullptr;
+    }
+}
+
 // The shape of the page at `index`; false when the page tree cannot be read.
 bool shapeAt(fz_context *ctx, EngineDocument *document, int index, PDFPageShape *shape)
 {
@@ -74,10 +90,15 @@ bool shapeAt(fz_context *ctx, EngineDocument *document, int index, PDFPageShape 
     fz_try(ctx)
     {
         const int num = document->pageObjectNumber(ctx, index);
+        // Read for this shape: by the lookup, or by the shape itself below.
+        const bool fresh =
+            num > 0 && (document->takeFreshlyParsedPage() == num || isUnparsedObject(ctx, doc, num));
         ref = num > 0 && num < pdf_xref_len(ctx, doc) ? pdf_new_indirect(ctx, doc, num, 0) : nullptr;
         pdf_obj *page = ref ? pdf_resolve_indirect(ctx, ref) : nullptr;
         // An unreadable page has the empty boxes its handle answers.
         *shape = page ? EngineDocPage::shapeOf(ctx, page) : PDFPageShape();
+        if (fresh)
+            releaseParsedPage(ctx, doc, num);
         ok = true;
     }
     fz_always(ctx) pdf_drop_obj(ctx, ref);
