@@ -15,6 +15,7 @@
 #include "MVPageViewController.h"
 #include "MVViewControllerDelegate.h"
 
+#include "GXPDFAnnotTextLayout.h"
 #include "GXPDFDocument.h"
 #include "GXPDFStream.h"
 
@@ -27,6 +28,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <chrono>
 #include <cmath>
@@ -206,6 +208,10 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program loads the font list at launch, as its window draws text
+    // before any document is shown: a cost of starting, not of a page.
+    QThreadPool::globalInstance()->start([] { GXPDFAnnotTextLayout::prepareFonts(); });
+    QThreadPool::globalInstance()->waitForDone();
     if (argc > 2 && std::strcmp(argv[1], "--first-page") == 0)
         return firstPageChild(QString::fromLocal8Bit(argv[2]));
     const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("pdfjs-tracemonkey.pdf");

@@ -233,65 +233,79 @@ fz_buffer *writeBounded(pdf_document *doc, const pdf_write_options &opts)
     return buf;
 }
 
+// One object the writer would stop on becomes what readers take it for:
+// 1 when it was replaced, 0 when it reads, -1 when reading ran out of memory
+// or was stopped.
+int replaceIfUnreadable(fz_context *ctx, pdf_document *doc, const int num)
+{
+    pdf_obj *obj = nullptr;
+    fz_buffer *data = nullptr;
+    fz_var(obj);
+    fz_var(data);
+    bool broken = false;
+    fz_var(broken);
+    fz_try(ctx)
+    {
+        obj = pdf_load_object(ctx, doc, num);
+        if (pdf_is_stream(ctx, obj))
+            data = pdf_load_raw_stream_number(ctx, doc, num);
+    }
+    fz_catch(ctx)
+    {
+        if (fz_caught(ctx) == FZ_ERROR_MEMORY || fz_caught(ctx) == FZ_ERROR_ABORT) {
+            pdf_drop_obj(ctx, obj);
+            return -1;
+        }
+        broken = true;
+    }
+    fz_drop_buffer(ctx, data);
+    int replaced = 0;
+    fz_var(replaced);
+    if (broken) {
+        pdf_obj *ref = nullptr;
+        fz_buffer *empty = nullptr;
+        fz_var(ref);
+        fz_var(empty);
+        fz_try(ctx)
+        {
+            if (pdf_is_stream(ctx, obj)) {
+                ref = pdf_new_indirect(ctx, doc, num, 0);
+                empty = fz_new_buffer(ctx, 1);
+                pdf_update_stream(ctx, doc, ref, empty, 0);
+            } else {
+                pdf_update_object(ctx, doc, num, PDF_NULL);
+            }
+            replaced = 1;
+        }
+        fz_always(ctx)
+        {
+            pdf_drop_obj(ctx, ref);
+            fz_drop_buffer(ctx, empty);
+        }
+        fz_catch(ctx) reportFzError(ctx);
+    }
+    pdf_drop_obj(ctx, obj);
+    return replaced;
+}
+
 // Objects the file holds but nobody can read (a broken object stream, a
 // stream whose data is cut off) stop the writer, though readers take them
 // for null or empty, as the page showed them. Each becomes what it was read
 // as, so the rest of the file can be written; answers whether any did.
 bool replaceUnreadableObjects(fz_context *ctx, pdf_document *doc)
 {
-    int replaced = 0;
-    fz_var(replaced);
     int count = 0;
+    fz_var(count);
     fz_try(ctx) count = pdf_xref_len(ctx, doc);
     fz_catch(ctx) return false;
+    bool replaced = false;
     for (int num = 1; num < count; ++num) {
-        pdf_obj *obj = nullptr;
-        fz_buffer *data = nullptr;
-        fz_var(obj);
-        fz_var(data);
-        bool broken = false;
-        fz_var(broken);
-        fz_try(ctx)
-        {
-            obj = pdf_load_object(ctx, doc, num);
-            if (pdf_is_stream(ctx, obj))
-                data = pdf_load_raw_stream_number(ctx, doc, num);
-        }
-        fz_catch(ctx)
-        {
-            if (fz_caught(ctx) == FZ_ERROR_MEMORY || fz_caught(ctx) == FZ_ERROR_ABORT) {
-                pdf_drop_obj(ctx, obj);
-                return false;
-            }
-            broken = true;
-        }
-        fz_drop_buffer(ctx, data);
-        if (broken) {
-            pdf_obj *ref = nullptr;
-            fz_buffer *empty = nullptr;
-            fz_var(ref);
-            fz_var(empty);
-            fz_try(ctx)
-            {
-                if (pdf_is_stream(ctx, obj)) {
-                    ref = pdf_new_indirect(ctx, doc, num, 0);
-                    empty = fz_new_buffer(ctx, 1);
-                    pdf_update_stream(ctx, doc, ref, empty, 0);
-                } else {
-                    pdf_update_object(ctx, doc, num, PDF_NULL);
-                }
-                ++replaced;
-            }
-            fz_always(ctx)
-            {
-                pdf_drop_obj(ctx, ref);
-                fz_drop_buffer(ctx, empty);
-            }
-            fz_catch(ctx) reportFzError(ctx);
-        }
-        pdf_drop_obj(ctx, obj);
+        const int got = replaceIfUnreadable(ctx, doc, num);
+        if (got < 0)
+            return false;
+        replaced = replaced || got > 0;
     }
-    return replaced > 0;
+    return replaced;
 }
 
 // A page tree root whose /Count is not the number of pages the document
