@@ -300,6 +300,35 @@ float type3Em(pdf_font_desc *font)
     return em;
 }
 
+// Room for a page's glyphs, kept by the thread from page to page: a page's
+// glyphs take hundreds of kilobytes, and memory fresh from the system costs
+// a fault per 4 KB on first touch, more than reading the glyphs did.
+thread_local std::vector<Raw> t_rawRoom;
+thread_local bool t_rawRoomTaken = false;
+
+class RawRoom {
+public:
+    RawRoom() : m_own(!t_rawRoomTaken) { t_rawRoomTaken = t_rawRoomTaken || m_own; }
+    ~RawRoom()
+    {
+        if (!m_own)
+            return;
+        // Nothing of the page is held past the analysis.
+        t_rawRoom.clear();
+        if (t_rawRoom.capacity() * sizeof(Raw) > kKeptBytes)
+            std::vector<Raw>().swap(t_rawRoom);
+        t_rawRoomTaken = false;
+    }
+    RawRoom(const RawRoom &) = delete;
+    RawRoom &operator=(const RawRoom &) = delete;
+    std::vector<Raw> &raws() { return m_own ? t_rawRoom : m_local; }
+
+private:
+    static constexpr size_t kKeptBytes = size_t(8) << 20;
+    bool m_own;
+    std::vector<Raw> m_local;
+};
+
 void glyphsOfItem(fz_context *ctx, const content::ItemPtr &item, std::vector<Glyph> *out)
 {
     std::vector<Raw> raws;
@@ -501,7 +530,8 @@ bool analysePage(IPDFDocPage *page, int kind, std::vector<ParagraphPtr> *paragra
         if (item->kind == 1)
             for (const content::TextElement &e : item->text)
                 estimate += e.bytes.size();
-    std::vector<Raw> raws;
+    RawRoom room;
+    std::vector<Raw> &raws = room.raws();
     raws.reserve(estimate + estimate / 8 + 16);
     for (const auto &item : model->items) {
         if (item->kind != 1)
