@@ -268,16 +268,17 @@ int main(int argc, char **argv)
         std::printf("  MuPDF alone, %d threads: %.3f s, processor time %.3f s summed\n", cores, aN, cpu);
         aloneAll = std::min(aloneAll, aN);
     }
-    // The same once the document has changed: every page then goes the
-    // shared road, as every render did before the copies.
-    std::printf("changed document (the shared road):\n");
+    // The same once the document has changed: the rotated page goes the
+    // shared road, the pages nothing changed for still come from the
+    // copies, after one walk of what each page reads.
+    std::printf("changed document (page 1 rotated: it goes the shared road, the others come from the copies):\n");
     owner.doc->pageManager()->rotatePagesDegreesProgress({owner.doc->pageManager()->pageAtIndex(0)}, 90, nullptr);
     double shared1 = 0, sharedAll = 0, render = 0;
     shared1 = timePanel(*panel, 1, &render);
     sharedAll = timePanel(*panel, cores, &render);
 
     std::printf("document: %ld pages made from %s\n", owner.doc->pageCount(), qPrintable(QFileInfo(source).fileName()));
-    std::printf("shared road: 1 worker %.3f s, %d workers %.3f s, ratio %.2f\n", shared1, cores, sharedAll,
+    std::printf("shared road (changed document): 1 worker %.3f s, %d workers %.3f s, ratio %.2f\n", shared1, cores, sharedAll,
                 (shared1 / sharedAll) / cores);
     std::printf("1 worker: %.3f s (renders %.3f s)\n", one, oneRender);
     std::printf("%d workers: %.3f s (renders %.3f s summed)\n", cores, all, allRender);

@@ -79,11 +79,13 @@ TEST(ThumbnailRenderTest, WorkersNeverDrawAFormerPage)
 
 TEST(ThumbnailRenderTest, ChangedDocumentDrawnByManyWorkersAtOnce)
 {
-    // Workers of a changed document take turns through the shared one;
-    // every picture must still be its own page's.
+    // The moved pages come from the workers' copies while the rotated one
+    // goes through the shared document, on many workers at once; every
+    // picture must still be its own page's.
     thumbtest::Panel p(colouredPdf());
     auto manager = p.pages();
     ASSERT_TRUE(manager->movePagesPosProgress({manager->pageAtIndex(2)}, 0, nullptr));
+    ASSERT_TRUE(manager->rotatePagesDegreesProgress({manager->pageAtIndex(1)}, 180, nullptr));
     const QList<QRgb> expected = {0x0000ff, 0xff0000, 0x00ff00};
     const qint64 copies = rendersFromCopies();
     std::atomic<int> wrong{0};
@@ -97,7 +99,7 @@ TEST(ThumbnailRenderTest, ChangedDocumentDrawnByManyWorkersAtOnce)
     for (std::thread &t : workers)
         t.join();
     EXPECT_EQ(wrong.load(), 0);
-    EXPECT_EQ(rendersFromCopies(), copies);
+    EXPECT_EQ(rendersFromCopies(), copies + 4 * 4 * 2);
 }
 
 TEST(ThumbnailRenderTest, EncryptedDocumentsAreDrawnFromCopiesToo)
@@ -121,10 +123,13 @@ TEST(ThumbnailRenderTest, EncryptedDocumentsAreDrawnFromCopiesToo)
         EXPECT_EQ(drawnOffMainThread(manager->pageAtIndex(0)), 0xff0000u);
         EXPECT_EQ(drawnOffMainThread(manager->pageAtIndex(2)), 0x0000ffu);
         EXPECT_EQ(rendersFromCopies(), copies + 2);
-        // Changed, it goes the shared road again.
+        // Moved, its unchanged pages still come from copies; a rotated one
+        // goes the shared road.
         ASSERT_TRUE(manager->movePagesPosProgress({manager->pageAtIndex(2)}, 0, nullptr));
+        ASSERT_TRUE(manager->rotatePagesDegreesProgress({manager->pageAtIndex(1)}, 180, nullptr));
         EXPECT_EQ(drawnOffMainThread(manager->pageAtIndex(0)), 0x0000ffu);
-        EXPECT_EQ(rendersFromCopies(), copies + 2);
+        EXPECT_EQ(drawnOffMainThread(manager->pageAtIndex(1)), 0xff0000u);
+        EXPECT_EQ(rendersFromCopies(), copies + 3);
     }
 }
 

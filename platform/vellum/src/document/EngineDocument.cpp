@@ -39,16 +39,6 @@ bool isEncryptionError(const char *message)
     return text.find("crypt") != std::string::npos;
 }
 
-// Whether the engine holds changes not yet written; yes when it cannot tell.
-bool hasUnsavedChanges(fz_context *ctx, pdf_document *doc)
-{
-    int changed = 1;
-    fz_var(changed);
-    fz_try(ctx) changed = pdf_has_unsaved_changes(ctx, doc);
-    fz_catch(ctx) changed = 1;
-    return changed != 0;
-}
-
 // Opens a PDF from the stream; answers 1 with *out set, or a failure status.
 int openPdf(fz_context *ctx, IPDFStream *stream, pdf_document **out)
 {
@@ -424,6 +414,7 @@ void EngineDocument::dropContent()
     m_decorations.reset();
     m_openedBytes.reset();
     m_pageMap.invalidate();
+    m_pageChanges.clear();
     if (m_pdf) {
         fz_context *ctx = threadContext();
         pdf_drop_document(ctx, m_pdf);
@@ -622,18 +613,30 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
         progress->SetRange(0, 100);
         progress->SetPos(0);
     }
-    {
-        // Render copies hold the bytes of the opening: once the document
-        // has changed they stay refused, whatever a save does to the
-        // engine's own record of changes.
-        std::lock_guard<std::recursive_mutex> guard(m_mutex);
-        if (m_pdf && hasUnsavedChanges(ctx, m_pdf)) {
-            m_openedBytes.reset();
-            m_openedBytesGeneration = m_generation;
-        }
+    // Render copies hold the bytes of the opening, and MuPDF's record of
+    // what changed since stays with the document through a save (which
+    // writes into memory and keeps this pdf_document). Bytes not read yet
+    // are not read once the file may have been written over; a save that
+    // loses the record refuses them too.
+    std::unique_lock<std::recursive_mutex> saving(m_mutex);
+    const PageChanges::State before = m_pdf ? m_pageChanges.state(ctx, m_pdf) : PageChanges::State::Unchanged;
+    const int64_t recorded = m_pdf ? PageChanges::countChanged(m_pdf) : 0;
+    const bool keepBytes = before == PageChanges::State::Unchanged
+                           || (before == PageChanges::State::Tracked && m_openedBytes
+                               && m_openedBytesGeneration == m_generation);
+    if (!keepBytes) {
+        m_openedBytes.reset();
+        m_openedBytesGeneration = m_generation;
     }
     int pages = 0;
     fz_buffer *buf = serializeForSave(ctx, target, security, &pages);
+    if (m_pdf && keepBytes && recorded > 0
+        && (m_pageChanges.state(ctx, m_pdf) != PageChanges::State::Tracked
+            || PageChanges::countChanged(m_pdf) < recorded)) {
+        m_openedBytes.reset();
+        m_openedBytesGeneration = m_generation;
+    }
+    saving.unlock();
     if (!buf)
         return false;
     if (!writtenBytesReopen(ctx, buf, security, pages)) {
@@ -833,7 +836,8 @@ FileBytes::~FileBytes()
     std::free(m_data);
 }
 
-std::shared_ptr<const FileBytes> EngineDocument::unchangedBytes(fz_context *ctx, std::string *password)
+std::shared_ptr<const FileBytes> EngineDocument::unchangedBytes(fz_context *ctx, std::string *password,
+                                                                bool *changed)
 {
     if (!m_pdf || !m_stream)
         return nullptr;
@@ -844,8 +848,11 @@ std::shared_ptr<const FileBytes> EngineDocument::unchangedBytes(fz_context *ctx,
         *password = m_pdf->crypt ? m_goodPassword : std::string();
     if (m_openedBytesGeneration == m_generation && !m_openedBytes)
         return nullptr;
-    if (hasUnsavedChanges(ctx, m_pdf))
+    const PageChanges::State state = m_pageChanges.state(ctx, m_pdf);
+    if (state == PageChanges::State::Untracked || (state == PageChanges::State::Tracked && !changed))
         return nullptr;
+    if (changed)
+        *changed = state == PageChanges::State::Tracked;
     // Read once per opening; a refusal holds as long.
     if (m_openedBytesGeneration == m_generation)
         return m_openedBytes;

@@ -13,6 +13,7 @@
 // - The decoration managers act on whatever is open and retain() the
 //   document itself.
 
+#include "PageChanges.h"
 #include "PageMap.h"
 #include "vellum/Document.h"
 
@@ -127,8 +128,13 @@ public:
     // them. Null for a changed document, or when the source cannot be read.
     // An encrypted document answers only with `password`, which receives
     // the password it was opened with, for the copy to authenticate with;
-    // it is held in memory only.
-    std::shared_ptr<const FileBytes> unchangedBytes(fz_context *ctx, std::string *password = nullptr);
+    // it is held in memory only. With `changed`, a changed document whose
+    // changes MuPDF records object by object (PageChanges) answers too, and
+    // *changed tells whether it has changed.
+    std::shared_ptr<const FileBytes> unchangedBytes(fz_context *ctx, std::string *password = nullptr,
+                                                    bool *changed = nullptr);
+    // Which pages still draw as in those bytes (used under the lock).
+    PageChanges &pageChanges() { return m_pageChanges; }
 
     void setPendingSecurity(const PendingSecurity &security) { m_pendingSecurity = security; }
     const PendingSecurity &pendingSecurity() const { return m_pendingSecurity; }
@@ -153,6 +159,7 @@ private:
     std::shared_ptr<void> m_contentStore;
     std::shared_ptr<void> m_decorations;
     PageMap m_pageMap;
+    PageChanges m_pageChanges;
     std::shared_ptr<const FileBytes> m_openedBytes;
     uint64_t m_openedBytesGeneration = 0;
 };

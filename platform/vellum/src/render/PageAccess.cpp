@@ -171,21 +171,50 @@ fz_colorspace *sameColorspace(fz_context *from, fz_context *to, fz_colorspace *s
     }
 }
 
+// The thread's copy of the document opened from those bytes, unless it is
+// already; false when it cannot be.
+bool haveWorkerCopy(EngineDocument *document, uint64_t generation, std::shared_ptr<const FileBytes> bytes,
+                    const std::string &password)
+{
+    WorkerDocument &w = t_worker;
+    if (w.owner == document && w.generation == generation && w.bytes == bytes)
+        return true;
+    const auto mark = Clock::now();
+    const bool opened = w.open(document, generation, std::move(bytes), password);
+    g_timings.copyOpen += nanosSince(mark);
+    return opened;
+}
+
+// The index in the thread's copy of the page whose dictionary is object
+// `objectNumber` there; -1 when the copy holds no such page.
+int copyPageIndex(int objectNumber)
+{
+    WorkerDocument &w = t_worker;
+    int index = -1;
+    pdf_obj *ref = nullptr;
+    fz_var(index);
+    fz_var(ref);
+    fz_try(w.ctx)
+    {
+        ref = pdf_new_indirect(w.ctx, w.doc, objectNumber, 0);
+        index = pdf_lookup_page_number(w.ctx, w.doc, ref);
+    }
+    fz_always(w.ctx) pdf_drop_obj(w.ctx, ref);
+    fz_catch(w.ctx) index = -1;
+    return index;
+}
+
 // The page drawn from the thread's own copy of the document into the
 // target's pixels; false when this road is not open (the caller then draws
-// through the shared document).
-bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, uint64_t generation,
-                          std::shared_ptr<const FileBytes> bytes, const std::string &password,
+// through the shared document). The page loaded must be the page object
+// `objectNumber`.
+bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, int objectNumber,
+                          uint64_t generation, std::shared_ptr<const FileBytes> bytes, const std::string &password,
                           const DrawParams &params, fz_pixmap *target, IPDFRenderPause *pause, DrawResult *result)
 {
     WorkerDocument &w = t_worker;
-    if (w.owner != document || w.generation != generation || w.bytes != bytes) {
-        const auto mark = Clock::now();
-        const bool opened = w.open(document, generation, std::move(bytes), password);
-        g_timings.copyOpen += nanosSince(mark);
-        if (!opened)
-            return false;
-    }
+    if (!haveWorkerCopy(document, generation, std::move(bytes), password))
+        return false;
     fz_colorspace *space = sameColorspace(ctx, w.ctx, fz_pixmap_colorspace(ctx, target));
     if (!space && fz_pixmap_colorspace(ctx, target))
         return false;
@@ -203,7 +232,8 @@ bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, 
                                                   target->samples);
     }
     fz_catch(w.ctx) reached = false;
-    if (reached && (pixels->stride != target->stride || pixels->n != target->n))
+    if (reached
+        && (pixels->stride != target->stride || pixels->n != target->n || pdf_to_num(w.ctx, page->obj) != objectNumber))
         reached = false;
     if (reached) {
         DrawSource source;
@@ -252,18 +282,45 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
     ++g_timings.renders;
     // Off the main thread a page of an unchanged document is drawn from the
     // thread's own copy, without the lock.
+    // A page of a changed document comes from the copy too when nothing
+    // its drawing reads has changed since the copy's bytes; a changed or
+    // added page goes on through the shared document.
     if (worker && engine->isCurrent()) {
         EngineDocument *document = engine->document();
+        const int objectNumber = engine->objectNumber();
         std::string password;
-        std::shared_ptr<const FileBytes> bytes = document->unchangedBytes(ctx, &password);
-        const int index = bytes ? pageIndex(ctx, engine) : -1;
-        const uint64_t generation = document->generation();
+        bool changed = false;
+        std::shared_ptr<const FileBytes> bytes = document->unchangedBytes(ctx, &password, &changed);
+        uint64_t generation = document->generation();
+        int index = bytes && !changed ? pageIndex(ctx, engine) : -1;
+        if (bytes && changed && !(t_worker.owner == document && t_worker.generation == generation
+                                  && t_worker.bytes == bytes)) {
+            // The copy is opened without holding up the others.
+            guard.unlock();
+            turn.unlock();
+            const bool opened = haveWorkerCopy(document, generation, bytes, password);
+            mark = Clock::now();
+            turn.lock();
+            guard.lock();
+            g_timings.lockWait += nanosSince(mark);
+            changed = false;
+            bytes = opened && engine->isCurrent() ? document->unchangedBytes(ctx, &password, &changed) : nullptr;
+            generation = document->generation();
+            if (bytes && !changed)
+                index = pageIndex(ctx, engine);
+        }
+        if (bytes && changed && t_worker.owner == document && t_worker.generation == generation
+            && t_worker.bytes == bytes && !pdf_was_repaired(t_worker.ctx, t_worker.doc)) {
+            if (document->pageChanges().unchanged(ctx, document->pdf(), generation, objectNumber, t_worker.ctx,
+                                                  t_worker.doc, bytes.get()))
+                index = copyPageIndex(objectNumber);
+        }
         if (bytes && index >= 0) {
             guard.unlock();
             turn.unlock();
             mark = Clock::now();
-            const bool drawn = renderFromWorkerCopy(ctx, document, index, generation, std::move(bytes), password,
-                                                    params, target, pause, result);
+            const bool drawn = renderFromWorkerCopy(ctx, document, index, objectNumber, generation, std::move(bytes),
+                                                    password, params, target, pause, result);
             std::fill(password.begin(), password.end(), '\0');
             g_timings.draw += nanosSince(mark);
             if (drawn) {

@@ -1,0 +1,277 @@
+// Render workers draw the pages of a changed document that cannot have
+// changed from copies opened from the document's first bytes; every other
+// page must draw exactly as through the shared document.
+
+#include "RenderTestSupport.h"
+#include "vellum/Render.h"
+
+#include "core/EngineContext.h"
+#include "document/EngineDocument.h"
+#include "page/EngineDocPage.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace nsVellum;
+using namespace rendertest;
+
+namespace {
+
+// Four pages taking their media box from the tree: A and B share image 12,
+// C shows image 13, D a square inside the optional-content group 11, with
+// resources in object 14.
+std::string fixture()
+{
+    const std::string fullImage = "q 100 0 0 100 0 0 cm /Im Do Q";
+    return buildPdf({
+        "<</Type /Catalog /Pages 2 0 R /OCProperties <</OCGs [11 0 R] /D <</ON [11 0 R]>>>>>>",
+        "<</Type /Pages /Kids [3 0 R 5 0 R 7 0 R 9 0 R] /Count 4 /MediaBox [0 0 100 100]>>",
+        "<</Type /Page /Parent 2 0 R /Contents 4 0 R /Resources <</XObject <</Im 12 0 R>>>>>>",
+        streamObject("", fullImage),
+        "<</Type /Page /Parent 2 0 R /Contents 6 0 R /Resources <</XObject <</Im 12 0 R>>>>>>",
+        streamObject("", "q 50 0 0 50 0 0 cm /Im Do Q 0 1 0 rg 50 50 50 50 re f"),
+        "<</Type /Page /Parent 2 0 R /Contents 8 0 R /Resources <</XObject <</Im 13 0 R>>>>>>",
+        streamObject("", fullImage),
+        "<</Type /Page /Parent 2 0 R /Contents 10 0 R /Resources 14 0 R>>",
+        streamObject("", "0 0 1 rg 0 0 100 100 re f /OC /L BDC 1 0 0 rg 25 25 50 50 re f EMC"),
+        "<</Type /OCG /Name (L)>>",
+        streamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                     "/Filter /ASCIIHexDecode",
+                     "ff0000 ff0000 ff0000 ff0000>"),
+        streamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                     "/Filter /ASCIIHexDecode",
+                     "0000ff 0000ff 0000ff 0000ff>"),
+        "<</Properties <</L 11 0 R>>>>",
+    });
+}
+
+constexpr int kA = 3, kB = 5, kC = 7, kD = 9;
+
+// The page's pixels at one pixel per point, and whether the render was
+// drawn from a render thread's copy.
+struct Drawn {
+    bool ok = false;
+    std::string pixels;
+    bool fromCopy = false;
+};
+
+Drawn draw(IPDFDocPage *page)
+{
+    Drawn out;
+    const int64_t before = GetPdfRenderTimings().fromCopies;
+    const auto size = page->GetSize();
+    const bool swap = page->GetRotation() % 180 != 0;
+    const int w = int(swap ? size.height : size.width), h = int(swap ? size.width : size.height);
+    auto render = Ref<IPDFRender>::adopt(factory()->CreateRender());
+    auto pixmap = Ref<IPDFPixmap>::adopt(render->CreatePixmap(IPDFPixmap::Format32, w, h));
+    pixmap->Clear(-1);
+    auto device = Ref<IPDFRenderDevice>::adopt(render->CreateRenderDevice(pixmap.get()));
+    out.ok = render->RenderPage(page, IPDFRender::ContentPageAndAnnots, 0, device.get(),
+                                page->GetDisplayMatrix(0, 0, w, h, 0), nullptr);
+    out.pixels.assign(reinterpret_cast<const char *>(pixmap->GetSamples()), size_t(pixmap->GetBytesPerRow()) * h);
+    out.fromCopy = GetPdfRenderTimings().fromCopies > before;
+    return out;
+}
+
+// The same on a render thread (the tests run one at a time, so the count
+// of copies is the thread's own).
+Drawn drawOnWorker(IPDFDocPage *page)
+{
+    Drawn out;
+    std::thread([&] { out = draw(page); }).join();
+    return out;
+}
+
+int objectNumber(IPDFDocPage *page) { return engine::EngineDocPage::from(page)->objectNumber(); }
+
+// Runs a change on the document's MuPDF objects under its lock.
+void withPdf(IPDFDocument *doc, const std::function<void(fz_context *, pdf_document *)> &change)
+{
+    engine::EngineDocument *engineDoc = engine::EngineDocument::from(doc);
+    std::lock_guard<std::recursive_mutex> guard(engineDoc->lock());
+    fz_context *ctx = engine::threadContext();
+    fz_try(ctx) change(ctx, engineDoc->pdf());
+    fz_catch(ctx) ADD_FAILURE() << fz_caught_message(ctx);
+}
+
+pdf_obj *object(fz_context *ctx, pdf_document *doc, int num)
+{
+    pdf_obj *ref = pdf_new_indirect(ctx, doc, num, 0);
+    pdf_obj *obj = pdf_resolve_indirect(ctx, ref);
+    pdf_drop_obj(ctx, ref);
+    return obj;
+}
+
+} // namespace
+
+TEST(PageChangesRenderTest, OnlyPagesThatCannotHaveChangedComeFromCopies)
+{
+    struct Case {
+        const char *name;
+        std::function<void(IPDFDocument *, IPDFDocPages *)> change;
+        std::set<int> changed; // page objects drawn through the shared document; new pages always are
+    };
+    const std::set<int> every = {kA, kB, kC, kD};
+    const Case cases[] = {
+        {"rotate one page",
+         [](IPDFDocument *, IPDFDocPages *pages) {
+             ASSERT_TRUE(Ref<IPDFDocPage>::adopt(pages->GetPage(2))->SetRotation(90));
+         },
+         {kC}},
+        {"annotation added to one page",
+         [](IPDFDocument *doc, IPDFDocPages *) {
+             withPdf(doc, [](fz_context *ctx, pdf_document *pdf) {
+                 fz_buffer *look = fz_new_buffer_from_copied_data(
+                     ctx, reinterpret_cast<const unsigned char *>("0 1 0 rg 0 0 20 20 re f"), 23);
+                 pdf_obj *ap = pdf_add_stream(ctx, pdf, look, nullptr, 0);
+                 fz_drop_buffer(ctx, look);
+                 pdf_dict_put(ctx, ap, PDF_NAME(Subtype), PDF_NAME(Form));
+                 pdf_dict_put_drop(ctx, ap, PDF_NAME(BBox), pdf_new_rect(ctx, pdf, fz_make_rect(0, 0, 20, 20)));
+                 pdf_obj *annot = pdf_add_new_dict(ctx, pdf, 4);
+                 pdf_dict_put(ctx, annot, PDF_NAME(Subtype), PDF_NAME(Square));
+                 pdf_dict_put_drop(ctx, annot, PDF_NAME(Rect), pdf_new_rect(ctx, pdf, fz_make_rect(10, 10, 30, 30)));
+                 pdf_dict_put_dict(ctx, annot, PDF_NAME(AP), 1);
+                 pdf_dict_put(ctx, pdf_dict_get(ctx, annot, PDF_NAME(AP)), PDF_NAME(N), ap);
+                 pdf_array_push(ctx, pdf_dict_put_array(ctx, object(ctx, pdf, kA), PDF_NAME(Annots), 1), annot);
+                 pdf_drop_obj(ctx, annot);
+                 pdf_drop_obj(ctx, ap);
+             });
+         },
+         {kA}},
+        {"image shared by two pages given new data",
+         [](IPDFDocument *doc, IPDFDocPages *) {
+             withPdf(doc, [](fz_context *ctx, pdf_document *pdf) {
+                 fz_buffer *green = fz_new_buffer_from_copied_data(
+                     ctx, reinterpret_cast<const unsigned char *>("00ff00 00ff00 00ff00 00ff00>"), 28);
+                 pdf_obj *image = pdf_new_indirect(ctx, pdf, 12, 0);
+                 pdf_update_stream(ctx, pdf, image, green, 1);
+                 pdf_drop_obj(ctx, image);
+                 fz_drop_buffer(ctx, green);
+             });
+         },
+         {kA, kB}},
+        {"image shared by two pages given a new entry",
+         [](IPDFDocument *doc, IPDFDocPages *) {
+             withPdf(doc, [](fz_context *ctx, pdf_document *pdf) {
+                 pdf_obj *decode = pdf_dict_put_array(ctx, object(ctx, pdf, 12), PDF_NAME(Decode), 6);
+                 for (int v : {1, 0, 1, 0, 1, 0})
+                     pdf_array_push_int(ctx, decode, v);
+             });
+         },
+         {kA, kB}},
+        {"resources object replaced",
+         [](IPDFDocument *doc, IPDFDocPages *) {
+             withPdf(doc, [](fz_context *ctx, pdf_document *pdf) {
+                 pdf_obj *empty = pdf_new_dict(ctx, pdf, 1);
+                 pdf_update_object(ctx, pdf, 14, empty);
+                 pdf_drop_obj(ctx, empty);
+             });
+         },
+         {kD}},
+        {"image of one page deleted",
+         [](IPDFDocument *doc, IPDFDocPages *) {
+             withPdf(doc, [](fz_context *ctx, pdf_document *pdf) { pdf_delete_object(ctx, pdf, 13); });
+         },
+         {kC}},
+        {"page inserted",
+         [](IPDFDocument *, IPDFDocPages *pages) { ASSERT_TRUE(Ref<IPDFDocPage>::adopt(pages->CreatePage(1))); },
+         {}},
+        {"page moved",
+         [](IPDFDocument *, IPDFDocPages *pages) {
+             ASSERT_TRUE(pages->MovePage(Ref<IPDFDocPage>::adopt(pages->GetPage(3)).get(), 0));
+         },
+         {}},
+        {"page removed",
+         [](IPDFDocument *, IPDFDocPages *pages) {
+             ASSERT_TRUE(pages->RemovePage(Ref<IPDFDocPage>::adopt(pages->GetPage(1)).get()));
+         },
+         {}},
+        {"optional content turned off",
+         [](IPDFDocument *doc, IPDFDocPages *) {
+             withPdf(doc, [](fz_context *ctx, pdf_document *pdf) {
+                 pdf_obj *config = pdf_dict_getp(ctx, pdf_trailer(ctx, pdf), "Root/OCProperties/D");
+                 pdf_dict_del(ctx, config, PDF_NAME(ON));
+                 pdf_array_push_drop(ctx, pdf_dict_put_array(ctx, config, PDF_NAME(OFF), 1),
+                                     pdf_new_indirect(ctx, pdf, 11, 0));
+                 pdf_drop_ocg(ctx, pdf);
+             });
+         },
+         every},
+        {"inherited media box changed",
+         [](IPDFDocument *doc, IPDFDocPages *) {
+             withPdf(doc, [](fz_context *ctx, pdf_document *pdf) {
+                 pdf_dict_put_drop(ctx, object(ctx, pdf, 2), PDF_NAME(MediaBox),
+                                   pdf_new_rect(ctx, pdf, fz_make_rect(0, 0, 100, 50)));
+             });
+         },
+         every},
+        {"page rotated, then the document saved",
+         [](IPDFDocument *doc, IPDFDocPages *pages) {
+             ASSERT_TRUE(Ref<IPDFDocPage>::adopt(pages->GetPage(0))->SetRotation(180));
+             ASSERT_FALSE(saveToMemory(doc).empty());
+         },
+         {kA}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Ref<IPDFDocument> doc = openDocument(fixture());
+        ASSERT_TRUE(doc);
+        auto pages = Ref<IPDFDocPages>::adopt(doc->GetDocPages());
+        // Unchanged, every page comes from the copy.
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(drawOnWorker(Ref<IPDFDocPage>::adopt(pages->GetPage(i)).get()).fromCopy) << i;
+        c.change(doc.get(), pages.get());
+        // Twice: the second time from what the first walk learnt.
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < pages->GetPageCount(); ++i) {
+                auto page = Ref<IPDFDocPage>::adopt(pages->GetPage(i));
+                const int num = objectNumber(page.get());
+                SCOPED_TRACE(num);
+                const Drawn worker = drawOnWorker(page.get());
+                const Drawn shared = draw(page.get());
+                ASSERT_TRUE(worker.ok && shared.ok);
+                EXPECT_FALSE(shared.fromCopy);
+                EXPECT_TRUE(worker.pixels == shared.pixels);
+                EXPECT_EQ(worker.fromCopy, every.count(num) && !c.changed.count(num));
+            }
+        }
+    }
+}
+
+TEST(PageChangesRenderTest, ChangesAfterAPageWasLearntUnchangedReachIt)
+{
+    // Page C is learnt unchanged after an insertion changed the tree node it
+    // inherits from; then its image changes, or that node changes again.
+    const std::function<void(fz_context *, pdf_document *)> changes[] = {
+        [](fz_context *ctx, pdf_document *pdf) {
+            pdf_obj *decode = pdf_dict_put_array(ctx, object(ctx, pdf, 13), PDF_NAME(Decode), 6);
+            for (int v : {1, 0, 1, 0, 1, 0})
+                pdf_array_push_int(ctx, decode, v);
+        },
+        [](fz_context *ctx, pdf_document *pdf) { pdf_dict_put_int(ctx, object(ctx, pdf, 2), PDF_NAME(Rotate), 90); },
+        [](fz_context *ctx, pdf_document *pdf) {
+            pdf_dict_put_drop(ctx, object(ctx, pdf, 2), PDF_NAME(MediaBox),
+                              pdf_new_rect(ctx, pdf, fz_make_rect(0, 0, 80, 100)));
+        },
+    };
+    for (const auto &change : changes) {
+        Ref<IPDFDocument> doc = openDocument(fixture());
+        ASSERT_TRUE(doc);
+        auto pages = Ref<IPDFDocPages>::adopt(doc->GetDocPages());
+        ASSERT_TRUE(Ref<IPDFDocPage>::adopt(pages->CreatePage(0)));
+        auto c = Ref<IPDFDocPage>::adopt(pages->GetPage(3));
+        ASSERT_EQ(objectNumber(c.get()), kC);
+        const Drawn before = drawOnWorker(c.get());
+        EXPECT_TRUE(before.fromCopy);
+        withPdf(doc.get(), change);
+        const Drawn worker = drawOnWorker(c.get());
+        const Drawn shared = draw(c.get());
+        EXPECT_FALSE(worker.fromCopy);
+        EXPECT_TRUE(worker.pixels == shared.pixels);
+        EXPECT_FALSE(worker.pixels == before.pixels);
+    }
+}
