@@ -275,3 +275,24 @@ TEST(PageChangesRenderTest, ChangesAfterAPageWasLearntUnchangedReachIt)
         EXPECT_FALSE(worker.pixels == before.pixels);
     }
 }
+
+TEST(PageChangesRenderTest, RepairedDocumentOnceChangedDrawsEveryPageThroughTheSharedOne)
+{
+    // A cross-reference table pointing nowhere: MuPDF rebuilds it on opening,
+    // and its record of changes cannot be trusted against the file.
+    std::string bytes = fixture();
+    const size_t at = bytes.rfind("startxref\n");
+    ASSERT_NE(at, std::string::npos);
+    bytes = bytes.substr(0, at) + "startxref\n9\n%%EOF\n";
+    Ref<IPDFDocument> doc = openDocument(bytes);
+    ASSERT_TRUE(doc);
+    auto pages = Ref<IPDFDocPages>::adopt(doc->GetDocPages());
+    ASSERT_EQ(pages->GetPageCount(), 4);
+    ASSERT_TRUE(Ref<IPDFDocPage>::adopt(pages->GetPage(2))->SetRotation(90));
+    for (int i = 0; i < 4; ++i) {
+        auto page = Ref<IPDFDocPage>::adopt(pages->GetPage(i));
+        const Drawn worker = drawOnWorker(page.get());
+        EXPECT_FALSE(worker.fromCopy) << i;
+        EXPECT_TRUE(worker.pixels == draw(page.get()).pixels) << i;
+    }
+}

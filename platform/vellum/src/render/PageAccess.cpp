@@ -207,13 +207,17 @@ int copyPageIndex(int objectNumber)
 // The page drawn from the thread's own copy of the document into the
 // target's pixels; false when this road is not open (the caller then draws
 // through the shared document). The page loaded must be the page object
-// `objectNumber`.
+// `objectNumber`; an index of -2 looks it up in the copy.
 bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, int objectNumber,
                           uint64_t generation, std::shared_ptr<const FileBytes> bytes, const std::string &password,
                           const DrawParams &params, fz_pixmap *target, IPDFRenderPause *pause, DrawResult *result)
 {
     WorkerDocument &w = t_worker;
     if (!haveWorkerCopy(document, generation, std::move(bytes), password))
+        return false;
+    if (index == -2)
+        index = copyPageIndex(objectNumber);
+    if (index < 0)
         return false;
     fz_colorspace *space = sameColorspace(ctx, w.ctx, fz_pixmap_colorspace(ctx, target));
     if (!space && fz_pixmap_colorspace(ctx, target))
@@ -281,10 +285,10 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
     g_timings.lockWait += nanosSince(mark);
     ++g_timings.renders;
     // Off the main thread a page of an unchanged document is drawn from the
-    // thread's own copy, without the lock.
-    // A page of a changed document comes from the copy too when nothing
-    // its drawing reads has changed since the copy's bytes; a changed or
-    // added page goes on through the shared document.
+    // thread's own copy, without the lock. A page of a changed document
+    // comes from the copy too when nothing its drawing reads has changed
+    // since the copy's bytes; a changed or added page goes on through the
+    // shared document.
     if (worker && engine->isCurrent()) {
         EngineDocument *document = engine->document();
         const int objectNumber = engine->objectNumber();
@@ -292,6 +296,7 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
         bool changed = false;
         std::shared_ptr<const FileBytes> bytes = document->unchangedBytes(ctx, &password, &changed);
         uint64_t generation = document->generation();
+        // -2: found in the copy by its object number, without the lock.
         int index = bytes && !changed ? pageIndex(ctx, engine) : -1;
         if (bytes && changed && !(t_worker.owner == document && t_worker.generation == generation
                                   && t_worker.bytes == bytes)) {
@@ -313,9 +318,9 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
             && t_worker.bytes == bytes && !pdf_was_repaired(t_worker.ctx, t_worker.doc)) {
             if (document->pageChanges().unchanged(ctx, document->pdf(), generation, objectNumber, t_worker.ctx,
                                                   t_worker.doc, bytes.get()))
-                index = copyPageIndex(objectNumber);
+                index = -2;
         }
-        if (bytes && index >= 0) {
+        if (bytes && index != -1) {
             guard.unlock();
             turn.unlock();
             mark = Clock::now();
