@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -22,8 +23,8 @@ using namespace rendertest;
 namespace {
 
 // Four pages taking their media box from the tree: A and B share image 12,
-// C shows image 13, D a square inside the optional-content group 11, with
-// resources in object 14.
+// C shows image 13 in its lower half, D a half-transparent square inside
+// the optional-content group 11, with resources in object 14.
 std::string fixture()
 {
     const std::string fullImage = "q 100 0 0 100 0 0 cm /Im Do Q";
@@ -35,9 +36,9 @@ std::string fixture()
         "<</Type /Page /Parent 2 0 R /Contents 6 0 R /Resources <</XObject <</Im 12 0 R>>>>>>",
         streamObject("", "q 50 0 0 50 0 0 cm /Im Do Q 0 1 0 rg 50 50 50 50 re f"),
         "<</Type /Page /Parent 2 0 R /Contents 8 0 R /Resources <</XObject <</Im 13 0 R>>>>>>",
-        streamObject("", fullImage),
+        streamObject("", "q 100 0 0 50 0 0 cm /Im Do Q"),
         "<</Type /Page /Parent 2 0 R /Contents 10 0 R /Resources 14 0 R>>",
-        streamObject("", "0 0 1 rg 0 0 100 100 re f /OC /L BDC 1 0 0 rg 25 25 50 50 re f EMC"),
+        streamObject("", "0 0 1 rg 0 0 100 100 re f /OC /L BDC /G gs 1 0 0 rg 25 25 50 50 re f EMC"),
         "<</Type /OCG /Name (L)>>",
         streamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
                      "/Filter /ASCIIHexDecode",
@@ -45,7 +46,7 @@ std::string fixture()
         streamObject("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
                      "/Filter /ASCIIHexDecode",
                      "0000ff 0000ff 0000ff 0000ff>"),
-        "<</Properties <</L 11 0 R>>>>",
+        "<</Properties <</L 11 0 R>> /ExtGState <</G <</ca 0.5>>>>>>",
     });
 }
 
@@ -114,6 +115,7 @@ TEST(PageChangesRenderTest, OnlyPagesThatCannotHaveChangedComeFromCopies)
         const char *name;
         std::function<void(IPDFDocument *, IPDFDocPages *)> change;
         std::set<int> changed; // page objects drawn through the shared document; new pages always are
+        std::set<int> redrawn = changed; // of them, those whose picture the change alters
     };
     const std::set<int> every = {kA, kB, kC, kD};
     const Case cases[] = {
@@ -157,9 +159,7 @@ TEST(PageChangesRenderTest, OnlyPagesThatCannotHaveChangedComeFromCopies)
         {"image shared by two pages given a new entry",
          [](IPDFDocument *doc, IPDFDocPages *) {
              withPdf(doc, [](fz_context *ctx, pdf_document *pdf) {
-                 pdf_obj *decode = pdf_dict_put_array(ctx, object(ctx, pdf, 12), PDF_NAME(Decode), 6);
-                 for (int v : {1, 0, 1, 0, 1, 0})
-                     pdf_array_push_int(ctx, decode, v);
+                 pdf_dict_put(ctx, object(ctx, pdf, 12), PDF_NAME(ColorSpace), PDF_NAME(DeviceGray));
              });
          },
          {kA, kB}},
@@ -200,7 +200,8 @@ TEST(PageChangesRenderTest, OnlyPagesThatCannotHaveChangedComeFromCopies)
                  pdf_drop_ocg(ctx, pdf);
              });
          },
-         every},
+         every,
+         {kD}},
         {"inherited media box changed",
          [](IPDFDocument *doc, IPDFDocPages *) {
              withPdf(doc, [](fz_context *ctx, pdf_document *pdf) {
@@ -211,10 +212,10 @@ TEST(PageChangesRenderTest, OnlyPagesThatCannotHaveChangedComeFromCopies)
          every},
         {"page rotated, then the document saved",
          [](IPDFDocument *doc, IPDFDocPages *pages) {
-             ASSERT_TRUE(Ref<IPDFDocPage>::adopt(pages->GetPage(0))->SetRotation(180));
+             ASSERT_TRUE(Ref<IPDFDocPage>::adopt(pages->GetPage(1))->SetRotation(180));
              ASSERT_FALSE(saveToMemory(doc).empty());
          },
-         {kA}},
+         {kB}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,8 +223,13 @@ TEST(PageChangesRenderTest, OnlyPagesThatCannotHaveChangedComeFromCopies)
         ASSERT_TRUE(doc);
         auto pages = Ref<IPDFDocPages>::adopt(doc->GetDocPages());
         // Unchanged, every page comes from the copy.
-        for (int i = 0; i < 4; ++i)
-            EXPECT_TRUE(drawOnWorker(Ref<IPDFDocPage>::adopt(pages->GetPage(i)).get()).fromCopy) << i;
+        std::map<int, std::string> before;
+        for (int i = 0; i < 4; ++i) {
+            auto page = Ref<IPDFDocPage>::adopt(pages->GetPage(i));
+            const Drawn drawn = drawOnWorker(page.get());
+            EXPECT_TRUE(drawn.fromCopy) << i;
+            before[objectNumber(page.get())] = drawn.pixels;
+        }
         c.change(doc.get(), pages.get());
         // Twice: the second time from what the first walk learnt.
         for (int round = 0; round < 2; ++round) {
@@ -237,6 +243,10 @@ TEST(PageChangesRenderTest, OnlyPagesThatCannotHaveChangedComeFromCopies)
                 EXPECT_FALSE(shared.fromCopy);
                 EXPECT_TRUE(worker.pixels == shared.pixels);
                 EXPECT_EQ(worker.fromCopy, every.count(num) && !c.changed.count(num));
+                // Each change shows: a page drawn from a copy would be seen.
+                if (c.redrawn.count(num)) {
+                    EXPECT_FALSE(worker.pixels == before[num]);
+                }
             }
         }
     }
@@ -248,9 +258,7 @@ TEST(PageChangesRenderTest, ChangesAfterAPageWasLearntUnchangedReachIt)
     // inherits from; then its image changes, or that node changes again.
     const std::function<void(fz_context *, pdf_document *)> changes[] = {
         [](fz_context *ctx, pdf_document *pdf) {
-            pdf_obj *decode = pdf_dict_put_array(ctx, object(ctx, pdf, 13), PDF_NAME(Decode), 6);
-            for (int v : {1, 0, 1, 0, 1, 0})
-                pdf_array_push_int(ctx, decode, v);
+            pdf_dict_put(ctx, object(ctx, pdf, 13), PDF_NAME(ColorSpace), PDF_NAME(DeviceGray));
         },
         [](fz_context *ctx, pdf_document *pdf) { pdf_dict_put_int(ctx, object(ctx, pdf, 2), PDF_NAME(Rotate), 90); },
         [](fz_context *ctx, pdf_document *pdf) {

@@ -105,7 +105,7 @@ bool isName(fz_context *ctx, pdf_obj *dict, pdf_obj *key, pdf_obj *name)
 }
 
 // True when no object reachable from `roots` was changed; `objects`
-// receives those read. Other pages and the page tree are not entered
+// receives those read, but for `page`. Other pages and the page tree are not entered
 // (annotations point back at pages, links at other pages): their drawing is
 // not this one's. Of `page`, its /Parent is left to the inherited values.
 // Stream data is not loaded.
@@ -122,9 +122,12 @@ bool reachesNoChange(fz_context *ctx, pdf_document *doc, std::vector<pdf_obj *> 
             num = pdf_to_num(ctx, obj);
             if (!seen.insert(num).second)
                 continue;
-            objects->push_back(num);
-            if (PageChanges::changedObject(doc, num))
-                return false;
+            // The page object itself goes by the caller's signature.
+            if (num != page) {
+                objects->push_back(num);
+                if (PageChanges::changedObject(doc, num))
+                    return false;
+            }
             obj = resolved(ctx, obj, &ok);
             if (!ok)
                 return false;
@@ -236,7 +239,7 @@ void PageChanges::clear()
 bool PageChanges::unchanged(fz_context *ctx, pdf_document *doc, uint64_t generation, int objectNumber,
                             fz_context *copyCtx, pdf_document *copy, const void *copyBytes)
 {
-    if (objectNumber <= 0 || changedObject(doc, objectNumber))
+    if (objectNumber <= 0)
         return false;
     if (generation != m_generation || copyBytes != m_bytes) {
         const int hint = m_changedHint;
@@ -275,6 +278,13 @@ bool PageChanges::unchanged(fz_context *ctx, pdf_document *doc, uint64_t generat
     values.clear();
     signature.clear();
     ok = ok && pdf_is_dict(ctx, page) && inheritedSignature(ctx, page, &signature, &values);
+    // A page object changed in a way that left it as it was (a move within
+    // its node puts its /Parent back) is compared by value, every time.
+    const bool pageChanged = changedObject(doc, objectNumber);
+    if (ok && pageChanged) {
+        signature.append("page\n");
+        ok = printed(ctx, page, &signature);
+    }
     if (ok) {
         auto known = m_pages.find(objectNumber);
         if (known == m_pages.end() || !known->second.holds(doc, signature)) {
@@ -291,18 +301,19 @@ bool PageChanges::unchanged(fz_context *ctx, pdf_document *doc, uint64_t generat
 
     auto copied = m_copyPages.find(objectNumber);
     if (copied == m_copyPages.end()) {
-        std::string text("?");
+        CopyPage read{"?", "?"};
         if (pdf_obj *copyRef = reference(copyCtx, copy, objectNumber)) {
             bool copyOk = true;
             pdf_obj *copyPage = resolved(copyCtx, copyRef, &copyOk);
-            std::string read;
-            if (copyOk && pdf_is_dict(copyCtx, copyPage) && inheritedSignature(copyCtx, copyPage, &read, nullptr))
-                text = read;
+            std::string inherited, whole("page\n");
+            if (copyOk && pdf_is_dict(copyCtx, copyPage) && inheritedSignature(copyCtx, copyPage, &inherited, nullptr)
+                && printed(copyCtx, copyPage, &whole))
+                read = CopyPage{inherited, inherited + whole};
             pdf_drop_obj(copyCtx, copyRef);
         }
-        copied = m_copyPages.emplace(objectNumber, text).first;
+        copied = m_copyPages.emplace(objectNumber, std::move(read)).first;
     }
-    return copied->second == signature;
+    return (pageChanged ? copied->second.withPage : copied->second.inherited) == signature;
 }
 
 } // namespace nsVellum::engine

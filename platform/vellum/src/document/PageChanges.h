@@ -54,7 +54,13 @@ private:
     std::optional<Verdict> m_document;
     std::optional<std::string> m_copyDocument;
     std::unordered_map<int, Verdict> m_pages;
-    std::unordered_map<int, std::string> m_copyPages;
+    // How the copy reads a page: its inherited values, and those followed
+    // by the page object printed.
+    struct CopyPage {
+        std::string inherited;
+        std::string withPage;
+    };
+    std::unordered_map<int, CopyPage> m_copyPages;
 };
 
 } // namespace nsVellum::engine

@@ -207,17 +207,13 @@ int copyPageIndex(int objectNumber)
 // The page drawn from the thread's own copy of the document into the
 // target's pixels; false when this road is not open (the caller then draws
 // through the shared document). The page loaded must be the page object
-// `objectNumber`; an index of -2 looks it up in the copy.
+// `objectNumber`.
 bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, int objectNumber,
                           uint64_t generation, std::shared_ptr<const FileBytes> bytes, const std::string &password,
                           const DrawParams &params, fz_pixmap *target, IPDFRenderPause *pause, DrawResult *result)
 {
     WorkerDocument &w = t_worker;
     if (!haveWorkerCopy(document, generation, std::move(bytes), password))
-        return false;
-    if (index == -2)
-        index = copyPageIndex(objectNumber);
-    if (index < 0)
         return false;
     fz_colorspace *space = sameColorspace(ctx, w.ctx, fz_pixmap_colorspace(ctx, target));
     if (!space && fz_pixmap_colorspace(ctx, target))
@@ -324,7 +320,10 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
             guard.unlock();
             turn.unlock();
             mark = Clock::now();
-            const bool drawn = renderFromWorkerCopy(ctx, document, index, objectNumber, generation, std::move(bytes),
+            // The thread's copy is open for a changed document.
+            if (index == -2)
+                index = copyPageIndex(objectNumber);
+            const bool drawn = index >= 0 && renderFromWorkerCopy(ctx, document, index, objectNumber, generation, std::move(bytes),
                                                     password, params, target, pause, result);
             std::fill(password.begin(), password.end(), '\0');
             g_timings.draw += nanosSince(mark);
