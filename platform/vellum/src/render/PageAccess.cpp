@@ -323,8 +323,9 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
             // The thread's copy is open for a changed document.
             if (index == -2)
                 index = copyPageIndex(objectNumber);
-            const bool drawn = index >= 0 && renderFromWorkerCopy(ctx, document, index, objectNumber, generation, std::move(bytes),
-                                                    password, params, target, pause, result);
+            const bool drawn = index >= 0
+                               && renderFromWorkerCopy(ctx, document, index, objectNumber, generation,
+                                                       std::move(bytes), password, params, target, pause, result);
             std::fill(password.begin(), password.end(), '\0');
             g_timings.draw += nanosSince(mark);
             if (drawn) {
