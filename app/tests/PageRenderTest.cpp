@@ -425,10 +425,11 @@ TEST(PageRenderTest, ACopyOpenedAheadServesTheThreadsRendersUntilTheDocumentChan
     EXPECT_EQ(seen.fromCopiesChanged, 1);
 }
 
-TEST(PageRenderTest, TheFirstRenderUsesTheCopyOpenedAtReloadAndPagesOneAtATimeNeedNoOtherCopy)
+TEST(PageRenderTest, TheFirstPagesUseTheCopyOpenedAtReloadAndPagesOneAtATimeNeedNoOtherCopy)
 {
-    // Pages taller than the view: one in sight at a time.
-    auto doc = openFixture(QList<FixturePage>(4, FixturePage{300, 900}));
+    // Two pages in sight at first, then pages taller than the view, one in
+    // sight at a time.
+    auto doc = openFixture({{300, 300}, {300, 300}, {300, 900}, {300, 900}, {300, 900}});
     ASSERT_TRUE(doc);
     nsVellum::ResetPdfRenderTimings();
     OwnerStub owner;
@@ -455,14 +456,16 @@ TEST(PageRenderTest, TheFirstRenderUsesTheCopyOpenedAtReloadAndPagesOneAtATimeNe
             20000);
     };
     ASSERT_TRUE(settled());
-    for (qint64 index = 1; index < 4; ++index) {
+    EXPECT_EQ(list->visiblePageViews().size(), 2);
+    for (qint64 index = 2; index < 5; ++index) {
         list->scrollIndexToVisible(index);
         ASSERT_TRUE(settled()) << index;
     }
     const auto t = nsVellum::GetPdfRenderTimings();
-    EXPECT_GE(queue->counters().finished, 4);
+    EXPECT_GE(queue->counters().finished, 5);
     EXPECT_EQ(t.fromCopies, t.renders);
-    // One worker, the one that opened its copy at reload, drew every page.
+    // One worker, the one that opened its copy at reload, drew every page:
+    // the second page waited for the first rather than open another copy.
     EXPECT_EQ(queue->renderThreads().size(), 1u);
     EXPECT_EQ(t.copiesOpened, 1);
     controller.reset();

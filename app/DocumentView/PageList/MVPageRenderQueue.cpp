@@ -376,6 +376,8 @@ bool MVPageRenderQueue::mayTakeJobLocked(int worker) const
         return false;
     if (m_holds[size_t(worker)])
         return true;
+    if (m_firstRenderBy >= 0)
+        return false;
     for (size_t i = 0; i < m_holds.size(); ++i)
         if (m_holds[i] && !m_busy[i])
             return false;
@@ -416,6 +418,7 @@ void MVPageRenderQueue::work(int worker, std::shared_ptr<GXPDFContentRender> ren
                 ++m_preparing;
                 std::fill(m_holds.begin(), m_holds.end(), 0);
                 m_holds[size_t(worker)] = 1;
+                m_firstRenderBy = worker;
                 lock.unlock();
                 nsVellum::PrepareRenderCopy(document.get());
                 // The last reference of a document goes on the main thread.
@@ -456,6 +459,10 @@ void MVPageRenderQueue::work(int worker, std::shared_ptr<GXPDFContentRender> ren
             m_counters.renderCpuSeconds += threadCpuSeconds() - cpuStarted;
             m_running.erase(std::find(m_running.begin(), m_running.end(), job));
             m_busy[size_t(worker)] = 0;
+            if (m_firstRenderBy == worker) {
+                m_firstRenderBy = -1;
+                m_wake.notify_all();
+            }
             if (done)
                 ++m_counters.finished;
             else if (status == nsVellum::IPDFRender::StatusPaused)

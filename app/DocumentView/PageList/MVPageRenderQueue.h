@@ -71,9 +71,12 @@ public:
     // main thread lays out the pages, so that the first render finds it
     // ready. Jobs wait for that worker meanwhile: it is ready before any
     // other could open a copy. The others open theirs on their first job.
-    // Jobs go to an idle worker that already rendered (or prepared) for the
-    // document before one that did not: each copy costs memory with every
-    // page, so only as many are opened as renders ran at once.
+    // Until that worker has finished its first render, jobs wait for it:
+    // the first page has the processor to itself, and a page beside it is
+    // drawn next from the same copy. Later, jobs go to an idle worker that
+    // already rendered for the document before one that did not: each copy
+    // costs memory with every page, so only as many are opened as renders
+    // ran at once.
     void prepareDocument(nsVellum::IPDFDocument *document);
     // Stops every job and joins the workers; later submissions are refused.
     void shutdown();
@@ -129,6 +132,7 @@ private:
     // Per worker: whether it rendered or prepared since the last prepare
     // (it then holds a copy), and whether it is rendering now.
     std::vector<char> m_holds, m_busy;
+    int m_firstRenderBy = -1; // the worker whose first render the others wait for
     bool m_stopping = false;
     quint64 m_nextId = 1;
     // Main thread only: the current job of each requester.
