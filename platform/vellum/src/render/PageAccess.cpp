@@ -244,11 +244,10 @@ bool prepareWorkerCopy(EngineDocument *document)
     WorkerDocument &w = t_worker;
     bool ready = bytes && w.owner == document && w.generation == generation && w.bytes == bytes;
     if (bytes && !ready) {
-        const auto mark = Clock::now();
+        // Not drawing time: the copy's time counts only where a render opens it.
         ready = w.open(document, generation, std::move(bytes), password);
         if (ready)
             readPageTreeRoot(w.ctx, w.doc);
-        g_timings.copyOpen += nanosSince(mark);
         g_timings.copiesOpened += ready;
     }
     std::fill(password.begin(), password.end(), '\0');
