@@ -1,12 +1,18 @@
 #include "PageViewFixtures.h"
 
+#include "GXPDFContentRender.h"
+#include "GXPDFFactory.h"
 #include "GXPDFPage.h"
 #include "GXPDFPageManager.h"
+#include "GXPDFRenderPause.h"
+
+#include <vellum/Render.h>
 
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTimer>
 
+#include <future>
 #include <thread>
 
 using namespace pagetest;
@@ -26,6 +32,18 @@ char colourAt(const QImage &image, QPointF at)
     if (c.red() > 240 && c.green() > 240 && c.blue() > 240)
         return 'w';
     return '?';
+}
+
+// The colour class of the page's top-right quadrant, drawn on the calling
+// thread; '?' when the render failed.
+char topRightDrawnHere(const std::shared_ptr<GXPDFPage> &page)
+{
+    std::shared_ptr<GXPDFContentRender> render = GXPDFFactory::shareFactory()->createRender();
+    QImage image(QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+    const QTransform matrix = page->displayMatrixRotate(QRectF(0, 0, 20, 20), 0);
+    const long status = render->renderEnginePageContentKindMatrixIntoImageRenderPause(
+        page->pdfPageObject(), nsVellum::IPDFRender::ContentAll, matrix, &image, GXPDFRenderPause::pdfObject());
+    return status == nsVellum::IPDFRender::StatusFinished ? colourAt(image, {15, 5}) : '?';
 }
 
 } // namespace
@@ -352,4 +370,103 @@ TEST(PageRenderTest, ViewsAreMadeOnlyNearSightAndOnDemand)
     ASSERT_TRUE(again);
     EXPECT_EQ(again->pdfPage(), manager->pageAtIndex(700));
     EXPECT_EQ(QRectF(again->geometry()), list->pageFrameAtIndex(700));
+}
+
+TEST(PageRenderTest, ACopyOpenedAheadServesTheThreadsRendersUntilTheDocumentChanges)
+{
+    // A plain page (white top right), then one filled green.
+    auto doc = openFixture({{200, 200}, {200, 200, 0, 0, true}});
+    ASSERT_TRUE(doc);
+    auto manager = doc->pageManager();
+    nsVellum::IPDFDocument *engine = doc->pdfDocumentObject();
+    // The main thread draws through the document itself.
+    EXPECT_FALSE(nsVellum::PrepareRenderCopy(engine));
+    nsVellum::ResetPdfRenderTimings();
+    const auto timings = [] { return nsVellum::GetPdfRenderTimings(); };
+
+    struct {
+        bool prepared = false, preparedAgain = false, preparedChanged = true;
+        qint64 copiesAhead = -1, copiesAfterRender = -1, fromCopies = -1, fromCopiesChanged = -1;
+        char plain = 0, filledFirst = 0;
+    } seen;
+    const std::shared_ptr<GXPDFPage> plain = manager->pageAtIndex(0);
+    std::shared_ptr<GXPDFPage> firstAfterMove;
+    std::promise<void> drawn, moved;
+    std::thread worker([&] {
+        seen.prepared = nsVellum::PrepareRenderCopy(engine);
+        seen.copiesAhead = timings().copiesOpened;
+        seen.preparedAgain = nsVellum::PrepareRenderCopy(engine);
+        seen.plain = topRightDrawnHere(plain);
+        seen.copiesAfterRender = timings().copiesOpened;
+        seen.fromCopies = timings().fromCopies;
+        drawn.set_value();
+        moved.get_future().wait();
+        // The copy holds the bytes as opened: it must not draw the changed document.
+        seen.preparedChanged = nsVellum::PrepareRenderCopy(engine);
+        seen.filledFirst = topRightDrawnHere(firstAfterMove);
+        seen.fromCopiesChanged = timings().fromCopies;
+    });
+    drawn.get_future().wait();
+    const bool movedOk = manager->movePagesPosProgress({manager->pageAtIndex(1)}, 0, nullptr);
+    firstAfterMove = manager->pageAtIndex(0);
+    moved.set_value();
+    worker.join();
+    ASSERT_TRUE(movedOk);
+
+    EXPECT_TRUE(seen.prepared);
+    EXPECT_TRUE(seen.preparedAgain);
+    EXPECT_EQ(seen.copiesAhead, 1);
+    // The render found the copy ready: none opened again, drawn from it.
+    EXPECT_EQ(seen.copiesAfterRender, 1);
+    EXPECT_EQ(seen.fromCopies, 1);
+    EXPECT_EQ(seen.plain, 'w');
+    EXPECT_FALSE(seen.preparedChanged);
+    EXPECT_EQ(seen.filledFirst, 'g');
+    EXPECT_EQ(seen.fromCopiesChanged, 1);
+}
+
+TEST(PageRenderTest, TheFirstPagesUseTheCopyOpenedAtReloadAndPagesOneAtATimeNeedNoOtherCopy)
+{
+    // Two pages in sight at first, then pages taller than the view, one in
+    // sight at a time.
+    auto doc = openFixture({{300, 300}, {300, 300}, {300, 900}, {300, 900}, {300, 900}});
+    ASSERT_TRUE(doc);
+    nsVellum::ResetPdfRenderTimings();
+    OwnerStub owner;
+    auto controller = std::make_unique<MVPageViewController>();
+    controller->setDelegate(&owner);
+    controller->setPdfDocument(doc);
+    controller->view()->resize(600, 400);
+    controller->view()->show();
+    // The layout is chosen before the pages are loaded, as a document window does.
+    controller->switchPageDisplayLayoutMode(1);
+    controller->reloadView();
+    MVPageListView *list = controller->pageListView();
+    MVPageRenderQueue *queue = controller->renderQueue();
+    const auto settled = [&] {
+        return QTest::qWaitFor(
+            [&] {
+                if (queue->pendingCount() || queue->runningCount())
+                    return false;
+                for (MVPageView *view : list->visiblePageViews())
+                    if (queue->hasJob(view) || view->pageImage().isNull())
+                        return false;
+                return true;
+            },
+            20000);
+    };
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(list->visiblePageViews().size(), 2);
+    for (qint64 index = 2; index < 5; ++index) {
+        list->scrollIndexToVisible(index);
+        ASSERT_TRUE(settled()) << index;
+    }
+    const auto t = nsVellum::GetPdfRenderTimings();
+    EXPECT_GE(queue->counters().finished, 5);
+    EXPECT_EQ(t.fromCopies, t.renders);
+    // One worker, the one that opened its copy at reload, drew every page:
+    // the second page waited for the first rather than open another copy.
+    EXPECT_EQ(queue->renderThreads().size(), 1u);
+    EXPECT_EQ(t.copiesOpened, 1);
+    controller.reset();
 }

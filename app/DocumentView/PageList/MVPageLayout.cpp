@@ -94,7 +94,10 @@ double columnWidth(double maxW, double height, const Area &area)
 Arrangement singlePageContinue(const QList<QSizeF> &sizes, const Area &area)
 {
     Arrangement out;
+    // Every page has a frame: room for all at once, not grown page by page.
     QList<double> ys;
+    ys.reserve(sizes.size());
+    out.frames.reserve(sizes.size());
     double y = kGap;
     for (const QSizeF &s : sizes) {
         ys << y;
@@ -126,6 +129,7 @@ Arrangement doublePageContinue(const QList<QSizeF> &sizes, const Area &area)
         }
     }
     const double w = columnWidth(maxPageViewWidth(sizes, false), rowY, area);
+    out.frames.reserve(n);
     for (qint64 i = 0; i < n; ++i) {
         double x;
         if (i % 2 == 1) {

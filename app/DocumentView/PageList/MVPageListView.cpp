@@ -287,8 +287,9 @@ void MVPageListView::placeArrangement(int mode, qint64 focus)
 {
     const MVPageLayout::Area area{contentBounds().size(), scrollerWidth(), scrollerWidth()};
     const MVPageLayout::Arrangement placed = MVPageLayout::arrange(mode, pageSizes(), focus, area);
+    // The arrangement's frames are rounded already.
     for (qint64 i = 0; i < placed.frames.size(); ++i)
-        m_slots[placed.first + i].frame = MVPageLayout::roundedFrame(placed.frames[i]);
+        m_slots[placed.first + i].frame = placed.frames[i];
     if (mode == 0 || mode == 2) {
         m_shownFirst = placed.first;
         m_shownEnd = placed.first + placed.frames.size();

@@ -269,12 +269,14 @@ MVPageRenderQueue::MVPageRenderQueue(int workers, QObject *parent) : QObject(par
         workers = std::clamp(QThread::idealThreadCount() - 1, 1, 4);
     // Renderers are made here, one per worker; the engine gives each thread
     // a context of its own.
-    for (int i = 0; i < workers; ++i) {
-        std::shared_ptr<GXPDFContentRender> render = GXPDFFactory::shareFactory()->createRender();
-        if (!render)
-            continue;
-        m_workers.emplace_back([this, render] { work(render); });
-    }
+    std::vector<std::shared_ptr<GXPDFContentRender>> renders;
+    for (int i = 0; i < workers; ++i)
+        if (std::shared_ptr<GXPDFContentRender> render = GXPDFFactory::shareFactory()->createRender())
+            renders.push_back(std::move(render));
+    m_holds.assign(renders.size(), 0);
+    m_busy.assign(renders.size(), 0);
+    for (size_t i = 0; i < renders.size(); ++i)
+        m_workers.emplace_back([this, i, render = renders[i]] { work(int(i), render); });
 }
 
 MVPageRenderQueue::~MVPageRenderQueue() { shutdown(); }
@@ -319,7 +321,21 @@ void MVPageRenderQueue::submit(MVPageRenderRequester *requester, Request request
         ++m_counters.queued;
     }
     m_current[requester] = job;
-    m_wake.notify_one();
+    // Whichever worker the job is for.
+    m_wake.notify_all();
+}
+
+void MVPageRenderQueue::prepareDocument(nsVellum::IPDFDocument *document)
+{
+    if (!document)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopping || m_workers.empty())
+            return;
+        m_prepare = nsVellum::Ref<nsVellum::IPDFDocument>::retain(document);
+    }
+    m_wake.notify_all();
 }
 
 void MVPageRenderQueue::cancel(MVPageRenderRequester *requester)
@@ -354,6 +370,20 @@ bool MVPageRenderQueue::hasJobFor(MVPageRenderRequester *requester, const QRectF
 
 bool MVPageRenderQueue::hasJob(MVPageRenderRequester *requester) const { return m_current.count(requester) != 0; }
 
+bool MVPageRenderQueue::mayTakeJobLocked(int worker) const
+{
+    if (m_pending.empty() || m_preparing > 0)
+        return false;
+    if (m_holds[size_t(worker)])
+        return true;
+    if (m_firstRenderBy >= 0)
+        return false;
+    for (size_t i = 0; i < m_holds.size(); ++i)
+        if (m_holds[i] && !m_busy[i])
+            return false;
+    return true;
+}
+
 std::shared_ptr<MVPageRenderQueue::Job> MVPageRenderQueue::takeNextLocked()
 {
     // The focus page first, then by the requesters' class (page views
@@ -372,13 +402,31 @@ std::shared_ptr<MVPageRenderQueue::Job> MVPageRenderQueue::takeNextLocked()
     return job;
 }
 
-void MVPageRenderQueue::work(std::shared_ptr<GXPDFContentRender> render)
+void MVPageRenderQueue::work(int worker, std::shared_ptr<GXPDFContentRender> render)
 {
     for (;;) {
         std::shared_ptr<Job> job;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_pending.empty(); });
+            // Jobs wait while a copy is being opened, then go first to the
+            // worker that opened it.
+            for (;;) {
+                m_wake.wait(lock, [this, worker] { return m_stopping || m_prepare || mayTakeJobLocked(worker); });
+                if (m_stopping || !m_prepare)
+                    break;
+                nsVellum::Ref<nsVellum::IPDFDocument> document = std::move(m_prepare);
+                ++m_preparing;
+                std::fill(m_holds.begin(), m_holds.end(), 0);
+                m_holds[size_t(worker)] = 1;
+                m_firstRenderBy = worker;
+                lock.unlock();
+                nsVellum::PrepareRenderCopy(document.get());
+                // The last reference of a document goes on the main thread.
+                QMetaObject::invokeMethod(this, [document = std::move(document)] {}, Qt::QueuedConnection);
+                lock.lock();
+                --m_preparing;
+                m_wake.notify_all();
+            }
             if (m_stopping)
                 break;
             job = takeNextLocked();
@@ -387,6 +435,11 @@ void MVPageRenderQueue::work(std::shared_ptr<GXPDFContentRender> render)
                 continue;
             }
             m_running.push_back(job);
+            m_holds[size_t(worker)] = 1;
+            m_busy[size_t(worker)] = 1;
+            // The others may now take what waits.
+            if (!m_pending.empty())
+                m_wake.notify_all();
             ++m_counters.started;
             m_threads.insert(std::this_thread::get_id());
         }
@@ -405,6 +458,11 @@ void MVPageRenderQueue::work(std::shared_ptr<GXPDFContentRender> render)
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             m_counters.renderCpuSeconds += threadCpuSeconds() - cpuStarted;
             m_running.erase(std::find(m_running.begin(), m_running.end(), job));
+            m_busy[size_t(worker)] = 0;
+            if (m_firstRenderBy == worker) {
+                m_firstRenderBy = -1;
+                m_wake.notify_all();
+            }
             if (done)
                 ++m_counters.finished;
             else if (status == nsVellum::IPDFRender::StatusPaused)

@@ -8,6 +8,7 @@
 #include "MVPageRenderRequester.h"
 
 #include <vellum/DocPage.h>
+#include <vellum/Document.h>
 #include <vellum/Ref.h>
 
 #include <QImage>
@@ -66,6 +67,17 @@ public:
     bool hasJob(MVPageRenderRequester *requester) const;
     // Jobs of this requester start before any other.
     void setFocusRequester(MVPageRenderRequester *requester) { m_focus = requester; }
+    // Has a worker open its own copy of the document at once, while the
+    // main thread lays out the pages, so that the first render finds it
+    // ready. Jobs wait for that worker meanwhile: it is ready before any
+    // other could open a copy. The others open theirs on their first job.
+    // Until that worker has finished its first render, jobs wait for it:
+    // the first page has the processor to itself, and a page beside it is
+    // drawn next from the same copy. Later, jobs go to an idle worker that
+    // already rendered for the document before one that did not: each copy
+    // costs memory with every page, so only as many are opened as renders
+    // ran at once.
+    void prepareDocument(nsVellum::IPDFDocument *document);
     // Stops every job and joins the workers; later submissions are refused.
     void shutdown();
 
@@ -104,7 +116,8 @@ public:
 
 private:
     struct Job;
-    void work(std::shared_ptr<GXPDFContentRender> render);
+    void work(int worker, std::shared_ptr<GXPDFContentRender> render);
+    bool mayTakeJobLocked(int worker) const;
     void deliver(const std::shared_ptr<Job> &job, const QImage &image);
     std::shared_ptr<Job> takeNextLocked();
 
@@ -114,6 +127,12 @@ private:
     std::vector<std::shared_ptr<Job>> m_running;
     std::vector<std::thread> m_workers;
     std::atomic<MVPageRenderRequester *> m_focus{nullptr};
+    nsVellum::Ref<nsVellum::IPDFDocument> m_prepare; // a copy to open, not yet taken
+    int m_preparing = 0; // workers opening a copy
+    // Per worker: whether it rendered or prepared since the last prepare
+    // (it then holds a copy), and whether it is rendering now.
+    std::vector<char> m_holds, m_busy;
+    int m_firstRenderBy = -1; // the worker whose first render the others wait for
     bool m_stopping = false;
     quint64 m_nextId = 1;
     // Main thread only: the current job of each requester.

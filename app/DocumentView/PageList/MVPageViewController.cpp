@@ -177,6 +177,9 @@ void MVPageViewController::reloadView()
     const auto document = pdfDocument();
     const auto manager = document ? document->pageManager() : nullptr;
     if (manager) {
+        // A worker opens its copy of the document meanwhile: opening it is
+        // otherwise the larger part of the first render.
+        m_renderQueue->prepareDocument(document->pdfDocumentObject());
         manager->addDelegate(this);
         // The model may ask any page for its view: every page, made now or
         // later, has this controller among its delegates. Views are made

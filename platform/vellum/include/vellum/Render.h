@@ -12,6 +12,7 @@ class QPainter;
 namespace nsVellum {
 
 class IPDFDocPage;
+class IPDFDocument;
 
 // A pixel buffer. 32-bit pixmaps hold one 32-bit word per pixel whose bytes
 // are blue, green, red and one ignored byte (set to 255 by the engine);
@@ -107,8 +108,17 @@ struct TPDFRenderTimings {
     double recordSeconds = 0; // recording the page under the lock
     double drawSeconds = 0; // drawing, without the lock
     double copyOpenSeconds = 0; // of the drawing, opening the threads' own copies
+    int64_t copiesOpened = 0; // threads' own copies opened, ahead of renders or by them
 };
 VELLUM_EXPORT TPDFRenderTimings GetPdfRenderTimings();
 VELLUM_EXPORT void ResetPdfRenderTimings();
+
+// Opens the calling render thread's own copy of the document now, so that
+// the thread's first page render finds it ready instead of opening it then.
+// True when the thread holds a copy of the document as it is; false on the
+// main thread (it draws through the document) and for a document that gives
+// no copy (changed since opening, or its source unreadable). A copy of bytes
+// that change later is dropped by the next render, as one opened by a render.
+VELLUM_EXPORT bool PrepareRenderCopy(IPDFDocument *document);
 
 } // namespace nsVellum

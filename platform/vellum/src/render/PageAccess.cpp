@@ -130,7 +130,7 @@ std::mutex g_sharedTurn;
 
 // The render timings, in nanoseconds.
 struct Timings {
-    std::atomic<int64_t> renders{0}, fromCopies{0}, lockWait{0}, record{0}, draw{0}, copyOpen{0};
+    std::atomic<int64_t> renders{0}, fromCopies{0}, lockWait{0}, record{0}, draw{0}, copyOpen{0}, copiesOpened{0};
 };
 Timings g_timings;
 
@@ -182,6 +182,7 @@ bool haveWorkerCopy(EngineDocument *document, uint64_t generation, std::shared_p
     const auto mark = Clock::now();
     const bool opened = w.open(document, generation, std::move(bytes), password);
     g_timings.copyOpen += nanosSince(mark);
+    g_timings.copiesOpened += opened;
     return opened;
 }
 
@@ -245,6 +246,42 @@ bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, 
     if (page)
         fz_drop_page(w.ctx, &page->super);
     return reached;
+}
+
+// Finding the first page reads the root of the page tree, whose Kids list
+// every page; a failure is left for the render to meet.
+void readPageTreeRoot(fz_context *ctx, pdf_document *doc)
+{
+    fz_try(ctx) pdf_lookup_page_obj(ctx, doc, 0);
+    fz_catch(ctx) {}
+}
+
+// The thread's own copy of the document opened ahead of its first render,
+// with the page tree's root read (what finding any page needs first).
+bool prepareWorkerCopy(EngineDocument *document)
+{
+    fz_context *ctx = threadContext();
+    if (!document || !ctx || onMainThread())
+        return false;
+    std::string password;
+    std::shared_ptr<const FileBytes> bytes;
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(document->lock());
+        bytes = document->unchangedBytes(ctx, &password);
+        generation = document->generation();
+    }
+    WorkerDocument &w = t_worker;
+    bool ready = bytes && w.owner == document && w.generation == generation && w.bytes == bytes;
+    if (bytes && !ready) {
+        // Not drawing time: the copy's time counts only where a render opens it.
+        ready = w.open(document, generation, std::move(bytes), password);
+        if (ready)
+            readPageTreeRoot(w.ctx, w.doc);
+        g_timings.copiesOpened += ready;
+    }
+    std::fill(password.begin(), password.end(), '\0');
+    return ready;
 }
 
 } // namespace
@@ -397,6 +434,7 @@ TPDFRenderTimings GetPdfRenderTimings()
     answer.recordSeconds = double(t.record) / 1e9;
     answer.drawSeconds = double(t.draw) / 1e9;
     answer.copyOpenSeconds = double(t.copyOpen) / 1e9;
+    answer.copiesOpened = t.copiesOpened;
     return answer;
 }
 
@@ -409,6 +447,16 @@ void ResetPdfRenderTimings()
     t.record = 0;
     t.draw = 0;
     t.copyOpen = 0;
+    t.copiesOpened = 0;
+}
+
+bool PrepareRenderCopy(IPDFDocument *document)
+{
+    if (!document) {
+        engine::setLastError(Result::InvalidPointer);
+        return false;
+    }
+    return engine::prepareWorkerCopy(engine::EngineDocument::from(document));
 }
 
 } // namespace nsVellum
