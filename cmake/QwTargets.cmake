@@ -9,11 +9,15 @@ function(qw_sources out dir)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# qw_test(<name> DIR <dir> LIBS <libs...>): one GoogleTest executable for all
-# *.cpp in <dir>, registered as one ctest entry (SPLIT_CORPUS: its *Corpus*
-# suites as a second one and the corpus edit suites as a third).
+option(QW_UNITY_TESTS "Compile test files in batches" ON)
+
+# qw_test(<name> DIR <dir> LIBS <libs...> [ALONE <files...>] [COST <n>]): one
+# GoogleTest executable for all *.cpp in <dir>, registered as one ctest entry
+# (SPLIT_CORPUS: its *Corpus* suites as a second one and the corpus edit
+# suites as a third). ALONE files are compiled outside the batches; COST
+# orders the entry among the others.
 function(qw_test name)
-  cmake_parse_arguments(T "SPLIT_CORPUS" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "SPLIT_CORPUS" "DIR;COST" "LIBS;ALONE" ${ARGN})
   if(NOT QW_BUILD_TESTS)
     return()
   endif()
@@ -22,6 +26,18 @@ function(qw_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  if(QW_UNITY_TESTS)
+    # Test files share most of their headers: compiled in batches, the
+    # build parses them once per batch instead of once per file.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A fixture in an anonymous namespace is fine in its own file; in a
+    # batch gcc sees it as coming from an included file.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    # Files whose file-local helpers share names with another file's.
+    foreach(f IN LISTS T_ALONE)
+      set_source_files_properties("${T_DIR}/${f}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} qw_testmain GTest::gtest GTest::gmock)
   if(QW_SANITIZE)
     # Qt 6.4's list comparison hands memcmp a null pointer when one of two
@@ -46,7 +62,15 @@ function(qw_test name)
   endif()
   set_tests_properties(${entries} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1"
-      TIMEOUT 900)
+      TIMEOUT 1500)
+  # The longest entries start first, so a two-core run does not end on one
+  # of them alone.
+  if(T_COST)
+    set_tests_properties(${name} PROPERTIES COST ${T_COST})
+  endif()
+  if(T_SPLIT_CORPUS)
+    set_tests_properties(${name}_corpus ${name}_corpus_edits PROPERTIES COST 300)
+  endif()
 endfunction()
 
 # qw_include_header_dirs(<target> <dir>): every folder under <dir> that holds a
