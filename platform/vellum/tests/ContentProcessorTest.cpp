@@ -70,6 +70,13 @@ TEST(ContentProcessor, NumbersAreWrittenAsMuPDFWritesThem)
         if (std::isfinite(v))
             ASSERT_EQ(ourNumber(v), muPDFNumber(v)) << bits;
     }
+    // Where most drawn numbers lie: whole, two decimals, and between.
+    std::uniform_real_distribution<float> page(-40000.f, 40000.f);
+    for (int i = 0; i < 20000; ++i) {
+        const float v = page(random), cents = float(double(std::lround(double(v) * 100)) / 100);
+        for (float w : {v, cents, std::trunc(v), std::nextafter(cents, 0.f), std::nextafter(cents, 1e9f)})
+            ASSERT_EQ(ourNumber(w), muPDFNumber(w)) << w;
+    }
     // What cannot be written is written as 0, never as text a reader rejects.
     for (float v : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                     std::numeric_limits<float>::quiet_NaN()})

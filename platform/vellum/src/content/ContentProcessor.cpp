@@ -170,30 +170,42 @@ void dropMade(fz_context *ctx, pdf_processor *proc)
 
 int formatContentNumber(float value, char *out)
 {
-    if (!std::isfinite(value)) {
-        out[0] = '0';
-        return 1;
-    }
-    // Whole numbers (most coordinates of drawn text and boxes) need no search for digits.
-    if (std::fabs(value) < 1e7f && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
-        const auto [end, ec] = std::to_chars(out, out + 64, long(value));
-        return ec == std::errc() ? int(end - out) : 0;
-    }
-    char digits[64];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
-    if (ec != std::errc()) {
-        out[0] = '0';
-        return 1;
-    }
-    const char *from = digits;
     int n = 0;
-    if (*from == '-')
-        out[n++] = *from++;
-    // MuPDF leaves out the 0 before the point.
-    if (from[0] == '0' && from + 1 < end && from[1] == '.')
-        ++from;
-    std::memcpy(out + n, from, size_t(end - from));
-    return n + int(end - from);
+    if (!std::isfinite(value) || value == 0) {
+        if (value == 0 && std::signbit(value))
+            out[n++] = '-';
+        out[n++] = '0';
+        return n;
+    }
+    if (value < 0) {
+        out[n++] = '-';
+        value = -value;
+    }
+    // Whole numbers (sizes, most box corners) are their own digits.
+    if (value < 16777216.f && value == std::trunc(value))
+        return int(std::to_chars(out + n, out + 64, long(value)).ptr - out);
+    // MuPDF's digits, laid out as its printf lays them out.
+    char digits[40];
+    int exponent = 0;
+    int count = fz_grisu(value, digits, &exponent);
+    int point = exponent + count;
+    const char *d = digits;
+    if (point <= 0) {
+        out[n++] = '.';
+        while (point++ < 0)
+            out[n++] = '0';
+        while (count-- > 0)
+            out[n++] = *d++;
+        return n;
+    }
+    while (count-- > 0) {
+        out[n++] = *d++;
+        if (--point == 0 && count > 0)
+            out[n++] = '.';
+    }
+    while (point-- > 0)
+        out[n++] = '0';
+    return n;
 }
 
 pdf_processor *newContentProcessor(fz_context *ctx, fz_buffer *buffer)

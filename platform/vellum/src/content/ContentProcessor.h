@@ -12,8 +12,8 @@ namespace nsVellum::engine::content {
 // Like pdf_new_buffer_processor (non-ASCII-hex); dropped with pdf_drop_processor.
 pdf_processor *newContentProcessor(fz_context *ctx, fz_buffer *buffer);
 
-// The number as MuPDF's "%g" writes a float: the shortest digits that read
-// back as the same float, no exponent, no 0 before the point ("-.5", ".25");
+// The number as MuPDF's "%g" writes a float: its digits that read back as
+// the same float, no exponent, no 0 before the point ("-.5", ".25"); but
 // non-finite values as 0. Answers the length written (at most 64 bytes).
 int formatContentNumber(float value, char *out);
 
