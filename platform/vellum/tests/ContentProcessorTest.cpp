@@ -67,8 +67,9 @@ TEST(ContentProcessor, NumbersAreWrittenAsMuPDFWritesThem)
         const uint32_t bits = uint32_t(random());
         float v;
         std::memcpy(&v, &bits, sizeof v);
-        if (std::isfinite(v))
+        if (std::isfinite(v)) {
             ASSERT_EQ(ourNumber(v), muPDFNumber(v)) << bits;
+        }
     }
     // Where most drawn numbers lie: whole, two decimals, and between.
     std::uniform_real_distribution<float> page(-40000.f, 40000.f);
