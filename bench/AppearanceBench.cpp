@@ -74,13 +74,22 @@ std::shared_ptr<cocoa::BezierPath> pathFor(GXPDFPageAnnot &annot)
     return path;
 }
 
+using PageList = QList<std::pair<std::shared_ptr<GXPDFPageAnnots>, QList<std::shared_ptr<GXPDFPageAnnot>>>>;
+// The warm pass on its own, so that a profiler can collect it alone
+// (valgrind --tool=callgrind --toggle-collect='*warmPass*').
+__attribute__((noinline)) void warmPass(const PageList &pages)
+{
+    for (const auto &[list, annots] : pages)
+        list->updateAnnotsAppearance(annots);
+}
+
 // Ours: every supported annotation of every page; answers the count.
 double ours(const QString &path, int *count, double *warm)
 {
     auto doc = GXPDFDocument::newDocument();
     if (!doc || doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) != GXPDFDocument::Opened)
         return -1;
-    QList<std::pair<std::shared_ptr<GXPDFPageAnnots>, QList<std::shared_ptr<GXPDFPageAnnot>>>> pages;
+    PageList pages;
     for (long i = 0; i < doc->pageManager()->count(); ++i) {
         auto page = doc->pageManager()->pageAtIndex(i);
         auto list = page ? page->pdfPageAnnots() : nullptr;
@@ -98,8 +107,7 @@ double ours(const QString &path, int *count, double *warm)
     const double t = seconds(start);
     // Again, with the pages' text layouts (vertical writing under text marks) made.
     const auto again = Clock::now();
-    for (const auto &[list, annots] : pages)
-        list->updateAnnotsAppearance(annots);
+    warmPass(pages);
     *warm = seconds(again);
     doc->close();
     return t;

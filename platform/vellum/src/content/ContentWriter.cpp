@@ -1,5 +1,7 @@
 #include "ContentWriter.h"
 
+#include "ContentProcessor.h"
+
 #include <cstring>
 
 namespace nsVellum::engine::content {
@@ -434,7 +436,7 @@ fz_buffer *writeContent(fz_context *ctx, pdf_document *doc, pdf_obj *resources, 
     fz_var(proc);
     fz_try(ctx)
     {
-        proc = pdf_new_buffer_processor(ctx, buf, 0);
+        proc = newContentProcessor(ctx, buf);
         Writer w{ctx, doc, resources, proc, tz};
         const bool scaled = !sameMatrix(base, fz_identity);
         if (scaled) {

@@ -1,6 +1,7 @@
 #include "EngineGraphics.h"
 
 #include "ContentOwner.h"
+#include "ContentProcessor.h"
 #include "ContentWriter.h"
 #include "EngineContentStates.h"
 
@@ -63,7 +64,7 @@ bool EngineGraphics::emit(Body &&body)
     fz_try(ctx)
     {
         buf = fz_new_buffer(ctx, 64);
-        proc = pdf_new_buffer_processor(ctx, buf, 0);
+        proc = newContentProcessor(ctx, buf);
         ok = body(ctx, doc, resources, proc, state);
         pdf_close_processor(ctx, proc);
     }

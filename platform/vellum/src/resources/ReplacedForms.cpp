@@ -9,6 +9,19 @@
 namespace nsVellum::engine {
 namespace {
 
+// Keys whose arrays the format defines as numbers (or arrays of them): point
+// lists, boxes, colours and widths, most of what an annotation holds. A form
+// in one would be no form drawn, so those direct arrays are not looked into.
+bool holdsNumbersOnly(pdf_obj *key)
+{
+    for (pdf_obj *name : {PDF_NAME(QuadPoints), PDF_NAME(InkList), PDF_NAME(Vertices), PDF_NAME(Rect),
+                          PDF_NAME(BBox), PDF_NAME(Matrix), PDF_NAME(C), PDF_NAME(IC), PDF_NAME(L),
+                          PDF_NAME(Widths), PDF_NAME(W)})
+        if (key == name)
+            return true;
+    return false;
+}
+
 // Whether the container obj (an array or a dictionary) holds a reference to
 // num, not following references. Each value is looked at once, numbers
 // (widths, boxes, point lists: most of what is searched) with the fewest
@@ -21,6 +34,8 @@ bool holdsReferenceTo(fz_context *ctx, pdf_obj *obj, bool array, int num, int de
         if (pdf_is_indirect(ctx, value)) {
             if (pdf_to_num(ctx, value) == num)
                 return true;
+        } else if (!array && holdsNumbersOnly(pdf_dict_get_key(ctx, obj, i)) && pdf_is_array(ctx, value)) {
+            continue;
         } else if (!pdf_is_number(ctx, value) && depth < 64) {
             if (pdf_is_array(ctx, value)) {
                 if (holdsReferenceTo(ctx, value, true, num, depth + 1))
@@ -71,9 +86,10 @@ bool inUse(fz_context *ctx, DocHandle &doc, int num)
     // for each number searches the sections again.
     std::vector<bool> seen(size_t(std::max(n, 0)), false);
     for (int j = pdf->xref_base; j < pdf->num_xref_sections; ++j) {
-        // MuPDF moves an object of the file into its newest section when it
-        // is changed: what is still in the file's own sections is as loaded.
-        const bool asLoaded = filesUntouched && j >= pdf->num_incremental_sections;
+        // From the file's own sections on, everything current is as loaded
+        // and older entries are shadowed: nothing further can refer to num.
+        if (filesUntouched && j >= pdf->num_incremental_sections)
+            break;
         for (const pdf_xref_subsec *sub = pdf->xref_sections[j].subsec; sub; sub = sub->next) {
             for (int k = 0; k < sub->len; ++k) {
                 const int i = sub->start + k;
@@ -81,7 +97,7 @@ bool inUse(fz_context *ctx, DocHandle &doc, int num)
                 if (i < 1 || i >= n || i >= pdf->xref_sections[j].num_objects || seen[size_t(i)] || !entry->type)
                     continue;
                 seen[size_t(i)] = true;
-                if (!asLoaded && searched(i, entry))
+                if (searched(i, entry))
                     return true;
             }
         }

@@ -7,7 +7,8 @@
 //
 // Objects as the file has them (not loaded, or loaded and never changed)
 // cannot refer to a form made since the file was opened: only loaded objects
-// changed or made since are searched.
+// changed or made since are searched, and in them not the arrays that hold
+// numbers only (point lists, boxes, colours, widths).
 // Callers hold the document's lock.
 
 #include "core/DocHandle.h"

@@ -1,0 +1,248 @@
+#include "ContentProcessor.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace nsVellum::engine::content {
+
+namespace {
+
+// The processors made here on this thread and the buffers they write to.
+// MuPDF's buffer processor writes straight into its buffer (no output
+// buffering), so numbers appended here land in order with its own writes.
+struct Made {
+    pdf_processor *proc;
+    fz_buffer *buffer;
+    void (*drop)(fz_context *, pdf_processor *);
+};
+thread_local std::vector<Made> t_made;
+
+Made *madeOf(pdf_processor *proc)
+{
+    for (Made &m : t_made)
+        if (m.proc == proc)
+            return &m;
+    return nullptr;
+}
+
+// MuPDF's own operators, for a processor used on another thread than it was made on.
+struct Originals {
+    decltype(pdf_processor::op_m) m;
+    decltype(pdf_processor::op_l) l;
+    decltype(pdf_processor::op_c) c;
+    decltype(pdf_processor::op_v) v;
+    decltype(pdf_processor::op_y) y;
+    decltype(pdf_processor::op_re) re;
+    decltype(pdf_processor::op_cm) cm;
+    decltype(pdf_processor::op_Td) Td;
+    decltype(pdf_processor::op_TD) TD;
+    decltype(pdf_processor::op_Tm) Tm;
+    decltype(pdf_processor::op_g) g;
+    decltype(pdf_processor::op_G) G;
+    decltype(pdf_processor::op_rg) rg;
+    decltype(pdf_processor::op_RG) RG;
+    decltype(pdf_processor::op_k) k;
+    decltype(pdf_processor::op_K) K;
+    decltype(pdf_processor::drop_processor) drop;
+};
+Originals g_originals{};
+
+// Writes the numbers, each followed by a space, then the operator and a newline.
+template <size_t N>
+bool writeOp(fz_context *ctx, pdf_processor *proc, const float (&values)[N], const char *op)
+{
+    Made *made = madeOf(proc);
+    if (!made)
+        return false;
+    char line[N * 65 + 8];
+    size_t n = 0;
+    for (float v : values) {
+        n += size_t(formatContentNumber(v, line + n));
+        line[n++] = ' ';
+    }
+    const size_t opLength = std::strlen(op);
+    std::memcpy(line + n, op, opLength);
+    n += opLength;
+    line[n++] = '\n';
+    fz_append_data(ctx, made->buffer, line, n);
+    return true;
+}
+
+void opM(fz_context *ctx, pdf_processor *p, float x, float y)
+{
+    if (!writeOp(ctx, p, {x, y}, "m"))
+        g_originals.m(ctx, p, x, y);
+}
+void opL(fz_context *ctx, pdf_processor *p, float x, float y)
+{
+    if (!writeOp(ctx, p, {x, y}, "l"))
+        g_originals.l(ctx, p, x, y);
+}
+void opC(fz_context *ctx, pdf_processor *p, float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    if (!writeOp(ctx, p, {x1, y1, x2, y2, x3, y3}, "c"))
+        g_originals.c(ctx, p, x1, y1, x2, y2, x3, y3);
+}
+void opV(fz_context *ctx, pdf_processor *p, float x2, float y2, float x3, float y3)
+{
+    if (!writeOp(ctx, p, {x2, y2, x3, y3}, "v"))
+        g_originals.v(ctx, p, x2, y2, x3, y3);
+}
+void opY(fz_context *ctx, pdf_processor *p, float x1, float y1, float x3, float y3)
+{
+    if (!writeOp(ctx, p, {x1, y1, x3, y3}, "y"))
+        g_originals.y(ctx, p, x1, y1, x3, y3);
+}
+void opRe(fz_context *ctx, pdf_processor *p, float x, float y, float w, float h)
+{
+    if (!writeOp(ctx, p, {x, y, w, h}, "re"))
+        g_originals.re(ctx, p, x, y, w, h);
+}
+void opCm(fz_context *ctx, pdf_processor *p, float a, float b, float c, float d, float e, float f)
+{
+    if (!writeOp(ctx, p, {a, b, c, d, e, f}, "cm"))
+        g_originals.cm(ctx, p, a, b, c, d, e, f);
+}
+void opTd(fz_context *ctx, pdf_processor *p, float tx, float ty)
+{
+    if (!writeOp(ctx, p, {tx, ty}, "Td"))
+        g_originals.Td(ctx, p, tx, ty);
+}
+void opTD(fz_context *ctx, pdf_processor *p, float tx, float ty)
+{
+    if (!writeOp(ctx, p, {tx, ty}, "TD"))
+        g_originals.TD(ctx, p, tx, ty);
+}
+void opTm(fz_context *ctx, pdf_processor *p, float a, float b, float c, float d, float e, float f)
+{
+    if (!writeOp(ctx, p, {a, b, c, d, e, f}, "Tm"))
+        g_originals.Tm(ctx, p, a, b, c, d, e, f);
+}
+void opFillGray(fz_context *ctx, pdf_processor *p, float g)
+{
+    if (!writeOp(ctx, p, {g}, "g"))
+        g_originals.g(ctx, p, g);
+}
+void opStrokeGray(fz_context *ctx, pdf_processor *p, float g)
+{
+    if (!writeOp(ctx, p, {g}, "G"))
+        g_originals.G(ctx, p, g);
+}
+void opFillRgb(fz_context *ctx, pdf_processor *p, float r, float g, float b)
+{
+    if (!writeOp(ctx, p, {r, g, b}, "rg"))
+        g_originals.rg(ctx, p, r, g, b);
+}
+void opStrokeRgb(fz_context *ctx, pdf_processor *p, float r, float g, float b)
+{
+    if (!writeOp(ctx, p, {r, g, b}, "RG"))
+        g_originals.RG(ctx, p, r, g, b);
+}
+void opFillCmyk(fz_context *ctx, pdf_processor *p, float c, float m, float y, float k)
+{
+    if (!writeOp(ctx, p, {c, m, y, k}, "k"))
+        g_originals.k(ctx, p, c, m, y, k);
+}
+void opStrokeCmyk(fz_context *ctx, pdf_processor *p, float c, float m, float y, float k)
+{
+    if (!writeOp(ctx, p, {c, m, y, k}, "K"))
+        g_originals.K(ctx, p, c, m, y, k);
+}
+
+void dropMade(fz_context *ctx, pdf_processor *proc)
+{
+    void (*drop)(fz_context *, pdf_processor *) = nullptr;
+    for (size_t i = 0; i < t_made.size(); ++i)
+        if (t_made[i].proc == proc) {
+            drop = t_made[i].drop;
+            t_made.erase(t_made.begin() + std::ptrdiff_t(i));
+            break;
+        }
+    if (!drop)
+        drop = g_originals.drop;
+    if (drop)
+        drop(ctx, proc);
+}
+
+} // namespace
+
+int formatContentNumber(float value, char *out)
+{
+    int n = 0;
+    if (!std::isfinite(value) || value == 0) {
+        if (value == 0 && std::signbit(value))
+            out[n++] = '-';
+        out[n++] = '0';
+        return n;
+    }
+    if (value < 0) {
+        out[n++] = '-';
+        value = -value;
+    }
+    // Whole numbers (sizes, most box corners) are their own digits.
+    if (value < 16777216.f && value == std::trunc(value))
+        return int(std::to_chars(out + n, out + 64, long(value)).ptr - out);
+    // MuPDF's digits, laid out as its printf lays them out.
+    char digits[40];
+    int exponent = 0;
+    int count = fz_grisu(value, digits, &exponent);
+    int point = exponent + count;
+    const char *d = digits;
+    if (point <= 0) {
+        out[n++] = '.';
+        while (point++ < 0)
+            out[n++] = '0';
+        while (count-- > 0)
+            out[n++] = *d++;
+        return n;
+    }
+    while (count-- > 0) {
+        out[n++] = *d++;
+        if (--point == 0 && count > 0)
+            out[n++] = '.';
+    }
+    while (point-- > 0)
+        out[n++] = '0';
+    return n;
+}
+
+pdf_processor *newContentProcessor(fz_context *ctx, fz_buffer *buffer)
+{
+    pdf_processor *proc = pdf_new_buffer_processor(ctx, buffer, 0);
+    try {
+        t_made.push_back({proc, buffer, proc->drop_processor});
+    } catch (...) {
+        pdf_drop_processor(ctx, proc);
+        fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory");
+    }
+    // Every buffer processor shares MuPDF's functions: the first one made gives them.
+    static const bool noted = [proc] {
+        g_originals = {proc->op_m,  proc->op_l,  proc->op_c,  proc->op_v,  proc->op_y, proc->op_re,
+                       proc->op_cm, proc->op_Td, proc->op_TD, proc->op_Tm, proc->op_g, proc->op_G,
+                       proc->op_rg, proc->op_RG, proc->op_k,  proc->op_K, proc->drop_processor};
+        return true;
+    }();
+    (void)noted;
+    proc->drop_processor = dropMade;
+    proc->op_m = opM;
+    proc->op_l = opL;
+    proc->op_c = opC;
+    proc->op_v = opV;
+    proc->op_y = opY;
+    proc->op_re = opRe;
+    proc->op_cm = opCm;
+    proc->op_Td = opTd;
+    proc->op_TD = opTD;
+    proc->op_Tm = opTm;
+    proc->op_g = opFillGray;
+    proc->op_G = opStrokeGray;
+    proc->op_rg = opFillRgb;
+    proc->op_RG = opStrokeRgb;
+    proc->op_k = opFillCmyk;
+    proc->op_K = opStrokeCmyk;
+    return proc;
+}
+
+} // namespace nsVellum::engine::content

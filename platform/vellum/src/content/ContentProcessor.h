@@ -1,0 +1,20 @@
+#pragma once
+// MuPDF's buffer processor with the operators that carry most of the
+// numbers drawn (path construction, cm, Tm, Td, device colours) writing
+// those numbers without printf: formatting them through MuPDF's printf is a
+// good share of drawing an appearance. The bytes are the same as MuPDF's own.
+
+#include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+namespace nsVellum::engine::content {
+
+// Like pdf_new_buffer_processor (non-ASCII-hex); dropped with pdf_drop_processor.
+pdf_processor *newContentProcessor(fz_context *ctx, fz_buffer *buffer);
+
+// The number as MuPDF's "%g" writes a float: its digits that read back as
+// the same float, no exponent, no 0 before the point ("-.5", ".25"); but
+// non-finite values as 0. Answers the length written (at most 64 bytes).
+int formatContentNumber(float value, char *out);
+
+} // namespace nsVellum::engine::content
