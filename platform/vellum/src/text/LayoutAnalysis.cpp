@@ -89,7 +89,7 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
         }
         const fz_point dir = len > 1e-6f ? fz_make_point(d.x / len, d.y / len) : fz_make_point(1, 0);
         const fz_quad box = fz_transform_quad(fz_quad_from_rect(fz_make_rect(0, desc, w, asc)), tc.trm);
-        std::string bytes;
+        GlyphCode bytes;
         for (int b = tc.length - 1; b >= 0; --b)
             bytes.push_back(char((tc.code >> (8 * b)) & 0xFF));
         // A ligature gives each of its letters an equal share of the glyph.
@@ -176,20 +176,28 @@ void addToLine(Line &line, Raw &r)
         line.vertical = r.vertical;
         line.origin = r.glyph.origin;
     } else {
-        const Glyph &last = line.glyphs.back();
-        const float gap = dot(sub(r.glyph.origin, last.after), line.dir);
-        if (gap > 0.15f * std::max(r.glyph.size, 1.f) && last.c != U' ' && r.glyph.c != U' ') {
-            Glyph space = last;
+        const Glyph &back = line.glyphs.back();
+        const float gap = dot(sub(r.glyph.origin, back.after), line.dir);
+        if (gap > 0.15f * std::max(r.glyph.size, 1.f) && back.c != U' ' && r.glyph.c != U' ') {
+            // The word before's style and frame; no source, code or box.
+            line.glyphs.emplace_back();
+            const Glyph &last = line.glyphs[line.glyphs.size() - 2];
+            Glyph &space = line.glyphs.back();
             space.c = U' ';
             space.synthetic = true;
-            space.item = nullptr;
-            space.index = -1;
-            space.bytes.clear();
+            space.size = last.size;
+            space.up = last.up;
+            space.seq = last.seq;
+            space.frame = last.frame;
+            space.gs = last.gs;
+            space.marks = last.marks;
+            space.part = last.part;
+            space.parts = last.parts;
+            space.render = last.render;
             space.pen = last.after;
             space.origin = last.after;
             space.after = r.glyph.origin;
             space.box = fz_quad_from_rect(fz_empty_rect);
-            line.glyphs.push_back(space);
         }
     }
     line.size = std::max(line.size, r.glyph.size);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nsVellum {
@@ -16,29 +17,65 @@ class IPDFDocPage;
 
 namespace nsVellum::engine::text {
 
+// A character code in a font: one to four bytes, kept in the glyph itself
+// (a page holds a few thousand glyphs, and a string of its own costs each
+// one 32 bytes).
+class GlyphCode {
+public:
+    bool empty() const { return m_size == 0; }
+    size_t size() const { return m_size; }
+    void clear() { m_size = 0; }
+    void push_back(char b)
+    {
+        if (m_size < kMax)
+            m_bytes[m_size++] = b;
+    }
+    const char *data() const { return m_bytes; }
+    const char *begin() const { return m_bytes; }
+    const char *end() const { return m_bytes + m_size; }
+    operator std::string_view() const { return {m_bytes, m_size}; }
+    bool operator==(const GlyphCode &o) const { return std::string_view(*this) == std::string_view(o); }
+
+private:
+    static constexpr uint8_t kMax = 7;
+    char m_bytes[kMax] = {};
+    uint8_t m_size = 0;
+};
+
+// A glyph's text space in page space: never a translation, so only the
+// four numbers that turn and scale are kept.
+struct LinearFrame {
+    float a = 1, b = 0, c = 0, d = 1;
+    LinearFrame() = default;
+    LinearFrame(const fz_matrix &m) : a(m.a), b(m.b), c(m.c), d(m.d) {}
+    operator fz_matrix() const { return fz_make_matrix(a, b, c, d, 0, 0); }
+};
+
+// Fields are ordered to pack tightly: a long document holds millions of
+// glyphs, and each byte here is paid for in fresh memory.
 struct Glyph {
     char32_t c = 0;
-    bool synthetic = false; // a space between words that the content leaves out
+    float size = 0;
     fz_point origin{};      // PDF page space
     fz_point after{};       // where the next glyph would start
     fz_point up{};          // from the baseline to the ascent
     fz_quad box{};
-    float size = 0;
-    int render = 0;
 
     // Where the glyph comes from and how it is written again.
     // The text object showing it (held, so that its address names it while
     // the glyph lives); null once changed.
     std::shared_ptr<const content::ContentItem> item;
-    int index = -1;                             // character index in that object
-    int part = 0;                               // letters of one code after its first (ligatures)
-    int parts = 1;
-    int seq = -1; // its position in the paragraph as read or last written; -1 for typed text
-    std::string bytes;                          // the code in the font; empty until encoded
+    int index = -1; // character index in that object
+    int seq = -1;   // its position in the paragraph as read or last written; -1 for typed text
     fz_point pen{};                             // text-matrix origin before the glyph (page space)
-    fz_matrix frame = fz_identity;              // text space to page space, without translation
+    LinearFrame frame;                          // text space to page space
     std::shared_ptr<const content::GState> gs;  // style: font, size, colours, spacing, rise
     std::shared_ptr<const content::MarkStack> marks; // marked content (spans, layers) it is shown in
+    GlyphCode bytes;                            // the code in the font; empty until encoded
+    int16_t part = 0;                           // letters of one code after its first (ligatures)
+    int16_t parts = 1;
+    int8_t render = 0;
+    bool synthetic = false; // a space between words that the content leaves out
     int scriptKind() const { return !gs || gs->text.rise == 0 ? 0 : gs->text.rise > 0 ? 1 : 2; }
 };
 

@@ -217,7 +217,7 @@ void refreshGeometry(fz_context *ctx, std::vector<Run> &runs)
                     const int parts = g->parts;
                     *g = s;
                     g->c = c;
-                    g->parts = std::max(parts, s.parts);
+                    g->parts = int16_t(std::max(parts, int(s.parts)));
                     break;
                 }
             }

@@ -19,7 +19,7 @@
 namespace nsVellum::engine::text {
 namespace {
 
-uint32_t codeOfBytes(const std::string &bytes)
+uint32_t codeOfBytes(std::string_view bytes)
 {
     uint32_t code = 0;
     for (unsigned char b : bytes)
