@@ -401,7 +401,9 @@ TEST(PageRenderTest, ACopyOpenedAheadServesTheThreadsRendersUntilTheDocumentChan
         seen.fromCopies = timings().fromCopies;
         drawn.set_value();
         moved.get_future().wait();
-        // The copy holds the bytes as opened: it must not draw the changed document.
+        // The copy holds the bytes as opened: it is not prepared for the
+        // changed document, but the moved page, unchanged, is found in it by
+        // its object and drawn from it.
         seen.preparedChanged = nsVellum::PrepareRenderCopy(engine);
         seen.filledFirst = topRightDrawnHere(firstAfterMove);
         seen.fromCopiesChanged = timings().fromCopies;
@@ -422,7 +424,7 @@ TEST(PageRenderTest, ACopyOpenedAheadServesTheThreadsRendersUntilTheDocumentChan
     EXPECT_EQ(seen.plain, 'w');
     EXPECT_FALSE(seen.preparedChanged);
     EXPECT_EQ(seen.filledFirst, 'g');
-    EXPECT_EQ(seen.fromCopiesChanged, 1);
+    EXPECT_EQ(seen.fromCopiesChanged, 2);
 }
 
 TEST(PageRenderTest, TheFirstPagesUseTheCopyOpenedAtReloadAndPagesOneAtATimeNeedNoOtherCopy)
