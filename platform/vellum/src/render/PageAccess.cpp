@@ -67,6 +67,11 @@ struct WorkerDocument {
     // The bytes a copy could not be made from: not tried again on every page.
     std::weak_ptr<const FileBytes> refused;
 
+    bool holds(const EngineDocument *document, uint64_t gen, const std::shared_ptr<const FileBytes> &data) const
+    {
+        return data && owner == document && generation == gen && bytes == data;
+    }
+
     bool open(const EngineDocument *document, uint64_t gen, std::shared_ptr<const FileBytes> data,
               const std::string &password)
     {
@@ -177,7 +182,7 @@ bool haveWorkerCopy(EngineDocument *document, uint64_t generation, std::shared_p
                     const std::string &password)
 {
     WorkerDocument &w = t_worker;
-    if (w.owner == document && w.generation == generation && w.bytes == bytes)
+    if (w.holds(document, generation, bytes))
         return true;
     const auto mark = Clock::now();
     const bool opened = w.open(document, generation, std::move(bytes), password);
@@ -272,7 +277,7 @@ bool prepareWorkerCopy(EngineDocument *document)
         generation = document->generation();
     }
     WorkerDocument &w = t_worker;
-    bool ready = bytes && w.owner == document && w.generation == generation && w.bytes == bytes;
+    bool ready = w.holds(document, generation, bytes);
     if (bytes && !ready) {
         // Not drawing time: the copy's time counts only where a render opens it.
         ready = w.open(document, generation, std::move(bytes), password);
@@ -331,8 +336,7 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
         uint64_t generation = document->generation();
         // -2: found in the copy by its object number, without the lock.
         int index = bytes && !changed ? pageIndex(ctx, engine) : -1;
-        if (bytes && changed && !(t_worker.owner == document && t_worker.generation == generation
-                                  && t_worker.bytes == bytes)) {
+        if (bytes && changed && !t_worker.holds(document, generation, bytes)) {
             // The copy is opened without holding up the others.
             guard.unlock();
             turn.unlock();
@@ -347,8 +351,7 @@ bool renderPageIntoPixmap(IPDFDocPage *page, const DrawParams &params, fz_pixmap
             if (bytes && !changed)
                 index = pageIndex(ctx, engine);
         }
-        if (bytes && changed && t_worker.owner == document && t_worker.generation == generation
-            && t_worker.bytes == bytes && !pdf_was_repaired(t_worker.ctx, t_worker.doc)) {
+        if (changed && t_worker.holds(document, generation, bytes) && !pdf_was_repaired(t_worker.ctx, t_worker.doc)) {
             if (document->pageChanges().unchanged(ctx, document->pdf(), generation, objectNumber, t_worker.ctx,
                                                   t_worker.doc, bytes.get()))
                 index = -2;
