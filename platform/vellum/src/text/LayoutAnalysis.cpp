@@ -26,10 +26,36 @@ struct Raw {
     bool vertical;
 };
 
+// The references glyphs hold, made once for every glyph of a text object;
+// objects showing in one style and marks share those too.
+struct Sources {
+    SharedRef<const ContentItem> item;
+    SharedRef<const content::GState> gs;
+    SharedRef<const content::MarkStack> marks;
+    GlyphFrame frame;
+
+    const GlyphFrame &frameOf(const LinearFrame &linear)
+    {
+        if (!(frame.linear() == linear))
+            frame = linear;
+        return frame;
+    }
+
+    void take(const content::ItemPtr &shown)
+    {
+        item = shown;
+        if (gs.get() != shown->gs.get())
+            gs = shown->gs;
+        if (marks.get() != shown->marks.get())
+            marks = shown->marks;
+    }
+};
+
 // The glyphs of one text object in showing order. Throws through MuPDF.
-void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *out)
+void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, Sources &sources, std::vector<Raw> *out)
 {
     const ContentItem &item = *shown;
+    sources.take(shown);
     pdf_font_desc *font = item.gs->text.font.get();
     float asc = font ? font->ascent * 0.001f : 0.8f;
     float desc = font ? font->descent * 0.001f : -0.2f;
@@ -103,16 +129,16 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
             r.glyph.box = box;
             r.glyph.size = fz_matrix_expansion(m) * (em > 0 ? em : 1);
             r.glyph.render = item.gs->text.render;
-            r.glyph.item = shown;
-            r.glyph.marks = shown->marks;
+            r.glyph.item = sources.item;
+            r.glyph.marks = sources.marks;
             r.glyph.index = int(k);
             r.glyph.part = i;
             r.glyph.parts = n;
             if (i == 0)
                 r.glyph.bytes = bytes;
             r.glyph.pen = fz_make_point(tc.line.e, tc.line.f);
-            r.glyph.frame = fz_make_matrix(tc.line.a, tc.line.b, tc.line.c, tc.line.d, 0, 0);
-            r.glyph.gs = item.gs;
+            r.glyph.frame = sources.frameOf(LinearFrame(tc.line));
+            r.glyph.gs = sources.gs;
             r.dir = dir;
             r.vertical = vertical;
         }
@@ -340,7 +366,8 @@ private:
 void glyphsOfItem(fz_context *ctx, const content::ItemPtr &item, std::vector<Glyph> *out)
 {
     std::vector<Raw> raws;
-    glyphsOf(ctx, item, &raws);
+    Sources sources;
+    glyphsOf(ctx, item, sources, &raws);
     for (Raw &r : raws)
         out->push_back(std::move(r.glyph));
 }
@@ -541,11 +568,12 @@ bool analysePage(IPDFDocPage *page, int kind, std::vector<ParagraphPtr> *paragra
     RawRoom room;
     std::vector<Raw> &raws = room.raws();
     raws.reserve(estimate + estimate / 8 + 16);
+    Sources sources;
     for (const auto &item : model->items) {
         if (item->kind != 1)
             continue;
         const size_t before = raws.size();
-        if (!fzGuard(ctx, [&] { glyphsOf(ctx, item, &raws); }))
+        if (!fzGuard(ctx, [&] { glyphsOf(ctx, item, sources, &raws); }))
             raws.erase(raws.begin() + ptrdiff_t(before), raws.end());
     }
     std::vector<size_t> ends, sizes;

@@ -2,6 +2,7 @@
 // Analysis of a page's own text objects into lines and paragraphs.
 
 #include "content/ContentModel.h"
+#include "text/SharedRef.h"
 
 #include <mupdf/fitz.h>
 
@@ -37,7 +38,7 @@ public:
     bool operator==(const GlyphCode &o) const { return std::string_view(*this) == std::string_view(o); }
 
 private:
-    static constexpr uint8_t kMax = 7;
+    static constexpr uint8_t kMax = 5;
     char m_bytes[kMax] = {};
     uint8_t m_size = 0;
 };
@@ -49,6 +50,21 @@ struct LinearFrame {
     LinearFrame() = default;
     LinearFrame(const fz_matrix &m) : a(m.a), b(m.b), c(m.c), d(m.d) {}
     operator fz_matrix() const { return fz_make_matrix(a, b, c, d, 0, 0); }
+    bool operator==(const LinearFrame &) const = default;
+};
+
+// The frame as a glyph holds it: one for all the glyphs of a text object,
+// which share it (null stands for the identity).
+class GlyphFrame {
+public:
+    GlyphFrame() = default;
+    GlyphFrame(const fz_matrix &m) : m_frame(std::make_shared<const LinearFrame>(m)) {}
+    GlyphFrame(const LinearFrame &f) : m_frame(std::make_shared<const LinearFrame>(f)) {}
+    LinearFrame linear() const { return m_frame ? *m_frame : LinearFrame(); }
+    operator fz_matrix() const { return linear(); }
+
+private:
+    SharedRef<const LinearFrame> m_frame;
 };
 
 // Fields are ordered to pack tightly: a long document holds millions of
@@ -64,13 +80,13 @@ struct Glyph {
     // Where the glyph comes from and how it is written again.
     // The text object showing it (held, so that its address names it while
     // the glyph lives); null once changed.
-    std::shared_ptr<const content::ContentItem> item;
+    SharedRef<const content::ContentItem> item;
     int index = -1; // character index in that object
     int seq = -1;   // its position in the paragraph as read or last written; -1 for typed text
     fz_point pen{};                             // text-matrix origin before the glyph (page space)
-    LinearFrame frame;                          // text space to page space
-    std::shared_ptr<const content::GState> gs;  // style: font, size, colours, spacing, rise
-    std::shared_ptr<const content::MarkStack> marks; // marked content (spans, layers) it is shown in
+    GlyphFrame frame;                           // text space to page space
+    SharedRef<const content::GState> gs;        // style: font, size, colours, spacing, rise
+    SharedRef<const content::MarkStack> marks;  // marked content (spans, layers) it is shown in
     GlyphCode bytes;                            // the code in the font; empty until encoded
     int16_t part = 0;                           // letters of one code after its first (ligatures)
     int16_t parts = 1;
