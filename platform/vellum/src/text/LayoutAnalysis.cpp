@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -34,11 +35,22 @@ struct Sources {
     SharedRef<const content::MarkStack> marks;
     GlyphFrame frame;
 
+    SharedRef<const GlyphBox::Shape> shape;
+
     const GlyphFrame &frameOf(const LinearFrame &linear)
     {
-        if (!(frame.linear() == linear))
+        if (!frame.linear().same(linear))
             frame = linear;
         return frame;
+    }
+    GlyphBox boxOf(float descent, float ascent, const fz_matrix &trm, float width)
+    {
+        const LinearFrame linear(trm);
+        const GlyphBox::Shape *s = shape.get();
+        if (!s || std::memcmp(&s->descent, &descent, sizeof descent) != 0
+            || std::memcmp(&s->ascent, &ascent, sizeof ascent) != 0 || !s->linear.same(linear))
+            shape = std::make_shared<const GlyphBox::Shape>(GlyphBox::Shape{descent, ascent, linear, false, {}});
+        return GlyphBox(shape, width, trm.e, trm.f);
     }
 
     void take(const content::ItemPtr &shown)
@@ -114,7 +126,7 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, Sources &sources, 
             len = std::hypot(d.x, d.y);
         }
         const fz_point dir = len > 1e-6f ? fz_make_point(d.x / len, d.y / len) : fz_make_point(1, 0);
-        const fz_quad box = fz_transform_quad(fz_quad_from_rect(fz_make_rect(0, desc, w, asc)), tc.trm);
+        const GlyphBox box = sources.boxOf(desc, asc, tc.trm, w);
         GlyphCode bytes;
         for (int b = tc.length - 1; b >= 0; --b)
             bytes.push_back(char((tc.code >> (8 * b)) & 0xFF));
@@ -223,7 +235,8 @@ void addToLine(Line &line, Raw &r)
             space.pen = last.after;
             space.origin = last.after;
             space.after = r.glyph.origin;
-            space.box = fz_quad_from_rect(fz_empty_rect);
+            static const GlyphBox noBox(fz_quad_from_rect(fz_empty_rect));
+            space.box = noBox;
         }
     }
     line.size = std::max(line.size, r.glyph.size);

@@ -7,6 +7,7 @@
 #include <mupdf/fitz.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,7 +51,8 @@ struct LinearFrame {
     LinearFrame() = default;
     LinearFrame(const fz_matrix &m) : a(m.a), b(m.b), c(m.c), d(m.d) {}
     operator fz_matrix() const { return fz_make_matrix(a, b, c, d, 0, 0); }
-    bool operator==(const LinearFrame &) const = default;
+    // The same bits: a frame shared in place of another gives the same results.
+    bool same(const LinearFrame &o) const { return std::memcmp(this, &o, sizeof o) == 0; }
 };
 
 // The frame as a glyph holds it: one for all the glyphs of a text object,
@@ -67,6 +69,43 @@ private:
     SharedRef<const LinearFrame> m_frame;
 };
 
+// A glyph's box: its advance box, (0, descent) to (width, ascent) in text
+// space, under its glyph matrix. The matrix's turn and scale and the font's
+// extent are its text object's and shared; the glyph keeps its width and
+// the matrix's offset, and the box is made again when asked for, exactly as
+// it was. Any other quad is kept whole (and shared).
+class GlyphBox {
+public:
+    struct Shape {
+        float descent = 0, ascent = 0;
+        LinearFrame linear;
+        bool whole = false;
+        fz_quad quad{};
+    };
+    GlyphBox() = default;
+    GlyphBox(const fz_quad &q) : m_shape(std::make_shared<const Shape>(Shape{0, 0, {}, true, q})) {}
+    GlyphBox(SharedRef<const Shape> shape, float width, float e, float f)
+        : m_shape(std::move(shape)), m_width(width), m_e(e), m_f(f)
+    {
+    }
+    operator fz_quad() const
+    {
+        const Shape *s = m_shape.get();
+        if (!s)
+            return fz_quad{};
+        if (s->whole)
+            return s->quad;
+        fz_matrix m = s->linear;
+        m.e = m_e;
+        m.f = m_f;
+        return fz_transform_quad(fz_quad_from_rect(fz_make_rect(0, s->descent, m_width, s->ascent)), m);
+    }
+
+private:
+    SharedRef<const Shape> m_shape;
+    float m_width = 0, m_e = 0, m_f = 0;
+};
+
 // Fields are ordered to pack tightly: a long document holds millions of
 // glyphs, and each byte here is paid for in fresh memory.
 struct Glyph {
@@ -75,7 +114,7 @@ struct Glyph {
     fz_point origin{};      // PDF page space
     fz_point after{};       // where the next glyph would start
     fz_point up{};          // from the baseline to the ascent
-    fz_quad box{};
+    GlyphBox box;
 
     // Where the glyph comes from and how it is written again.
     // The text object showing it (held, so that its address names it while
