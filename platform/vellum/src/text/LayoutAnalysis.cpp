@@ -27,8 +27,9 @@ struct Raw {
     bool vertical;
 };
 
-// The references glyphs hold, made once for every glyph of a text object;
-// objects showing in one style and marks share those too.
+// What the glyphs of a text object share (their object, style, marks, frame
+// and box shape), made once for all of them; the next object takes over
+// whatever is the same for it.
 struct Sources {
     SharedRef<const ContentItem> item;
     SharedRef<const content::GState> gs;
