@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -26,10 +27,48 @@ struct Raw {
     bool vertical;
 };
 
+// What the glyphs of a text object share (their object, style, marks, frame
+// and box shape), made once for all of them; the next object takes over
+// whatever is the same for it.
+struct Sources {
+    SharedRef<const ContentItem> item;
+    SharedRef<const content::GState> gs;
+    SharedRef<const content::MarkStack> marks;
+    GlyphFrame frame;
+
+    SharedRef<const GlyphBox::Shape> shape;
+
+    const GlyphFrame &frameOf(const LinearFrame &linear)
+    {
+        if (!frame.linear().same(linear))
+            frame = linear;
+        return frame;
+    }
+    GlyphBox boxOf(float descent, float ascent, const fz_matrix &trm, float width)
+    {
+        const LinearFrame linear(trm);
+        const GlyphBox::Shape *s = shape.get();
+        if (!s || std::memcmp(&s->descent, &descent, sizeof descent) != 0
+            || std::memcmp(&s->ascent, &ascent, sizeof ascent) != 0 || !s->linear.same(linear))
+            shape = std::make_shared<const GlyphBox::Shape>(GlyphBox::Shape{descent, ascent, linear, false, {}});
+        return GlyphBox(shape, width, trm.e, trm.f);
+    }
+
+    void take(const content::ItemPtr &shown)
+    {
+        item = shown;
+        if (gs.get() != shown->gs.get())
+            gs = shown->gs;
+        if (marks.get() != shown->marks.get())
+            marks = shown->marks;
+    }
+};
+
 // The glyphs of one text object in showing order. Throws through MuPDF.
-void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *out)
+void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, Sources &sources, std::vector<Raw> *out)
 {
     const ContentItem &item = *shown;
+    sources.take(shown);
     pdf_font_desc *font = item.gs->text.font.get();
     float asc = font ? font->ascent * 0.001f : 0.8f;
     float desc = font ? font->descent * 0.001f : -0.2f;
@@ -88,7 +127,7 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
             len = std::hypot(d.x, d.y);
         }
         const fz_point dir = len > 1e-6f ? fz_make_point(d.x / len, d.y / len) : fz_make_point(1, 0);
-        const fz_quad box = fz_transform_quad(fz_quad_from_rect(fz_make_rect(0, desc, w, asc)), tc.trm);
+        const GlyphBox box = sources.boxOf(desc, asc, tc.trm, w);
         GlyphCode bytes;
         for (int b = tc.length - 1; b >= 0; --b)
             bytes.push_back(char((tc.code >> (8 * b)) & 0xFF));
@@ -103,16 +142,16 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, std::vector<Raw> *
             r.glyph.box = box;
             r.glyph.size = fz_matrix_expansion(m) * (em > 0 ? em : 1);
             r.glyph.render = item.gs->text.render;
-            r.glyph.item = shown;
-            r.glyph.marks = shown->marks;
+            r.glyph.item = sources.item;
+            r.glyph.marks = sources.marks;
             r.glyph.index = int(k);
             r.glyph.part = i;
             r.glyph.parts = n;
             if (i == 0)
                 r.glyph.bytes = bytes;
             r.glyph.pen = fz_make_point(tc.line.e, tc.line.f);
-            r.glyph.frame = fz_make_matrix(tc.line.a, tc.line.b, tc.line.c, tc.line.d, 0, 0);
-            r.glyph.gs = item.gs;
+            r.glyph.frame = sources.frameOf(LinearFrame(tc.line));
+            r.glyph.gs = sources.gs;
             r.dir = dir;
             r.vertical = vertical;
         }
@@ -197,7 +236,8 @@ void addToLine(Line &line, Raw &r)
             space.pen = last.after;
             space.origin = last.after;
             space.after = r.glyph.origin;
-            space.box = fz_quad_from_rect(fz_empty_rect);
+            static const GlyphBox noBox(fz_quad_from_rect(fz_empty_rect));
+            space.box = noBox;
         }
     }
     line.size = std::max(line.size, r.glyph.size);
@@ -340,7 +380,8 @@ private:
 void glyphsOfItem(fz_context *ctx, const content::ItemPtr &item, std::vector<Glyph> *out)
 {
     std::vector<Raw> raws;
-    glyphsOf(ctx, item, &raws);
+    Sources sources;
+    glyphsOf(ctx, item, sources, &raws);
     for (Raw &r : raws)
         out->push_back(std::move(r.glyph));
 }
@@ -541,11 +582,12 @@ bool analysePage(IPDFDocPage *page, int kind, std::vector<ParagraphPtr> *paragra
     RawRoom room;
     std::vector<Raw> &raws = room.raws();
     raws.reserve(estimate + estimate / 8 + 16);
+    Sources sources;
     for (const auto &item : model->items) {
         if (item->kind != 1)
             continue;
         const size_t before = raws.size();
-        if (!fzGuard(ctx, [&] { glyphsOf(ctx, item, &raws); }))
+        if (!fzGuard(ctx, [&] { glyphsOf(ctx, item, sources, &raws); }))
             raws.erase(raws.begin() + ptrdiff_t(before), raws.end());
     }
     std::vector<size_t> ends, sizes;

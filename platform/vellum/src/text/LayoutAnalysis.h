@@ -2,10 +2,12 @@
 // Analysis of a page's own text objects into lines and paragraphs.
 
 #include "content/ContentModel.h"
+#include "text/SharedRef.h"
 
 #include <mupdf/fitz.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,7 +39,7 @@ public:
     bool operator==(const GlyphCode &o) const { return std::string_view(*this) == std::string_view(o); }
 
 private:
-    static constexpr uint8_t kMax = 7;
+    static constexpr uint8_t kMax = 5;
     char m_bytes[kMax] = {};
     uint8_t m_size = 0;
 };
@@ -49,6 +51,59 @@ struct LinearFrame {
     LinearFrame() = default;
     LinearFrame(const fz_matrix &m) : a(m.a), b(m.b), c(m.c), d(m.d) {}
     operator fz_matrix() const { return fz_make_matrix(a, b, c, d, 0, 0); }
+    // The same bits: a frame shared in place of another gives the same results.
+    bool same(const LinearFrame &o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+// The frame as a glyph holds it: one for all the glyphs of a text object,
+// which share it (null stands for the identity).
+class GlyphFrame {
+public:
+    GlyphFrame() = default;
+    GlyphFrame(const fz_matrix &m) : m_frame(std::make_shared<const LinearFrame>(m)) {}
+    GlyphFrame(const LinearFrame &f) : m_frame(std::make_shared<const LinearFrame>(f)) {}
+    LinearFrame linear() const { return m_frame ? *m_frame : LinearFrame(); }
+    operator fz_matrix() const { return linear(); }
+
+private:
+    SharedRef<const LinearFrame> m_frame;
+};
+
+// A glyph's box: its advance box, (0, descent) to (width, ascent) in text
+// space, under its glyph matrix. The matrix's turn and scale and the font's
+// extent are its text object's and shared; the glyph keeps its width and
+// the matrix's offset, and the box is made again when asked for, exactly as
+// it was. Any other quad is kept whole (and shared).
+class GlyphBox {
+public:
+    struct Shape {
+        float descent = 0, ascent = 0;
+        LinearFrame linear;
+        bool whole = false;
+        fz_quad quad{};
+    };
+    GlyphBox() = default;
+    GlyphBox(const fz_quad &q) : m_shape(std::make_shared<const Shape>(Shape{0, 0, {}, true, q})) {}
+    GlyphBox(SharedRef<const Shape> shape, float width, float e, float f)
+        : m_shape(std::move(shape)), m_width(width), m_e(e), m_f(f)
+    {
+    }
+    operator fz_quad() const
+    {
+        const Shape *s = m_shape.get();
+        if (!s)
+            return fz_quad{};
+        if (s->whole)
+            return s->quad;
+        fz_matrix m = s->linear;
+        m.e = m_e;
+        m.f = m_f;
+        return fz_transform_quad(fz_quad_from_rect(fz_make_rect(0, s->descent, m_width, s->ascent)), m);
+    }
+
+private:
+    SharedRef<const Shape> m_shape;
+    float m_width = 0, m_e = 0, m_f = 0;
 };
 
 // Fields are ordered to pack tightly: a long document holds millions of
@@ -59,18 +114,18 @@ struct Glyph {
     fz_point origin{};      // PDF page space
     fz_point after{};       // where the next glyph would start
     fz_point up{};          // from the baseline to the ascent
-    fz_quad box{};
+    GlyphBox box;
 
     // Where the glyph comes from and how it is written again.
     // The text object showing it (held, so that its address names it while
     // the glyph lives); null once changed.
-    std::shared_ptr<const content::ContentItem> item;
+    SharedRef<const content::ContentItem> item;
     int index = -1; // character index in that object
     int seq = -1;   // its position in the paragraph as read or last written; -1 for typed text
     fz_point pen{};                             // text-matrix origin before the glyph (page space)
-    LinearFrame frame;                          // text space to page space
-    std::shared_ptr<const content::GState> gs;  // style: font, size, colours, spacing, rise
-    std::shared_ptr<const content::MarkStack> marks; // marked content (spans, layers) it is shown in
+    GlyphFrame frame;                           // text space to page space
+    SharedRef<const content::GState> gs;        // style: font, size, colours, spacing, rise
+    SharedRef<const content::MarkStack> marks;  // marked content (spans, layers) it is shown in
     GlyphCode bytes;                            // the code in the font; empty until encoded
     int16_t part = 0;                           // letters of one code after its first (ligatures)
     int16_t parts = 1;
