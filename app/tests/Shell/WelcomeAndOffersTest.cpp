@@ -277,6 +277,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        m_testMode = QStandardPaths::isTestModeEnabled();
         QStandardPaths::setTestModeEnabled(true);
         MVStatusCenter::share()->clear();
         m_identity = qwtest::LoopbackHttpServer::makeSelfSignedIdentity(m_dir.path());
@@ -316,6 +317,8 @@ protected:
         MVStatusCenter::share()->clear();
         if (m_identity)
             QSslConfiguration::setDefaultConfiguration(m_saved);
+        // Later tests expect the user's folders, not the test-mode ones.
+        QStandardPaths::setTestModeEnabled(m_testMode);
         ShellFixture::TearDown();
     }
     static QString configPath()
@@ -339,6 +342,7 @@ protected:
     std::optional<qwtest::LoopbackHttpServer::Identity> m_identity;
     QSslConfiguration m_saved;
     std::unique_ptr<qwtest::LoopbackHttpServer> m_tls;
+    bool m_testMode = false;
     std::unique_ptr<MVAppDelegate> m_delegate;
 };
 
