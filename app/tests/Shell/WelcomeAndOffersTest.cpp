@@ -30,6 +30,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace welcome_and_offers_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -458,3 +462,5 @@ TEST_F(OfferWindowTest, PicturesOfAPageArriveFromTheNetworkOnly)
                     .value<QImage>()
                     .isNull());
 }
+
+} // namespace welcome_and_offers_tests
