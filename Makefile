@@ -4,6 +4,8 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 SANITIZE ?= $(if $(CI),ON,OFF)
 BUILD_TYPE ?= $(if $(CI),Debug,RelWithDebInfo)
+# CI runs no benchmark: building them would only add link steps to its time.
+BENCH ?= $(if $(CI),OFF,ON)
 
 .PHONY: all deps configure build test run clean
 
@@ -13,7 +15,7 @@ deps:
 	@bash scripts/setup-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQW_SANITIZE=$(SANITIZE)
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DQW_SANITIZE=$(SANITIZE) -DQW_BUILD_BENCH=$(BENCH)
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

@@ -9,8 +9,10 @@ function(qw_sources out dir)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# qw_test(<name> DIR <dir> LIBS <libs...> [COST <n>]): one GoogleTest
-# executable for all *.cpp in <dir>, registered as one ctest entry
+option(QW_UNITY_TESTS "Compile test files in batches" ON)
+
+# qw_test(<name> DIR <dir> LIBS <libs...> [COST <n>]): one
+# GoogleTest executable for all *.cpp in <dir>, registered as one ctest entry
 # (SPLIT_CORPUS: its *Corpus* suites as a second one and the corpus edit
 # suites as a third). COST orders the entry among the others.
 function(qw_test name)
@@ -23,6 +25,14 @@ function(qw_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  if(QW_UNITY_TESTS)
+    # Test files share most of their headers: compiled in batches, the
+    # build parses them once per batch instead of once per file.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A fixture in an anonymous namespace is fine in its own file; in a
+    # batch gcc sees it as coming from an included file.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   target_link_libraries(${name} PRIVATE ${T_LIBS} qw_testmain GTest::gtest GTest::gmock)
   if(QW_SANITIZE)
     # Qt 6.4's list comparison hands memcmp a null pointer when one of two

@@ -6,6 +6,10 @@
 #include "MVCustomButton.h"
 #include "SystemVersion.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace custom_button_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -305,3 +309,5 @@ TEST(SystemVersionOfButtons, LinuxIsAlwaysLater)
     EXPECT_EQ(DVCustomButton::compareSystemVersion("10.10"), 1);
     EXPECT_TRUE(DVCustomButton::isGreaterEqualSystemVersion("99.0"));
 }
+
+} // namespace custom_button_tests

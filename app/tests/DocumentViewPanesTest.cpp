@@ -20,6 +20,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace document_view_panes_tests {
+
 using namespace docviewtest;
 
 namespace {
@@ -350,3 +354,5 @@ TEST(DocumentViewPanesTest, FindBarFoldsTheRedactionPanelOnlyWhileItShows)
         EXPECT_EQ(leftWidth(v), r.folds ? 52 : open);
     }
 }
+
+} // namespace document_view_panes_tests

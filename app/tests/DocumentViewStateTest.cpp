@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace document_view_state_tests {
+
 using namespace docviewtest;
 
 TEST(DocumentViewStateTest, ProgressSheetFollowsOneProgressForwardOnlyUntilItsEnd)
@@ -154,3 +158,5 @@ TEST(DocumentViewStateTest, NoticeBarFlagsFollowFieldsAndTheOwnerPassword)
         EXPECT_EQ(v.controller->formToolBarShowType(), r.type);
     }
 }
+
+} // namespace document_view_state_tests

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace document_view_zoom_tests {
+
 using namespace docviewtest;
 using pagetest::FixturePage;
 
@@ -159,3 +163,5 @@ TEST(DocumentViewZoomTest, ThePartOfTheFocusPageAtTheTopLeftStaysThereAfterZoomi
         EXPECT_EQ(v.status()->scale(), float(r.to));
     }
 }
+
+} // namespace document_view_zoom_tests

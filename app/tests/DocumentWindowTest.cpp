@@ -30,6 +30,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace document_window_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -524,3 +528,5 @@ TEST_F(DocumentWindowTest, StatusesStayAcrossADialogAndSwapBetweenTwoWindows)
     ASSERT_TRUE(activate(second->window()));
     EXPECT_EQ(center->mainMode(), 3);
 }
+
+} // namespace document_window_tests

@@ -22,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace form_action_triggers_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -175,3 +179,5 @@ TEST_F(FormActionTriggersTest, OnlyTheFocusedDocumentActs)
     hide->trigger();
     EXPECT_EQ(4, savedObject("unfocused.pdf", 7).value("/F").toInt());
 }
+
+} // namespace form_action_triggers_tests

@@ -6,6 +6,10 @@
 
 #include <QMenu>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace general_image_button_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -210,3 +214,5 @@ TEST_F(GeneralImageButtons, MenuButtonTellsDelegateThenOpensOnce)
     park();
     keepSheet("MVMenuButton", sheet);
 }
+
+} // namespace general_image_button_tests

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace go_to_page_sheet_tests {
+
 using namespace docviewtest;
 
 namespace {
@@ -100,3 +104,5 @@ TEST(GoToPageSheetTest, IntValueReadsTheLeadingInteger)
         EXPECT_EQ(MVGoToPageWindowController::intValue(QString::fromLatin1(r.text)), r.value);
     }
 }
+
+} // namespace go_to_page_sheet_tests

@@ -10,6 +10,10 @@
 #include "MVImageButton.h"
 #include "MVOrangeImageButton.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace image_button_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -276,3 +280,5 @@ TEST(ImageNamed, FindsOurPicturesByNameAndKeepsTheName)
     EXPECT_TRUE(cocoa::imageNamed("").isNull());
     EXPECT_TRUE(cocoa::imageNamed("../images/Button_tips_normal").isNull());
 }
+
+} // namespace image_button_tests

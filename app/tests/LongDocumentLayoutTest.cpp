@@ -2,6 +2,10 @@
 
 #include "GXPDFPageManager.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace long_document_layout_tests {
+
 using namespace pagetest;
 
 namespace {
@@ -118,3 +122,5 @@ TEST(LongDocumentLayoutTest, PagesChangedWhileSizesAreReadEndWithTheirOwnSizes)
     ASSERT_TRUE(sizesRead(shown));
     EXPECT_EQ(listSizes(shown), ownSizes(shown));
 }
+
+} // namespace long_document_layout_tests

@@ -26,6 +26,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace main_menu_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -348,3 +352,5 @@ TEST_F(MainMenuTest, LayoutAndZoomMarksFollowTheStatus)
     }
     EXPECT_DOUBLE_EQ(document->scale(), 1.0);
 }
+
+} // namespace main_menu_tests

@@ -28,6 +28,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace page_dispatch_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -395,3 +399,5 @@ TEST_F(PageDispatchTest, ClickedLinksRunTheirActionsInTheFocusedDocumentOnly)
     EXPECT_EQ(pages()->indexOfFocusPageView(), 2);
     EXPECT_TRUE(m_opened.isEmpty());
 }
+
+} // namespace page_dispatch_tests

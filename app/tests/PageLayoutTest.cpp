@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace page_layout_tests {
+
 using namespace MVPageLayout;
 
 namespace {
@@ -108,3 +112,5 @@ TEST(PageLayoutTest, ScrollTargets)
     EXPECT_EQ(continueShowOrigin({585, 540}, {0, 0, 500, 300}, {143, 320, 300, 100}), QPointF(42.5, 240));
     EXPECT_EQ(continueShowOrigin({585, 540}, {0, 0, 500, 300}, {193, 10, 200, 300}), QPointF(42.5, 0));
 }
+
+} // namespace page_layout_tests

@@ -9,6 +9,10 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace page_list_view_tests {
+
 using namespace pagetest;
 
 namespace {
@@ -205,3 +209,5 @@ TEST(PageListViewTest, ClickCountsCaretAndFinderFrame)
     finder.end();
     EXPECT_FALSE(finder.isRunning());
 }
+
+} // namespace page_list_view_tests

@@ -15,6 +15,10 @@
 #include <future>
 #include <thread>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace page_render_tests {
+
 using namespace pagetest;
 
 namespace {
@@ -472,3 +476,5 @@ TEST(PageRenderTest, TheFirstPagesUseTheCopyOpenedAtReloadAndPagesOneAtATimeNeed
     EXPECT_EQ(t.copiesOpened, 1);
     controller.reset();
 }
+
+} // namespace page_render_tests

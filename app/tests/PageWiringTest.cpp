@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace page_wiring_tests {
+
 using namespace pagetest;
 
 TEST(PageWiringTest, OpenedDocumentShowsItsPagesAndTracksTheFocusPage)
@@ -51,3 +55,5 @@ TEST(PageWiringTest, OpenedDocumentShowsItsPagesAndTracksTheFocusPage)
     }
     controller.closeDocument();
 }
+
+} // namespace page_wiring_tests

@@ -56,6 +56,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace program_first_use_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -632,3 +636,5 @@ TEST_F(ProgramFirstUseTest, TheToolBoxPaneLeavesThePagesTheRest)
     EXPECT_GE(view->middleContainerView()->width(), split->width() - 551 - split->handleWidth());
     EXPECT_EQ(split->sizes().value(2), 0);
 }
+
+} // namespace program_first_use_tests

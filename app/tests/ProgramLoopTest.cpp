@@ -45,6 +45,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace program_loop_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -269,3 +273,5 @@ TEST_F(ProgramLoopTest, OpenPageSaveCloseAndQuitLikeAUser)
     EXPECT_TRUE(passesQpdfCheck(path(QStringLiteral("first.pdf"))));
     EXPECT_EQ(savedRotation(path(QStringLiteral("first.pdf"))), 90);
 }
+
+} // namespace program_loop_tests

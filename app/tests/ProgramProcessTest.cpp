@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace program_process_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -160,3 +164,5 @@ TEST_F(ProgramProcessTest, SecondProgramHandsItsFilesToTheFirstAndCrashesLeaveAL
     EXPECT_FALSE(text.contains("%PDF"));
     EXPECT_EQ(QFile::permissions(report) & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
 }
+
+} // namespace program_process_tests

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace program_quit_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -108,3 +112,5 @@ TEST_F(ProgramQuitTest, QuitDuringOcrStillAsksAboutUnsavedDocuments)
         EXPECT_EQ(m_exits, c.exits);
     }
 }
+
+} // namespace program_quit_tests

@@ -3,6 +3,10 @@
 #include "MVCustomSegment.h"
 #include "MVCustomTextField.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace segment_and_text_field_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -144,3 +148,5 @@ TEST_F(Segments, TextFieldBottomRowIsGrey)
         EXPECT_TRUE(rgbNear(shot, p, Qt::white)) << p.x() << "," << p.y();
     keepSheet("MVCustomTextField", {{"page field", shot}});
 }
+
+} // namespace segment_and_text_field_tests

@@ -6,6 +6,10 @@
 
 #include <QLabel>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace stepped_up_and_mask_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -225,3 +229,5 @@ TEST_F(MaskButtons, NarrowButtonGetsEmptyLabels)
     b->setBaseTitle(text("Combine"));
     EXPECT_EQ(b->titleLabel()->height(), 42);
 }
+
+} // namespace stepped_up_and_mask_tests

@@ -31,6 +31,10 @@
 
 #include <functional>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace action_bookmark_attachment_tests {
+
 using namespace modeldoc;
 using nsVellum::IPDFDestination;
 using nsVellum::Ref;
@@ -643,3 +647,5 @@ TEST(GXPDFAttachmentModel, AttachedFilesByName)
     EXPECT_TRUE(files->clear());
     EXPECT_EQ(0, files->size());
 }
+
+} // namespace action_bookmark_attachment_tests

@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace attachment_names_tests {
+
 using namespace modeldoc;
 
 namespace {
@@ -202,3 +206,5 @@ TEST(GXPDFTextStrings, BookmarkTitlesReadEqualByMutool)
         titles << item->title();
     EXPECT_EQ(kNames, titles);
 }
+
+} // namespace attachment_names_tests

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace document_edit_tests {
+
 using namespace modeldoc;
 
 namespace {
@@ -277,3 +281,5 @@ TEST(DocumentPages, CreateInsertMoveSwapRemoveWithUndoThenSave)
     EXPECT_EQ(reopened->pageCount(), 5);
     manager->removeDelegate(&recorder);
 }
+
+} // namespace document_edit_tests

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace document_state_tests {
+
 using namespace modeldoc;
 
 namespace {
@@ -297,3 +301,5 @@ TEST_F(DocumentState, NamesWithPlaceholderCharactersAreKeptAsTyped)
     writeFile(folder + QLatin1Char('/') + name, "x");
     EXPECT_EQ(doc->copyFilePath(), folder + QStringLiteral("/1_") + name);
 }
+
+} // namespace document_state_tests

@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace font_names_tests {
+
 using namespace modeldoc;
 
 namespace {
@@ -283,3 +287,5 @@ TEST(FontNames, StandardFontsAreAddedWhenFirstUsedAndReused)
     qwtest::keepOutput(twice);
     EXPECT_EQ((QStringList{QStringLiteral("/Helvetica"), QStringLiteral("/Helvetica-Bold")}), baseFonts(objectsOf(twice)));
 }
+
+} // namespace font_names_tests

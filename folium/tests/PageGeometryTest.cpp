@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace page_geometry_tests {
+
 using namespace modeldoc;
 using G = GXPDFCommon;
 
@@ -158,3 +162,5 @@ TEST(PageGeometryPure, RectanglesAndFitting)
     EXPECT_EQ(G::calculationStringsDisplayMaxLength(QStringLiteral("MM\rMMMM"), font), w);
     EXPECT_EQ(G::calculationStringsDisplayMaxHeight(QStringLiteral("a\rb"), nullptr), 0);
 }
+
+} // namespace page_geometry_tests

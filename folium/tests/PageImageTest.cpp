@@ -17,6 +17,10 @@
 
 #include <limits>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace page_image_tests {
+
 using namespace modeldoc;
 
 namespace {
@@ -240,3 +244,5 @@ TEST_F(PageImages, PagesOfAbsurdSizeFailTheirRendersCleanly)
 }
 
 } // namespace
+
+} // namespace page_image_tests

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace page_manager_tests {
+
 using namespace modeldoc;
 
 namespace {
@@ -345,3 +349,5 @@ TEST_F(PageManagerFiles, PagesAreMadeWhenFirstAskedFor)
     for (const auto &page : pages->pages())
         EXPECT_FALSE(page->delegateHasExist(&late));
 }
+
+} // namespace page_manager_tests

@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace page_operation_safety_tests {
+
 using namespace modeldoc;
 
 namespace {
@@ -221,3 +225,5 @@ TEST_F(PageOperationSafety, ARemovedPageGoesBackWholeAfterASave)
 }
 
 } // namespace
+
+} // namespace page_operation_safety_tests

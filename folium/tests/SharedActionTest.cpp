@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace shared_action_tests {
+
 using namespace modeldoc;
 
 namespace {
@@ -96,3 +100,5 @@ TEST(GXPDFSharedAction, ChainOnABookmarkLeavesTheLinkAlone)
     EXPECT_EQ("PrevPage", item->actions()->first()->name().toStdString());
     EXPECT_EQ(1u, linkActionCount(*doc));
 }
+
+} // namespace shared_action_tests

@@ -17,6 +17,10 @@
 
 #include "QtPrinters.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace files_and_system_tests {
+
 namespace {
 
 class FilesTest : public ::testing::Test {
@@ -238,3 +242,5 @@ TEST_F(FilesTest, MailAccountIsTheDesktopMailHandler)
             qunsetenv(name.constData());
     }
 }
+
+} // namespace files_and_system_tests

@@ -13,6 +13,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace annot_clipboard_tests {
+
 using namespace annottooltest;
 using tooltest::ToolView;
 
@@ -347,3 +351,5 @@ TEST(AnnotClipboardTest, RightsBarChangesAndTextCopyKeepsTheCache)
         setTool(0, 0, -1);
     }
 }
+
+} // namespace annot_clipboard_tests

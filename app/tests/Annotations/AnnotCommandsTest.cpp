@@ -19,6 +19,10 @@
 
 #include <functional>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace annot_commands_tests {
+
 using namespace tooltest;
 using annottooltest::endEvent;
 using annottooltest::setTool;
@@ -222,3 +226,5 @@ TEST(AnnotCommandsTest, CommentToolButtons)
         EXPECT_EQ(MVStatusCenter::share()->handleObject(), c.object);
     }
 }
+
+} // namespace annot_commands_tests

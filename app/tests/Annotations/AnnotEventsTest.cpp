@@ -28,6 +28,10 @@
 
 #include <functional>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace annot_events_tests {
+
 using namespace tooltest;
 using annottooltest::endEvent;
 using annottooltest::setTool;
@@ -493,3 +497,5 @@ TEST(AnnotEventsTest, TextMenuCopyNeedsTheRightToCopy)
         EXPECT_TRUE(found);
     }
 }
+
+} // namespace annot_events_tests

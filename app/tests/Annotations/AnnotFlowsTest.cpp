@@ -17,6 +17,10 @@
 #include <cmath>
 #include <functional>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace annot_flows_tests {
+
 using namespace tooltest;
 using annottooltest::endEvent;
 using annottooltest::setTool;
@@ -186,3 +190,5 @@ TEST(AnnotFlowsTest, ThroughTheHandlerSavedAndReadBack)
         c.flow(v);
     }
 }
+
+} // namespace annot_flows_tests

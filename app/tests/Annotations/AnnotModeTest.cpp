@@ -9,6 +9,10 @@
 
 #include <QFile>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace annot_mode_tests {
+
 using namespace annottooltest;
 
 namespace {
@@ -144,3 +148,5 @@ TEST(AnnotModeTest, ModeChangesResetClearAndReloadByTheTables)
         EXPECT_EQ(v.controller->toolBox()->shownPanel() == panel, c.propertiesShown);
     }
 }
+
+} // namespace annot_mode_tests

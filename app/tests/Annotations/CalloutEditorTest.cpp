@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace callout_editor_tests {
+
 using namespace editortest;
 
 namespace {
@@ -301,3 +305,5 @@ TEST(CalloutEditorTest, StartsRefuseOtherKindsAndDocumentsWithoutCommentRights)
     ctrl->endOperation();
     EXPECT_FALSE(ctrl->hasOperation());
 }
+
+} // namespace callout_editor_tests

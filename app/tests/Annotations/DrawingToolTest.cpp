@@ -14,6 +14,10 @@
 #include <QFile>
 #include <QImage>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace drawing_tool_tests {
+
 using namespace annottooltest;
 
 namespace {
@@ -311,3 +315,5 @@ TEST(DrawingToolTest, CloudUnderWayIsAddedOnSwitchingToolsAfterScrolling)
     EXPECT_TRUE(d.annots().isEmpty());
     EXPECT_FALSE(d.undo()->canUndo());
 }
+
+} // namespace drawing_tool_tests

@@ -17,6 +17,10 @@
 
 #include <cmath>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace eraser_tests {
+
 using namespace tooltest;
 
 namespace {
@@ -287,3 +291,5 @@ TEST(EraserTest, CrossingPointsAndSplitting)
     EXPECT_TRUE(MVGraphicEraser::isLineErasered({{{1, 1}, {2, 2}}, {{3, 3}, {4, 4}, {5, 5}}}));
     EXPECT_FALSE(MVGraphicEraser::isLineErasered({{{1, 1}, {2, 2}, {0, 0}}, {{3, 3}, {4, 4}, {5, 5}}}));
 }
+
+} // namespace eraser_tests

@@ -19,6 +19,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace link_editor_tests {
+
 using namespace tooltest;
 
 namespace {
@@ -267,3 +271,5 @@ TEST(LinkEditorTest, CancelAlertsAndTheRulesOfTyping)
     v.undo()->closeAutomaticGroup();
     EXPECT_EQ(v.undo()->undoCount(), steps);
 }
+
+} // namespace link_editor_tests

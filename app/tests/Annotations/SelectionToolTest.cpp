@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace selection_tool_tests {
+
 using namespace tooltest;
 
 namespace {
@@ -238,3 +242,5 @@ TEST(SelectionToolTest, HandlesEdgesBandsModesAndRights)
         EXPECT_FALSE(v.open.document->isDocumentEdited());
     }
 }
+
+} // namespace selection_tool_tests

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace text_box_editor_tests {
+
 using namespace editortest;
 
 namespace {
@@ -155,3 +159,5 @@ TEST(TextBoxEditorTest, DoesNotOpenWithoutCommentRights)
     EXPECT_FALSE(openBoxOn(v, v.list()->annots().value(0)));
     EXPECT_FALSE(v.open.controller->textBoxCtrl()->isEditing());
 }
+
+} // namespace text_box_editor_tests

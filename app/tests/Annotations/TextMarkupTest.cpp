@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <utility>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace text_markup_tests {
+
 using namespace tooltest;
 
 namespace {
@@ -186,3 +190,5 @@ TEST(TextMarkupTest, AReleaseThatNeverComesEndsAtTheLastPointAndRightsAreKept)
     tool.mouseUpPageView(&release, v.pageView());
     EXPECT_FALSE(v.list()->hasAnnot(refused->pdfPageAnnot()));
 }
+
+} // namespace text_markup_tests

@@ -27,6 +27,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace writer_editor_tests {
+
 using namespace editortest;
 
 namespace {
@@ -332,3 +336,5 @@ TEST(WriterEditorTest, LineMeasureFollowsTheGlyphWalk)
     }
     EXPECT_GT(ab, 5);
 }
+
+} // namespace writer_editor_tests

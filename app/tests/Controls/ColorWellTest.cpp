@@ -14,6 +14,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace color_well_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -322,5 +326,7 @@ TEST_F(ColorWells, DisabledWellsAndColorButtons)
     keepSheet(QStringLiteral("MVColorButton"),
               {{QStringLiteral("enabled"), enabledButton}, {QStringLiteral("disabled tag 1"), disabledButton}});
 }
+
+} // namespace color_well_tests
 
 #include "ColorWellTest.moc"

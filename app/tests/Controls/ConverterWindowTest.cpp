@@ -7,6 +7,10 @@
 #include "DVTitlebarContainer.h"
 #include "DVWindow.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace converter_window_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -160,3 +164,5 @@ TEST_F(ConverterLooks, ProgressBarLengths)
     }
     keepSheet("DVProgressIndicator", sheet);
 }
+
+} // namespace converter_window_tests

@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace font_pull_downs_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -263,3 +267,5 @@ TEST_F(FontPullDowns, SizesShownTickedAndTyped)
     finish();
     keepSheet(QStringLiteral("MVFontSizeButton"), {{QStringLiteral("closed"), look(b)}, {QStringLiteral("open"), open}});
 }
+
+} // namespace font_pull_downs_tests

@@ -13,6 +13,10 @@
 
 #include <cmath>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace free_pop_up_button_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -153,3 +157,5 @@ TEST_F(FreePopUp, ItemColoursBySystemVersion)
         delete b;
     }
 }
+
+} // namespace free_pop_up_button_tests

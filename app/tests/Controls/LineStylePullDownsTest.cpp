@@ -7,6 +7,10 @@
 #include "MVScaleButton.h"
 #include "TextField.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace line_style_pull_downs_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -347,3 +351,5 @@ TEST_F(LineStyles, Sheets)
     scales.append({"disabled", look(s)});
     keepSheet("MVScaleButton", scales);
 }
+
+} // namespace line_style_pull_downs_tests

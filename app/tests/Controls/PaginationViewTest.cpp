@@ -10,6 +10,10 @@
 #include <QPropertyAnimation>
 #include <QStyleHints>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace pagination_view_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -163,3 +167,5 @@ TEST_F(Pager, AnimatedSelectEndsOnTheUnanimatedFrames)
     EXPECT_EQ(in->duration(), 500);
     EXPECT_EQ(in->endValue().toReal(), 1.0);
 }
+
+} // namespace pagination_view_tests

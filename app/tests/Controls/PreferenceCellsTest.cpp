@@ -10,6 +10,10 @@
 #include <QLabel>
 #include <QStyleHints>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace preference_cells_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -160,3 +164,5 @@ TEST_F(PreferenceCells, NarrowScroller)
     EXPECT_FALSE(rgbNear(shot, QPoint(0, middle.y()), DVExtensions::preferencesCheckBoxOffColor()));
     keepSheet("DVPreferencesScroller", {{"scroller", shot}});
 }
+
+} // namespace preference_cells_tests

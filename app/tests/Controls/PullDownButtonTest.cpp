@@ -9,6 +9,10 @@
 
 #include <QMenu>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace pull_down_button_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -291,3 +295,5 @@ TEST_F(PullDowns, LongMenusStopAt500PointsAndScrollToEveryEntry)
     finish();
     delete b;
 }
+
+} // namespace pull_down_button_tests

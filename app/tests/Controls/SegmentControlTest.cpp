@@ -10,6 +10,10 @@
 
 #include <vector>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace segment_control_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -180,3 +184,5 @@ TEST_F(SegmentControl, ComboBoxArrowAndTitle)
     EXPECT_EQ(darkIn(ownDrawing(), c->textFrame().intersected(QRectF(0, 0, c->lineEdit()->geometry().right(), 26))), 0);
     keepSheet("MVComboBox", {{"idle", idle}, {"editing", look(c)}});
 }
+
+} // namespace segment_control_tests

@@ -2,6 +2,10 @@
 
 #include "DVSlideButton.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace slide_button_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -114,3 +118,5 @@ TEST_F(SlideButton, DisabledDiffersOnlyInTheNeutralColour)
     EXPECT_EQ(look(s), disabled);
     keepSheet("DVSlideButton", {{"on", enabled}, {"on, disabled", disabled}});
 }
+
+} // namespace slide_button_tests

@@ -25,6 +25,10 @@
 #include <QPushButton>
 #include <QStyleHints>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace small_skinned_controls_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -278,3 +282,5 @@ TEST_F(SmallControls, WindowMovesByItsBackground)
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.pos() != start; }, 2000));
     EXPECT_EQ(w.pos(), start + QPoint(30, 40));
 }
+
+} // namespace small_skinned_controls_tests

@@ -10,6 +10,10 @@
 
 #include <QMenu>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace split_buttons_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -370,3 +374,5 @@ TEST_F(SplitButtons, MarkupLooks)
     EXPECT_TRUE(b->imageView()->image().isNull());
     keepSheet("MVMarkupButton", sheet);
 }
+
+} // namespace split_buttons_tests

@@ -6,6 +6,10 @@
 #include "MVThicknessButton.h"
 #include "TextField.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace stepper_buttons_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -266,3 +270,5 @@ TEST_F(Steppers, Looks)
     sheet.append({"opacity", look(o)});
     keepSheet("MVStepperButtons", sheet);
 }
+
+} // namespace stepper_buttons_tests

@@ -17,6 +17,10 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace style_pop_ups_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -202,3 +206,5 @@ TEST_F(StylePopUps, TypefacePopUpRebuildsForAnyFace)
     EXPECT_EQ(b->text(), "RegularStyle");
     keepSheet(QStringLiteral("MVFontStylePopBtn"), {{QStringLiteral("regular"), shown}, {QStringLiteral("unknown"), look(b)}});
 }
+
+} // namespace style_pop_ups_tests

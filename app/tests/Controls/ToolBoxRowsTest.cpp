@@ -10,6 +10,10 @@
 #include <QStandardItemModel>
 #include <QStyleHints>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace tool_box_rows_tests {
+
 using namespace controlstest;
 
 namespace {
@@ -242,3 +246,5 @@ TEST_F(ToolBoxRows, OutlineWithoutTrianglesAskingItsDelegate)
     EXPECT_TRUE(header->isSelected());
     keepSheet("MVOutlineView", {{"open", open}});
 }
+
+} // namespace tool_box_rows_tests

@@ -19,6 +19,10 @@
 #include <QMenu>
 #include <QTimer>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace right_menu_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -301,3 +305,5 @@ TEST_F(RightMenuTest, EditKeysInTheGoToPageFieldEditTheField)
     controller->showGotoPageWindow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 3000));
 }
+
+} // namespace right_menu_tests

@@ -15,6 +15,10 @@
 #include <QMimeData>
 #include <QTimer>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace text_selection_tests {
+
 using namespace docviewtest;
 
 namespace {
@@ -234,3 +238,5 @@ TEST(ClipboardRulesTest, MenuRowsAndModeCommands)
     v.controller->performAction("click_Properties_MenuItem:", nullptr);
     EXPECT_EQ(v.controller->leftSideBarController()->type(), 3);
 }
+
+} // namespace text_selection_tests

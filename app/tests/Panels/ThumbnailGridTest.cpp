@@ -6,6 +6,10 @@
 
 #include <QKeyEvent>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace thumbnail_grid_tests {
+
 using thumbtest::Panel;
 
 TEST(ThumbnailGridTest, ColumnsMarginsHeightAndPictureFit)
@@ -220,3 +224,5 @@ TEST(ThumbnailGridTest, MoveEndGivesTheBlockItsNewPlace)
         EXPECT_EQ(p.view()->thumbnailCells().size(), 10) << c.what;
     }
 }
+
+} // namespace thumbnail_grid_tests

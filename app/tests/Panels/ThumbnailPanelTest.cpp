@@ -26,6 +26,10 @@
 #include <set>
 #include <thread>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace thumbnail_panel_tests {
+
 using thumbtest::Panel;
 
 namespace {
@@ -428,3 +432,5 @@ TEST(ThumbnailPanelTest, DropInAMarginNextToThePlaceholderGoesWhereItStands)
     EXPECT_EQ(p.pages()->pages().indexOf(original[0]), 4);
     EXPECT_EQ(grid->selectedIndexes(), QList<qint64>{4});
 }
+
+} // namespace thumbnail_panel_tests

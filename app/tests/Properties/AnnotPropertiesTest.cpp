@@ -22,6 +22,10 @@
 #include <QMenu>
 #include <QSettings>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace annot_properties_tests {
+
 using namespace annottooltest;
 
 namespace {
@@ -421,3 +425,5 @@ TEST(AnnotPropertiesTest, InToolModeAChangeOnlyStaysInThePanel)
     EXPECT_EQ(pageAnnots(v, 0)[0]->borderColor(), QColor(0, 0, 255));
     EXPECT_EQ(panel->color(), QColor(0, 200, 0));
 }
+
+} // namespace annot_properties_tests

@@ -9,6 +9,10 @@
 #include <QImage>
 #include <QImageReader>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace create_document_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -64,3 +68,5 @@ TEST_F(CreateDocumentTest, WithoutACreatorAnImageGetsTheMessageAndItsTabCloses)
     EXPECT_EQ(m_window->tabCount(), 1);
     EXPECT_TRUE(MVDocumentController::share()->documents().isEmpty());
 }
+
+} // namespace create_document_tests

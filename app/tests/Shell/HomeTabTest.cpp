@@ -30,6 +30,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace home_tab_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -295,3 +299,5 @@ TEST_F(HomeTabTest, FilesDroppedOnTheBackdropOpenInDropOrder)
     EXPECT_EQ(tabLabels(window), (QStringList{QStringLiteral("Home"), QStringLiteral("c.pdf"), QStringLiteral("a.pdf"),
                                               QStringLiteral("b.PDF")}));
 }
+
+} // namespace home_tab_tests

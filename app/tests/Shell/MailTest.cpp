@@ -13,6 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace mail_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -160,3 +164,5 @@ TEST_F(MailTest, AFailedSaveSendsNothing)
     EXPECT_TRUE(recorded(300).isEmpty());
     EXPECT_TRUE(document->hasModify());
 }
+
+} // namespace mail_tests

@@ -37,6 +37,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace new_documents_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -516,3 +520,5 @@ TEST(DownloadArguments, TheAddressIsNeverAnOption)
         EXPECT_EQ(MVWebPageDownloader::fileNameForAddress(QString::fromLatin1(c.address)), QString::fromLatin1(c.name))
             << c.address;
 }
+
+} // namespace new_documents_tests

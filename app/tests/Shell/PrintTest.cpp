@@ -23,6 +23,10 @@
 #include <QTabWidget>
 #include <QTimer>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace print_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -339,3 +343,5 @@ TEST_F(PrintTest, ADocumentThatForbidsPrintingDisablesEveryWayToPrint)
     }
     menu->hide();
 }
+
+} // namespace print_tests

@@ -47,6 +47,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        m_testMode = QStandardPaths::isTestModeEnabled();
         QStandardPaths::setTestModeEnabled(true);
         QFile::remove(marker());
         controller()->setClock([] { return QDateTime::currentDateTimeUtc(); });
@@ -68,6 +69,8 @@ protected:
             waitFor([u] { return !u->isChecking(); });
         }
         QFile::remove(marker());
+        // Later tests expect the user's folders, not the test-mode ones.
+        QStandardPaths::setTestModeEnabled(m_testMode);
         ShellFixture::TearDown();
     }
     static MVIncrementUpdateController *controller() { return MVIncrementUpdateController::shareUpdateController(); }
@@ -103,6 +106,8 @@ protected:
     {
         return u->updateWindow() && u->updateWindow()->isVisible();
     }
+
+    bool m_testMode = false;
 };
 
 } // namespace

@@ -30,6 +30,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace welcome_and_offers_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -277,6 +281,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        m_testMode = QStandardPaths::isTestModeEnabled();
         QStandardPaths::setTestModeEnabled(true);
         MVStatusCenter::share()->clear();
         m_identity = qwtest::LoopbackHttpServer::makeSelfSignedIdentity(m_dir.path());
@@ -316,6 +321,8 @@ protected:
         MVStatusCenter::share()->clear();
         if (m_identity)
             QSslConfiguration::setDefaultConfiguration(m_saved);
+        // Later tests expect the user's folders, not the test-mode ones.
+        QStandardPaths::setTestModeEnabled(m_testMode);
         ShellFixture::TearDown();
     }
     static QString configPath()
@@ -339,6 +346,7 @@ protected:
     std::optional<qwtest::LoopbackHttpServer::Identity> m_identity;
     QSslConfiguration m_saved;
     std::unique_ptr<qwtest::LoopbackHttpServer> m_tls;
+    bool m_testMode = false;
     std::unique_ptr<MVAppDelegate> m_delegate;
 };
 
@@ -454,3 +462,5 @@ TEST_F(OfferWindowTest, PicturesOfAPageArriveFromTheNetworkOnly)
                     .value<QImage>()
                     .isNull());
 }
+
+} // namespace welcome_and_offers_tests

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace stamp_tool_window_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -69,3 +73,5 @@ TEST_F(StampToolWindowTest, PickingTheToolUsesTheStoreAndADamagedStoreIsToldOnce
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(home.messages[0].contains(kept[0]));
 }
+
+} // namespace stamp_tool_window_tests

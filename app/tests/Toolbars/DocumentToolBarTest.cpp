@@ -21,6 +21,10 @@
 #include <QTimeZone>
 #include <QToolBar>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace document_tool_bar_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -267,3 +271,5 @@ TEST_F(DocumentToolBarTest, HandInViewModeOnALockedDocumentChangesNothing)
 }
 
 } // namespace
+
+} // namespace document_tool_bar_tests

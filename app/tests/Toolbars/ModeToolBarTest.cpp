@@ -16,6 +16,10 @@
 
 #include <QStackedWidget>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace mode_tool_bar_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -206,3 +210,5 @@ TEST_F(ModeToolBarTest, HidingCommentsTakesThemOffThePageAndDropsTheTool)
 }
 
 } // namespace
+
+} // namespace mode_tool_bar_tests

@@ -20,6 +20,10 @@
 #include <QLineEdit>
 #include <QMenu>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace notice_bar_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -223,3 +227,5 @@ TEST_F(NoticeBarTest, RedactionModesSetTheStatus)
 }
 
 } // namespace
+
+} // namespace notice_bar_tests

@@ -18,6 +18,10 @@
 #include "MVToolsItemController.h"
 #include "MVView.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace tool_box_tests {
+
 using namespace qwapptest;
 
 namespace {
@@ -202,3 +206,5 @@ TEST_F(ToolBoxTest, ResetFollowsPermissionsAndDecorations)
 }
 
 } // namespace
+
+} // namespace tool_box_tests

@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace appearance_frame_tests {
+
 using namespace appearance;
 
 TEST(AppearanceFrame, NilAnnotationChangesNothing)
@@ -166,3 +170,5 @@ TEST(AppearanceFrame, DrawnFormsCarryTheAnnotationsOpacity)
         EXPECT_NEAR(pixelAt(image, {230, 80}).blue(), 255, 10);
     }
 }
+
+} // namespace appearance_frame_tests

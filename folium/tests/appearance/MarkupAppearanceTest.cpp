@@ -18,6 +18,10 @@
 
 #include <cmath>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace markup_appearance_tests {
+
 using namespace appearance;
 
 namespace {
@@ -287,3 +291,5 @@ TEST(MarkupAppearance, VerticalTextGetsVerticalLines)
         EXPECT_NEAR(std::abs(ops[l - 1].toDouble() - ops[m - 1].toDouble()), s.height(), 0.01);
     }
 }
+
+} // namespace markup_appearance_tests

@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace redact_appearance_tests {
+
 using namespace appearance;
 
 namespace {
@@ -229,3 +233,5 @@ TEST(RedactAppearance, FontSizeToFit)
     EXPECT_EQ(GXPDFAnnotGraphic::switchAlignment(2), Qt::AlignRight);
     EXPECT_EQ(GXPDFAnnotGraphic::switchAlignment(5), Qt::AlignLeft);
 }
+
+} // namespace redact_appearance_tests

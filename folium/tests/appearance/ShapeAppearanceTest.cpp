@@ -19,6 +19,10 @@
 
 #include <cmath>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace shape_appearance_tests {
+
 using namespace appearance;
 
 namespace {
@@ -346,3 +350,5 @@ TEST(ShapeAppearance, ReplacedFormsStillInUseStay)
     EXPECT_TRUE(heldGraphics->fillRectangle({30, 30, 10, 10}));
     EXPECT_TRUE(held->generateContent());
 }
+
+} // namespace shape_appearance_tests

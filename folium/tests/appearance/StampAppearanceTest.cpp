@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace stamp_appearance_tests {
+
 using namespace appearance;
 
 namespace {
@@ -206,3 +210,5 @@ TEST(StampAppearance, ExistingAppearanceKeptByteForByteOnlyOpacityFollows)
         EXPECT_NEAR(after[key].second, 0.5, 1e-3);
     }
 }
+
+} // namespace stamp_appearance_tests

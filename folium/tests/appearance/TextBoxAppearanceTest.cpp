@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace text_box_appearance_tests {
+
 using namespace appearance;
 
 namespace {
@@ -319,3 +323,5 @@ TEST(TextBoxAppearance, LineStepCountsLineChangesNotEmptyLines)
         EXPECT_NEAR(std::hypot(d.x(), d.y()), 2 * lineHeight, 0.01);
     }
 }
+
+} // namespace text_box_appearance_tests

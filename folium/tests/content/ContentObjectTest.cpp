@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace content_object_tests {
+
 using namespace modeldoc;
 using nsVellum::Ref;
 
@@ -229,3 +233,5 @@ TEST(ContentObjectList, RemoveAndInsertDataHitTestsAndBadData)
     }
     EXPECT_EQ(page->pageImage(), before);
 }
+
+} // namespace content_object_tests

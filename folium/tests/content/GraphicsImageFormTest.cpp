@@ -34,6 +34,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace graphics_image_form_tests {
+
 using namespace modeldoc;
 using nsVellum::Ref;
 
@@ -395,3 +399,5 @@ TEST(ContentStates, TextStateFontAndClipOfObjects)
     EXPECT_FALSE(clip->pathAtIndex(1));
     EXPECT_EQ(clip->textCount(), 0);
 }
+
+} // namespace graphics_image_form_tests

@@ -32,6 +32,10 @@
 
 #include <cstdio>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace decoration_manager_tests {
+
 using namespace modeldoc;
 
 namespace {
@@ -516,3 +520,5 @@ TEST(DecorationManagers, OneWatermarkToThreeDocumentsInTurn)
             EXPECT_TRUE(pageText(out, p).contains("SHARED"));
     }
 }
+
+} // namespace decoration_manager_tests

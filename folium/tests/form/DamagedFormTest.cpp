@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace damaged_form_tests {
+
 using namespace formfix;
 
 namespace {
@@ -97,3 +101,5 @@ TEST(DamagedForms, EveryFieldListsAndReads)
         EXPECT_EQ(0, qwtest::runTool("qpdf", {"--check", out}, &log)) << log.toStdString();
     }
 }
+
+} // namespace damaged_form_tests

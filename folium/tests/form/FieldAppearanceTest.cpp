@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace field_appearance_tests {
+
 using namespace formfix;
 
 namespace {
@@ -250,3 +254,5 @@ TEST(FieldAppearance, TextMeasures)
                         {GXPDFFieldSignatureSurfaceReason, "ok"}};
     EXPECT_EQ(QStringLiteral("\rJane\rok\r2026\r"), GXPDFFieldGraphic::signatureConfigureText(surface));
 }
+
+} // namespace field_appearance_tests

@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace field_corpus_tests {
+
 using namespace formfix;
 
 namespace {
@@ -108,3 +112,5 @@ TEST(FieldCorpus, ValuesReadAndRefreshedTextsShow)
     }
     EXPECT_TRUE(failing.isEmpty()) << "failing files: " << failing.join(", ").toStdString();
 }
+
+} // namespace field_corpus_tests

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace field_values_actions_tests {
+
 using namespace formfix;
 
 namespace {
@@ -197,3 +201,5 @@ TEST(FieldValuesActions, ActionsAndScripts)
     EXPECT_EQ(QStringLiteral("AFNumber_Keystroke(2);"), f.at(Text).javaScript(12));
     EXPECT_EQ(2, f.at(Text).actions(2)->size());
 }
+
+} // namespace field_values_actions_tests

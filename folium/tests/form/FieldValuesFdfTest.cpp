@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace field_values_fdf_tests {
+
 using namespace formfix;
 
 namespace {
@@ -215,3 +219,5 @@ TEST(FieldValuesFdf, MissingFilesStayMissingAndBadFdfIsRefused)
     ASSERT_TRUE(data);
     EXPECT_FALSE(GXPDFAcroForm::pdfObject(f.doc.get())->importFromFDF(data));
 }
+
+} // namespace field_values_fdf_tests

@@ -18,6 +18,10 @@
 
 #include <cmath>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace form_corpus_tests {
+
 using namespace formfix;
 
 namespace {
@@ -162,3 +166,5 @@ TEST(FormCorpus, PageFieldsMatchQpdfAndSurviveAnUneditedSave)
     }
     EXPECT_TRUE(failing.isEmpty()) << "failing files: " << failing.join(", ").toStdString();
 }
+
+} // namespace form_corpus_tests

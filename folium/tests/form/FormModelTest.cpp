@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace form_model_tests {
+
 using namespace formfix;
 
 namespace {
@@ -271,3 +275,5 @@ TEST(FormModel, CorpusNamesAndXfa)
     EXPECT_EQ(2, boxes->size());
     EXPECT_TRUE(GXPDFAcroForm::pdfObject(xfa.get())->hasXFAForm());
 }
+
+} // namespace form_model_tests

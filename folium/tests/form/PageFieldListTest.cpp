@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace page_field_list_tests {
+
 using namespace formfix;
 
 namespace {
@@ -281,3 +285,5 @@ TEST(PageFieldList, NewFieldNames)
     GXPDFFieldGroup none;
     EXPECT_EQ(QStringLiteral("Dropdown1"), none.newFieldName(4));
 }
+
+} // namespace page_field_list_tests

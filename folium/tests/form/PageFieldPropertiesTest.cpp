@@ -20,6 +20,10 @@
 #include <functional>
 #include <set>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace page_field_properties_tests {
+
 using namespace formfix;
 
 namespace {
@@ -374,3 +378,5 @@ TEST(PageFieldProperties, HighlightCodesRoundTrip)
     undo->undo();
     EXPECT_EQ(3, f.at(Push).highlightMode());
 }
+
+} // namespace page_field_properties_tests

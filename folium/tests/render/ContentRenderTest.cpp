@@ -16,6 +16,10 @@
 
 #include <QPainter>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace content_render_tests {
+
 using namespace renderfix;
 
 namespace {
@@ -230,3 +234,5 @@ TEST(ContentRender, FormsOfTheDocumentResourcesRenderThroughTheEngine)
     EXPECT_FALSE(render->renderFormUsageKindRenderDeviceMatrixRenderPause(form, 0, device, QTransform(), nullptr));
     EXPECT_EQ(nsVellum::IPDFRender::StatusFailed, render->status());
 }
+
+} // namespace content_render_tests

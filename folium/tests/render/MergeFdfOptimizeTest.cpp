@@ -24,6 +24,10 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace merge_fdf_optimize_tests {
+
 using namespace renderfix;
 
 namespace {
@@ -254,3 +258,5 @@ TEST(DocMerge, MergeAndFormDataReplaceTheirFileOnlyWhenWhole)
     EXPECT_EQ("the user's old file", contents(data));
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
 }
+
+} // namespace merge_fdf_optimize_tests

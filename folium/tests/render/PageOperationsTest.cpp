@@ -24,6 +24,10 @@
 #include <set>
 #include <thread>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace page_operations_tests {
+
 using namespace renderfix;
 
 namespace {
@@ -441,3 +445,5 @@ TEST(PagesToImage, EveryPageIsRenderedOnTheCallersThreadWhileTheRenderingBitIsSe
     }
     cocoa::NotificationCenter::defaultCenter().removeObserver(&observer);
 }
+
+} // namespace page_operations_tests

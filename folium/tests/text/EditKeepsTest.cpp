@@ -27,6 +27,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace edit_keeps_tests {
+
 using namespace modeldoc;
 
 namespace {
@@ -523,3 +527,5 @@ TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
     EXPECT_GE(double(inked) / withParagraph, 0.96);
     EXPECT_GE(double(revertedRight) / withParagraph, 0.99);
 }
+
+} // namespace edit_keeps_tests

@@ -28,6 +28,10 @@
 
 #include <functional>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace paragraph_edit_tests {
+
 using namespace modeldoc;
 
 namespace {
@@ -637,3 +641,5 @@ TEST(ParagraphAlignment, EditedLinesKeepTheParagraphsAlignment)
         doc->close();
     }
 }
+
+} // namespace paragraph_edit_tests

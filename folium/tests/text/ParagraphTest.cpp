@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace paragraph_tests {
+
 using namespace modeldoc;
 
 namespace {
@@ -228,3 +232,5 @@ TEST_F(Paragraphs, DragSelectionAtEveryRotation)
     EXPECT_EQ(GXPDFPageLayout::getPointsFromRect(QRectF(1, 2, 3, 4)),
               (QList<QPointF>{{1, 2}, {4, 2}, {4, 6}, {1, 6}}));
 }
+
+} // namespace paragraph_tests

@@ -25,6 +25,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace shown_text_tests {
+
 using namespace modeldoc;
 
 namespace {
@@ -419,3 +423,5 @@ TEST(ShownTextCorpus, SearchAndRegionTextAgreeWithMutool)
     EXPECT_GE(double(queriesAgreed) / double(queries), 0.98);
     EXPECT_GE(double(pagesAgreed) / double(pagesWithText), 0.97);
 }
+
+} // namespace shown_text_tests

@@ -25,6 +25,10 @@
 #include <atomic>
 #include <thread>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace text_finder_tests {
+
 using namespace modeldoc;
 
 namespace {
@@ -338,3 +342,5 @@ TEST(TextCorpus, EveryFileThatOpensIsSearched)
                 qint64(timer.elapsed()));
     EXPECT_GT(opened, 0);
 }
+
+} // namespace text_finder_tests

@@ -12,6 +12,10 @@
 #include <functional>
 #include <vector>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace collection_tests {
+
 using namespace nsVellum;
 
 namespace {
@@ -321,3 +325,5 @@ TEST(Collections, NoCurrentElementIsACheckedErrorThatChangesNothing)
     empty->Release();
     three->Release();
 }
+
+} // namespace collection_tests

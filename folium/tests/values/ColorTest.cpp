@@ -13,6 +13,10 @@
 
 #include <vector>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace color_tests {
+
 using namespace nsVellum;
 
 namespace {
@@ -211,3 +215,5 @@ TEST_F(EngineColors, EngineSpacesConvertIntoTheModelsDeviceSpaces)
     ASSERT_TRUE(rgb->ConvertFrom(itsSpace.get(), paper, rgbOut));
     EXPECT_NEAR(1, rgbOut[0], 0.01);
 }
+
+} // namespace color_tests

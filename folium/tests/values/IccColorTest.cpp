@@ -12,6 +12,10 @@
 #include <cmath>
 #include <vector>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace icc_color_tests {
+
 using namespace nsVellum;
 
 // A colour in an ICC-based space reads back as the RGB its profile gives,
@@ -52,3 +56,5 @@ TEST(IccColors, ModelColourOfAnIccSpaceIsTheProfilesRgb)
         EXPECT_EQ(1.0f, rgb.alphaF());
     }
 }
+
+} // namespace icc_color_tests

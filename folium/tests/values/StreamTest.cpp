@@ -10,6 +10,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace stream_tests {
+
 using namespace nsVellum;
 
 namespace {
@@ -218,3 +222,5 @@ TEST_F(Streams, ByteBlockNeverGoesThroughAPlantedLink)
     EXPECT_EQ(QByteArray("secret"), stream->read(100));
     EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("elsewhere"))).isEmpty());
 }
+
+} // namespace stream_tests

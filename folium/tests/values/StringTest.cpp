@@ -12,6 +12,10 @@
 #include <cstring>
 #include <vector>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace string_tests {
+
 using namespace nsVellum;
 
 namespace {
@@ -158,3 +162,5 @@ TEST(Strings, ByteBlocksAndBuffersKeepTheirBytes)
     EXPECT_EQ(nullptr, none->GetBytePtr());
     EXPECT_EQ(0u, none->Size());
 }
+
+} // namespace string_tests

@@ -12,6 +12,10 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace action_outline_attachment_tests {
+
 using namespace nsVellum;
 using namespace doctest;
 
@@ -820,3 +824,5 @@ TEST(EngineOutline, CorpusOutlinesMatchAnOutsideReader)
     }
     EXPECT_GT(checked, 10);
 }
+
+} // namespace action_outline_attachment_tests

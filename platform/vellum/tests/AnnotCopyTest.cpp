@@ -14,6 +14,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace annot_copy_tests {
+
 using namespace doctest;
 
 namespace {
@@ -205,3 +209,5 @@ TEST(AnnotCopy, LinkToAPageSurvivesTheRoundTripThroughAnotherDocument)
     for (const QJsonObject &link : links)
         EXPECT_EQ(link.value("/Dest").toArray().at(0).toString(), "4 0 R");
 }
+
+} // namespace annot_copy_tests

@@ -19,6 +19,10 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace annot_corpus_tests {
+
 using namespace doctest;
 
 namespace {
@@ -271,3 +275,5 @@ TEST(AnnotCorpus, AnnotatedFilesReadAndSaveWithoutChangingAnnotations)
     std::printf("annotated files: %d, compared with qpdf: %d, %lld ms\n", annotated, compared,
                 static_cast<long long>(timer.elapsed()));
 }
+
+} // namespace annot_corpus_tests

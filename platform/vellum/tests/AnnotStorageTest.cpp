@@ -15,6 +15,10 @@
 #include <array>
 #include <cmath>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace annot_storage_tests {
+
 using namespace doctest;
 
 namespace {
@@ -578,3 +582,5 @@ TEST(AnnotStorage, RenderOfPageAndAnnotsFollowsRemovalAndReAdding)
     ASSERT_TRUE(f.annots->RemoveAll());
     EXPECT_EQ(white, probe());
 }
+
+} // namespace annot_storage_tests

@@ -11,6 +11,10 @@
 #include <array>
 #include <vector>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace color_space_tests {
+
 using namespace nsVellum;
 
 namespace {
@@ -188,3 +192,5 @@ TEST_F(EngineColorSpaces, ColoursKeepTheirSpaceAndComponents)
     ASSERT_TRUE(itsSpace);
     EXPECT_EQ(ColorSpaceKind::DeviceCMYK, itsSpace->GetKind());
 }
+
+} // namespace color_space_tests

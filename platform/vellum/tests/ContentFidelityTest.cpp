@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace content_fidelity_tests {
+
 using namespace contenttest;
 
 namespace {
@@ -144,3 +148,5 @@ TEST(ContentFidelity, RegeneratedCorpusPagesRenderAndExtractTheSame)
     EXPECT_GT(checkedFiles, 0);
     std::printf("content fidelity: %d pages of %d files\n", checkedPages, checkedFiles);
 }
+
+} // namespace content_fidelity_tests

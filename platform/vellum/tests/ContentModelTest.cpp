@@ -8,6 +8,10 @@
 #include <cmath>
 #include <limits>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace content_model_tests {
+
 using namespace contenttest;
 
 namespace {
@@ -242,3 +246,5 @@ TEST(ContentModel, BadSerializedDataIsRefusedAndChangesNothing)
     }
     EXPECT_NE(saveToMemory(doc.get()).find("/Contents 4 0 R"), std::string::npos);
 }
+
+} // namespace content_model_tests

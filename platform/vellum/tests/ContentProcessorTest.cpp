@@ -12,6 +12,10 @@
 #include <random>
 #include <string>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace content_processor_tests {
+
 using namespace nsVellum::engine::content;
 
 namespace {
@@ -118,3 +122,5 @@ TEST(ContentProcessor, StreamsAreMuPDFsBytesInOrder)
     EXPECT_EQ(written(ctx, true, ops), theirs);
     EXPECT_NE(theirs.find("1 .5 0 rg\n"), std::string::npos) << theirs;
 }
+
+} // namespace content_processor_tests

@@ -10,6 +10,10 @@
 
 #include <cmath>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace corpus_render_tests {
+
 using namespace nsVellum;
 using namespace rendertest;
 
@@ -49,3 +53,5 @@ TEST(EngineRenderCorpus, FirstPagesOfEveryFileThatOpensRender)
     EXPECT_GT(opened, files.size() / 2);
     EXPECT_GT(rendered, opened * 9 / 10) << rendered << " of " << opened;
 }
+
+} // namespace corpus_render_tests

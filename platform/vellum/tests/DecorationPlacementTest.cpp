@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <vector>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace decoration_placement_tests {
+
 using namespace decorationtest;
 
 TEST(Decoration, RemovalAfterTheContentModelRewroteThePages)
@@ -324,3 +328,5 @@ TEST(Decoration, SystemFontsAreEmbeddedWithTheirFacesOrMadeStyles)
         EXPECT_EQ(shown.contains("1 0 .21 1 "), row.madeItalic);
     }
 }
+
+} // namespace decoration_placement_tests

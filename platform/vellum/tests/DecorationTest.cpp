@@ -6,6 +6,10 @@
 #include "core/EngineContext.h"
 #include "document/EngineDocument.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace decoration_tests {
+
 using namespace decorationtest;
 
 
@@ -314,3 +318,5 @@ TEST(Decoration, FileElementRefusesWrongPasswordAndDamage)
         EXPECT_EQ(fe->LoadContent(f.get()), row.ok);
     }
 }
+
+} // namespace decoration_tests

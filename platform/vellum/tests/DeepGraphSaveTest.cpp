@@ -8,6 +8,10 @@
 
 #include "vellum/DocMerge.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace deep_graph_save_tests {
+
 using namespace doctest;
 
 namespace {
@@ -138,3 +142,5 @@ TEST_F(DeepGraphs, APageTreeOtherReadersCannotWalkIsNotWritten)
 }
 
 } // namespace
+
+} // namespace deep_graph_save_tests

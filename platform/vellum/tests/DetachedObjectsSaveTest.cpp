@@ -12,6 +12,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace detached_objects_save_tests {
+
 using namespace doctest;
 
 namespace {
@@ -214,3 +218,5 @@ TEST_F(DetachedObjectsSave, DroppedRepliesComeBackFromTheirHandlesAfterASave)
 }
 
 } // namespace
+
+} // namespace detached_objects_save_tests

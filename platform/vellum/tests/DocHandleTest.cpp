@@ -12,6 +12,10 @@
 
 #include <thread>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace doc_handle_tests {
+
 using namespace nsVellum;
 using namespace nsVellum::engine;
 using namespace doctest;
@@ -331,3 +335,5 @@ TEST(ForeignObjects, AreRefusedNotTakenForTheEngines)
     EXPECT_EQ(Result::InvalidArgument, GetPdfLastError());
     EXPECT_EQ(IPDFRender::StatusFailed, render->GetStatus());
 }
+
+} // namespace doc_handle_tests

@@ -1,5 +1,9 @@
 #include "DocTestSupport.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace doc_information_tests {
+
 using namespace doctest;
 
 namespace {
@@ -71,3 +75,5 @@ TEST(DocInformation, NewDocumentGetsAnInfoDictionaryOnFirstSet)
 }
 
 } // namespace
+
+} // namespace doc_information_tests

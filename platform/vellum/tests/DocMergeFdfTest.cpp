@@ -12,6 +12,10 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace doc_merge_fdf_tests {
+
 using namespace nsVellum;
 using namespace rendertest;
 
@@ -172,3 +176,5 @@ TEST(EngineFdfDocument, RefusesWhatIsNotFdf)
     }
     EXPECT_FALSE(fdf->Open(nullptr));
 }
+
+} // namespace doc_merge_fdf_tests

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace doc_pages_tests {
+
 using namespace doctest;
 
 namespace {
@@ -580,3 +584,5 @@ TEST_F(DocPages, FieldsAnswerOneControlPerWidget)
 }
 
 } // namespace
+
+} // namespace doc_pages_tests

@@ -1,5 +1,9 @@
 #include "DocTestSupport.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace doc_security_tests {
+
 using namespace doctest;
 
 namespace {
@@ -275,3 +279,5 @@ TEST_F(DocSecurity, AcrobatOptionsMakePermissionValues)
 }
 
 } // namespace
+
+} // namespace doc_security_tests

@@ -5,6 +5,10 @@
 #include <chrono>
 #include <thread>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace document_save_tests {
+
 using namespace doctest;
 
 namespace {
@@ -133,3 +137,5 @@ TEST_F(DocumentSave, PagesAreReadFromSeveralThreads)
 }
 
 } // namespace
+
+} // namespace document_save_tests

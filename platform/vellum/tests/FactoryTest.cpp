@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace factory_tests {
+
 using namespace nsVellum;
 
 TEST(EngineFactory, CrtHeapPropertyIsTheDocumentedGuid)
@@ -25,3 +29,5 @@ TEST(EngineFactory, CrtHeapPropertyIsTheDocumentedGuid)
     EXPECT_EQ(static_cast<void *>(&address), untouched);
     EXPECT_EQ(Result::NoInterface, GetPdfLastError());
 }
+
+} // namespace factory_tests

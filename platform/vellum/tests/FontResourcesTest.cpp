@@ -22,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace font_resources_tests {
+
 using namespace nsVellum;
 using rendertest::MemoryStream;
 
@@ -414,3 +418,5 @@ TEST(EngineFonts, SecondDocumentEmbeddingAProgramReadsItAfterTheFirstCloses)
     ASSERT_TRUE(second.fonts->RestoreFonts());
     EXPECT_FALSE(rendertest::saveToMemory(second.doc.get()).empty());
 }
+
+} // namespace font_resources_tests

@@ -21,6 +21,10 @@
 
 #include <gtest/gtest.h>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace font_subset_save_tests {
+
 using namespace nsVellum;
 
 namespace {
@@ -438,3 +442,5 @@ TEST(FontSubsetOnSave, CorpusFilesListResourcesAndSaveWithAnEmbeddedFont)
     std::printf("corpus: %d files saved with an embedded font, %lld ms\n", saved,
                 static_cast<long long>(timer.elapsed()));
 }
+
+} // namespace font_subset_save_tests

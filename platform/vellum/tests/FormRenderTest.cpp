@@ -16,6 +16,10 @@
 #include <cmath>
 #include <functional>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace form_render_tests {
+
 using namespace nsVellum;
 using namespace rendertest;
 
@@ -214,3 +218,5 @@ TEST(EngineFormRender, MalformedOrForeignFormsAnswerFalse)
     EXPECT_FALSE(render->RenderForm(f.form.get(), 0, device.get(), areaMatrix(1), nullptr));
     EXPECT_EQ(IPDFRender::StatusFailed, render->GetStatus());
 }
+
+} // namespace form_render_tests

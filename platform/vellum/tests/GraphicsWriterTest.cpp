@@ -16,6 +16,10 @@
 #include <functional>
 #include <limits>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace graphics_writer_tests {
+
 using namespace contenttest;
 
 namespace {
@@ -362,3 +366,5 @@ TEST(GraphicsWriter, TextMissingFromTheFontIsEmbeddedOrLeftOut)
         EXPECT_EQ(ink > 20, embed) << ink;
     }
 }
+
+} // namespace graphics_writer_tests

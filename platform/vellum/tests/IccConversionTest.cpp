@@ -12,6 +12,10 @@
 #include <thread>
 #include <vector>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace icc_conversion_tests {
+
 using namespace nsVellum;
 using lcmsprofiles::Device;
 
@@ -220,3 +224,5 @@ TEST_F(IccConversions, ASpaceConvertsFromManyThreadsAtOnce)
     for (size_t w = 0; w < mismatches.size(); ++w)
         EXPECT_EQ(0, mismatches[w]) << "worker " << w;
 }
+
+} // namespace icc_conversion_tests

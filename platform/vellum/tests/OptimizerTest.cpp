@@ -17,6 +17,10 @@
 #include <cmath>
 #include <functional>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace optimizer_tests {
+
 using namespace nsVellum;
 using namespace rendertest;
 
@@ -309,3 +313,5 @@ TEST(EngineOptimizer, ReducedImagesKeepTheirColoursAndSharedImagesTheirLargestUs
         EXPECT_LE(mean, r.mean);
     }
 }
+
+} // namespace optimizer_tests

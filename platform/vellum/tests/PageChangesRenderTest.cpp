@@ -17,6 +17,10 @@
 #include <set>
 #include <thread>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace page_changes_render_tests {
+
 using namespace nsVellum;
 using namespace rendertest;
 
@@ -304,3 +308,5 @@ TEST(PageChangesRenderTest, RepairedDocumentOnceChangedDrawsEveryPageThroughTheS
         EXPECT_TRUE(worker.pixels == draw(page.get()).pixels) << i;
     }
 }
+
+} // namespace page_changes_render_tests

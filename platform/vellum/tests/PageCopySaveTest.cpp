@@ -11,6 +11,10 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace page_copy_save_tests {
+
 using namespace doctest;
 
 namespace {
@@ -262,3 +266,5 @@ TEST_F(PageCopySave, CopyWithinOneDocumentOwnsItsContentAndAnnotations)
 }
 
 } // namespace
+
+} // namespace page_copy_save_tests

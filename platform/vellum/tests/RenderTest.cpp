@@ -11,6 +11,10 @@
 #include <cmath>
 #include <thread>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace render_tests {
+
 using namespace nsVellum;
 using namespace rendertest;
 
@@ -403,3 +407,5 @@ TEST(EngineRender, ThreadsRenderingOneDocumentGetTheSinglyRenderedPicture)
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(0, mismatches.load());
 }
+
+} // namespace render_tests

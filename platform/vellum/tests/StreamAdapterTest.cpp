@@ -9,6 +9,10 @@
 
 #include <QRandomGenerator>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace stream_adapter_tests {
+
 using namespace nsVellum;
 using namespace nsVellum::engine;
 
@@ -89,3 +93,5 @@ TEST(StreamAdapter, ReadsAfterSeeksGiveTheFilesBytes)
     fz_drop_stream(ctx, stm);
     fz_drop_context(ctx);
 }
+
+} // namespace stream_adapter_tests

@@ -6,6 +6,10 @@
 
 #include "vellum/Layout.h"
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace vertical_fonts_tests {
+
 using namespace doctest;
 
 namespace {
@@ -82,3 +86,5 @@ TEST(VerticalFonts, PageFontsTellWhetherTextMayBeVertical)
     // A page the engine does not have cannot be told apart: it may.
     EXPECT_TRUE(PdfPageMayWriteVertically(nullptr));
 }
+
+} // namespace vertical_fonts_tests

@@ -12,6 +12,10 @@
 #include <cmath>
 #include <functional>
 
+// A named namespace of its own: batched with other test files, its helpers
+// must not meet theirs.
+namespace widget_block_tests {
+
 using namespace doctest;
 
 namespace {
@@ -171,3 +175,5 @@ TEST(WidgetBlock, RefusedValuesChangeNothing)
     EXPECT_EQ(0.5f, push->GetIconScaleY());
     EXPECT_EQ(9u, Ref<IPDFImage>::adopt(push->GetNormIcon())->GetID());
 }
+
+} // namespace widget_block_tests
