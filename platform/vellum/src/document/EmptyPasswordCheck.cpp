@@ -10,9 +10,9 @@ namespace {
 
 // The cipher and digests, fetched once for the process: OpenSSL uses the
 // processor's AES and SHA instructions, several times faster than MuPDF's
-// portable code on the sixty-odd rounds of revision 6, but looking an
-// algorithm up costs about as much as a hash. Fetched algorithms may be
-// used by any number of threads at once.
+// portable code on the sixty-odd rounds of revision 6, but looking the
+// cipher up costs a quarter of a hash, on every opening when not kept.
+// Fetched algorithms may be used by any number of threads at once.
 struct Algorithms {
     Algorithms()
         : cipher(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr)), sha256(EVP_MD_fetch(nullptr, "SHA256", nullptr)),
