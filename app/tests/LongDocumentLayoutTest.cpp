@@ -2,6 +2,8 @@
 
 #include "GXPDFPageManager.h"
 
+#include <algorithm>
+
 // A named namespace of its own: batched with other test files, its helpers
 // must not meet theirs.
 namespace long_document_layout_tests {
@@ -119,6 +121,35 @@ TEST(LongDocumentLayoutTest, PagesChangedWhileSizesAreReadEndWithTheirOwnSizes)
     ASSERT_TRUE(manager->removePage(manager->pageAtIndex(400)));
     ASSERT_TRUE(manager->createPageAtIndex(5));
     ASSERT_EQ(shown.list()->countOfPageViews(), manager->listedCount());
+    ASSERT_TRUE(sizesRead(shown));
+    EXPECT_EQ(listSizes(shown), ownSizes(shown));
+}
+
+// Reading sizes holds the document and the main thread: it waits until the
+// pages first in sight have their images, then reads every size.
+TEST(LongDocumentLayoutTest, SizesAreReadAfterThePagesInSightAreDrawn)
+{
+    const QList<FixturePage> pages = mixedPages();
+    Shown shown(openFixture(pages), 1);
+    ASSERT_TRUE(shown.doc);
+    MVPageListView *list = shown.list();
+    const QSizeF estimate = list->pageSizeAtIndex(MVPageViewController::kPagesSizedAtReload);
+    const qint64 probe = pages.size() - 1;
+    ASSERT_EQ(list->pageSizeAtIndex(probe), estimate);
+    ASSERT_NE(ownSizes(shown)[probe], estimate);
+    QList<QSizeF> atDelivery;
+    shown.queue()->setDeliveredHook([&](MVPageView *) { atDelivery << list->pageSizeAtIndex(probe); });
+    const QList<MVPageView *> inSight = list->visiblePageViews();
+    ASSERT_FALSE(inSight.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(inSight.begin(), inSight.end(),
+                               [](MVPageView *view) { return !view->pageImage().isNull(); });
+        },
+        20000));
+    ASSERT_GE(atDelivery.size(), inSight.size());
+    for (qsizetype i = 0; i < inSight.size(); ++i)
+        EXPECT_EQ(atDelivery[i], estimate);
     ASSERT_TRUE(sizesRead(shown));
     EXPECT_EQ(listSizes(shown), ownSizes(shown));
 }

@@ -22,6 +22,8 @@
 
 namespace {
 constexpr int kCoalesceMs = 10;
+// How often reading sizes looks again whether the first pages are drawn.
+constexpr int kFirstScreenPollMs = 2;
 }
 
 MVPageViewController::MVPageViewController(QObject *parent)
@@ -169,6 +171,7 @@ void MVPageViewController::reloadView()
     m_operationQueue.clear();
     m_pageSizeTimer->stop();
     m_estimatedFrom = 0;
+    m_firstScreenPending = true;
     // Registrations of the last build go first: the model must never call
     // a controller it no longer shows.
     withdrawDelegates();
@@ -202,7 +205,7 @@ void MVPageViewController::reloadView()
         list->insertPagesPos(sizes, 0);
         list->rearrangePageViews();
         if (hasEstimatedPageSizes())
-            m_pageSizeTimer->start();
+            m_pageSizeTimer->start(0);
     }
     MVViewController::reloadView();
 }
@@ -218,6 +221,17 @@ void MVPageViewController::readMorePageSizes()
     const auto manager = document ? document->pageManager() : nullptr;
     if (!manager || !hasEstimatedPageSizes())
         return;
+    // Reading sizes holds the document and the main thread, which the
+    // first render and its delivery wait for: the pages in sight first.
+    if (m_firstScreenPending) {
+        const QList<MVPageView *> shown = m_pageListView->visiblePageViews();
+        m_firstScreenPending =
+            std::any_of(shown.begin(), shown.end(), [&](MVPageView *view) { return m_renderQueue->hasJob(view); });
+        if (m_firstScreenPending) {
+            m_pageSizeTimer->start(kFirstScreenPollMs);
+            return;
+        }
+    }
     const qint64 from = m_estimatedFrom;
     const qint64 count = std::min(kPagesSizedPerTurn, m_pageListView->countOfPageViews() - from);
     const QList<QRectF> rects = manager->showRects(long(from), long(count));
@@ -228,7 +242,7 @@ void MVPageViewController::readMorePageSizes()
     m_estimatedFrom = from + count;
     m_pageListView->settlePageSizes(from, sizes);
     if (hasEstimatedPageSizes())
-        m_pageSizeTimer->start();
+        m_pageSizeTimer->start(0);
 }
 
 void MVPageViewController::jumpToPointedPageView(qint64 index)

@@ -67,7 +67,8 @@ public:
     void resizeToShowRects();
     // A reload reads the sizes of the first pages only and lays out the
     // rest at the last size read; the others are read a run per event-loop
-    // turn. True while some pages still have an estimated size.
+    // turn, once the pages first in sight are drawn. True while some pages
+    // still have an estimated size.
     static constexpr qint64 kPagesSizedAtReload = 64;
     static constexpr qint64 kPagesSizedPerTurn = 256;
     bool hasEstimatedPageSizes() const;
@@ -164,4 +165,6 @@ private:
     // Pages from this index on are laid out at an estimated size.
     qint64 m_estimatedFrom = 0;
     QTimer *m_pageSizeTimer = nullptr;
+    // Set at reload, until no page in sight waits for its first image.
+    bool m_firstScreenPending = false;
 };

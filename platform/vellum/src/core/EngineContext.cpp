@@ -51,6 +51,7 @@ struct ThreadContext {
 };
 
 thread_local ThreadContext t_context;
+thread_local ThreadContext t_private;
 thread_local int32_t t_lastError = 0;
 
 } // namespace
@@ -63,6 +64,20 @@ fz_context *threadContext()
             t_context.ctx = fz_clone_context(base);
     }
     return t_context.ctx;
+}
+
+fz_context *privateContext()
+{
+    if (!t_private.ctx) {
+        // Its store only ever holds what a parse leaves there.
+        fz_context *ctx = fz_new_context(nullptr, nullptr, 1 << 20);
+        if (!ctx)
+            return threadContext();
+        fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
+        fz_set_error_callback(ctx, [](void *, const char *) {}, nullptr);
+        t_private.ctx = ctx;
+    }
+    return t_private.ctx;
 }
 
 void setLastError(int32_t code) { t_lastError = code; }

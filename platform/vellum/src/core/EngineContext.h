@@ -17,6 +17,13 @@ namespace nsVellum::engine {
 // dropped when the thread ends). Null only when MuPDF cannot start at all.
 fz_context *threadContext();
 
+// The calling thread's context for building a document that no other thread
+// can reach yet (an opening): a context of its own, outside the shared family
+// and without locks, so that the parse does not take the allocation lock for
+// every object. The document is used through threadContext() afterwards.
+// Falls back to threadContext() when it cannot be made.
+fz_context *privateContext();
+
 // Sets the calling thread's last error (read by GetPdfLastError).
 void setLastError(int32_t code);
 int32_t lastError();

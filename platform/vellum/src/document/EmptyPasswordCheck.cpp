@@ -8,30 +8,51 @@
 namespace nsVellum::engine {
 namespace {
 
-// The cipher and digests of one hash, fetched once: OpenSSL uses the
+// The cipher and digests, fetched once for the process: OpenSSL uses the
 // processor's AES and SHA instructions, several times faster than MuPDF's
-// portable code on the sixty-odd rounds of revision 6.
-struct Primitives {
-    Primitives()
+// portable code on the sixty-odd rounds of revision 6, but looking the
+// cipher up costs a quarter of a hash, on every opening when not kept.
+// Fetched algorithms may be used by any number of threads at once.
+struct Algorithms {
+    Algorithms()
         : cipher(EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr)), sha256(EVP_MD_fetch(nullptr, "SHA256", nullptr)),
-          sha384(EVP_MD_fetch(nullptr, "SHA384", nullptr)), sha512(EVP_MD_fetch(nullptr, "SHA512", nullptr)),
-          cipherCtx(EVP_CIPHER_CTX_new())
+          sha384(EVP_MD_fetch(nullptr, "SHA384", nullptr)), sha512(EVP_MD_fetch(nullptr, "SHA512", nullptr))
     {
     }
-    ~Primitives()
+    ~Algorithms()
     {
-        EVP_CIPHER_CTX_free(cipherCtx);
         EVP_MD_free(sha512);
         EVP_MD_free(sha384);
         EVP_MD_free(sha256);
         EVP_CIPHER_free(cipher);
     }
+    Algorithms(const Algorithms &) = delete;
+    Algorithms &operator=(const Algorithms &) = delete;
+
+    EVP_CIPHER *cipher;
+    EVP_MD *sha256, *sha384, *sha512;
+};
+
+const Algorithms &algorithms()
+{
+    static const Algorithms fetched;
+    return fetched;
+}
+
+// The algorithms and a cipher context of one check.
+struct Primitives {
+    Primitives()
+        : cipher(algorithms().cipher), sha256(algorithms().sha256), sha384(algorithms().sha384),
+          sha512(algorithms().sha512), cipherCtx(EVP_CIPHER_CTX_new())
+    {
+    }
+    ~Primitives() { EVP_CIPHER_CTX_free(cipherCtx); }
     Primitives(const Primitives &) = delete;
     Primitives &operator=(const Primitives &) = delete;
     bool usable() const { return cipher && sha256 && sha384 && sha512 && cipherCtx; }
 
-    EVP_CIPHER *cipher;
-    EVP_MD *sha256, *sha384, *sha512;
+    const EVP_CIPHER *cipher;
+    const EVP_MD *sha256, *sha384, *sha512;
     EVP_CIPHER_CTX *cipherCtx;
 };
 

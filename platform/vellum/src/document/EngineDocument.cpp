@@ -434,7 +434,8 @@ void EngineDocument::dropContent()
 int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t passwordLength)
 {
     std::lock_guard<std::recursive_mutex> guard(m_mutex);
-    fz_context *ctx = threadContext();
+    // Until Open returns, only this thread can reach the new document.
+    fz_context *ctx = threadContext() ? privateContext() : nullptr;
     if (!ctx) {
         setLastError(Result::TypeInitialization);
         return OpenFailed;
@@ -451,8 +452,15 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
     dropContent();
     pdf_document *doc = nullptr;
     const int status = openPdf(ctx, stream, &doc);
-    if (status != Opened)
+    // Nothing of the document may stay behind in that context's store.
+    const auto leaveContext = [ctx] {
+        if (ctx != threadContext())
+            fz_empty_store(ctx);
+    };
+    if (status != Opened) {
+        leaveContext();
         return status;
+    }
     m_pdf = doc;
     ++m_generation;
 
@@ -465,6 +473,7 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
         if (needsPassword) {
             if (!(authenticate(ctx, pw) & 6)) {
                 dropContent();
+                leaveContext();
                 setLastError(Result::Encryption);
                 return OpenNeedPassword;
             }
@@ -478,9 +487,11 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
     int count = 0;
     if (!countPages(ctx, m_pdf, &count)) {
         dropContent();
+        leaveContext();
         return OpenDamaged;
     }
     indirectPages(ctx, m_pdf);
+    leaveContext();
     m_stream = stream;
     m_stream->AddRef();
     return Opened;
