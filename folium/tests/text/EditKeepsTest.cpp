@@ -271,6 +271,11 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         // "Zq1" is wider than all the room up to the page's edge: kept whole,
         // the "1" would start past the edge and show nowhere.
         {"a word wider than the room there is", pagePdf("BT /F1 300 Tf 280 400 Td (1) Tj ET", kHelvetica), "Zq 1"},
+        // A word already running off the page: what is typed against it
+        // takes a line of its own, and the word shows the letters it showed.
+        {"a word running off the page",
+         pagePdf("BT /F1 24 Tf 72 700 Td (" + QByteArray(40, 'W') + ") Tj 0 -39 Td (Potato) Tj ET", kHelvetica),
+         "Zq WWWWWWWWWWWWWWWWWWWWWWWW Potato"},
         // Only the last letter runs past the edge, and it starts inside: the
         // word stays whole.
         {"a word cut by the page's edge", pagePdf("BT /F1 14 Tf 565 700 Td (alpha) Tj ET", kHelvetica), "Zqalpha"},
