@@ -276,6 +276,11 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         {"a word running off the page",
          pagePdf("BT /F1 24 Tf 72 700 Td (" + QByteArray(40, 'W') + ") Tj 0 -39 Td (Potato) Tj ET", kHelvetica),
          "Zq WWWWWWWWWWWWWWWWWWWWWWWW Potato"},
+        // In a clip drawn tight around its words, typed text stays with the
+        // word it was typed against (the line below shows too).
+        {"words in a tight clip",
+         pagePdf("q 60 660 50 60 re W n BT /F1 14 Tf 72 700 Td (alpha) Tj 0 -16 Td (beta) Tj ET Q", kHelvetica),
+         "Zqalpha beta"},
         // Only the last letter runs past the edge, and it starts inside: the
         // word stays whole.
         {"a word cut by the page's edge", pagePdf("BT /F1 14 Tf 565 700 Td (alpha) Tj ET", kHelvetica), "Zqalpha"},

@@ -256,9 +256,7 @@ void wrapLines(fz_context *ctx, EditLines &work, int from, float width, WordBrea
             // Without a space to break at, the word is wider than the line.
             breaks = cut > 0 || words == WordBreak::AtWidth
                      || (words == WordBreak::AtEdge && along > width + 0.01f);
-            // A word kept whole stands apart from what was typed against it,
-            // on a line where it shows as much as it did.
-            if (!breaks && words == WordBreak::Never) {
+            if (!breaks && words == WordBreak::Apart) {
                 joint = cur.glyphs.size();
                 auto at = [&](size_t k) -> const Glyph & { return k < cur.glyphs.size() ? cur.glyphs[k] : g; };
                 while (joint > 0 && typedGlyph(at(joint - 1)) == typedGlyph(at(joint)))
@@ -384,11 +382,14 @@ void keepInView(fz_context *ctx, EditLines &work, int from)
             const fz_point below = add(l.pen, fz_make_point(downOf(l).x * leading, downOf(l).y * leading));
             // A word wider than all the room up to the page's edge breaks
             // there, else it pushes itself and what follows off the page. A
-            // paragraph that already ran past the edge keeps its words whole,
-            // and so does text in a clip narrower than the page (often a box
-            // drawn tight around the text it shows).
+            // paragraph that already ran past the edge keeps its words whole
+            // (apart from what is typed against them, so that they show as
+            // much as they did), and so does text in a clip narrower than the
+            // page (often a box drawn tight around the text it shows).
             const bool atPageEdge = shown >= reachIn(work.view, ref, dir) - 0.5f;
-            const WordBreak words = atPageEdge && width <= shown + 0.5f ? WordBreak::AtEdge : WordBreak::Never;
+            const WordBreak words = !atPageEdge ? WordBreak::Never
+                                    : width <= shown + 0.5f ? WordBreak::AtEdge
+                                                            : WordBreak::Apart;
             if (std::isfinite(reachIn(shownArea(work.view, l.glyphs.front()), below, dir)))
                 wrapLines(ctx, work, j, limit - std::max(dot(sub(l.pen, ref), dir), 0.f), words);
             return;
