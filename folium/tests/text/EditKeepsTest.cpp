@@ -522,14 +522,17 @@ TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
     std::printf("edit corpus: of %d paragraphs, typed text right %d, inked %d, reverted right %d\n", withParagraph,
                 typedRight, inked, revertedRight);
     ASSERT_GT(withParagraph, 0);
-    // What still misses: a line already cut by the page's edge (typed text
-    // pushes one more letter past it, and pdftotext reads no letter that
-    // starts there), single lines filling tiny pages with no line below them
-    // shown (they grow past the edge), lines pdftotext reads in another order
-    // (right-to-left, wrapped) or with a word gap it did not read before (its
-    // gap measure changes once the line's first word has more than one
-    // letter), fonts it cannot read here, and text that clips (refused).
-    EXPECT_GE(double(typedRight) / withParagraph, 0.948);
+    // What still misses: single lines filling tiny pages with no line below
+    // them shown (they grow past the edge, and pdftotext reads no letter
+    // that starts there), lines pdftotext reads in another order
+    // (right-to-left, sheared, a wrapped line its letters' boxes overlap)
+    // or with a word gap it did not read before (its gap measure changes
+    // once the line's first word has more than one letter), a font it reads
+    // otherwise (single-byte codes of a Chinese font as full-width letters),
+    // a font whose program draws its letters far below their baseline (the
+    // typed letters stand on the baseline, above the page), and text that
+    // clips (refused).
+    EXPECT_GE(double(typedRight) / withParagraph, 0.967);
     EXPECT_GE(double(inked) / withParagraph, 0.96);
     EXPECT_GE(double(revertedRight) / withParagraph, 0.99);
 }
