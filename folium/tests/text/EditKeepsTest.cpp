@@ -275,6 +275,16 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         // "Zq1" is wider than all the room up to the page's edge: kept whole,
         // the "1" would start past the edge and show nowhere.
         {"a word wider than the room there is", pagePdf("BT /F1 300 Tf 280 400 Td (1) Tj ET", kHelvetica), "Zq 1"},
+        // A word already running off the page: what is typed against it
+        // takes a line of its own, and the word shows the letters it showed.
+        {"a word running off the page",
+         pagePdf("BT /F1 24 Tf 72 700 Td (" + QByteArray(40, 'W') + ") Tj 0 -39 Td (Potato) Tj ET", kHelvetica),
+         "Zq WWWWWWWWWWWWWWWWWWWWWWWW Potato"},
+        // In a clip drawn tight around its words, typed text stays with the
+        // word it was typed against (the line below shows too).
+        {"words in a tight clip",
+         pagePdf("q 60 660 50 60 re W n BT /F1 14 Tf 72 700 Td (alpha) Tj 0 -16 Td (beta) Tj ET Q", kHelvetica),
+         "Zqalpha beta"},
         // Only the last letter runs past the edge, and it starts inside: the
         // word stays whole.
         {"a word cut by the page's edge", pagePdf("BT /F1 14 Tf 565 700 Td (alpha) Tj ET", kHelvetica), "Zqalpha"},
@@ -516,14 +526,17 @@ TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
     std::printf("edit corpus: of %d paragraphs, typed text right %d, inked %d, reverted right %d\n", withParagraph,
                 typedRight, inked, revertedRight);
     ASSERT_GT(withParagraph, 0);
-    // What still misses: a line already cut by the page's edge (typed text
-    // pushes one more letter past it, and pdftotext reads no letter that
-    // starts there), single lines filling tiny pages with no line below them
-    // shown (they grow past the edge), lines pdftotext reads in another order
-    // (right-to-left, wrapped) or with a word gap it did not read before (its
-    // gap measure changes once the line's first word has more than one
-    // letter), fonts it cannot read here, and text that clips (refused).
-    EXPECT_GE(double(typedRight) / withParagraph, 0.948);
+    // What still misses: single lines filling tiny pages with no line below
+    // them shown (they grow past the edge, and pdftotext reads no letter
+    // that starts there), lines pdftotext reads in another order
+    // (right-to-left, sheared, a wrapped line its letters' boxes overlap)
+    // or with a word gap it did not read before (its gap measure changes
+    // once the line's first word has more than one letter), a font it reads
+    // otherwise (single-byte codes of a Chinese font as full-width letters),
+    // a font whose program draws its letters far below their baseline (the
+    // typed letters stand on the baseline, above the page), and text that
+    // clips (refused).
+    EXPECT_GE(double(typedRight) / withParagraph, 0.967);
     EXPECT_GE(double(inked) / withParagraph, 0.96);
     EXPECT_GE(double(revertedRight) / withParagraph, 0.99);
 }

@@ -20,6 +20,9 @@ bool unspaced(char32_t c)
            || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
+// Typed, not yet written: the paragraph held no such glyph before the edit.
+bool typedGlyph(const Glyph &g) { return g.seq < 0 && !g.item && !g.synthetic; }
+
 } // namespace
 
 // Letters of a ligature that lost their company are written on their own.
@@ -243,7 +246,7 @@ void wrapLines(fz_context *ctx, EditLines &work, int from, float width, WordBrea
         const Glyph &g = flow[i];
         const float w = g.part > 0 ? 0 : dot(glyphAdvance(ctx, g), model.dir);
         Line &cur = out.back();
-        size_t cut = 0;
+        size_t cut = 0, joint = 0;
         bool breaks = false;
         if (along + w > width + 0.01f && !cur.glyphs.empty() && g.c != U' ' && g.part == 0) {
             // Back to after the last space of the line, when there is one.
@@ -253,10 +256,20 @@ void wrapLines(fz_context *ctx, EditLines &work, int from, float width, WordBrea
             // Without a space to break at, the word is wider than the line.
             breaks = cut > 0 || words == WordBreak::AtWidth
                      || (words == WordBreak::AtEdge && along > width + 0.01f);
+            if (!breaks && words == WordBreak::Apart) {
+                joint = cur.glyphs.size();
+                auto at = [&](size_t k) -> const Glyph & { return k < cur.glyphs.size() ? cur.glyphs[k] : g; };
+                while (joint > 0 && typedGlyph(at(joint - 1)) == typedGlyph(at(joint)))
+                    --joint;
+                breaks = joint > 0;
+            }
         }
         if (breaks) {
             std::vector<Glyph> carry;
-            if (cut > 0) {
+            if (joint > 0) {
+                carry.assign(cur.glyphs.begin() + ptrdiff_t(joint), cur.glyphs.end());
+                cur.glyphs.resize(joint);
+            } else if (cut > 0) {
                 carry.assign(cur.glyphs.begin() + ptrdiff_t(cut), cur.glyphs.end());
                 // The space the line breaks at gives way to the line end.
                 cur.glyphs.resize(cut - 1);
@@ -369,11 +382,14 @@ void keepInView(fz_context *ctx, EditLines &work, int from)
             const fz_point below = add(l.pen, fz_make_point(downOf(l).x * leading, downOf(l).y * leading));
             // A word wider than all the room up to the page's edge breaks
             // there, else it pushes itself and what follows off the page. A
-            // paragraph that already ran past the edge keeps its words whole,
-            // and so does text in a clip narrower than the page (often a box
-            // drawn tight around the text it shows).
+            // paragraph that already ran past the edge keeps its words whole
+            // (apart from what is typed against them, so that they show as
+            // much as they did), and so does text in a clip narrower than the
+            // page (often a box drawn tight around the text it shows).
             const bool atPageEdge = shown >= reachIn(work.view, ref, dir) - 0.5f;
-            const WordBreak words = atPageEdge && width <= shown + 0.5f ? WordBreak::AtEdge : WordBreak::Never;
+            const WordBreak words = !atPageEdge ? WordBreak::Never
+                                    : width <= shown + 0.5f ? WordBreak::AtEdge
+                                                            : WordBreak::Apart;
             if (std::isfinite(reachIn(shownArea(work.view, l.glyphs.front()), below, dir)))
                 wrapLines(ctx, work, j, limit - std::max(dot(sub(l.pen, ref), dir), 0.f), words);
             return;

@@ -49,6 +49,7 @@ fz_point downOf(const Line &line);
 // How a word wider than a whole line is wrapped.
 enum class WordBreak {
     Never,   // it stays whole
+    Apart,   // it stays whole, and breaks from text typed against it
     AtWidth, // it breaks before the letter that would run past the width
     AtEdge,  // it breaks before the letter that would start past the width
              // (the width is an edge: a letter cut by it still shows in part)
