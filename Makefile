@@ -4,8 +4,8 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 SANITIZE ?= $(if $(CI),ON,OFF)
 BUILD_TYPE ?= $(if $(CI),Debug,RelWithDebInfo)
-# CI runs no benchmark: building them would only add link steps to its time.
-BENCH ?= $(if $(CI),OFF,ON)
+# Benchmarks are built everywhere (CI proves they compile) and run by hand.
+BENCH ?= ON
 
 .PHONY: all deps configure build test run clean
 
