@@ -14,6 +14,8 @@ void unlockFn(void *, int lock) { g_locks[lock].unlock(); }
 
 fz_locks_context g_lockContext = {nullptr, lockFn, unlockFn};
 
+void quiet(void *, const char *) {}
+
 int32_t g_crtHeap = 0;
 fz_context *g_base = nullptr;
 std::once_flag g_baseOnce;
@@ -24,7 +26,7 @@ std::once_flag g_baseOnce;
 fz_context *baseContext()
 {
     std::call_once(g_baseOnce, [] {
-        fz_context *ctx = fz_new_context(nullptr, &g_lockContext, FZ_STORE_DEFAULT);
+        fz_context *ctx = newQuietContext(&g_lockContext, FZ_STORE_DEFAULT);
         if (!ctx)
             return;
         fz_try(ctx) { fz_register_document_handlers(ctx); }
@@ -33,9 +35,6 @@ fz_context *baseContext()
             fz_drop_context(ctx);
             return;
         }
-        // Warnings and errors are the engine's own business; keep stderr quiet.
-        fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
-        fz_set_error_callback(ctx, [](void *, const char *) {}, nullptr);
         g_base = ctx;
     });
     return g_base;
@@ -56,6 +55,17 @@ thread_local int32_t t_lastError = 0;
 
 } // namespace
 
+fz_context *newQuietContext(const fz_locks_context *locks, size_t storeSize)
+{
+    fz_context *ctx = fz_new_context(nullptr, locks, storeSize);
+    if (ctx) {
+        // Warnings and errors are the engine's own business; keep stderr quiet.
+        fz_set_warning_callback(ctx, quiet, nullptr);
+        fz_set_error_callback(ctx, quiet, nullptr);
+    }
+    return ctx;
+}
+
 fz_context *threadContext()
 {
     if (!t_context.ctx) {
@@ -70,11 +80,9 @@ fz_context *privateContext()
 {
     if (!t_private.ctx) {
         // Its store only ever holds what a parse leaves there.
-        fz_context *ctx = fz_new_context(nullptr, nullptr, 1 << 20);
+        fz_context *ctx = newQuietContext(nullptr, 1 << 20);
         if (!ctx)
             return threadContext();
-        fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
-        fz_set_error_callback(ctx, [](void *, const char *) {}, nullptr);
         t_private.ctx = ctx;
     }
     return t_private.ctx;

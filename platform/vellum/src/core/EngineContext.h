@@ -17,6 +17,10 @@ namespace nsVellum::engine {
 // dropped when the thread ends). Null only when MuPDF cannot start at all.
 fz_context *threadContext();
 
+// A new context whose warnings and errors go nowhere; null when MuPDF cannot
+// start. Clones share what it is made with.
+fz_context *newQuietContext(const fz_locks_context *locks, size_t storeSize);
+
 // The calling thread's context for building a document that no other thread
 // can reach yet (an opening): a context of its own, outside the shared family
 // and without locks, so that the parse does not take the allocation lock for

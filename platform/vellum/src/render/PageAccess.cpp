@@ -80,11 +80,9 @@ struct WorkerDocument {
             return false;
         refused.reset();
         // A small store per worker: its pages are drawn once each.
-        ctx = fz_new_context(nullptr, nullptr, 32 << 20);
+        ctx = newQuietContext(nullptr, 32 << 20);
         if (!ctx)
             return false;
-        fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
-        fz_set_error_callback(ctx, [](void *, const char *) {}, nullptr);
         fz_buffer *buffer = nullptr;
         fz_stream *stream = nullptr;
         fz_var(buffer);
