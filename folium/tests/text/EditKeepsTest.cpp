@@ -208,6 +208,22 @@ QByteArray letterAndBlankPdf()
                    font, {}, {descriptor});
 }
 
+// An icon drawn in two layers, a light background and a dark sign over it,
+// each a glyph of a font without a map to text: MuPDF reads both as one
+// unknown character, pdftotext reads their glyph numbers as letters ("A"
+// and "B").
+QByteArray iconLayersPdf()
+{
+    const QByteArray font = "<< /Type /Font /Subtype /Type0 /BaseFont /Icons /Encoding /Identity-H "
+                            "/DescendantFonts [6 0 R] >>";
+    return pagePdf("BT 0.8 g /F1 20 Tf 72 700 Td <00410041> Tj ET BT 0 g /F1 20 Tf 72 700 Td <00420042> Tj ET", font,
+                   {},
+                   {"<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Icons /CIDSystemInfo << /Registry (Adobe) "
+                    "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 7 0 R /DW 1000 >>",
+                    "<< /Type /FontDescriptor /FontName /Icons /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 "
+                    "/Ascent 1000 /Descent 0 /CapHeight 1000 /StemV 80 >>"});
+}
+
 // Four runs side by side on one line, each in a layer of its own; only the
 // first layer is on.
 QByteArray layersPdf()
@@ -302,6 +318,13 @@ TEST(EditKeeps, TypedTextAndWhatItStandsBeside)
         // readers give it. pdftotext reads the bytes as Western letters.
         {"letters each shown with a blank the next starts over", letterAndBlankPdf(),
          "Zq\u00c4\u00bf\u00a1\u00a1\u00a1\u00a1\u00c2\u00bc", false},
+        // A paragraph whose first line stands above the page: what is typed
+        // at its start goes where its text shows.
+        {"a paragraph begun above the page",
+         pagePdf("BT /F1 14 Tf 72 800 Td (alpha) Tj 0 -16 Td (beta) Tj ET", kHelvetica), "Zqbeta"},
+        // Typed once, in the sign's colour: one "Zq" to read, and both
+        // layers move by it alike.
+        {"an icon drawn in layers", iconLayersPdf(), "ZqAA BB", false},
         // The broken object shows nowhere: the file saves as it showed.
         {"a damaged file", brokenObjectStreamPdf(), "ZqPotato"},
     };
@@ -533,10 +556,8 @@ TEST(EditKeepsCorpus, TypedTextSavedAndRevertedReadsRight)
     // or with a word gap it did not read before (its gap measure changes
     // once the line's first word has more than one letter), a font it reads
     // otherwise (single-byte codes of a Chinese font as full-width letters),
-    // a font whose program draws its letters far below their baseline (the
-    // typed letters stand on the baseline, above the page), and text that
-    // clips (refused).
-    EXPECT_GE(double(typedRight) / withParagraph, 0.967);
+    // and text that clips (refused).
+    EXPECT_GE(double(typedRight) / withParagraph, 0.97);
     EXPECT_GE(double(inked) / withParagraph, 0.96);
     EXPECT_GE(double(revertedRight) / withParagraph, 0.99);
 }

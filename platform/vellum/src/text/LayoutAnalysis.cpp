@@ -273,6 +273,17 @@ bool continues(const Line &last, const Line &next)
            || std::fabs((start + end) / 2 - lastEnd / 2) <= tolerance;
 }
 
+// Whether any glyph of the line reaches into the view (an edge touched counts).
+bool reachesInto(const Line &line, const fz_rect &view)
+{
+    for (const Glyph &g : line.glyphs) {
+        const fz_rect r = fz_rect_from_quad(g.box);
+        if (r.x0 <= view.x1 && r.x1 >= view.x0 && r.y0 <= view.y1 && r.y1 >= view.y0)
+            return true;
+    }
+    return false;
+}
+
 // Whether `copy` is `p` drawn again in nearly the same place: the same
 // letters, lines and spaces, each letter within a tenth of its size.
 bool overprints(const ParagraphData &p, const ParagraphData &copy)
@@ -611,6 +622,16 @@ bool analysePage(IPDFDocPage *page, int kind, std::vector<ParagraphPtr> *paragra
         for (size_t i = from; i < ends[j]; ++i)
             addToLine(lines[j], raws[i]);
     }
+    // A line the page does not show never continues one it shows, nor the
+    // reverse: the paragraph the reader sees starts where its text shows,
+    // and so does what is typed at its start.
+    fz_rect view = fz_infinite_rect;
+    {
+        const PDFRectF crop = engine->GetCropBox();
+        if (crop.right > crop.left && crop.top > crop.bottom)
+            view = fz_make_rect(crop.left, crop.bottom, crop.right, crop.top);
+    }
+    const bool bounded = !fz_is_infinite_rect(view);
     paragraphs->clear();
     for (Line &line : lines) {
         measure(line);
@@ -618,7 +639,8 @@ bool analysePage(IPDFDocPage *page, int kind, std::vector<ParagraphPtr> *paragra
         if (kind != 1) {
             for (auto it = paragraphs->rbegin(); it != paragraphs->rend(); ++it) {
                 if (continues((*it)->lines.back(), line)) {
-                    target = *it;
+                    if (!bounded || reachesInto(line, view) == reachesInto((*it)->lines.back(), view))
+                        target = *it;
                     break;
                 }
             }

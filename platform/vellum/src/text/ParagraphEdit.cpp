@@ -32,6 +32,44 @@ bool sameFrame(const fz_matrix &a, const fz_matrix &b)
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d;
 }
 
+// Whether two drawings of a paragraph show the same glyphs (a fill and its
+// outline, a faux bold) rather than layers of one picture (an icon's
+// background and its sign, each a glyph of its own).
+bool sameGlyphs(const std::vector<Line> &a, const std::vector<Line> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t j = 0; j < a.size(); ++j) {
+        const auto &x = a[j].glyphs, &y = b[j].glyphs;
+        if (x.size() != y.size())
+            return false;
+        for (size_t i = 0; i < x.size(); ++i) {
+            if (!(x[i].bytes == y[i].bytes) || !x[i].gs != !y[i].gs)
+                return false;
+            const content::TextState *tx = x[i].gs ? &x[i].gs->text : nullptr;
+            const content::TextState *ty = y[i].gs ? &y[i].gs->text : nullptr;
+            if (tx && tx->font.get() != ty->font.get() && tx->fontName != ty->fontName)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Typed glyphs become gaps of their advance where another layer draws
+// them: readers find them once.
+void typedAsGaps(fz_context *ctx, Line &line)
+{
+    for (Glyph &g : line.glyphs) {
+        if (g.seq >= 0 || g.item || g.synthetic || g.bytes.empty() || g.part != 0)
+            continue;
+        const fz_point advance = glyphAdvance(ctx, g);
+        g.synthetic = true;
+        g.bytes.clear();
+        g.origin = g.pen;
+        g.after = add(g.pen, advance);
+    }
+}
+
 // Where a line starts and ends along the first line's direction, from its pen.
 std::pair<float, float> extent(fz_context *ctx, const Line &line, fz_point ref, fz_point dir)
 {
@@ -332,8 +370,7 @@ IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const Edit
         }
     }
 
-    for (size_t k = 0; k < works.size(); ++k) {
-        EditLines &w = works[k];
+    for (EditLines &w : works) {
         for (size_t j = 0; j < w.lines.size(); ++j) {
             if (!w.reached[j])
                 continue;
@@ -347,8 +384,44 @@ IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const Edit
             // Glyphs the fonts cannot show at all are left out.
             std::erase_if(l.glyphs, [](const Glyph &g) { return !g.synthetic && g.bytes.empty() && !g.item; });
             w.keepUntil[j] = std::min(w.keepUntil[j], int(l.glyphs.size()));
-            placeLine(ctx, l, w.keepUntil[j]);
         }
+    }
+    // Layers of one picture (an icon's background and its sign): what is
+    // typed is drawn once, in the top layer's style, and the other layers
+    // move by its advance. The bottom layer writes it, so that it comes
+    // first where readers take the layers in the order they are drawn.
+    if (works.size() > 1 && !sameGlyphs(paragraph->lines, paragraph->copies.back())) {
+        const EditLines &top = works.back();
+        for (size_t k = 0; k + 1 < works.size(); ++k) {
+            EditLines &w = works[k];
+            for (size_t j = 0; j < w.lines.size(); ++j) {
+                if (!w.reached[j])
+                    continue;
+                if (k > 0) {
+                    typedAsGaps(ctx, w.lines[j]);
+                    continue;
+                }
+                auto &glyphs = w.lines[j].glyphs;
+                const auto *shown = j < top.lines.size() ? &top.lines[j].glyphs : nullptr;
+                if (!shown || shown->size() != glyphs.size())
+                    continue; // refused below: the layers no longer match
+                for (size_t i = 0; i < glyphs.size(); ++i)
+                    if (glyphs[i].seq < 0 && !glyphs[i].item && !glyphs[i].synthetic && !(*shown)[i].synthetic
+                        && (*shown)[i].c == glyphs[i].c) {
+                        glyphs[i].gs = (*shown)[i].gs;
+                        glyphs[i].bytes = (*shown)[i].bytes;
+                    }
+            }
+        }
+        for (size_t j = 0; j < top.lines.size(); ++j)
+            if (top.reached[j])
+                typedAsGaps(ctx, works.back().lines[j]);
+    }
+    for (size_t k = 0; k < works.size(); ++k) {
+        EditLines &w = works[k];
+        for (size_t j = 0; j < w.lines.size(); ++j)
+            if (w.reached[j])
+                placeLine(ctx, w.lines[j], w.keepUntil[j]);
         if (paragraph->autoAlign)
             keepAlignment(ctx, k == 0 ? paragraph->lines : paragraph->copies[k - 1], w);
     }
