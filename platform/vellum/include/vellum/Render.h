@@ -109,6 +109,7 @@ struct TPDFRenderTimings {
     double drawSeconds = 0; // drawing, without the lock
     double copyOpenSeconds = 0; // of the drawing, opening the threads' own copies
     int64_t copiesOpened = 0; // threads' own copies opened, ahead of renders or by them
+    int64_t copiesAhead = 0; // of them, opened beside the document's own opening
 };
 VELLUM_EXPORT TPDFRenderTimings GetPdfRenderTimings();
 VELLUM_EXPORT void ResetPdfRenderTimings();
