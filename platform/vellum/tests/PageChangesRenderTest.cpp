@@ -111,14 +111,13 @@ pdf_obj *object(fz_context *ctx, pdf_document *doc, int num)
     return obj;
 }
 
-// A long document over a megabyte: `pages` pages listed in the root's Kids,
-// the first drawn red, the others blue, and an unused stream as filler.
-std::string longFixture(int pages)
+// A long document: `pages` pages listed in the root's Kids, the first drawn
+// red, the others blue; without a catalog, it cannot be opened whole.
+std::string longFixture(int pages, bool catalog = true)
 {
-    std::vector<std::string> objects = {"<</Type /Catalog /Pages 2 0 R>>", "",
+    std::vector<std::string> objects = {catalog ? "<</Type /Catalog /Pages 2 0 R>>" : "null", "",
                                         streamObject("", "1 0 0 rg 0 0 100 100 re f"),
-                                        streamObject("", "0 0 1 rg 0 0 100 100 re f"),
-                                        streamObject("", std::string(size_t(1200) << 10, 'x'))};
+                                        streamObject("", "0 0 1 rg 0 0 100 100 re f")};
     std::string kids;
     for (int i = 0; i < pages; ++i) {
         const int number = int(objects.size()) + 1;
@@ -138,7 +137,7 @@ TEST(PageChangesRenderTest, ALongDocumentsCopyOpensBesideItsOpeningForTheFirstRe
         const char *name;
         std::string bytes;
         int64_t ahead;
-    } cases[] = {{"long", longFixture(3000), 1}, {"short", fixture(), 0}};
+    } cases[] = {{"long", longFixture(6000), 1}, {"short", longFixture(200), 0}};
     for (const auto &c : cases) {
         Ref<IPDFDocument> doc = openDocument(c.bytes);
         ASSERT_TRUE(doc) << c.name;
@@ -163,9 +162,9 @@ TEST(PageChangesRenderTest, ALongDocumentsCopyOpensBesideItsOpeningForTheFirstRe
 
 TEST(PageChangesRenderTest, ADocumentClosedWhileItsCopyIsStillOpeningLetsItGoWholly)
 {
-    const std::string bytes = longFixture(3000);
-    // Closed at once, released at once, opened again over it, and a file
-    // that fails to open after the copy started: the copy's thread is waited
+    const std::string bytes = longFixture(6000);
+    // Closed at once, opened again over it, released at once, and a file
+    // that fails to open after its copy started: the copy's thread is waited
     // for and nothing of it stays (the sanitizers check the memory).
     for (int round = 0; round < 4; ++round) {
         auto doc = Ref<IPDFDocument>::adopt(factory()->CreateDocument());
@@ -176,10 +175,9 @@ TEST(PageChangesRenderTest, ADocumentClosedWhileItsCopyIsStillOpeningLetsItGoWho
         ASSERT_EQ(doc->Open(stream.get(), nullptr, 0), IPDFDocument::Opened);
     }
     auto damaged = Ref<IPDFDocument>::adopt(factory()->CreateDocument());
-    const std::string noCatalog = "%PDF-1.7\n" + std::string(size_t(1200) << 10, ' ') + "\n%%EOF\n";
-    auto stream = Ref<MemoryStream>::adopt(new MemoryStream(noCatalog));
-    EXPECT_NE(damaged->Open(stream.get(), nullptr, 0), IPDFDocument::Opened);
-    // The last opening's copy is still usable by a render thread.
+    auto stream = Ref<MemoryStream>::adopt(new MemoryStream(longFixture(6000, false)));
+    EXPECT_EQ(damaged->Open(stream.get(), nullptr, 0), IPDFDocument::OpenDamaged);
+    // An opening after them hands its copy to a render thread as ever.
     Ref<IPDFDocument> doc = openDocument(bytes);
     ASSERT_TRUE(doc);
     ResetPdfRenderTimings();

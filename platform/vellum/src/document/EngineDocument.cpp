@@ -396,10 +396,12 @@ pdf_page *loadPdfPage(fz_context *ctx, pdf_document *doc, int index) { return pd
 // A very large file is not held twice: its pages draw through the shared
 // document.
 constexpr int64_t kLargestCopied = int64_t(256) << 20;
-// From this size on, opening a render copy takes long enough (a long page
-// tree, many objects) that it starts beside the document's own opening
-// rather than after it; below, it is over before the pages are laid out.
-constexpr int64_t kCopyAheadFrom = int64_t(1) << 20;
+// From this many objects on, opening a render copy (its cross-reference
+// table, then the page tree, as long with them) takes long enough that it
+// starts once the table is read rather than after the whole opening; below,
+// it is over before the pages are laid out, and reading the file whole
+// would only add to the opening.
+constexpr int kCopyAheadObjects = 5000;
 
 // The stream's bytes from its start; null when they cannot all be read. The
 // parser's reader seeks back to where it was before its next read.
@@ -478,23 +480,23 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
         pw.assign(password, strnlen(password, passwordLength));
 
     dropContent();
-    // A long document's render copy opens on a thread of its own meanwhile:
-    // opened after this, it would hold up the first page by as long again.
+    pdf_document *doc = nullptr;
+    const int status = openPdf(ctx, stream, &doc);
+    // A long document's render copy opens on a thread of its own while the
+    // rest of this opening reads the page tree: opened after it, it would
+    // hold up the first page by as long again.
     std::shared_ptr<const FileBytes> early;
-    if (const int64_t length = stream->GetLength(); length >= kCopyAheadFrom) {
-        early = readWholeStream(stream, length);
+    if (status == Opened && pdf_xref_len(ctx, doc) >= kCopyAheadObjects) {
+        early = readWholeStream(stream, stream->GetLength());
         if (early)
             m_copyAhead = openCopyAhead(early, pw);
     }
-    pdf_document *doc = nullptr;
-    const int status = openPdf(ctx, stream, &doc);
     // Nothing of the document may stay behind in that context's store.
     const auto leaveContext = [ctx] {
         if (ctx != threadContext())
             fz_empty_store(ctx);
     };
     if (status != Opened) {
-        m_copyAhead.reset();
         leaveContext();
         return status;
     }
