@@ -140,8 +140,14 @@ FirstPage showFirstPage(const QString &path, const QString &copy, std::shared_pt
     r.built = seconds(t);
     t = Clock::now();
     MVPageView *first = controller.pageViewAtIndex(0);
-    if (!QTest::qWaitFor([&] { return !first->pageImage().isNull(); }, 60000))
-        return FirstPage{-1, -1, -1, -1, -1};
+    // Events are handled as they come: a wait that sleeps between looks
+    // would count up to its sleep after the image is there.
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (first->pageImage().isNull()) {
+        if (Clock::now() > deadline)
+            return FirstPage{-1, -1, -1, -1, -1};
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
     first->repaint();
     r.painted = seconds(t);
     r.total = seconds(start);

@@ -133,6 +133,74 @@ TEST(PageListViewTest, ResizeAndLayoutChangeKeepThePartOfTheFocusPage)
     }
 }
 
+// The pages in sight are those whose frames meet the visible rectangle, in
+// the continuous layouts, wherever the list is scrolled, and after layout
+// changes and resizes (frames of a layout made before are not taken for
+// those of another).
+TEST(PageListViewTest, ThePagesInSightAreThoseWhoseFramesMeetTheVisibleRectangle)
+{
+    QList<FixturePage> fixturePages;
+    for (int i = 0; i < 41; ++i)
+        fixturePages << FixturePage{120.0 + 230 * (i % 4), 90.0 + 140 * (i % 3), i % 5 == 0 ? 90 : 0};
+    Shown shown(openFixture(fixturePages), 1);
+    MVPageListView *list = shown.list();
+    const auto inSight = [&] {
+        QList<qint64> indexes;
+        for (MVPageView *view : list->visiblePageViews())
+            indexes << list->indexOfPageView(view);
+        return indexes;
+    };
+    const auto meeting = [&] {
+        QList<qint64> indexes;
+        for (qint64 i = 0; i < list->countOfPageViews(); ++i)
+            if (list->pageFrameAtIndex(i).intersects(list->documentVisibleRect()))
+                indexes << i;
+        return indexes;
+    };
+    QList<QRectF> firstFrames;
+    for (qint64 i = 0; i < list->countOfPageViews(); ++i)
+        firstFrames << list->pageFrameAtIndex(i);
+    QScrollBar *down = list->verticalScrollBar();
+    QScrollBar *across = list->horizontalScrollBar();
+    const auto framesAsFirst = [&] {
+        for (qint64 i = 0; i < list->countOfPageViews(); ++i)
+            if (list->pageFrameAtIndex(i) != firstFrames[i])
+                return false;
+        return true;
+    };
+    const auto singleAndBack = [&] {
+        list->setLayoutMode(0);
+        list->setLayoutMode(1);
+    };
+    const struct {
+        const char *name;
+        std::function<void()> change;
+        bool asFirst = false; // the frames are those of the first layout
+    } rows[] = {{"top", [&] { down->setValue(0); }},
+                {"a third down", [&] { down->setValue(down->maximum() / 3); }},
+                {"scrolled right past narrow pages", [&] { across->setValue(across->maximum()); }},
+                {"on a gap between pages", [&] { down->setValue(int(list->pageFrameAtIndex(7).bottom()) + 2); }},
+                {"bottom", [&] { down->setValue(down->maximum()); }, true},
+                {"single page, then continuous again", singleAndBack, true},
+                {"two pages continuous", [&] { list->setLayoutMode(3); }},
+                {"two pages, halfway", [&] { down->setValue(down->maximum() / 2); }},
+                {"two pages, on a row's edge", [&] { down->setValue(int(list->pageFrameAtIndex(10).bottom())); }},
+                {"smaller window", [&] { shown.controller->view()->resize(450, 250); }},
+                {"single page, then continuous in the smaller window", singleAndBack},
+                {"window as at first", [&] { shown.controller->view()->resize(600, 400); }, true},
+                {"scrolled right again", [&] { across->setValue(across->maximum()); }, true}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        r.change();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(meeting().isEmpty());
+        EXPECT_EQ(inSight(), meeting());
+        if (r.asFirst) {
+            EXPECT_TRUE(framesAsFirst());
+        }
+    }
+}
+
 TEST(PageListViewTest, HandCursorsInViewMode)
 {
     const qint64 mode = MVStatusCenter::share()->mainMode();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 MVPageListView::MVPageListView(const QRect &frame, QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -44,6 +45,7 @@ void MVPageListView::addPageViews(const QList<MVPageView *> &views) { insertPage
 void MVPageListView::insertPageViewsPos(const QList<MVPageView *> &views, qint64 pos)
 {
     qint64 at = pos == kNotFound ? m_slots.size() : std::clamp<qint64>(pos, 0, m_slots.size());
+    framesChanged();
     for (MVPageView *view : views) {
         m_slots.insert(at, PageSlot{QSizeF(view->size()), QRectF(view->geometry()), nullptr});
         adoptView(at++, view);
@@ -53,6 +55,7 @@ void MVPageListView::insertPageViewsPos(const QList<MVPageView *> &views, qint64
 void MVPageListView::insertPagesPos(const QList<QSizeF> &sizes, qint64 pos)
 {
     const qint64 at = pos == kNotFound ? m_slots.size() : std::clamp<qint64>(pos, 0, m_slots.size());
+    framesChanged();
     // A whole document's pages take what they need, not the next power of two.
     if (m_slots.isEmpty())
         m_slots.reserve(sizes.size());
@@ -100,6 +103,7 @@ void MVPageListView::removePagesAtIndexes(const QList<qint64> &indexes)
     QList<qint64> sorted = indexes;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    framesChanged();
     for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
         if (*it < 0 || *it >= m_slots.size())
             continue;
@@ -114,6 +118,7 @@ void MVPageListView::removeAllPageViews()
     for (PageSlot &slot : m_slots)
         releaseView(slot);
     m_slots.clear();
+    framesChanged();
     m_visibleViews.clear();
     m_shownFirst = m_shownEnd = 0;
 }
@@ -163,6 +168,7 @@ void MVPageListView::setPageSizeAtIndex(qint64 index, const QSizeF &size)
     if (index < 0 || index >= m_slots.size())
         return;
     PageSlot &slot = m_slots[index];
+    framesChanged();
     slot.size = size;
     slot.frame.setSize(size);
     if (slot.view)
@@ -205,10 +211,9 @@ QRectF MVPageListView::pageFrameAtIndex(qint64 index) const
 
 QList<QSizeF> MVPageListView::pageSizes() const
 {
-    QList<QSizeF> sizes;
-    sizes.reserve(m_slots.size());
-    for (const PageSlot &slot : m_slots)
-        sizes << slot.size;
+    QList<QSizeF> sizes(m_slots.size());
+    for (qsizetype i = 0; i < m_slots.size(); ++i)
+        sizes[i] = m_slots[i].size;
     return sizes;
 }
 
@@ -252,8 +257,10 @@ double MVPageListView::maxPageViewWidth(bool singleColumn) const
 void MVPageListView::setPageViewFrameFrame(MVPageView *view, const QRectF &frame)
 {
     const QRectF rounded = MVPageLayout::roundedFrame(frame);
-    if (const qint64 index = indexOfPageView(view); index >= 0)
+    if (const qint64 index = indexOfPageView(view); index >= 0) {
         m_slots[index].frame = rounded;
+        framesChanged();
+    }
     view->setGeometry(rounded.toRect());
 }
 
@@ -286,24 +293,51 @@ void MVPageListView::setContainerSize(const QSizeF &size)
 void MVPageListView::placeArrangement(int mode, qint64 focus)
 {
     const MVPageLayout::Area area{contentBounds().size(), scrollerWidth(), scrollerWidth()};
-    const MVPageLayout::Arrangement placed = MVPageLayout::arrange(mode, pageSizes(), focus, area);
-    // The arrangement's frames are rounded already.
-    for (qint64 i = 0; i < placed.frames.size(); ++i)
-        m_slots[placed.first + i].frame = placed.frames[i];
-    if (mode == 0 || mode == 2) {
-        m_shownFirst = placed.first;
-        m_shownEnd = placed.first + placed.frames.size();
-    } else {
+    // A continuous layout depends on the sizes and the area alone: when the
+    // frames hold it already (a resize that changed neither), it stands.
+    const bool continuous = mode == 1 || mode == 3;
+    QSizeF container = m_arrangedContainer;
+    if (!continuous || m_arrangedMode != mode || m_arrangedArea != area.content
+        || m_arrangedScroller != area.verticalScrollerWidth) {
+        MVPageLayout::Arrangement placed;
+        if (continuous) {
+            placed = MVPageLayout::arrange(mode, pageSizes(), focus, area);
+        } else {
+            // A page or a pair is placed by its own sizes alone.
+            const qint64 from = mode == 2 ? MVPageLayout::leftOfPair(focus) : focus;
+            QList<QSizeF> own;
+            for (qint64 i = std::max<qint64>(from, 0); i < std::min<qint64>(from + 2, m_slots.size()); ++i)
+                own << m_slots[i].size;
+            placed = MVPageLayout::arrange(mode, own, focus - std::max<qint64>(from, 0), area);
+            if (!placed.frames.isEmpty())
+                placed.first += std::max<qint64>(from, 0);
+        }
+        // The arrangement's frames are rounded already.
+        for (qint64 i = 0; i < placed.frames.size(); ++i)
+            m_slots[placed.first + i].frame = placed.frames[i];
+        container = placed.container;
+        if (continuous) {
+            m_arrangedMode = mode;
+            m_arrangedArea = area.content;
+            m_arrangedScroller = area.verticalScrollerWidth;
+            m_arrangedContainer = container;
+        } else {
+            framesChanged();
+            m_shownFirst = placed.first;
+            m_shownEnd = placed.first + placed.frames.size();
+        }
+    }
+    if (continuous) {
         m_shownFirst = 0;
         m_shownEnd = m_slots.size();
     }
     for (qint64 i = 0; i < m_slots.size(); ++i) {
-        if (MVPageView *view = m_slots[i].view) {
+        if (MVPageView *view = std::as_const(m_slots)[i].view) {
             view->setGeometry(m_slots[i].frame.toRect());
             view->setVisible(isShownIndex(i));
         }
     }
-    setContainerSize(placed.container);
+    setContainerSize(container);
 }
 
 void MVPageListView::singlePageShowDirection(qint64 index, bool direction)
@@ -403,6 +437,8 @@ void MVPageListView::updateVisiblePageViewList()
     } else if (m_layoutMode == 2) {
         const qint64 left = MVPageLayout::leftOfPair(m_focusIndex);
         indexes << left << left + 1;
+    } else if (m_arrangedMode == m_layoutMode) {
+        indexes = visibleIndexesInArrangement(documentVisibleRect());
     } else {
         const QRectF v = documentVisibleRect();
         for (qint64 i = 0; i < m_slots.size(); ++i)
@@ -431,11 +467,47 @@ void MVPageListView::updateVisiblePageViewList()
         m_delegate->pageListViewVisiblePageChange(this, m_visibleViews);
 }
 
+QList<qint64> MVPageListView::visibleIndexesInArrangement(const QRectF &visible) const
+{
+    // Rows (a page, or a pair in mode 3) stand one below the other: each
+    // row's pages lie between its highest top and lowest bottom, and the
+    // next row starts below them. Rows wholly above the visible rectangle
+    // are skipped by bisection; the scan ends at the first row below it.
+    const qint64 step = m_arrangedMode == 3 ? 2 : 1;
+    const qint64 rows = (m_slots.size() + step - 1) / step;
+    const auto rowBottom = [&](qint64 row) {
+        double bottom = m_slots[row * step].frame.bottom();
+        if (step == 2 && row * 2 + 1 < m_slots.size())
+            bottom = std::max(bottom, m_slots[row * 2 + 1].frame.bottom());
+        return bottom;
+    };
+    const auto rowTop = [&](qint64 row) {
+        double top = m_slots[row * step].frame.top();
+        if (step == 2 && row * 2 + 1 < m_slots.size())
+            top = std::min(top, m_slots[row * 2 + 1].frame.top());
+        return top;
+    };
+    qint64 low = 0, high = rows;
+    while (low < high) {
+        const qint64 mid = low + (high - low) / 2;
+        if (rowBottom(mid) < visible.top())
+            low = mid + 1;
+        else
+            high = mid;
+    }
+    QList<qint64> indexes;
+    for (qint64 row = low; row < rows && rowTop(row) < visible.bottom(); ++row)
+        for (qint64 i = row * step; i < std::min<qint64>((row + 1) * step, m_slots.size()); ++i)
+            if (m_slots[i].frame.intersects(visible))
+                indexes << i;
+    return indexes;
+}
+
 void MVPageListView::dropFarViews(qint64 first, qint64 last)
 {
     const QWidget *focused = QApplication::focusWidget();
     for (qint64 i = 0; i < m_slots.size(); ++i) {
-        MVPageView *view = m_slots[i].view;
+        MVPageView *view = std::as_const(m_slots)[i].view;
         if (!view || (i >= first - kNearPages && i <= last + kNearPages) || i == m_focusIndex)
             continue;
         // A view holding the keyboard focus is in use, wherever it is.

@@ -156,12 +156,23 @@ private:
     double scrollerWidth() const;
     void dropFromVisible(MVPageView *view);
     void setCursorNamed(const QString &name);
+    // The frames hold another arrangement than the last continuous one.
+    void framesChanged() { m_arrangedMode = -1; }
+    QList<qint64> visibleIndexesInArrangement(const QRectF &visible) const;
 
     MVPageContainer *m_container = nullptr;
     // One per page; mutable because asking for a view may make it.
     mutable QList<PageSlot> m_slots;
     qint64 m_shownFirst = 0;
     qint64 m_shownEnd = 0;
+    // The continuous layout (1 or 3) every frame holds, for the area and
+    // container below, while no page was added, removed, resized or placed
+    // otherwise since; -1 when none. The same arrangement is not made again,
+    // and the pages in sight are found by bisection over its rows.
+    int m_arrangedMode = -1;
+    QSizeF m_arrangedArea;
+    double m_arrangedScroller = 0;
+    QSizeF m_arrangedContainer;
     QList<MVPageView *> m_visibleViews;
     qint64 m_focusIndex = 0;
     qint64 m_layoutMode = 0;

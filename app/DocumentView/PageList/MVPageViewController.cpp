@@ -227,10 +227,9 @@ void MVPageViewController::readMorePageSizes()
         const QList<MVPageView *> shown = m_pageListView->visiblePageViews();
         m_firstScreenPending =
             std::any_of(shown.begin(), shown.end(), [&](MVPageView *view) { return m_renderQueue->hasJob(view); });
-        if (m_firstScreenPending) {
-            m_pageSizeTimer->start(kFirstScreenPollMs);
-            return;
-        }
+        // Once it is drawn, its paint goes out before the sizes are read.
+        m_pageSizeTimer->start(kFirstScreenPollMs);
+        return;
     }
     const qint64 from = m_estimatedFrom;
     const qint64 count = std::min(kPagesSizedPerTurn, m_pageListView->countOfPageViews() - from);

@@ -111,7 +111,81 @@ pdf_obj *object(fz_context *ctx, pdf_document *doc, int num)
     return obj;
 }
 
+// A long document: `pages` pages listed in the root's Kids, the first drawn
+// red, the others blue; without a catalog, it cannot be opened whole.
+std::string longFixture(int pages, bool catalog = true)
+{
+    std::vector<std::string> objects = {catalog ? "<</Type /Catalog /Pages 2 0 R>>" : "null", "",
+                                        streamObject("", "1 0 0 rg 0 0 100 100 re f"),
+                                        streamObject("", "0 0 1 rg 0 0 100 100 re f")};
+    std::string kids;
+    for (int i = 0; i < pages; ++i) {
+        const int number = int(objects.size()) + 1;
+        kids += std::to_string(number) + " 0 R ";
+        objects.push_back("<</Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents " +
+                          std::string(i == 0 ? "3" : "4") + " 0 R>>");
+    }
+    objects[1] = "<</Type /Pages /Count " + std::to_string(pages) + " /Kids [" + kids + "]>>";
+    return buildPdf(objects);
+}
+
 } // namespace
+
+TEST(PageChangesRenderTest, ALongDocumentsCopyOpensBesideItsOpeningForTheFirstRenderThread)
+{
+    const struct {
+        const char *name;
+        std::string bytes;
+        int64_t ahead;
+    } cases[] = {{"long", longFixture(6000), 1}, {"short", longFixture(200), 0}};
+    for (const auto &c : cases) {
+        Ref<IPDFDocument> doc = openDocument(c.bytes);
+        ASSERT_TRUE(doc) << c.name;
+        auto first = Ref<IPDFDocPage>::adopt(Ref<IPDFDocPages>::adopt(doc->GetDocPages())->GetPage(0));
+        ResetPdfRenderTimings();
+        bool prepared = false;
+        Drawn worker;
+        std::thread([&] {
+            prepared = PrepareRenderCopy(doc.get());
+            worker = draw(first.get());
+        }).join();
+        const TPDFRenderTimings t = GetPdfRenderTimings();
+        EXPECT_TRUE(prepared) << c.name;
+        // One copy, taken over from the opening where there was one; the
+        // render found it ready and drew the first page from it.
+        EXPECT_EQ(t.copiesOpened, 1) << c.name;
+        EXPECT_EQ(t.copiesAhead, c.ahead) << c.name;
+        EXPECT_TRUE(worker.fromCopy) << c.name;
+        EXPECT_TRUE(worker.ok && worker.pixels == draw(first.get()).pixels) << c.name;
+    }
+}
+
+TEST(PageChangesRenderTest, ADocumentClosedWhileItsCopyIsStillOpeningLetsItGoWholly)
+{
+    const std::string bytes = longFixture(6000);
+    // Closed at once, opened again over it, released at once, and a file
+    // that fails to open after its copy started: the copy's thread is waited
+    // for and nothing of it stays (the sanitizers check the memory).
+    for (int round = 0; round < 4; ++round) {
+        auto doc = Ref<IPDFDocument>::adopt(factory()->CreateDocument());
+        auto stream = Ref<MemoryStream>::adopt(new MemoryStream(bytes));
+        ASSERT_EQ(doc->Open(stream.get(), nullptr, 0), IPDFDocument::Opened);
+        EXPECT_TRUE(doc->Close());
+        ASSERT_EQ(doc->Open(stream.get(), nullptr, 0), IPDFDocument::Opened);
+        ASSERT_EQ(doc->Open(stream.get(), nullptr, 0), IPDFDocument::Opened);
+    }
+    auto damaged = Ref<IPDFDocument>::adopt(factory()->CreateDocument());
+    auto stream = Ref<MemoryStream>::adopt(new MemoryStream(longFixture(6000, false)));
+    EXPECT_EQ(damaged->Open(stream.get(), nullptr, 0), IPDFDocument::OpenDamaged);
+    // An opening after them hands its copy to a render thread as ever.
+    Ref<IPDFDocument> doc = openDocument(bytes);
+    ASSERT_TRUE(doc);
+    ResetPdfRenderTimings();
+    bool prepared = false;
+    std::thread([&] { prepared = PrepareRenderCopy(doc.get()); }).join();
+    EXPECT_TRUE(prepared);
+    EXPECT_EQ(GetPdfRenderTimings().copiesAhead, 1);
+}
 
 TEST(PageChangesRenderTest, OnlyPagesThatCannotHaveChangedComeFromCopies)
 {

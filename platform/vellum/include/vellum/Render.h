@@ -109,12 +109,14 @@ struct TPDFRenderTimings {
     double drawSeconds = 0; // drawing, without the lock
     double copyOpenSeconds = 0; // of the drawing, opening the threads' own copies
     int64_t copiesOpened = 0; // threads' own copies opened, ahead of renders or by them
+    int64_t copiesAhead = 0; // of them, opened beside the document's own opening
 };
 VELLUM_EXPORT TPDFRenderTimings GetPdfRenderTimings();
 VELLUM_EXPORT void ResetPdfRenderTimings();
 
 // Opens the calling render thread's own copy of the document now, so that
-// the thread's first page render finds it ready instead of opening it then.
+// the thread's first page render finds it ready instead of opening it then;
+// the copy a long document's opening started beside it is taken over.
 // True when the thread holds a copy of the document as it is; false on the
 // main thread (it draws through the document) and for a document that gives
 // no copy (changed since opening, or its source unreadable). A copy of bytes

@@ -393,6 +393,35 @@ void dropUnreachableObjects(pdf_write_options *opts) { opts->do_garbage = 1; }
 
 pdf_page *loadPdfPage(fz_context *ctx, pdf_document *doc, int index) { return pdf_load_page(ctx, doc, index); }
 
+// A very large file is not held twice: its pages draw through the shared
+// document.
+constexpr int64_t kLargestCopied = int64_t(256) << 20;
+// From this many objects on, opening a render copy (its cross-reference
+// table, then the page tree, as long with them) takes long enough that it
+// starts once the table is read rather than after the whole opening; below,
+// it is over before the pages are laid out, and reading the file whole
+// would only add to the opening.
+constexpr int kCopyAheadObjects = 5000;
+
+// The stream's bytes from its start; null when they cannot all be read. The
+// parser's reader seeks back to where it was before its next read.
+std::shared_ptr<FileBytes> readWholeStream(IPDFStream *stream, int64_t length)
+{
+    if (length <= 0 || length > kLargestCopied || stream->Seek(0, IPDFStream::SeekBegin) != 0)
+        return nullptr;
+    auto bytes = std::make_shared<FileBytes>(size_t(length));
+    if (!bytes->valid())
+        return nullptr;
+    size_t done = 0;
+    while (done < bytes->size()) {
+        const size_t n = stream->Read(bytes->data() + done, bytes->size() - done);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done == bytes->size() ? bytes : nullptr;
+}
+
 } // namespace
 
 EngineDocument *EngineDocument::create()
@@ -412,6 +441,7 @@ void EngineDocument::dropContent()
     // Parsed content holds objects of the document: drop it first.
     m_contentStore.reset();
     m_decorations.reset();
+    m_copyAhead.reset();
     m_openedBytes.reset();
     m_pageMap.invalidate();
     m_pageChanges.clear();
@@ -452,6 +482,15 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
     dropContent();
     pdf_document *doc = nullptr;
     const int status = openPdf(ctx, stream, &doc);
+    // A long document's render copy opens on a thread of its own while the
+    // rest of this opening reads the page tree: opened after it, it would
+    // hold up the first page by as long again.
+    std::shared_ptr<const FileBytes> early;
+    if (status == Opened && pdf_xref_len(ctx, doc) >= kCopyAheadObjects) {
+        early = readWholeStream(stream, stream->GetLength());
+        if (early)
+            m_copyAhead = openCopyAhead(early, pw);
+    }
     // Nothing of the document may stay behind in that context's store.
     const auto leaveContext = [ctx] {
         if (ctx != threadContext())
@@ -463,6 +502,11 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
     }
     m_pdf = doc;
     ++m_generation;
+    // The bytes read for the copy are the ones render copies come from.
+    if (early) {
+        m_openedBytes = std::move(early);
+        m_openedBytesGeneration = m_generation;
+    }
 
     if (m_pdf->crypt) {
         // The empty password first: whether a password is needed at all.
@@ -636,6 +680,7 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
                            || (before == PageChanges::State::Tracked && m_openedBytes
                                && m_openedBytesGeneration == m_generation);
     if (!keepBytes) {
+        m_copyAhead.reset();
         m_openedBytes.reset();
         m_openedBytesGeneration = m_generation;
     }
@@ -869,24 +914,8 @@ std::shared_ptr<const FileBytes> EngineDocument::unchangedBytes(fz_context *ctx,
         return m_openedBytes;
     m_openedBytes.reset();
     m_openedBytesGeneration = m_generation;
-    // The parser's reader seeks back to where it was before its next read.
-    // A very large file is not held twice: its pages draw through the
-    // shared document.
-    constexpr int64_t kLargestCopied = int64_t(256) << 20;
-    const int64_t length = m_stream->GetLength();
-    if (length <= 0 || length > kLargestCopied || m_stream->Seek(0, IPDFStream::SeekBegin) != 0)
-        return nullptr;
-    auto bytes = std::make_shared<FileBytes>(size_t(length));
-    if (!bytes->valid())
-        return nullptr;
-    size_t done = 0;
-    while (done < bytes->size()) {
-        const size_t n = m_stream->Read(bytes->data() + done, bytes->size() - done);
-        if (n == 0)
-            break;
-        done += n;
-    }
-    if (done != bytes->size())
+    std::shared_ptr<FileBytes> bytes = readWholeStream(m_stream, m_stream->GetLength());
+    if (!bytes)
         return nullptr;
     m_openedBytes = std::move(bytes);
     return m_openedBytes;

@@ -52,6 +52,13 @@ private:
     bool m_mapped = false;
 };
 
+// A render thread's copy of a document being opened from its bytes on a
+// thread of its own, beside the document's own opening (render/PageAccess.cpp).
+// Dropping it waits for that thread.
+struct CopyAhead;
+// Null when no thread can be started.
+std::shared_ptr<CopyAhead> openCopyAhead(std::shared_ptr<const FileBytes> bytes, const std::string &password);
+
 class EngineDocument final : public CPdfUnknown<IPDFDocument> {
 public:
     // A new empty document object, nothing open (one reference for the caller).
@@ -135,6 +142,10 @@ public:
                                                     bool *changed = nullptr);
     // Which pages still draw as in those bytes (used under the lock).
     PageChanges &pageChanges() { return m_pageChanges; }
+    // The render copy opened beside this opening, for the first render
+    // thread to take (caller holds the lock); null once taken or when the
+    // document was not long enough to need one.
+    std::shared_ptr<CopyAhead> takeCopyAhead() { return std::move(m_copyAhead); }
 
     void setPendingSecurity(const PendingSecurity &security) { m_pendingSecurity = security; }
     const PendingSecurity &pendingSecurity() const { return m_pendingSecurity; }
@@ -162,6 +173,7 @@ private:
     PageChanges m_pageChanges;
     std::shared_ptr<const FileBytes> m_openedBytes;
     uint64_t m_openedBytesGeneration = 0;
+    std::shared_ptr<CopyAhead> m_copyAhead;
 };
 
 } // namespace nsVellum::engine

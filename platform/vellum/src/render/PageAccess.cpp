@@ -13,6 +13,9 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace nsVellum::engine {
 namespace {
@@ -41,6 +44,108 @@ pdf_page *loadCurrentPage(fz_context *ctx, EngineDocPage *page)
         setLastError(Result::InvalidArgument);
     return loaded;
 }
+
+// A copy of the document opened from its bytes, in a context of its own
+// with a small store (its pages are drawn once each); false when it cannot
+// be opened.
+bool openCopy(const FileBytes &data, const std::string &password, fz_context **outCtx, pdf_document **outDoc)
+{
+    fz_context *ctx = newQuietContext(nullptr, 32 << 20);
+    if (!ctx)
+        return false;
+    pdf_document *doc = nullptr;
+    fz_buffer *buffer = nullptr;
+    fz_stream *stream = nullptr;
+    fz_var(doc);
+    fz_var(buffer);
+    fz_var(stream);
+    fz_try(ctx)
+    {
+        buffer = fz_new_buffer_from_shared_data(ctx, data.data(), data.size());
+        stream = fz_open_buffer(ctx, buffer);
+        doc = pdf_open_document_with_stream(ctx, stream);
+        // The copy decrypts with the key of the password the document
+        // was opened with.
+        if (pdf_needs_password(ctx, doc) && !pdf_authenticate_password(ctx, doc, password.c_str())) {
+            pdf_drop_document(ctx, doc);
+            doc = nullptr;
+        }
+    }
+    fz_always(ctx)
+    {
+        fz_drop_stream(ctx, stream);
+        fz_drop_buffer(ctx, buffer);
+    }
+    fz_catch(ctx)
+    {
+        pdf_drop_document(ctx, doc);
+        doc = nullptr;
+    }
+    if (!doc) {
+        fz_drop_context(ctx);
+        return false;
+    }
+    *outCtx = ctx;
+    *outDoc = doc;
+    return true;
+}
+
+// Finding the first page reads the root of the page tree, whose Kids list
+// every page; a failure is left for the render to meet.
+void readPageTreeRoot(fz_context *ctx, pdf_document *doc)
+{
+    fz_try(ctx) pdf_lookup_page_obj(ctx, doc, 0);
+    fz_catch(ctx) {}
+}
+
+} // namespace
+
+struct CopyAhead {
+    std::shared_ptr<const FileBytes> bytes;
+    std::string password;
+    fz_context *ctx = nullptr;
+    pdf_document *doc = nullptr;
+    std::thread thread;
+
+    ~CopyAhead()
+    {
+        finish();
+        if (ctx) {
+            pdf_drop_document(ctx, doc);
+            fz_drop_context(ctx);
+        }
+    }
+    // Waits for the opening thread.
+    void finish()
+    {
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+std::shared_ptr<CopyAhead> openCopyAhead(std::shared_ptr<const FileBytes> bytes, const std::string &password)
+{
+    if (!bytes)
+        return nullptr;
+    auto ahead = std::make_shared<CopyAhead>();
+    ahead->bytes = std::move(bytes);
+    ahead->password = password;
+    // The thread never holds the object: whoever drops it waits for the thread.
+    CopyAhead *copy = ahead.get();
+    try {
+        ahead->thread = std::thread([copy] {
+            if (openCopy(*copy->bytes, copy->password, &copy->ctx, &copy->doc))
+                readPageTreeRoot(copy->ctx, copy->doc);
+            std::fill(copy->password.begin(), copy->password.end(), '\0');
+        });
+    } catch (const std::system_error &) {
+        std::fill(ahead->password.begin(), ahead->password.end(), '\0');
+        return nullptr;
+    }
+    return ahead;
+}
+
+namespace {
 
 // A render thread's own copy of an unchanged document, in a context of its
 // own (not a clone: clones share the glyph cache and its lock, which every
@@ -79,38 +184,7 @@ struct WorkerDocument {
         if (refused.lock() == data)
             return false;
         refused.reset();
-        // A small store per worker: its pages are drawn once each.
-        ctx = newQuietContext(nullptr, 32 << 20);
-        if (!ctx)
-            return false;
-        fz_buffer *buffer = nullptr;
-        fz_stream *stream = nullptr;
-        fz_var(buffer);
-        fz_var(stream);
-        fz_try(ctx)
-        {
-            buffer = fz_new_buffer_from_shared_data(ctx, data->data(), data->size());
-            stream = fz_open_buffer(ctx, buffer);
-            doc = pdf_open_document_with_stream(ctx, stream);
-            // The copy decrypts with the key of the password the document
-            // was opened with.
-            if (pdf_needs_password(ctx, doc) && !pdf_authenticate_password(ctx, doc, password.c_str())) {
-                pdf_drop_document(ctx, doc);
-                doc = nullptr;
-            }
-        }
-        fz_always(ctx)
-        {
-            fz_drop_stream(ctx, stream);
-            fz_drop_buffer(ctx, buffer);
-        }
-        fz_catch(ctx)
-        {
-            pdf_drop_document(ctx, doc);
-            doc = nullptr;
-        }
-        if (!doc) {
-            drop();
+        if (!openCopy(*data, password, &ctx, &doc)) {
             refused = data;
             return false;
         }
@@ -119,7 +193,27 @@ struct WorkerDocument {
         bytes = std::move(data);
         return true;
     }
+
+    // Takes over the copy opened beside the document's opening, once it is.
+    bool adopt(const EngineDocument *document, uint64_t gen, CopyAhead &ahead);
 };
+
+bool WorkerDocument::adopt(const EngineDocument *document, uint64_t gen, CopyAhead &ahead)
+{
+    drop();
+    ahead.finish();
+    if (!ahead.doc) {
+        refused = ahead.bytes;
+        return false;
+    }
+    refused.reset();
+    ctx = std::exchange(ahead.ctx, nullptr);
+    doc = std::exchange(ahead.doc, nullptr);
+    owner = document;
+    generation = gen;
+    bytes = ahead.bytes;
+    return true;
+}
 
 thread_local WorkerDocument t_worker;
 
@@ -133,7 +227,8 @@ std::mutex g_sharedTurn;
 
 // The render timings, in nanoseconds.
 struct Timings {
-    std::atomic<int64_t> renders{0}, fromCopies{0}, lockWait{0}, record{0}, draw{0}, copyOpen{0}, copiesOpened{0};
+    std::atomic<int64_t> renders{0}, fromCopies{0}, lockWait{0}, record{0}, draw{0}, copyOpen{0}, copiesOpened{0},
+        copiesAhead{0};
 };
 Timings g_timings;
 
@@ -251,14 +346,6 @@ bool renderFromWorkerCopy(fz_context *ctx, EngineDocument *document, int index, 
     return reached;
 }
 
-// Finding the first page reads the root of the page tree, whose Kids list
-// every page; a failure is left for the render to meet.
-void readPageTreeRoot(fz_context *ctx, pdf_document *doc)
-{
-    fz_try(ctx) pdf_lookup_page_obj(ctx, doc, 0);
-    fz_catch(ctx) {}
-}
-
 // The thread's own copy of the document opened ahead of its first render,
 // with the page tree's root read (what finding any page needs first).
 bool prepareWorkerCopy(EngineDocument *document)
@@ -269,18 +356,25 @@ bool prepareWorkerCopy(EngineDocument *document)
     std::string password;
     std::shared_ptr<const FileBytes> bytes;
     uint64_t generation = 0;
+    std::shared_ptr<CopyAhead> ahead;
     {
         std::lock_guard<std::recursive_mutex> guard(document->lock());
         bytes = document->unchangedBytes(ctx, &password);
         generation = document->generation();
+        ahead = document->takeCopyAhead();
     }
     WorkerDocument &w = t_worker;
     bool ready = w.holds(document, generation, bytes);
     if (bytes && !ready) {
         // Not drawing time: the copy's time counts only where a render opens it.
-        ready = w.open(document, generation, std::move(bytes), password);
-        if (ready)
-            readPageTreeRoot(w.ctx, w.doc);
+        if (ahead && ahead->bytes == bytes) {
+            ready = w.adopt(document, generation, *ahead);
+            g_timings.copiesAhead += ready;
+        } else {
+            ready = w.open(document, generation, std::move(bytes), password);
+            if (ready)
+                readPageTreeRoot(w.ctx, w.doc);
+        }
         g_timings.copiesOpened += ready;
     }
     std::fill(password.begin(), password.end(), '\0');
@@ -436,6 +530,7 @@ TPDFRenderTimings GetPdfRenderTimings()
     answer.drawSeconds = double(t.draw) / 1e9;
     answer.copyOpenSeconds = double(t.copyOpen) / 1e9;
     answer.copiesOpened = t.copiesOpened;
+    answer.copiesAhead = t.copiesAhead;
     return answer;
 }
 
@@ -449,6 +544,7 @@ void ResetPdfRenderTimings()
     t.draw = 0;
     t.copyOpen = 0;
     t.copiesOpened = 0;
+    t.copiesAhead = 0;
 }
 
 bool PrepareRenderCopy(IPDFDocument *document)
