@@ -148,3 +148,5 @@ void MVCustomSegment::drawImageBounds(QPainter &p, const QImage &image, const QR
     p.drawImage(target, image);
     p.restore();
 }
+
+#include "moc_MVCustomSegment.cpp"

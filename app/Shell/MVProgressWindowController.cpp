@@ -196,3 +196,5 @@ void MVProgressWindowController::endSheetInSafelyWay()
     // The caller waits until the sheet is gone and the delegate has heard.
     QMetaObject::invokeMethod(this, [this] { endSheetOnMainThread(); }, Qt::BlockingQueuedConnection);
 }
+
+#include "moc_MVProgressWindowController.cpp"

@@ -195,3 +195,5 @@ void MVChildItemView::clearSlipFeature()
     m_isMouseEnter = false;
     setNeedsDisplay();
 }
+
+#include "moc_MVChildItemView.cpp"

@@ -251,3 +251,5 @@ void MVIncrementUpdateController::incrementUpdateInstallerFailed()
     updateDefaults().setIntegerForKey(updateDefaults().integerForKey(kUpdateFailedCount) + 1, kUpdateFailedCount);
     updateDefaults().synchronize();
 }
+
+#include "moc_MVIncrementUpdateController.cpp"

@@ -149,3 +149,5 @@ void MVRateWindowController::setConvertSuccessCount(qint64 count)
 {
     store(MVKEYRateConvertSuccessCount, count);
 }
+
+#include "moc_MVRateWindowController.cpp"
