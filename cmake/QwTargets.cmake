@@ -15,7 +15,7 @@ option(QW_UNITY_TESTS "Compile test files in batches" ON)
 # -DQW_UNITY_TESTS=OFF (tests): every file compiles on its own again.
 option(QW_UNITY_LIBS "Compile the big libraries' files in batches" ON)
 
-# qw_unity(<target> [SKIP <files...>]): compiles the target's sources in
+# qw_unity(<target> [SKIP <paths...>]): compiles the target's sources in
 # batches, so the headers most of them share are parsed once per batch.
 # File-local helpers of the batched files need names of their own (a named
 # namespace per file, or distinct names); SKIP keeps the named files and
