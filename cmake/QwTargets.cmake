@@ -10,6 +10,36 @@ function(qw_sources out dir)
 endfunction()
 
 option(QW_UNITY_TESTS "Compile test files in batches" ON)
+# To debug an error that only shows in a batch (or to find which file of a
+# batch it comes from), configure with -DQW_UNITY_LIBS=OFF (libraries) or
+# -DQW_UNITY_TESTS=OFF (tests): every file compiles on its own again.
+option(QW_UNITY_LIBS "Compile the big libraries' files in batches" ON)
+
+# qw_unity(<target> [SKIP <paths...>]): compiles the target's sources in
+# batches, so the headers most of them share are parsed once per batch.
+# File-local helpers of the batched files need names of their own (a named
+# namespace per file, or distinct names); SKIP keeps the named files and
+# folders (relative to the current source folder) out of every batch.
+function(qw_unity target)
+  cmake_parse_arguments(U "" "" "SKIP" ${ARGN})
+  if(NOT QW_UNITY_LIBS)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  set(skipped)
+  foreach(f IN LISTS U_SKIP)
+    set(path "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
+    if(IS_DIRECTORY "${path}")
+      file(GLOB_RECURSE inside CONFIGURE_DEPENDS "${path}/*.cpp")
+      list(APPEND skipped ${inside})
+    else()
+      list(APPEND skipped "${path}")
+    endif()
+  endforeach()
+  if(skipped)
+    set_source_files_properties(${skipped} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
 
 # qw_test(<name> DIR <dir> LIBS <libs...> [COST <n>]): one
 # GoogleTest executable for all *.cpp in <dir>, registered as one ctest entry

@@ -378,3 +378,5 @@ void MVAnnotBaseView::pdfPageAnnotUpdateAttribute(GXPDFPageAnnot *, QString sele
         refreshHitAreas();
     update();
 }
+
+#include "moc_MVAnnotBaseView.cpp"

@@ -11,7 +11,7 @@ namespace {
 const QColor kHandleBlue(32, 58, 249);
 
 // The platform rule: minimum edges inside, maximum edges outside.
-bool pointIn(const QPointF &p, const QRectF &r)
+bool calloutPointIn(const QPointF &p, const QRectF &r)
 {
     return p.x() >= r.left() && p.x() < r.right() && p.y() >= r.top() && p.y() < r.bottom();
 }
@@ -43,15 +43,15 @@ QList<QPointF> MVAnnotCalloutView::boxHandlePoints() const
 
 int MVAnnotCalloutView::handleOfPoint(const QPointF &point) const
 {
-    if (pointIn(point, ovalRectAtCenterPoint(m_K)))
+    if (calloutPointIn(point, ovalRectAtCenterPoint(m_K)))
         return 11;
-    if (pointIn(point, ovalRectAtCenterPoint(m_E)))
+    if (calloutPointIn(point, ovalRectAtCenterPoint(m_E)))
         return 12;
     const QList<QPointF> handles = boxHandlePoints();
     for (int code : {0, 1, 2, 6, 7, 3, 4, 5})
-        if (pointIn(point, ovalRectAtCenterPoint(handles[code])))
+        if (calloutPointIn(point, ovalRectAtCenterPoint(handles[code])))
             return code;
-    if (pointIn(point, boxRect()))
+    if (calloutPointIn(point, boxRect()))
         return 8;
     return 9;
 }

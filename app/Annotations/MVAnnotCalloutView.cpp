@@ -544,3 +544,5 @@ void MVAnnotCalloutView::releaseKnee()
     }
     resetArrowPathAndTextRegionKneeEndTextRegion(S, K, m_E, F);
 }
+
+#include "moc_MVAnnotCalloutView.cpp"

@@ -60,3 +60,5 @@ void MVAnnotEditorView::leaveEvent(QEvent *event)
     if (showsHandleCursors())
         MVCursors::setCursorWithName(QStringLiteral("system_arrow"));
 }
+
+#include "moc_MVAnnotEditorView.cpp"

@@ -156,3 +156,5 @@ void MVAnnotLinkPanel::closeEvent(QCloseEvent *event)
     if (!windowShouldClose())
         event->ignore();
 }
+
+#include "moc_MVAnnotLinkPanel.cpp"

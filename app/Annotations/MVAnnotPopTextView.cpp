@@ -37,3 +37,5 @@ void MVAnnotPopTextView::setEditable(bool editable)
     // setReadOnly resets the interaction flags; keep selection as it was.
     setSelectable(m_selectable);
 }
+
+#include "moc_MVAnnotPopTextView.cpp"

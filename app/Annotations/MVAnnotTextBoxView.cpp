@@ -110,3 +110,5 @@ void MVAnnotTextBoxView::paintEvent(QPaintEvent *)
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
 }
+
+#include "moc_MVAnnotTextBoxView.cpp"

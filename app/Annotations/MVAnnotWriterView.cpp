@@ -347,3 +347,5 @@ void MVAnnotWriterView::paintEvent(QPaintEvent *)
         p.drawEllipse(down(QRectF(w - 8, (h - 8) / 2, 8, 8)));
     }
 }
+
+#include "moc_MVAnnotWriterView.cpp"

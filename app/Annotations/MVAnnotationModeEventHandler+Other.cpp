@@ -36,12 +36,12 @@
 
 namespace {
 
-QPointF pointIn(MVPageView *pageView, QMouseEvent *event)
+QPointF pointInPageView(MVPageView *pageView, QMouseEvent *event)
 {
     return pageView->mapFromGlobal(event->globalPosition());
 }
 
-quint32 kindOf(const MVAnnotBaseView *view)
+quint32 viewKindOf(const MVAnnotBaseView *view)
 {
     return view && view->pdfPageAnnot() ? view->pdfPageAnnot()->kind() : 0;
 }
@@ -90,7 +90,7 @@ void MVAnnotationModeEventHandler::pageViewMouseMovedForAnnotationMode_ShowAnnot
     MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
     if (!pageView || !e || isGestureUnderWay(c, pageView))
         return;
-    const QPointF at = pointIn(pageView, e);
+    const QPointF at = pointInPageView(pageView, e);
     MVStatusCenter *center = MVStatusCenter::share();
     const qint64 type = center->handleType();
     const qint64 kind = MVStatus::annotKind(center->handleObject());
@@ -120,7 +120,7 @@ void MVAnnotationModeEventHandler::pageViewMouseMovedForAnnotationMode_HideAnnot
     MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
     if (!pageView || !e || isGestureUnderWay(c, pageView) || MVStatusCenter::share()->handleType() != 0)
         return;
-    const QPointF at = pointIn(pageView, e);
+    const QPointF at = pointInPageView(pageView, e);
     MVTextSelector *selector = c->textSelector();
     if (!pageView->annotViewAtPoint(at) && pageView->selectedAnnotViews().isEmpty() && selector &&
         selector->textExistAtPointPageView(at, pageView))
@@ -131,7 +131,7 @@ void MVAnnotationModeEventHandler::updateRedactOverlays(MVPageView *pageView, MV
 {
     GXPDFPageAnnotList changed;
     for (MVAnnotBaseView *view : pageView->annotViews()) {
-        if (kindOf(view) != GXPDFPageAnnotKindRedaction)
+        if (viewKindOf(view) != GXPDFPageAnnotKindRedaction)
             continue;
         const bool overlay = view == under;
         if (view->pdfPageAnnot()->isOverlayAppearance() == overlay)
@@ -317,13 +317,13 @@ void MVAnnotationModeEventHandler::pageViewRightMouseDownForAnnotationMode_ShowA
         return;
     }
     c->removeAllPageViewSelectedAnnotViews();
-    if (MVAnnotBaseView *under = pageView->annotViewAtPoint(pointIn(pageView, e)))
+    if (MVAnnotBaseView *under = pageView->annotViewAtPoint(pointInPageView(pageView, e)))
         pageView->addSelectedAnnotView(under);
     if (const QList<MVAnnotBaseView *> selected = pageView->selectedAnnotViews(); selected.size() == 1) {
         MVAnnotBaseView *only = selected.first();
-        if (kindOf(only) == GXPDFPageAnnotKindCallout && c->annotCalloutCtrl())
+        if (viewKindOf(only) == GXPDFPageAnnotKindCallout && c->annotCalloutCtrl())
             c->annotCalloutCtrl()->startEditOperatePageView(only->pdfPageAnnot(), pageView);
-        else if (kindOf(only) == GXPDFPageAnnotKindTypewriter && c->annotWriterCtrl())
+        else if (viewKindOf(only) == GXPDFPageAnnotKindTypewriter && c->annotWriterCtrl())
             c->annotWriterCtrl()->startEditOperatePageView(only->pdfPageAnnot(), pageView);
     }
     c->updateCommentListView();
@@ -379,7 +379,7 @@ void MVAnnotationModeEventHandler::popUpMenu(Controller *c, MVPageView *pageView
         MVRightMenu::updateAnnotMenu(c);
         bool textLike = false;
         for (MVAnnotBaseView *view : selected) {
-            const quint32 kind = kindOf(view);
+            const quint32 kind = viewKindOf(view);
             textLike = textLike || kind == GXPDFPageAnnotKindFreeText || kind == GXPDFPageAnnotKindCallout ||
                        kind == GXPDFPageAnnotKindTypewriter;
         }
@@ -416,11 +416,11 @@ void MVAnnotationModeEventHandler::pageViewDidDrawRectForAnnotationMode_ShowAnno
     painter->save();
     if (linkMode)
         for (MVAnnotBaseView *view : pageView->annotViews())
-            if (kindOf(view) == GXPDFPageAnnotKindLink && view->graphicObject())
+            if (viewKindOf(view) == GXPDFPageAnnotKindLink && view->graphicObject())
                 view->graphicObject()->drawFocus(*painter);
     const QList<MVAnnotBaseView *> selected = pageView->selectedAnnotViews();
     for (MVAnnotBaseView *view : selected) {
-        const quint32 kind = kindOf(view);
+        const quint32 kind = viewKindOf(view);
         // A callout or typewriter alone selected: its editor shows it.
         if ((kind == GXPDFPageAnnotKindTypewriter || kind == GXPDFPageAnnotKindCallout) && selected.size() == 1)
             break;

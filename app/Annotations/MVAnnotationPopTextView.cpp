@@ -337,3 +337,5 @@ void MVAnnotationPopTextView::resizeEvent(QResizeEvent *event)
     if (m_postsFrameChanged)
         emit frameChanged();
 }
+
+#include "moc_MVAnnotationPopTextView.cpp"

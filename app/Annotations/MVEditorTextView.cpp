@@ -254,3 +254,5 @@ void MVEditorTextView::focusInEvent(QFocusEvent *event)
     if (m_editable)
         m_scene->setFocusItem(m_item);
 }
+
+#include "moc_MVEditorTextView.cpp"

@@ -20,13 +20,13 @@
 
 namespace {
 
-quint32 kindOf(const MVAnnotBaseView *view)
+quint32 graphicKindOf(const MVAnnotBaseView *view)
 {
     return view && view->pdfPageAnnot() ? view->pdfPageAnnot()->kind() : 0;
 }
 
 // The kind of the annotation a graphic shows; its graphic type without one.
-quint32 kindOf(const MVGraphicObject &g)
+quint32 graphicKindOf(const MVGraphicObject &g)
 {
     return g.annotItem() ? g.annotItem()->kind() : quint32(g.graphicTpye());
 }
@@ -60,7 +60,7 @@ void MVGraphicSelection::processSelectedAnnotViews(MVPageView *pageView)
     pageView->removeAllSelectedAnnotViews();
     const qint64 mode = MVStatusCenter::share()->mainMode();
     for (MVAnnotBaseView *v : selected) {
-        const bool link = kindOf(v) == GXPDFPageAnnotKindLink;
+        const bool link = graphicKindOf(v) == GXPDFPageAnnotKindLink;
         if ((mode == 4 && link) || (mode == 1 && !link))
             pageView->addSelectedAnnotView(v);
     }
@@ -71,7 +71,7 @@ void MVGraphicSelection::hitTestSelection(const QPointF &point, MVPageView *page
     m_hitPos = -1;
     for (MVAnnotBaseView *v : pageView->selectedAnnotViews()) {
         int hit = -1;
-        if (isAnchoredKind(kindOf(v)))
+        if (isAnchoredKind(graphicKindOf(v)))
             hit = pageView->annotViewAtPoint(point) == v ? 0 : -1;
         else if (v->graphicObject())
             hit = v->graphicObject()->hitTestWithFocus(point, true);
@@ -108,7 +108,7 @@ void MVGraphicSelection::mouseDownPageView(QMouseEvent *event, MVPageView *pageV
         pageView->update();
     }
     const bool corner = m_hitPos == 1 || m_hitPos == 3 || m_hitPos == 5 || m_hitPos == 7;
-    if (corner && m_curGraphic && kindOf(*m_curGraphic) == GXPDFPageAnnotKindStamp) {
+    if (corner && m_curGraphic && graphicKindOf(*m_curGraphic) == GXPDFPageAnnotKindStamp) {
         const QRectF r = m_curGraphic->bounds().normalized();
         if (r.width() > 0) {
             m_fixedCorner = m_curGraphic->baselinePointAtHandle();
@@ -205,12 +205,12 @@ QPointF MVGraphicSelection::proportionalCorner(const QPointF &point) const
 bool MVGraphicSelection::mouseDragGraphicEndPointPageView(const QPointF &from, const QPointF &to, MVPageView *pageView)
 {
     if (m_hitPos != 0) {
-        if (m_curGraphic && !isAnchoredKind(kindOf(*m_curGraphic)))
+        if (m_curGraphic && !isAnchoredKind(graphicKindOf(*m_curGraphic)))
             m_curGraphic->moveHandleToPoint(&m_hitPos, proportionalCorner(to));
         return true;
     }
     for (MVAnnotBaseView *v : pageView->selectedAnnotViews())
-        if (!isAnchoredKind(kindOf(v)) && v->graphicObject())
+        if (!isAnchoredKind(graphicKindOf(v)) && v->graphicObject())
             v->graphicObject()->moveGraphicToPointToPoint(from, to);
     return true;
 }
@@ -234,7 +234,7 @@ bool MVGraphicSelection::mouseUpByMouseDownMouseDownPointPreDisplayPointPageView
         if (undo)
             undo->beginUndoGrouping();
         for (MVAnnotBaseView *v : pageView->selectedAnnotViews()) {
-            if (isAnchoredKind(kindOf(v)) || !v->graphicObject())
+            if (isAnchoredKind(graphicKindOf(v)) || !v->graphicObject())
                 continue;
             v->graphicObject()->updateAnnotation();
             changed.append(v->pdfPageAnnot());

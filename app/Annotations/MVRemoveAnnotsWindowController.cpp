@@ -185,3 +185,5 @@ void MVRemoveAnnotsWindowController::doDeleteAnnots()
     }
     undo->endUndoGrouping();
 }
+
+#include "moc_MVRemoveAnnotsWindowController.cpp"

@@ -54,3 +54,5 @@ void MVTextView::contextMenuEvent(QContextMenuEvent *event)
     menu->exec(event->globalPos());
     event->accept();
 }
+
+#include "moc_MVTextView.cpp"

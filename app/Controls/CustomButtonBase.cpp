@@ -326,3 +326,5 @@ void CustomButtonBase::showEvent(QShowEvent *e)
     updateTrackingAreas();
     cocoa::Button::showEvent(e);
 }
+
+#include "moc_CustomButtonBase.cpp"

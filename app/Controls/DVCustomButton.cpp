@@ -126,3 +126,5 @@ void DVCustomButton::pointerExited(QEvent *e)
     if (m_delegate)
         m_delegate->customButtonMouseExited(this, e);
 }
+
+#include "moc_DVCustomButton.cpp"

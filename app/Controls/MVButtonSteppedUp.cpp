@@ -82,3 +82,5 @@ void MVButtonSteppedUp::showEvent(QShowEvent *e)
     updateTrackingAreas();
     cocoa::Button::showEvent(e);
 }
+
+#include "moc_MVButtonSteppedUp.cpp"

@@ -45,3 +45,5 @@ void MVCustomButton::drawTitle(QPainter &p)
         return;
     drawTitleText(p, QTextCharFormat(), orPaletteText(chosenTextColor()), alignment());
 }
+
+#include "moc_MVCustomButton.cpp"

@@ -7,7 +7,7 @@
 
 namespace {
 
-const QColor kGrey(166, 166, 166);
+const QColor kSegmentGrey(166, 166, 166);
 
 } // namespace
 
@@ -86,11 +86,11 @@ void MVCustomSegment::paintEvent(QPaintEvent *)
     if (m_fullFrameStyle) {
         QPainterPath frame;
         frame.addRoundedRect(b.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        p.setPen(QPen(kGrey, 0.5));
+        p.setPen(QPen(kSegmentGrey, 0.5));
         p.drawPath(frame);
     } else {
         // The line under the control is its bottom row (y-down).
-        p.setPen(QPen(kGrey, 1));
+        p.setPen(QPen(kSegmentGrey, 1));
         p.drawLine(QPointF(b.left(), b.bottom() - 0.5), QPointF(b.right(), b.bottom() - 0.5));
     }
 }
@@ -115,7 +115,7 @@ void MVCustomSegment::drawSegmentCell(QPainter &p)
             p.save();
             // Unsmoothed, so the hairline lands on the pixel column at x.
             p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(QPen(kGrey, 0.5));
+            p.setPen(QPen(kSegmentGrey, 0.5));
             p.drawLine(QPointF(x, b.y() + inset), QPointF(x, b.y() + b.height() - inset));
             p.restore();
         }
@@ -148,3 +148,5 @@ void MVCustomSegment::drawImageBounds(QPainter &p, const QImage &image, const QR
     p.drawImage(target, image);
     p.restore();
 }
+
+#include "moc_MVCustomSegment.cpp"

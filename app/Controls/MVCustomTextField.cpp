@@ -35,3 +35,5 @@ void MVCustomTextField::paintEvent(QPaintEvent *e)
     p.setPen(QPen(lineGrey(), 1));
     p.drawLine(QPointF(b.left(), b.bottom() - 0.5), QPointF(b.right(), b.bottom() - 0.5));
 }
+
+#include "moc_MVCustomTextField.cpp"

@@ -64,3 +64,5 @@ void MVGeneralButton::leaveEvent(QEvent *e)
     if (m_delegate && isTracking())
         m_delegate->mouseDidExitedMVGeneralButton(this);
 }
+
+#include "moc_MVGeneralButton.cpp"

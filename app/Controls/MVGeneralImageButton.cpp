@@ -118,3 +118,5 @@ void MVGeneralImageButton::changeEvent(QEvent *e)
     }
     cocoa::Button::changeEvent(e);
 }
+
+#include "moc_MVGeneralImageButton.cpp"

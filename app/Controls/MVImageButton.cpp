@@ -159,3 +159,5 @@ void MVImageButton::showEvent(QShowEvent *e)
     updateTrackingAreas();
     cocoa::Button::showEvent(e);
 }
+
+#include "moc_MVImageButton.cpp"

@@ -197,3 +197,5 @@ void MVMaskButton::changeEvent(QEvent *e)
     }
     cocoa::Button::changeEvent(e);
 }
+
+#include "moc_MVMaskButton.cpp"

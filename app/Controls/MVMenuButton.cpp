@@ -47,3 +47,5 @@ void MVMenuButton::contextMenuEvent(QContextMenuEvent *e)
 {
     e->accept();
 }
+
+#include "moc_MVMenuButton.cpp"

@@ -537,3 +537,5 @@ void MVDocumentViewController::statusDidChanged(MVStatusCenter *center)
         openStampPaletteForStatus(this, center);
 }
 
+
+#include "moc_MVDocumentViewController.cpp"

@@ -31,3 +31,5 @@ void MVSelectingView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     drawSelectingRegion(painter, rect());
 }
+
+#include "moc_MVSelectingView.cpp"

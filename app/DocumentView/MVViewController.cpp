@@ -29,3 +29,5 @@ void MVViewController::loadView()
     cocoa::ViewController::loadView();
     MVLocalization::localizeStringsFromTable(loadedView(), QStringLiteral("Localizable"));
 }
+
+#include "moc_MVViewController.cpp"

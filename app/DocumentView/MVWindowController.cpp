@@ -85,3 +85,5 @@ bool MVWindowController::windowShouldClose(QWidget *sender)
     cocoa::Application::endSheet(qobject_cast<QDialog *>(sender), 0);
     return true;
 }
+
+#include "moc_MVWindowController.cpp"

@@ -98,3 +98,5 @@ void MVRedactButton::mouseReleaseEvent(QMouseEvent *e)
         return;
     mouseUp();
 }
+
+#include "moc_MVRedactButton.cpp"

@@ -20,7 +20,7 @@
 
 namespace {
 
-bool ticked(const MVCheckBox *box) { return box->state() == cocoa::Button::OnState; }
+bool redactTicked(const MVCheckBox *box) { return box->state() == cocoa::Button::OnState; }
 
 QAction *itemWithTag(MVPullDownButton *button, qint64 tag)
 {
@@ -149,7 +149,7 @@ void MVAnnotItemController::applyOverlayText(const QString &text)
 
 void MVAnnotItemController::clickUseOverlayTextButton(QObject *)
 {
-    const bool on = ticked(overlayTextButton);
+    const bool on = redactTicked(overlayTextButton);
     for (QWidget *control :
          QList<QWidget *>{redactFontButton, redactFontSizeButton, redactFontStyleButton, redactFontColorButton,
                           overlayTextField, autoFitTextButton, repeatTextButton, redactCustomTextButton})
@@ -193,7 +193,7 @@ void MVAnnotItemController::clickRedactFontColorButton(QObject *)
 
 void MVAnnotItemController::clickAutoFitRedactRegionButton(QObject *)
 {
-    const bool autoFit = ticked(autoFitTextButton);
+    const bool autoFit = redactTicked(autoFitTextButton);
     // Unticked, the marks get the system size, not the size shown.
     const double size = autoFit ? 0 : systemFontSize();
     applyToAnnots([size](GXPDFPageAnnot &a) { a.setTextFontSize(size); }, QVariant(), false);
@@ -202,7 +202,7 @@ void MVAnnotItemController::clickAutoFitRedactRegionButton(QObject *)
 
 void MVAnnotItemController::clickRepeatOverlayTextButton(QObject *)
 {
-    const bool repeat = ticked(repeatTextButton);
+    const bool repeat = redactTicked(repeatTextButton);
     applyToAnnots([repeat](GXPDFPageAnnot &a) { a.setTextRepeat(repeat); }, QVariant(), false);
 }
 
@@ -257,12 +257,12 @@ void MVAnnotItemController::fillOverlayFromSelection()
 
 void MVAnnotItemController::applyOverlayRules()
 {
-    if (!ticked(overlayTextButton))
+    if (!redactTicked(overlayTextButton))
         for (QWidget *control : QList<QWidget *>{redactFontButton, redactFontSizeButton, redactFontStyleButton,
                                                  redactFontColorButton, redactCustomTextButton, redactCodeSetButton,
                                                  redactCodeEntriesButton, overlayTextField, autoFitTextButton,
                                                  repeatTextButton})
             control->setEnabled(false);
-    if (ticked(autoFitTextButton))
+    if (redactTicked(autoFitTextButton))
         redactFontSizeButton->setEnabled(false);
 }

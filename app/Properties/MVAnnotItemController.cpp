@@ -492,3 +492,5 @@ void MVAnnotItemController::reloadOutline()
     for (int i : open)
         expandRootItemAtIndex(i);
 }
+
+#include "moc_MVAnnotItemController.cpp"

@@ -304,3 +304,5 @@ bool MVMessageBox::eventFilter(QObject *watched, QEvent *event)
     }
     return MVWindowController::eventFilter(watched, event);
 }
+
+#include "moc_MVMessageBox.cpp"

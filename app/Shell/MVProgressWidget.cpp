@@ -135,3 +135,5 @@ void MVProgressWidget::setHideCancelButton(bool hide)
 {
     m_hideCancel = hide;
 }
+
+#include "moc_MVProgressWidget.cpp"

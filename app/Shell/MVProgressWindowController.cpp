@@ -17,7 +17,7 @@
 
 namespace {
 // The bar counts in steps of 1/10000 of the range, so any double range shows.
-constexpr int kSteps = 10000;
+constexpr int kWindowSteps = 10000;
 } // namespace
 
 MVProgressWindowController::MVProgressWindowController()
@@ -65,7 +65,7 @@ void MVProgressWindowController::initProgressWindowData()
     m_min = 0;
     m_max = 100;
     m_value = 0;
-    m_progress->setRange(0, kSteps);
+    m_progress->setRange(0, kWindowSteps);
     m_progress->setMaximumHeight(12);
     m_progress->show();
     updateBar();
@@ -79,14 +79,14 @@ void MVProgressWindowController::updateBar()
 {
     if (m_indeterminate) {
         // Qt animates a bar without range; a still one shows empty.
-        m_progress->setRange(0, m_animating ? 0 : kSteps);
+        m_progress->setRange(0, m_animating ? 0 : kWindowSteps);
         m_progress->setValue(0);
         return;
     }
-    m_progress->setRange(0, kSteps);
+    m_progress->setRange(0, kWindowSteps);
     const double span = m_max - m_min;
     const double fraction = span > 0 ? std::clamp((m_value - m_min) / span, 0.0, 1.0) : 0.0;
-    m_progress->setValue(int(std::lround(fraction * kSteps)));
+    m_progress->setValue(int(std::lround(fraction * kWindowSteps)));
 }
 
 void MVProgressWindowController::setMinValue(double value)
@@ -196,3 +196,5 @@ void MVProgressWindowController::endSheetInSafelyWay()
     // The caller waits until the sheet is gone and the delegate has heard.
     QMetaObject::invokeMethod(this, [this] { endSheetOnMainThread(); }, Qt::BlockingQueuedConnection);
 }
+
+#include "moc_MVProgressWindowController.cpp"

@@ -245,3 +245,5 @@ QList<GXPDFAttributedString> MVContentViewController::gdiAttributeStrings() cons
     line.setColor(QColor::fromRgbF(rgb.redF(), rgb.greenF(), rgb.blueF(), float(m_saveOpacity)));
     return {line};
 }
+
+#include "moc_MVContentViewController.cpp"

@@ -25,3 +25,5 @@ void MVPageViewAnnotStampView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     m_creator->drawStampGraphicAtPoint(painter, QPointF());
 }
+
+#include "moc_MVPageViewAnnotStampView.cpp"

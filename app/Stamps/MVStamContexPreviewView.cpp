@@ -115,3 +115,5 @@ QImage MVStamContexPreviewView::getStampImage()
     render(&whole, QPoint(), QRegion(), QWidget::RenderFlags());
     return whole.copy(crop);
 }
+
+#include "moc_MVStamContexPreviewView.cpp"

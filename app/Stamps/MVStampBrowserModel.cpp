@@ -232,3 +232,5 @@ bool MVStampBrowserModel::dropMimeData(const QMimeData *data, Qt::DropAction act
     moveItemsToIndex(moved, drop, after);
     return false;
 }
+
+#include "moc_MVStampBrowserModel.cpp"

@@ -340,3 +340,5 @@ bool MVStampWindowController::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_MVStampWindowController.cpp"

@@ -18,8 +18,6 @@
 #include <cmath>
 
 namespace {
-enum : long { StrokeMode = 1 };
-
 // The remainder keeps the sign, so negative angles match no case.
 int remainder360(int degrees)
 {
@@ -102,7 +100,7 @@ void GXPDFAnnotGraphic::drawCalloutPath(GXPDFGraphics &graphics)
     const QColor border = _annotItem->borderColor();
     if (isColorPresent(border)) {
         graphics.setStrokeColor(border);
-        graphics.drawPathPoints(StrokeMode, toStorage(path));
+        graphics.drawPathPoints(GXPDFGraphics::StrokeMode, toStorage(path));
     }
     graphics.restoreState();
 }

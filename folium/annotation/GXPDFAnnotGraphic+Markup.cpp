@@ -17,8 +17,6 @@
 #include <functional>
 
 namespace {
-enum : long { StrokeMode = 1, FillMode = 2 };
-
 double area(const QRectF &r) { return r.isValid() ? r.width() * r.height() : 0.0; }
 } // namespace
 
@@ -52,9 +50,9 @@ bool GXPDFAnnotGraphic::drawCommonAnnot(GXPDFGraphics &graphics)
     const cocoa::BezierPath stored = toStorage(bubble);
     graphics.setLineWidth(1);
     graphics.setFillColor(_annotItem->color());
-    graphics.drawPathPoints(FillMode, stored);
+    graphics.drawPathPoints(GXPDFGraphics::FillMode, stored);
     graphics.setStrokeColor(Qt::gray);
-    graphics.drawPathPoints(StrokeMode, stored);
+    graphics.drawPathPoints(GXPDFGraphics::StrokeMode, stored);
     return true;
 }
 

@@ -11,10 +11,6 @@
 
 #include <optional>
 
-namespace {
-enum : long { StrokeMode = 1, FillMode = 2 };
-}
-
 bool GXPDFAnnotGraphic::drawBezierPath(GXPDFGraphics &graphics)
 {
     const auto &path = _annotItem->path();
@@ -41,7 +37,7 @@ bool GXPDFAnnotGraphic::drawBezierPath(GXPDFGraphics &graphics)
     graphics.setLineJoinStyle(cocoa::BezierPath::RoundJoin);
     graphics.setLineCapStyle(cocoa::BezierPath::ButtCap);
     graphics.setLineWidth(width);
-    graphics.drawPathPoints(StrokeMode, toStorage(*path));
+    graphics.drawPathPoints(GXPDFGraphics::StrokeMode, toStorage(*path));
     graphics.restoreState();
     return true;
 }
@@ -60,7 +56,7 @@ bool GXPDFAnnotGraphic::drawFill(GXPDFGraphics &graphics)
     // The content writer takes colours without alpha: a translucent fill says so itself.
     if (fill.alphaF() < 1)
         graphics.setAlphaStrokeAlpha(fill.alphaF(), 1);
-    graphics.drawPathPoints(FillMode, toStorage(*path));
+    graphics.drawPathPoints(GXPDFGraphics::FillMode, toStorage(*path));
     graphics.restoreState();
     return true;
 }

@@ -18,8 +18,6 @@
 #include <optional>
 
 namespace {
-enum : long { StrokeMode = 1, FillMode = 2 };
-
 // A path of the description: a bezier path or a painter path.
 std::optional<cocoa::BezierPath> pathOf(const QVariant &value)
 {
@@ -80,7 +78,7 @@ void GXPDFAnnotGraphic::drawStampFill(GXPDFGraphics &graphics)
     graphics.saveState();
     if (isColorPresent(fill) && path) {
         graphics.setFillColor(fill);
-        graphics.drawPathPoints(FillMode, toStorage(*path));
+        graphics.drawPathPoints(GXPDFGraphics::FillMode, toStorage(*path));
     }
     graphics.restoreState();
 }
@@ -96,7 +94,7 @@ void GXPDFAnnotGraphic::drawStampBorder(GXPDFGraphics &graphics)
         if (isColorPresent(border) && stored.lineWidth() > 0) {
             graphics.setStrokeColor(border);
             strokeStyle(graphics, stored);
-            graphics.drawPathPoints(StrokeMode, stored);
+            graphics.drawPathPoints(GXPDFGraphics::StrokeMode, stored);
         }
     }
     graphics.restoreState();
@@ -141,12 +139,12 @@ void GXPDFAnnotGraphic::drawStampPaths(GXPDFGraphics &graphics)
         const QColor stroke = colorOf(map.value(GXPDFGraphicBorderColor));
         if (isColorPresent(fill)) {
             graphics.setFillColor(fill);
-            graphics.drawPathPoints(FillMode, stored);
+            graphics.drawPathPoints(GXPDFGraphics::FillMode, stored);
         }
         if (isColorPresent(stroke)) {
             graphics.setStrokeColor(stroke);
             strokeStyle(graphics, stored);
-            graphics.drawPathPoints(StrokeMode, stored);
+            graphics.drawPathPoints(GXPDFGraphics::StrokeMode, stored);
         }
     }
     graphics.restoreState();

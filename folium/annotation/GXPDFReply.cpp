@@ -28,6 +28,7 @@ STRING_PROPERTY(createDate, setCreateDate, GetCreateDate, SetCreateDate, withByt
 STRING_PROPERTY(author, setAuthor, GetAuthor, SetAuthor, withWide, IPDFWideString)
 STRING_PROPERTY(subject, setSubject, GetSubject, SetSubject, withWide, IPDFWideString)
 STRING_PROPERTY(contents, setContents, GetContents, SetContents, withWide, IPDFWideString)
+#undef STRING_PROPERTY
 
 std::optional<QList<std::shared_ptr<GXPDFReply>>> GXPDFReply::repliesFrom(nsVellum::IPDFReplyCollection *list,
                                                                          const std::shared_ptr<GXPDFPage> &page)

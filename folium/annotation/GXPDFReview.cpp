@@ -25,6 +25,7 @@ STRING_PROPERTY(createDate, setCreateDate, GetCreateDate, SetCreateDate, withByt
 STRING_PROPERTY(author, setAuthor, GetAuthor, SetAuthor, withWide, IPDFWideString)
 STRING_PROPERTY(subject, setSubject, GetSubject, SetSubject, withWide, IPDFWideString)
 STRING_PROPERTY(contents, setContents, GetContents, SetContents, withWide, IPDFWideString)
+#undef STRING_PROPERTY
 
 std::shared_ptr<GXPDFReview> GXPDFReview::clone() const
 {

@@ -37,7 +37,8 @@ public:
     bool modifyCTM(const std::optional<QTransform> &transform);
     bool clipRectangle(const QRectF &rect);
     bool clipPath(const cocoa::BezierPath &path);
-    // mode: 1 strokes, 2 fills.
+    enum : long { StrokeMode = 1, FillMode = 2 };
+    // mode: StrokeMode or FillMode.
     bool drawPathPoints(long mode, const cocoa::BezierPath &path);
     bool drawLineTo(const QPointF &from, const QPointF &to);
     bool drawRectangle(const QRectF &rect);

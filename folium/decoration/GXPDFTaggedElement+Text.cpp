@@ -11,7 +11,7 @@
 using nsVellum::Ref;
 
 namespace {
-constexpr const char *kUnit = "GXPDFTaggedElement+Text";
+constexpr const char *kTextUnit = "GXPDFTaggedElement+Text";
 
 QColor colorOf(nsVellum::IPDFColor *engine)
 {
@@ -42,18 +42,18 @@ Ref<GXPDFIntegerCollectionImp> dashCollection(const QList<long> &pattern)
 
 long GXPDFTaggedElement::textStyle() const
 {
-    requireKind(0, "textStyle", kUnit);
+    requireKind(0, "textStyle", kTextUnit);
     return pdfTaggedElementText()->GetTextStyle();
 }
 void GXPDFTaggedElement::setTextStyle(long style)
 {
-    requireKind(0, "setTextStyle:", kUnit);
+    requireKind(0, "setTextStyle:", kTextUnit);
     pdfTaggedElementText()->SetTextStyle(int32_t(style));
 }
 
 std::shared_ptr<GXPDFTaggedText> GXPDFTaggedElement::contents()
 {
-    requireKind(0, "contents", kUnit);
+    requireKind(0, "contents", kTextUnit);
     if (m_pdfTaggedText)
         return m_pdfTaggedText;
     auto text = Ref<nsVellum::IPDFTaggedText>::adopt(pdfTaggedElementText()->GetText());
@@ -63,116 +63,116 @@ std::shared_ptr<GXPDFTaggedText> GXPDFTaggedElement::contents()
 }
 void GXPDFTaggedElement::setContents(const std::shared_ptr<GXPDFTaggedText> &text)
 {
-    requireKind(0, "setContents:", kUnit);
+    requireKind(0, "setContents:", kTextUnit);
     pdfTaggedElementText()->SetText(text ? text->pdfTaggedText() : nullptr);
     m_pdfTaggedText.reset();
 }
 
 std::shared_ptr<GXPDFFont> GXPDFTaggedElement::font() const
 {
-    requireKind(0, "font", kUnit);
+    requireKind(0, "font", kTextUnit);
     auto font = Ref<nsVellum::IPDFFont>::adopt(pdfTaggedElementText()->GetFont());
     return font ? std::make_shared<GXPDFFont>(font.get()) : nullptr;
 }
 void GXPDFTaggedElement::setFont(const std::shared_ptr<GXPDFFont> &font)
 {
-    requireKind(0, "setFont:", kUnit);
+    requireKind(0, "setFont:", kTextUnit);
     pdfTaggedElementText()->SetFont(font ? font->pdfObjectAs<nsVellum::IPDFFont>() : nullptr);
 }
 
 long GXPDFTaggedElement::fontStyle() const
 {
-    requireKind(0, "fontStyle", kUnit);
+    requireKind(0, "fontStyle", kTextUnit);
     return pdfTaggedElementText()->GetFontStyle();
 }
 void GXPDFTaggedElement::setFontStyle(long style)
 {
-    requireKind(0, "setFontStyle:", kUnit);
+    requireKind(0, "setFontStyle:", kTextUnit);
     pdfTaggedElementText()->SetFontStyle(int32_t(style));
 }
 double GXPDFTaggedElement::fontSize() const
 {
-    requireKind(0, "fontSize", kUnit);
+    requireKind(0, "fontSize", kTextUnit);
     return pdfTaggedElementText()->GetFontSize();
 }
 void GXPDFTaggedElement::setFontSize(double size)
 {
-    requireKind(0, "setFontSize:", kUnit);
+    requireKind(0, "setFontSize:", kTextUnit);
     pdfTaggedElementText()->SetFontSize(float(size));
 }
 
 std::optional<QList<long>> GXPDFTaggedElement::underlineDashPattern() const
 {
-    requireKind(0, "underlineDashPattern", kUnit);
+    requireKind(0, "underlineDashPattern", kTextUnit);
     return dashOf(pdfTaggedElementText()->GetUnderlineDashPattern());
 }
 void GXPDFTaggedElement::setUnderlineDashPattern(const QList<long> &pattern)
 {
-    requireKind(0, "setUnderlineDashPattern:", kUnit);
+    requireKind(0, "setUnderlineDashPattern:", kTextUnit);
     pdfTaggedElementText()->SetUnderlineDashPattern(dashCollection(pattern).get());
 }
 std::optional<QList<long>> GXPDFTaggedElement::borderDashPattern() const
 {
-    requireKind(0, "borderDashPattern", kUnit);
+    requireKind(0, "borderDashPattern", kTextUnit);
     return dashOf(pdfTaggedElementText()->GetBorderDashPattern());
 }
 void GXPDFTaggedElement::setBorderDashPattern(const QList<long> &pattern)
 {
-    requireKind(0, "setBorderDashPattern:", kUnit);
+    requireKind(0, "setBorderDashPattern:", kTextUnit);
     pdfTaggedElementText()->SetBorderDashPattern(dashCollection(pattern).get());
 }
 
 long GXPDFTaggedElement::underlineWidth() const
 {
-    requireKind(0, "underlineWidth", kUnit);
+    requireKind(0, "underlineWidth", kTextUnit);
     return pdfTaggedElementText()->GetUnderlineWidth();
 }
 void GXPDFTaggedElement::setUnderlineWidth(long width)
 {
-    requireKind(0, "setUnderlineWidth:", kUnit);
+    requireKind(0, "setUnderlineWidth:", kTextUnit);
     pdfTaggedElementText()->SetUnderlineWidth(int32_t(width));
 }
 long GXPDFTaggedElement::borderWidth() const
 {
-    requireKind(0, "borderWidth", kUnit);
+    requireKind(0, "borderWidth", kTextUnit);
     return pdfTaggedElementText()->GetBorderWidth();
 }
 void GXPDFTaggedElement::setBorderWidth(long width)
 {
-    requireKind(0, "setBorderWidth:", kUnit);
+    requireKind(0, "setBorderWidth:", kTextUnit);
     pdfTaggedElementText()->SetBorderWidth(int32_t(width));
 }
 
 QColor GXPDFTaggedElement::color() const
 {
-    requireKind(0, "color", kUnit);
+    requireKind(0, "color", kTextUnit);
     return colorOf(pdfTaggedElementText()->GetColor());
 }
 void GXPDFTaggedElement::setColor(const QColor &color)
 {
-    requireKind(0, "setColor:", kUnit);
+    requireKind(0, "setColor:", kTextUnit);
     auto c = GXPDFColor::pdfObject(color);
     pdfTaggedElementText()->SetColor(c ? c->pdfColor() : nullptr);
 }
 QColor GXPDFTaggedElement::borderStrokeColor() const
 {
-    requireKind(0, "borderStrokeColor", kUnit);
+    requireKind(0, "borderStrokeColor", kTextUnit);
     return colorOf(pdfTaggedElementText()->GetBorderStrokeColor());
 }
 void GXPDFTaggedElement::setBorderStrokeColor(const QColor &color)
 {
-    requireKind(0, "setBorderStrokeColor:", kUnit);
+    requireKind(0, "setBorderStrokeColor:", kTextUnit);
     auto c = GXPDFColor::pdfObject(color);
     pdfTaggedElementText()->SetBorderStrokeColor(c ? c->pdfColor() : nullptr);
 }
 QColor GXPDFTaggedElement::borderFillColor() const
 {
-    requireKind(0, "borderFillColor", kUnit);
+    requireKind(0, "borderFillColor", kTextUnit);
     return colorOf(pdfTaggedElementText()->GetBorderFillColor());
 }
 void GXPDFTaggedElement::setBorderFillColor(const QColor &color)
 {
-    requireKind(0, "setBorderFillColor:", kUnit);
+    requireKind(0, "setBorderFillColor:", kTextUnit);
     auto c = GXPDFColor::pdfObject(color);
     pdfTaggedElementText()->SetBorderFillColor(c ? c->pdfColor() : nullptr);
 }

@@ -48,7 +48,7 @@ bool cancelled(const std::atomic<int64_t> *message)
     return message && (message->load() & GXPDFPageManager::PagesToImageCancel);
 }
 
-std::shared_ptr<GXPDFContentRender> newRender()
+std::shared_ptr<GXPDFContentRender> newPagesRender()
 {
     const auto factory = GXPDFFactory::shareFactory();
     return factory ? factory->createRender() : nullptr;
@@ -58,7 +58,7 @@ std::shared_ptr<GXPDFContentRender> newRender()
 QList<QImage> renderImages(const GXPDFPageManager::PageList &pages, double scale, std::atomic<int64_t> *message)
 {
     QList<QImage> images;
-    const auto render = newRender();
+    const auto render = newPagesRender();
     if (!render)
         return images;
     for (const auto &page : pages) {

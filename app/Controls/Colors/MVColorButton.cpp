@@ -54,3 +54,5 @@ void MVColorButton::paintEvent(QPaintEvent *)
     if (!mask.isNull())
         p.drawImage(bounds, mask);
 }
+
+#include "moc_MVColorButton.cpp"

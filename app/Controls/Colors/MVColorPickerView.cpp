@@ -64,3 +64,5 @@ void MVColorPickerView::paintEvent(QPaintEvent *e)
     gradient.setColorAt(1, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
     p.fillRect(area, gradient);
 }
+
+#include "moc_MVColorPickerView.cpp"

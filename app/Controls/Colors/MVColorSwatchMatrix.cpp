@@ -117,3 +117,5 @@ void MVColorSwatchMatrix::paintEvent(QPaintEvent *e)
     p.setPen(QPen(white >= 0.5 ? Qt::black : Qt::white, 2));
     p.drawRect(z);
 }
+
+#include "moc_MVColorSwatchMatrix.cpp"

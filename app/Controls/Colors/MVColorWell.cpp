@@ -244,3 +244,5 @@ void MVColorWell::paintEvent(QPaintEvent *)
     p.setPen(QPen(enabled ? QColor(Qt::white) : QColor(255, 255, 255, 64), 1));
     p.drawLine(QPointF(2, H - 1.5), QPointF(W - 1, H - 1.5));
 }
+
+#include "moc_MVColorWell.cpp"

@@ -49,3 +49,5 @@ void DVBox::paintEvent(QPaintEvent *e)
     p.setClipRect(e->rect());
     m_drawRectHandler(p, QRectF(rect()));
 }
+
+#include "moc_DVBox.cpp"

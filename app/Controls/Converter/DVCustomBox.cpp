@@ -79,3 +79,5 @@ void DVCustomBox::paintEvent(QPaintEvent *e)
     p.setPen(pen);
     p.drawPath(path);
 }
+
+#include "moc_DVCustomBox.cpp"

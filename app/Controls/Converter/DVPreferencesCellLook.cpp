@@ -73,3 +73,5 @@ void DVPreferencesCellLook::nextCheckState()
     else
         cocoa::Button::nextCheckState();
 }
+
+#include "moc_DVPreferencesCellLook.cpp"

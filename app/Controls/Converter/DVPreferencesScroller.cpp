@@ -72,3 +72,5 @@ void DVPreferencesScroller::paintEvent(QPaintEvent *)
     drawKnobSlotInRectHighlight(p, QRectF(rect()), false);
     drawKnob(p);
 }
+
+#include "moc_DVPreferencesScroller.cpp"

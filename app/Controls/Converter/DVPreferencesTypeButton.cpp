@@ -55,3 +55,5 @@ void DVPreferencesTypeButton::mouseReleaseEvent(QMouseEvent *e)
     // The press did the work; the standard tracking sends nothing more.
     e->accept();
 }
+
+#include "moc_DVPreferencesTypeButton.cpp"

@@ -51,3 +51,5 @@ void DVProgressIndicator::paintEvent(QPaintEvent *)
     bar.addRoundedRect(b, 2, 2);
     p.fillPath(bar, m_barColor);
 }
+
+#include "moc_DVProgressIndicator.cpp"

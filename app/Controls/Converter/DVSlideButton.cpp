@@ -209,3 +209,5 @@ void DVSlideButton::paintEvent(QPaintEvent *)
     if (!m_knobImage.isNull())
         p.drawImage(f.knob, m_knobImage);
 }
+
+#include "moc_DVSlideButton.cpp"

@@ -51,3 +51,5 @@ void DVTitlebarContainer::mouseReleaseEvent(QMouseEvent *e)
     m_isMouseDown = false;
     e->accept();
 }
+
+#include "moc_DVTitlebarContainer.cpp"

@@ -101,3 +101,5 @@ void DVWindow::mousePressEvent(QMouseEvent *e)
     }
     QWidget::mousePressEvent(e);
 }
+
+#include "moc_DVWindow.cpp"

@@ -300,3 +300,5 @@ void MVFontButton::mousePressEvent(QMouseEvent *e)
         loadFonts();
     MVPullDownButton::mousePressEvent(e);
 }
+
+#include "moc_MVFontButton.cpp"

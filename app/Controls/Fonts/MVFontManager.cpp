@@ -389,3 +389,5 @@ void MVFontManager::applicationWillTerminate()
 {
     writeFontGroupDataToFile();
 }
+
+#include "moc_MVFontManager.cpp"

@@ -212,3 +212,5 @@ void MVFontPopBtn::mousePressEvent(QMouseEvent *e)
     }
     cocoa::PopUpButton::mousePressEvent(e);
 }
+
+#include "moc_MVFontPopBtn.cpp"

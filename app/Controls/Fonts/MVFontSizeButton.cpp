@@ -102,3 +102,5 @@ void MVFontSizeButton::pullDownButtonTextDidEndEditing(MVPullDownButton *, const
     updateMenuItemStatus();
     sendAction();
 }
+
+#include "moc_MVFontSizeButton.cpp"

@@ -128,3 +128,5 @@ void MVFontStyleButton::pullDownButtonClickMenuItem(MVPullDownButton *, QAction 
     setToolTip(item->text());
     sendAction();
 }
+
+#include "moc_MVFontStyleButton.cpp"

@@ -104,3 +104,5 @@ void MVFontStylePopBtn::clickMenuItem(QAction *item)
     setTitle(item->text());
     emit action(this);
 }
+
+#include "moc_MVFontStylePopBtn.cpp"

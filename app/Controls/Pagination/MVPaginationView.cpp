@@ -311,3 +311,5 @@ QPropertyAnimation *MVPaginationView::easeInAnimation()
 {
     return fade(0.0, 1.0, 500, QEasingCurve::InQuad);
 }
+
+#include "moc_MVPaginationView.cpp"

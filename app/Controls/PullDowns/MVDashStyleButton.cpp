@@ -105,3 +105,5 @@ void MVDashStyleButton::changeEvent(QEvent *e)
     if (e->type() == QEvent::EnabledChange)
         initDashStyleMenu(m_dashStyle);
 }
+
+#include "moc_MVDashStyleButton.cpp"

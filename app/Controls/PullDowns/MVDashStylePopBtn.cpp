@@ -80,3 +80,5 @@ void MVDashStylePopBtn::changeEvent(QEvent *e)
     if (e->type() == QEvent::EnabledChange)
         initDashStyleMenu(m_dashStyle);
 }
+
+#include "moc_MVDashStylePopBtn.cpp"

@@ -274,3 +274,5 @@ void MVLineEndStyleButton::changeEvent(QEvent *e)
     if (e->type() == QEvent::EnabledChange)
         initPopBtn(m_type, m_startStyle, m_endStyle);
 }
+
+#include "moc_MVLineEndStyleButton.cpp"

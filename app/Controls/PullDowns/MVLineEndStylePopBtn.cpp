@@ -148,3 +148,5 @@ void MVLineEndStylePopBtn::changeEvent(QEvent *e)
     if (e->type() == QEvent::EnabledChange)
         initPopBtn(m_type, m_startStyle, m_endStyle);
 }
+
+#include "moc_MVLineEndStylePopBtn.cpp"

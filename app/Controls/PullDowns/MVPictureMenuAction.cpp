@@ -145,3 +145,5 @@ qint64 MVPictureMenuAction::tag(const QAction *item)
 {
     return item ? item->property("tag").toLongLong() : 0;
 }
+
+#include "moc_MVPictureMenuAction.cpp"

@@ -320,3 +320,5 @@ void MVPullDownButton::changeEvent(QEvent *e)
         m_endColor = Qt::white;
     update();
 }
+
+#include "moc_MVPullDownButton.cpp"

@@ -133,3 +133,5 @@ void MVScaleButton::pullDownButtonTextDidEndEditing(MVPullDownButton *, const QS
     updateMenuItemStatus();
     sendAction();
 }
+
+#include "moc_MVScaleButton.cpp"

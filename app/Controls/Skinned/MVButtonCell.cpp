@@ -20,3 +20,5 @@ void MVButtonCell::setTextColor(const QColor &color)
     m_textColor = color;
     setTitle(title());
 }
+
+#include "moc_MVButtonCell.cpp"

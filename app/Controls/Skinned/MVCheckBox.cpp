@@ -17,3 +17,5 @@ void MVCheckBox::awakeFromNib()
     setImage(cocoa::imageNamed(QStringLiteral("checkbox-1_normal")));
     setAlternateImage(cocoa::imageNamed(QStringLiteral("checkbox-2_normal")));
 }
+
+#include "moc_MVCheckBox.cpp"

@@ -129,3 +129,5 @@ void MVComboBox::paintEvent(QPaintEvent *e)
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
     p.drawText(m_textFrame, align | Qt::AlignVCenter | Qt::TextSingleLine, currentText());
 }
+
+#include "moc_MVComboBox.cpp"

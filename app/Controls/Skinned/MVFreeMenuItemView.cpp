@@ -124,3 +124,5 @@ void MVFreeMenuItemView::paintEvent(QPaintEvent *)
     const QColor c = m_isMouseEnter ? m_slipColor : m_backgroundColor;
     p.fillRect(rect(), c.isValid() ? c : QColor(Qt::white));
 }
+
+#include "moc_MVFreeMenuItemView.cpp"

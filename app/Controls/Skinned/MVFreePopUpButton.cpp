@@ -379,3 +379,5 @@ void MVFreePopUpButton::paintEvent(QPaintEvent *)
     p.setPen(QPen(m_borderColor, 1));
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
+
+#include "moc_MVFreePopUpButton.cpp"

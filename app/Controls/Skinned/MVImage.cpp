@@ -34,3 +34,5 @@ void MVImage::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(r, m_image);
 }
+
+#include "moc_MVImage.cpp"

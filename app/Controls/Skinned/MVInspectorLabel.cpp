@@ -79,3 +79,5 @@ void MVInspectorLabel::paintEvent(QPaintEvent *)
     // Half a point down so the 1-point rule covers one row of pixels.
     p.drawLine(l.translated(0, std::floor(l.y1()) + 0.5 - l.y1()));
 }
+
+#include "moc_MVInspectorLabel.cpp"

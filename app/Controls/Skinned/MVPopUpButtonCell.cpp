@@ -75,3 +75,5 @@ void MVPopUpButtonCell::paintEvent(QPaintEvent *)
     p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                fontMetrics().elidedText(currentText(), Qt::ElideRight, int(tr.width())));
 }
+
+#include "moc_MVPopUpButtonCell.cpp"

@@ -22,3 +22,5 @@ std::unique_ptr<cocoa::Cell> MVRadioGroup::makeCellAtRowColumn(int, int)
 {
     return std::make_unique<cocoa::ButtonCell>();
 }
+
+#include "moc_MVRadioGroup.cpp"

@@ -36,3 +36,5 @@ void MVRangeTokenView::mousePressEvent(QMouseEvent *e)
     }
     QScrollArea::mousePressEvent(e);
 }
+
+#include "moc_MVRangeTokenView.cpp"

@@ -278,3 +278,5 @@ void MVSegmentControl::paintEvent(QPaintEvent *)
                     image);
     }
 }
+
+#include "moc_MVSegmentControl.cpp"

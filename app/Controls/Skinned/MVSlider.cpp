@@ -25,3 +25,5 @@ void MVSlider::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     m_cell.drawKnob(p, knobRect());
 }
+
+#include "moc_MVSlider.cpp"

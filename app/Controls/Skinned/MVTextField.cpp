@@ -30,3 +30,5 @@ void MVTextField::paintEvent(QPaintEvent *e)
     }
     QLineEdit::paintEvent(e);
 }
+
+#include "moc_MVTextField.cpp"

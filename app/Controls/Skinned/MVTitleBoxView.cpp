@@ -20,3 +20,5 @@ void MVTitleBoxView::paintEvent(QPaintEvent *e)
     }
     QFrame::paintEvent(e);
 }
+
+#include "moc_MVTitleBoxView.cpp"

@@ -8,3 +8,5 @@ void MVTokenField::mousePressEvent(QMouseEvent *e)
     }
     cocoa::TokenField::mousePressEvent(e);
 }
+
+#include "moc_MVTokenField.cpp"

@@ -38,3 +38,5 @@ void MVWindow::mouseReleaseEvent(QMouseEvent *e)
     m_dragging = false;
     QWidget::mouseReleaseEvent(e);
 }
+
+#include "moc_MVWindow.cpp"

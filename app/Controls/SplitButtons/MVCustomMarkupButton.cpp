@@ -22,3 +22,5 @@ void MVCustomMarkupButton::mouseReleaseEvent(QMouseEvent *e)
     if (e->button() != Qt::LeftButton)
         e->ignore();
 }
+
+#include "moc_MVCustomMarkupButton.cpp"

@@ -45,3 +45,5 @@ void MVMarkupButton::mouseReleaseEvent(QMouseEvent *e)
         return;
     mouseUp();
 }
+
+#include "moc_MVMarkupButton.cpp"

@@ -48,3 +48,5 @@ void MVOCRToolbarButton::mouseReleaseEvent(QMouseEvent *e)
         sendAction2();
     mouseUp();
 }
+
+#include "moc_MVOCRToolbarButton.cpp"

@@ -313,3 +313,5 @@ void MVSplitButtonBase::changeEvent(QEvent *e)
     }
     update();
 }
+
+#include "moc_MVSplitButtonBase.cpp"

@@ -28,3 +28,5 @@ void MVOpactiyButton::stepperButtonTextDidEndEditing(MVStepperButton *, const QS
     setCurrentValue(cocoa::intValue(text));
     sendAction();
 }
+
+#include "moc_MVOpactiyButton.cpp"

@@ -179,3 +179,5 @@ void MVStepperButton::changeEvent(QEvent *e)
     m_textField->setEnabled(isEnabled());
     update();
 }
+
+#include "moc_MVStepperButton.cpp"

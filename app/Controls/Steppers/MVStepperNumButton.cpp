@@ -50,3 +50,5 @@ void MVStepperNumButton::mousePressEvent(QMouseEvent *e)
     if (e->button() == Qt::LeftButton)
         sendAction();
 }
+
+#include "moc_MVStepperNumButton.cpp"

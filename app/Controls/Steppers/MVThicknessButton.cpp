@@ -27,3 +27,5 @@ void MVThicknessButton::stepperButtonTextDidEndEditing(MVStepperButton *, const 
     setCurrentValue(cocoa::intValue(text));
     sendAction();
 }
+
+#include "moc_MVThicknessButton.cpp"

@@ -8,10 +8,10 @@
 #include <QPainter>
 
 namespace {
-const QColor kLine = QColor::fromRgbF(166 / 255.0f, 166 / 255.0f, 166 / 255.0f);
+const QColor kChildLine = QColor::fromRgbF(166 / 255.0f, 166 / 255.0f, 166 / 255.0f);
 const QColor kBlue = QColor::fromRgbF(37 / 255.0f, 162 / 255.0f, 246 / 255.0f);
 // Entered/exited, in the key window and the visible rectangle.
-constexpr int kTrackingOptions = 0x221;
+constexpr int kChildTrackingOptions = 0x221;
 } // namespace
 
 MVChildItemView::MVChildItemView(QWidget *parent) : QWidget(parent)
@@ -81,7 +81,7 @@ void MVChildItemView::updateTrackingAreas()
     if (!m_openSlipFeature)
         return;
     m_trackingArea.remove();
-    m_trackingArea.install(kTrackingOptions);
+    m_trackingArea.install(kChildTrackingOptions);
 }
 
 bool MVChildItemView::isActive() const
@@ -113,7 +113,7 @@ QColor MVChildItemView::lineColor() const
 {
     if (!m_isDrawShadowLine)
         return {};
-    return isActive() || isHovered() || m_isMouseDown ? kBlue : kLine;
+    return isActive() || isHovered() || m_isMouseDown ? kBlue : kChildLine;
 }
 
 qreal MVChildItemView::lineWidth() const
@@ -195,3 +195,5 @@ void MVChildItemView::clearSlipFeature()
     m_isMouseEnter = false;
     setNeedsDisplay();
 }
+
+#include "moc_MVChildItemView.cpp"

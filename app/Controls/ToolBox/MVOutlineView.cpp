@@ -50,3 +50,5 @@ void MVOutlineView::doUserExpandOrCollapseOfItemIsExpand(const QModelIndex &item
         collapse(item);
     }
 }
+
+#include "moc_MVOutlineView.cpp"

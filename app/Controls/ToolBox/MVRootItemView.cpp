@@ -148,3 +148,5 @@ void MVRootItemView::leaveEvent(QEvent *)
     m_isMouseEnter = false;
     setNeedsDisplay();
 }
+
+#include "moc_MVRootItemView.cpp"

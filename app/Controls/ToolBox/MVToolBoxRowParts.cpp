@@ -27,3 +27,5 @@ void MVToolBoxRowLabel::elide()
 {
     QLabel::setText(fontMetrics().elidedText(m_text, Qt::ElideMiddle, qMax(0, width())));
 }
+
+#include "moc_MVToolBoxRowParts.cpp"

@@ -52,3 +52,5 @@ void MVFullScreenWindow::requestLeave()
     if (m_leave)
         m_leave();
 }
+
+#include "moc_MVFullScreenWindow.cpp"

@@ -117,3 +117,5 @@ void MVSplitView::setPaneWidth(int pane, int width)
         return;
     applyWidths();
 }
+
+#include "moc_MVSplitView.cpp"

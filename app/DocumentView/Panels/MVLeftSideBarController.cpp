@@ -102,3 +102,5 @@ void MVLeftSideBarController::delegateSelectLeftSideBarType(qint64 type)
     m_respondsSelectLeftSideBarType = true;
     m_delegate->selectLeftSideBarTypeIsExpand(type, m_selectedIndex >= 0);
 }
+
+#include "moc_MVLeftSideBarController.cpp"

@@ -6,3 +6,5 @@ QWidget *MVRedactionViewController::viewFromNib(const QString &nibName)
 {
     return MVEmptyPane::make(nibName, QStringLiteral("Redaction"));
 }
+
+#include "moc_MVRedactionViewController.cpp"

@@ -66,3 +66,5 @@ void MVRightMenuTableView::keyPressEvent(QKeyEvent *event)
     }
     QTableView::keyPressEvent(event);
 }
+
+#include "moc_MVRightMenuTableView.cpp"

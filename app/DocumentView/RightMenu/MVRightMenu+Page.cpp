@@ -20,7 +20,7 @@ QMenu *s_blankAreaMenu = nullptr;
 QMenu *s_textAreaMenu = nullptr;
 QMenu *s_elementSelectedMenu = nullptr;
 QMenu *s_elementUnselectedMenu = nullptr;
-const MVRightMenu::Row kSeparator{};
+const MVRightMenu::Row kPageSeparator{};
 } // namespace
 
 QMenu *MVRightMenu::blankAreaMenu()
@@ -28,19 +28,19 @@ QMenu *MVRightMenu::blankAreaMenu()
     return keptMenu(s_blankAreaMenu, "blankAreaMenu",
                     {{"Add sticky note", "addStickyNote:", 1000},
                      {"Add Bookmark", "addBookmark:", 1001},
-                     kSeparator,
+                     kPageSeparator,
                      {"Edit Text & Images", "editTextAndImages:", 1002},
                      {"Add Text", "clickAddText:", 1003},
                      {"Add Image", "clickAddImage:", 1004},
-                     kSeparator,
+                     kPageSeparator,
                      {"Select Tool", "selectTool:", 1005},
                      {"Hand Tool", "handTool:", 0},
-                     kSeparator,
+                     kPageSeparator,
                      {"Previous Page", "previousPage:", 0},
                      {"Next Page", "nextPage:", 0},
-                     kSeparator,
+                     kPageSeparator,
                      {"Print", "print:", 0},
-                     kSeparator,
+                     kPageSeparator,
                      {"Document Properties...", "documentProperties:", 0}});
 }
 
@@ -49,11 +49,11 @@ QMenu *MVRightMenu::textAreaMenu()
     return keptMenu(s_textAreaMenu, "textAreaMenu",
                     {{"Copy", "copy:", 2001, "c"},
                      {"Select All", "selectAll:", 0, "a"},
-                     kSeparator,
+                     kPageSeparator,
                      {"Highlight Text", "hightlightText:", 0},
                      {"Strikethrough Text", "strikethroughText:", 0},
                      {"Underline Text", "underlineText:", 0},
-                     kSeparator,
+                     kPageSeparator,
                      {"Add Bookmark", "addBookmark:", 1001},
                      {"Create Link", "createLink:", 0}});
 }
@@ -65,7 +65,7 @@ QMenu *MVRightMenu::elementSelectedMenu()
                      {"Copy", "copy:", 2001, "c"},
                      {"Paste", "paste:", 2002, "v"},
                      {"Delete", "delete:", 2003},
-                     kSeparator,
+                     kPageSeparator,
                      {"Select All", "selectAll:", 0, "a"}});
 }
 
@@ -74,7 +74,7 @@ QMenu *MVRightMenu::elementUnselectedMenu()
     QMenu *menu = keptMenu(s_elementUnselectedMenu, "elementUnselectedMenu",
                            {{"Add Text", "clickAddText:", 1003},
                             {"Add Image", "clickAddImage:", 1004},
-                            kSeparator,
+                            kPageSeparator,
                             {"Text&Image Editing", "toggleEditTextOrImage:", 0}});
     // Titled at each request, so it always says what it will do.
     MVStatusCenter *center = MVStatusCenter::share();

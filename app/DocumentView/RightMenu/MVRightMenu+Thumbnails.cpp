@@ -14,7 +14,7 @@
 namespace {
 QMenu *s_thumbnailsMenu = nullptr;
 QMenu *s_bookmarksMenu = nullptr;
-const MVRightMenu::Row kSeparator{};
+const MVRightMenu::Row kThumbnailsSeparator{};
 constexpr Qt::KeyboardModifiers kShiftCommand = Qt::ShiftModifier | Qt::ControlModifier;
 
 QMenu *insertPagesMenu()
@@ -36,10 +36,10 @@ QMenu *MVRightMenu::thumbnailsMenu()
                      {"Extract Pages", "extractPages:", 101},
                      {"Replace Pages", "replacePages:", 102},
                      {"Delete Pages", "deletePages:", 103, "d", kShiftCommand},
-                     kSeparator,
+                     kThumbnailsSeparator,
                      {"Crop Pages", "cropPages:", 104},
                      {"Rotate Pages", "rotatePages:", 105, "r", kShiftCommand},
-                     kSeparator,
+                     kThumbnailsSeparator,
                      {"Print Pages", "printPages:", 106, "p"}});
 }
 
@@ -50,17 +50,17 @@ QMenu *MVRightMenu::bookmarksMenu()
     // answers once it can.
     return keptMenu(s_bookmarksMenu, "bookmarksMenu",
                     {{"New Bookmark", nullptr, 0, nullptr, Qt::ControlModifier, &newBookmarkMenu},
-                     kSeparator,
+                     kThumbnailsSeparator,
                      {"Expand Current Bookmark", "expandCurrent:", 0},
-                     kSeparator,
+                     kThumbnailsSeparator,
                      {"Expand(Collapse) Top-Level Bookmarks", "expandTopLevel:", 0},
-                     kSeparator,
+                     kThumbnailsSeparator,
                      {"Go to Bookmark", "goTo:", 0},
-                     kSeparator,
+                     kThumbnailsSeparator,
                      {"Delete Bookmark", "deleteBookmark:", 0},
                      {"Set Bookmark Destination", "setDestination:", 0},
                      {"Rename Bookmark", "rename:", 0},
-                     kSeparator,
+                     kThumbnailsSeparator,
                      {"Promote", "promote:", 0},
                      {"Demote", "demote:", 0}});
 }

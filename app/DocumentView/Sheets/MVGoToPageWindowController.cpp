@@ -130,3 +130,5 @@ void MVGoToPageWindowController::clickOKBtn()
 }
 
 void MVGoToPageWindowController::clickCancelBtn() { cocoa::Application::endSheet(sheet(), 0); }
+
+#include "moc_MVGoToPageWindowController.cpp"

@@ -334,3 +334,5 @@ void MVItemController::placeRowWidgets(MVToolBoxItem *item)
         placeRowWidgets(child.get());
     }
 }
+
+#include "moc_MVItemController.cpp"

@@ -139,3 +139,5 @@ void MVToolBox::reloadView()
         if (panel)
             panel->reloadData();
 }
+
+#include "moc_MVToolBox.cpp"

@@ -84,3 +84,5 @@ void MVToolBoxBar::didDrawRect(QPainter &p, const QRectF &)
     const double y = height() - 0.5;
     p.drawLine(QPointF(0, y), QPointF(width(), y));
 }
+
+#include "moc_MVToolBoxBar.cpp"

@@ -261,3 +261,5 @@ bool MVToolsItemController::outlineViewShouldExpandItem(MVOutlineView *, const Q
     reset();
     return true;
 }
+
+#include "moc_MVToolsItemController.cpp"

@@ -21,3 +21,5 @@ void MVView::paintEvent(QPaintEvent *e)
         p.fillRect(rect, m_backgroundColor);
     didDrawRect(p, rect);
 }
+
+#include "moc_MVView.cpp"

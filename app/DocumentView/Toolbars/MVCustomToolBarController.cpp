@@ -582,3 +582,5 @@ void MVCustomToolBarController::setCanDeleteAnnots(bool value)
     m_canDeleteAnnots = value;
     updateControlsEnabled();
 }
+
+#include "moc_MVCustomToolBarController.cpp"

@@ -578,3 +578,5 @@ void MVDocumentToolBarController::statusDidChanged(MVStatusCenter *center)
     m_redactButton->setEnabled(markup);
     m_highlightButton->setEnabled(markup && hasAnnotationFamily());
 }
+
+#include "moc_MVDocumentToolBarController.cpp"

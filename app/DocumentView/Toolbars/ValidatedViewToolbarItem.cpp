@@ -53,3 +53,5 @@ void ValidatedViewToolbarItem::validate()
     setEnabled(enabled);
     m_view->setEnabled(enabled);
 }
+
+#include "moc_ValidatedViewToolbarItem.cpp"

@@ -106,3 +106,5 @@ bool MVBookmarkModel::dropMimeData(const QMimeData *data, Qt::DropAction, int ro
         return false;
     return m_controller->outlineViewAcceptDropItemChildIndex(nodeOrRoot(parent), row);
 }
+
+#include "moc_MVBookmarkModel.cpp"

@@ -328,3 +328,5 @@ void MVBookmarkView::dropEvent(QDropEvent *event)
     }
     QTreeView::dropEvent(event);
 }
+
+#include "moc_MVBookmarkView.cpp"

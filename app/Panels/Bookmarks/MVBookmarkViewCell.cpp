@@ -199,3 +199,5 @@ void MVBookmarkViewCell::paintEvent(QPaintEvent *)
         p.drawRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
     }
 }
+
+#include "moc_MVBookmarkViewCell.cpp"

@@ -306,3 +306,5 @@ void MVBookmarkViewController::outlineViewDraggingSessionEndedAtPointOperation()
 }
 
 MVBookmarkView *MVBookmarkViewController::bookmarkView() const { return m_bookmarkView; }
+
+#include "moc_MVBookmarkViewController.cpp"

@@ -25,3 +25,5 @@ void MVCommentContainer::mouseDoubleClickEvent(QMouseEvent *event)
     // The second press of a double click counts as a click of its own.
     mousePressEvent(event);
 }
+
+#include "moc_MVCommentContainer.cpp"

@@ -497,3 +497,5 @@ void MVCommentView::resizeDocumentSubviews()
     contentViewBoundChangeNotification();
     m_relayoutPending = false;
 }
+
+#include "moc_MVCommentView.cpp"

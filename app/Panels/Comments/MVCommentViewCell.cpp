@@ -330,3 +330,5 @@ void MVCommentViewCell::paintEvent(QPaintEvent *)
         drawCollapsedContent(p);
     }
 }
+
+#include "moc_MVCommentViewCell.cpp"

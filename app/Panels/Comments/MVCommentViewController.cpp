@@ -478,3 +478,5 @@ void MVCommentViewController::selectComments(const QList<std::shared_ptr<GXPDFPa
 }
 
 MVCommentView *MVCommentViewController::commentView() const { return m_commentView; }
+
+#include "moc_MVCommentViewController.cpp"

@@ -6,3 +6,5 @@ QWidget *MVAttachmentViewController::viewFromNib(const QString &nibName)
 {
     return MVEmptyPane::make(nibName, QStringLiteral("Attachments"));
 }
+
+#include "moc_MVAttachmentViewController.cpp"

@@ -8,3 +8,5 @@ MVInspectorContainer::MVInspectorContainer(QWidget *parent) : QWidget(parent)
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
 }
+
+#include "moc_MVInspectorContainer.cpp"

@@ -389,3 +389,5 @@ void MVInspectorViewController::controlTextDidEndEditing(QLineEdit *field)
     field->setProperty("shownValue", text);
     field->setToolTip(text);
 }
+
+#include "moc_MVInspectorViewController.cpp"

@@ -696,3 +696,5 @@ void MVFinder::simulateRunModal()
         qApp->removeEventFilter(this);
     }
 }
+
+#include "moc_MVFinder.cpp"

@@ -44,3 +44,5 @@ void MVFinderView::mouseMoveEvent(QMouseEvent *event)
 }
 
 void MVFinderView::mouseReleaseEvent(QMouseEvent *) {}
+
+#include "moc_MVFinderView.cpp"

@@ -422,3 +422,5 @@ void MVSearchViewController::pdfTextFinderHighlightRect(GXPDFTextFinder *finder,
     onMain(finder,
            [this, rect](qint64 index) { m_delegate->searchSelectedChangePageIndexHighlightRect(this, index, rect); });
 }
+
+#include "moc_MVSearchViewController.cpp"

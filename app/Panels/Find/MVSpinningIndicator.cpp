@@ -42,3 +42,5 @@ void MVSpinningIndicator::paintEvent(QPaintEvent *)
         p.rotate(360.0 / kSpokes);
     }
 }
+
+#include "moc_MVSpinningIndicator.cpp"

@@ -459,3 +459,5 @@ void MVThumbnailMatrix::keyReleaseEvent(QKeyEvent *event)
     m_mouseMode = 0;
     event->accept();
 }
+
+#include "moc_MVThumbnailMatrix.cpp"

@@ -268,3 +268,5 @@ void MVThumbnailView::mousePressEvent(QMouseEvent *event)
     }
     QScrollArea::mousePressEvent(event);
 }
+
+#include "moc_MVThumbnailView.cpp"

@@ -252,3 +252,5 @@ void MVThumbnailViewCell::draw(QPainter &p)
         p.drawImage(imageBox, m_pageImage);
     drawNumber();
 }
+
+#include "moc_MVThumbnailViewCell.cpp"

@@ -478,3 +478,5 @@ void MVThumbnailViewController::pdfBackgroundManagerPageIndexs(GXPDFBackgroundMa
 {
     refreshIndexes(indexes);
 }
+
+#include "moc_MVThumbnailViewController.cpp"

@@ -223,3 +223,5 @@ void MVDecryptController::endRun()
     if (m_running)
         cocoa::Application::stopModal();
 }
+
+#include "moc_MVDecryptController.cpp"

@@ -243,3 +243,5 @@ void MVDocumentController::windowDidBecomeMain(MVDocumentWindowController *contr
         cocoa::NotificationCenter::defaultCenter().postNotificationName(MVCurrentDocumentChangeNotification);
     }
 }
+
+#include "moc_MVDocumentController.cpp"

@@ -19,7 +19,7 @@
 #include <QTabBar>
 
 namespace {
-const QString tabMimeType = QStringLiteral("application/x-quireworks-tab");
+const QString dragTabMimeType = QStringLiteral("application/x-quireworks-tab");
 } // namespace
 
 bool MVDocumentWindowController::tabShouldDragOut() const
@@ -75,7 +75,7 @@ void MVDocumentWindowController::startTabDrag(int index)
     m_isDragOperation = true;
     auto *drag = new QDrag(m_tabBar);
     auto *mime = new QMimeData;
-    mime->setData(tabMimeType, QByteArray::number(quintptr(this)) + ' ' + QByteArray::number(index));
+    mime->setData(dragTabMimeType, QByteArray::number(quintptr(this)) + ' ' + QByteArray::number(index));
     drag->setMimeData(mime);
     const QImage image = dragImageForTab(index);
     drag->setPixmap(QPixmap::fromImage(image));
@@ -145,8 +145,8 @@ void MVDocumentWindowController::adoptTab(const std::shared_ptr<MVDocument> &doc
 void MVDocumentWindowController::dropEvent(QDropEvent *event)
 {
     const QMimeData *mime = event->mimeData();
-    if (mime->hasFormat(tabMimeType)) {
-        const QList<QByteArray> parts = mime->data(tabMimeType).split(' ');
+    if (mime->hasFormat(dragTabMimeType)) {
+        const QList<QByteArray> parts = mime->data(dragTabMimeType).split(' ');
         const quintptr source = parts.value(0).toULongLong();
         const int index = parts.value(1).toInt();
         for (MVDocumentWindowController *controller : MVDocumentController::share()->allDocumentWindowControllers())

@@ -535,3 +535,5 @@ bool MVDocumentWindowController::eventFilter(QObject *watched, QEvent *event)
     }
     return cocoa::WindowController::eventFilter(watched, event);
 }
+
+#include "moc_MVDocumentWindowController.cpp"

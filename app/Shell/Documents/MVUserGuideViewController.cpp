@@ -339,3 +339,5 @@ void MVUserGuideViewController::clickOpenPDFButton()
     if (m_delegateUserGuide)
         m_delegateUserGuide->openFIleWithOpenPDFButton();
 }
+
+#include "moc_MVUserGuideViewController.cpp"

@@ -324,3 +324,5 @@ void MVWebPageDownloader::cancelDownload()
     m_isDownloading = false;
     cocoa::Application::endSheet(m_downloadWindow, 0);
 }
+
+#include "moc_MVWebPageDownloader.cpp"

@@ -107,3 +107,5 @@ void MVBackgroundView::dropEvent(QDropEvent *event)
             },
             Qt::QueuedConnection);
 }
+
+#include "moc_MVBackgroundView.cpp"

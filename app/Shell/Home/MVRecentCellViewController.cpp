@@ -28,3 +28,5 @@ void MVRecentCellViewController::clearAllRecent()
     if (m_parent)
         m_parent->clearRecentView();
 }
+
+#include "moc_MVRecentCellViewController.cpp"

@@ -134,3 +134,5 @@ void TemplateCellView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect().adjusted(0, 1, 0, -1), QColor(0, 0, 0, 14));
 }
+
+#include "moc_TemplateCellView.cpp"

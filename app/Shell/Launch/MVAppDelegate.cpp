@@ -226,3 +226,5 @@ void MVAppDelegate::commitData(QSessionManager &manager)
     else
         applicationWillTerminate();
 }
+
+#include "moc_MVAppDelegate.cpp"

@@ -119,3 +119,5 @@ void MVInstanceChannel::acceptConnection()
         });
     }
 }
+
+#include "moc_MVInstanceChannel.cpp"

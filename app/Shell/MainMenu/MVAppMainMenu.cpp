@@ -370,3 +370,5 @@ void MVAppMainMenu::statusDidChanged(MVStatusCenter *center)
     for (QAction *item : m_zoomItems)
         item->setChecked(status && MVMenuItemTag(item) == status->zoomType());
 }
+
+#include "moc_MVAppMainMenu.cpp"

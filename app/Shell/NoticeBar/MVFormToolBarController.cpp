@@ -205,3 +205,5 @@ void MVFormToolBarController::showToolBarType(QAction *item)
     if (known(tag))
         showFormToolBarShowType(true, tag);
 }
+
+#include "moc_MVFormToolBarController.cpp"

@@ -10,3 +10,5 @@ void MVFormToolBarView::paintEvent(QPaintEvent *e)
     QPainter p(this);
     p.fillRect(e->rect(), m_backgroundColor);
 }
+
+#include "moc_MVFormToolBarView.cpp"

@@ -37,3 +37,5 @@ void MVFormToolbarCloseButton::paintEvent(QPaintEvent *)
                                                              : QStringLiteral("MessageBar_close_up"));
     p.drawImage(QRectF(rect()), image);
 }
+
+#include "moc_MVFormToolbarCloseButton.cpp"

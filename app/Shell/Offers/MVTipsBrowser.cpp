@@ -109,3 +109,5 @@ void MVTipsBrowser::fetchImage(const QUrl &name, const QUrl &target)
         document()->markContentsDirty(0, document()->characterCount());
     });
 }
+
+#include "moc_MVTipsBrowser.cpp"

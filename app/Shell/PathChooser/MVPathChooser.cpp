@@ -101,3 +101,5 @@ void MVPathChooser::panelEnded(int response)
     if (m_pcDelegate)
         m_pcDelegate->pathDidChangedByPathChooser(this);
 }
+
+#include "moc_MVPathChooser.cpp"

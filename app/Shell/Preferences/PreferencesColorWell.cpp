@@ -30,3 +30,5 @@ void PreferencesColorWell::chooseColor()
     const QColor chosen = QColorDialog::getColor(m_color, this, QString(), QColorDialog::ShowAlphaChannel);
     takeColor(chosen);
 }
+
+#include "moc_PreferencesColorWell.cpp"

@@ -29,15 +29,15 @@ using namespace PreferencesKeys;
 
 namespace {
 
-cocoa::UserDefaults &defaults()
+cocoa::UserDefaults &actionDefaults()
 {
     return cocoa::UserDefaults::standardUserDefaults();
 }
 
 void storeInteger(qint64 value, const QString &key)
 {
-    defaults().setIntegerForKey(value, key);
-    defaults().synchronize();
+    actionDefaults().setIntegerForKey(value, key);
+    actionDefaults().synchronize();
 }
 
 // Permission bits do not tell for every user (root) or file system (read-only
@@ -55,26 +55,26 @@ bool isWritableFolder(const QString &folder)
 void PreferencesWindowController::clickGvPageLayoutPopbtn()
 {
     NSUserDefaultsMVPreferences::WritePageLayoutType(gvPageLayoutBtn->currentIndex());
-    defaults().synchronize();
+    actionDefaults().synchronize();
 }
 
 void PreferencesWindowController::clickGvDefaultViewPopbtn()
 {
     NSUserDefaultsMVPreferences::WriteDefaultViewType(gvDefaultViewBtn->currentIndex());
-    defaults().synchronize();
+    actionDefaults().synchronize();
 }
 
 void PreferencesWindowController::clickGvDefaultViewScalePopbtn()
 {
     const int index = gvDefaultViewScaleBtn->currentIndex();
     NSUserDefaultsMVPreferences::WriteDefaultViewScaleType(index < 4 ? index : 2);
-    defaults().synchronize();
+    actionDefaults().synchronize();
 }
 
 void PreferencesWindowController::clickGvWlecomeScreenPopbtn()
 {
     NSUserDefaultsMVPreferences::WriteWelcomeScreenValue(gvWelcomeScreenBtn->isChecked());
-    defaults().synchronize();
+    actionDefaults().synchronize();
 }
 
 void PreferencesWindowController::clickGvMatchFontPopbtn()
@@ -85,22 +85,22 @@ void PreferencesWindowController::clickGvMatchFontPopbtn()
 void PreferencesWindowController::schekExcelConvertType()
 {
     const int row = cvConvertPageTypeMtr->checkedId();
-    defaults().setBoolForKey(row != 0, ExcelReturnConvertPageType);
-    defaults().synchronize();
+    actionDefaults().setBoolForKey(row != 0, ExcelReturnConvertPageType);
+    actionDefaults().synchronize();
     for (QAbstractButton *b : cvRetainFormattingMtr->buttons())
         b->setEnabled(row == 0);
 }
 
 void PreferencesWindowController::schekExcelChanged()
 {
-    defaults().setBoolForKey(cvRetainFormattingMtr->checkedId() == 1, ExcelReturnOrigFormatForForms);
-    defaults().synchronize();
+    actionDefaults().setBoolForKey(cvRetainFormattingMtr->checkedId() == 1, ExcelReturnOrigFormatForForms);
+    actionDefaults().synchronize();
 }
 
 void PreferencesWindowController::schekExcelRetainForms()
 {
-    defaults().setBoolForKey(excelOnlyRetainFormsBtn->isChecked(), ExcelOnlyRetainForms);
-    defaults().synchronize();
+    actionDefaults().setBoolForKey(excelOnlyRetainFormsBtn->isChecked(), ExcelOnlyRetainForms);
+    actionDefaults().synchronize();
 }
 
 void PreferencesWindowController::schekEPUBChanged()
@@ -162,22 +162,22 @@ void PreferencesWindowController::clickEPUBSelect()
     panel.setAllowedFileTypes({QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("bmp"),
                                QStringLiteral("tif"), QStringLiteral("gif"), QStringLiteral("jpeg"),
                                QStringLiteral("tiff")});
-    const QString start = defaults().stringForKey(epubCoverAtFolder);
+    const QString start = actionDefaults().stringForKey(epubCoverAtFolder);
     panel.setDirectory(!start.isEmpty() && QFileInfo::exists(start) ? start : QDir::homePath());
     if (panel.runModal() != cocoa::FilePanel::OK)
         return;
     const QString path = panel.path();
     txtCoverPath->setText(path);
-    defaults().setStringForKey(path, epubCoverPath);
-    defaults().setStringForKey(QFileInfo(path).absolutePath(), epubCoverAtFolder);
-    defaults().synchronize();
+    actionDefaults().setStringForKey(path, epubCoverPath);
+    actionDefaults().setStringForKey(QFileInfo(path).absolutePath(), epubCoverAtFolder);
+    actionDefaults().synchronize();
 }
 
 void PreferencesWindowController::schekHTMLChanged()
 {
     const int row = schekHTML->checkedId();
-    defaults().setBoolForKey(row == 1, HTMLEachPageAsAnImage);
-    defaults().synchronize();
+    actionDefaults().setBoolForKey(row == 1, HTMLEachPageAsAnImage);
+    actionDefaults().synchronize();
     applyFormatEnabling(false, row);
 }
 
@@ -243,13 +243,13 @@ void PreferencesWindowController::clickCustomizeButton()
 void PreferencesWindowController::saveDestination()
 {
     if (btnCustomize->isChecked()) {
-        defaults().setStringForKey(txtFolderPath->text(), DestinationFolder);
-        defaults().setIntegerForKey(1, DestinationIsCustom);
+        actionDefaults().setStringForKey(txtFolderPath->text(), DestinationFolder);
+        actionDefaults().setIntegerForKey(1, DestinationIsCustom);
     } else {
         m_folderPath.clear();
-        defaults().setIntegerForKey(0, DestinationIsCustom);
+        actionDefaults().setIntegerForKey(0, DestinationIsCustom);
     }
-    defaults().synchronize();
+    actionDefaults().synchronize();
 }
 
 void PreferencesWindowController::selectFolderPath()
@@ -274,8 +274,8 @@ void PreferencesWindowController::selectFolderPath()
     }
     m_folderPath = folder;
     txtFolderPath->setText(folder);
-    defaults().setStringForKey(folder, DestinationFolder);
-    defaults().synchronize();
+    actionDefaults().setStringForKey(folder, DestinationFolder);
+    actionDefaults().synchronize();
 }
 
 void PreferencesWindowController::clickFolderButton()
@@ -307,18 +307,18 @@ void PreferencesWindowController::alertFolder(const QString &message)
 
 void PreferencesWindowController::schekUpdateModechanged()
 {
-    defaults().setStringForKey(QString::number(!(schekU->checkedId() != 0)), updateMode);
-    defaults().synchronize();
+    actionDefaults().setStringForKey(QString::number(!(schekU->checkedId() != 0)), updateMode);
+    actionDefaults().synchronize();
 }
 
 void PreferencesWindowController::popUpdateEverychanged()
 {
     const int index = popUCFU->currentIndex();
-    defaults().setStringForKey(index == 0   ? QStringLiteral("Daily")
+    actionDefaults().setStringForKey(index == 0   ? QStringLiteral("Daily")
                                : index == 2 ? QStringLiteral("Monthly")
                                             : QStringLiteral("Weekly"),
                                updateEvery);
-    defaults().synchronize();
+    actionDefaults().synchronize();
 }
 
 void PreferencesWindowController::clickIncrementUpdate()
@@ -340,6 +340,6 @@ void PreferencesWindowController::clickHelpBtn()
 
 void PreferencesWindowController::setColorKey(const QString &key, const QColor &color)
 {
-    NSUserDefaultsNSColorDefault::setColorForKey(defaults(), color, key);
-    defaults().synchronize();
+    NSUserDefaultsNSColorDefault::setColorForKey(actionDefaults(), color, key);
+    actionDefaults().synchronize();
 }

@@ -21,30 +21,30 @@ using namespace PreferencesKeys;
 
 namespace {
 
-cocoa::UserDefaults &defaults()
+cocoa::UserDefaults &loadDefaults()
 {
     return cocoa::UserDefaults::standardUserDefaults();
 }
 
-bool hasValue(const QString &key)
+bool hasLoadValue(const QString &key)
 {
-    return defaults().objectForKey(key).isValid();
+    return loadDefaults().objectForKey(key).isValid();
 }
 
 // An integer key whose fallback 0 is stored when it reads as 0 or is missing.
 qint64 integerStoringZero(const QString &key)
 {
-    const qint64 value = defaults().integerForKey(key);
+    const qint64 value = loadDefaults().integerForKey(key);
     if (value == 0)
-        defaults().setIntegerForKey(0, key);
+        loadDefaults().setIntegerForKey(0, key);
     return value;
 }
 
 // A box that is on when the key holds 1 or nothing (1 is then stored).
 bool onUnlessOtherwise(const QString &key)
 {
-    if (!hasValue(key) || defaults().integerForKey(key) == 1) {
-        defaults().setIntegerForKey(1, key);
+    if (!hasLoadValue(key) || loadDefaults().integerForKey(key) == 1) {
+        loadDefaults().setIntegerForKey(1, key);
         return true;
     }
     return false;
@@ -52,13 +52,13 @@ bool onUnlessOtherwise(const QString &key)
 
 QColor colourStoringBlack(const QString &key)
 {
-    if (!hasValue(key)) {
+    if (!hasLoadValue(key)) {
         const QColor black = QColor::fromRgbF(0, 0, 0, 1);
-        NSUserDefaultsNSColorDefault::setColorForKey(defaults(), black, key);
+        NSUserDefaultsNSColorDefault::setColorForKey(loadDefaults(), black, key);
         return black;
     }
     // A broken archive reads as no colour: the well shows its own black.
-    return NSUserDefaultsNSColorDefault::colorForKey(defaults(), key);
+    return NSUserDefaultsNSColorDefault::colorForKey(loadDefaults(), key);
 }
 
 void selectId(QButtonGroup *group, qint64 id)
@@ -78,7 +78,7 @@ void selectId(QButtonGroup *group, qint64 id)
 
 void PreferencesWindowController::synchronize()
 {
-    defaults().synchronize();
+    loadDefaults().synchronize();
 }
 
 void PreferencesWindowController::loadGeneral()
@@ -87,11 +87,11 @@ void PreferencesWindowController::loadGeneral()
     gvDefaultViewBtn->setCurrentIndex(int(NSUserDefaultsMVPreferences::ReadDefaultViewType()));
     gvDefaultViewScaleBtn->setCurrentIndex(int(NSUserDefaultsMVPreferences::ReadDefaultVewScaleType()));
     gvWelcomeScreenBtn->setChecked(NSUserDefaultsMVPreferences::ReadWelcomeScreenValue());
-    const bool matchFont = !hasValue(autoSystemFont) || defaults().integerForKey(autoSystemFont) == 1;
-    defaults().setIntegerForKey(matchFont ? 1 : 0, autoSystemFont);
+    const bool matchFont = !hasLoadValue(autoSystemFont) || loadDefaults().integerForKey(autoSystemFont) == 1;
+    loadDefaults().setIntegerForKey(matchFont ? 1 : 0, autoSystemFont);
     gvMatchFontBtn->setChecked(matchFont);
-    if (!hasValue(annotationsAuthor))
-        defaults().setStringForKey(MVUtils::homeUserName(), annotationsAuthor);
+    if (!hasLoadValue(annotationsAuthor))
+        loadDefaults().setStringForKey(MVUtils::homeUserName(), annotationsAuthor);
 }
 
 void PreferencesWindowController::loadExcel()
@@ -123,7 +123,7 @@ void PreferencesWindowController::loadFormat(bool epub)
         btnCheckCreateCover->setChecked(cover);
         txtCoverPath->setEnabled(cover);
         btnEPBUSelect->setEnabled(cover);
-        txtCoverPath->setText(defaults().stringForKey(epubCoverPath));
+        txtCoverPath->setText(loadDefaults().stringForKey(epubCoverPath));
     }
 }
 
@@ -155,10 +155,10 @@ void PreferencesWindowController::loadImageMode()
 
 void PreferencesWindowController::loadDestination()
 {
-    const bool custom = defaults().integerForKey(DestinationIsCustom) == 1;
+    const bool custom = loadDefaults().integerForKey(DestinationIsCustom) == 1;
     btnSaveAsSource->setChecked(!custom);
     btnCustomize->setChecked(custom);
-    txtFolderPath->setText(defaults().stringForKey(DestinationFolder));
+    txtFolderPath->setText(loadDefaults().stringForKey(DestinationFolder));
     txtFolderPath->setEnabled(custom);
     btnOpenFolder->setEnabled(custom);
     btnSetFoder->setEnabled(custom);
@@ -166,20 +166,20 @@ void PreferencesWindowController::loadDestination()
 
 void PreferencesWindowController::loadUpdate()
 {
-    if (!hasValue(updateMode))
-        defaults().setStringForKey(QStringLiteral("0"), updateMode);
-    selectId(schekU, defaults().stringForKey(updateMode) == QLatin1String("1") ? 0 : 1);
-    QString every = defaults().stringForKey(updateEvery);
+    if (!hasLoadValue(updateMode))
+        loadDefaults().setStringForKey(QStringLiteral("0"), updateMode);
+    selectId(schekU, loadDefaults().stringForKey(updateMode) == QLatin1String("1") ? 0 : 1);
+    QString every = loadDefaults().stringForKey(updateEvery);
     if (every != QLatin1String("Daily") && every != QLatin1String("Weekly") && every != QLatin1String("Monthly")) {
         every = QStringLiteral("Weekly");
-        defaults().setStringForKey(every, updateEvery);
+        loadDefaults().setStringForKey(every, updateEvery);
     }
     popUCFU->setCurrentIndex(every == QLatin1String("Daily") ? 0 : every == QLatin1String("Monthly") ? 2 : 1);
 }
 
 void PreferencesWindowController::loadOCR()
 {
-    const bool prompt = defaults().stringForKey(promptOCR) != QLatin1String("0");
-    defaults().setIntegerForKey(prompt ? 1 : 0, promptOCR);
+    const bool prompt = loadDefaults().stringForKey(promptOCR) != QLatin1String("0");
+    loadDefaults().setIntegerForKey(prompt ? 1 : 0, promptOCR);
     btnUseOCR->setChecked(prompt);
 }

@@ -168,3 +168,5 @@ int PreferencesWindowController::toolbarHeight() const
     // The frame's height minus the content's: the tool bar's share.
     return toolbar->isHidden() ? 0 : toolbar->sizeHint().height();
 }
+
+#include "moc_PreferencesWindowController.cpp"

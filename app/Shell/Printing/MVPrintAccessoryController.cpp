@@ -94,3 +94,5 @@ void MVPrintAccessoryController::showEvent(QShowEvent *event)
     updateSummary();
     QWidget::showEvent(event);
 }
+
+#include "moc_MVPrintAccessoryController.cpp"

@@ -55,3 +55,5 @@ void MVPrintOperation::showPreview()
             [&view](QPrinter *target) { view.printToPrinter(target); });
     preview.exec();
 }
+
+#include "moc_MVPrintOperation.cpp"

@@ -16,9 +16,9 @@
 namespace {
 
 constexpr int kWhatsNewTimeoutMs = 30000;
-const QString kFailedCount = QStringLiteral("MVUpdateInstalFailedCount");
+const QString kUpdateFailedCount = QStringLiteral("MVUpdateInstalFailedCount");
 
-cocoa::UserDefaults &defaults()
+cocoa::UserDefaults &updateDefaults()
 {
     return cocoa::UserDefaults::standardUserDefaults();
 }
@@ -93,7 +93,7 @@ QString MVIncrementUpdateController::serviceAddress() const
 
 qint64 MVIncrementUpdateController::getUpdateInterval() const
 {
-    const QString every = defaults().stringForKey(QStringLiteral("updateEvery"));
+    const QString every = updateDefaults().stringForKey(QStringLiteral("updateEvery"));
     if (every == QLatin1String("Weekly"))
         return 604800;
     if (every == QLatin1String("Monthly"))
@@ -106,7 +106,7 @@ void MVIncrementUpdateController::applicationDidFinishLaunching()
     MVUpdater::sharedUpdater()->setFeedURL(feedUrl(MVCastAddressManager::share()->castFileURL()));
     const QString service = serviceAddress();
     MVUpdater::sharedFullInstallerUpdater()->setFeedURL(feedUrl(service));
-    if (defaults().integerForKey(QStringLiteral("updateMode")) == 1)
+    if (updateDefaults().integerForKey(QStringLiteral("updateMode")) == 1)
         return;
     const std::optional<QDateTime> last = MVUpdater::sharedUpdater()->lastUpdateCheckDate();
     const QDateTime now = m_clock();
@@ -231,23 +231,25 @@ QString MVIncrementUpdateController::createHTMLString(const QMap<QString, QStrin
 
 void MVIncrementUpdateController::schekUpdateModechanged(int selectedRow)
 {
-    defaults().setStringForKey(QString::number(!(selectedRow != 0)), QStringLiteral("updateMode"));
-    defaults().synchronize();
+    updateDefaults().setStringForKey(QString::number(!(selectedRow != 0)), QStringLiteral("updateMode"));
+    updateDefaults().synchronize();
 }
 
 void MVIncrementUpdateController::popUpdateEverychanged(int selectedIndex)
 {
-    defaults().setStringForKey(selectedIndex == 0   ? QStringLiteral("Daily")
+    updateDefaults().setStringForKey(selectedIndex == 0   ? QStringLiteral("Daily")
                                : selectedIndex == 2 ? QStringLiteral("Monthly")
                                                     : QStringLiteral("Weekly"),
                                QStringLiteral("updateEvery"));
-    defaults().synchronize();
+    updateDefaults().synchronize();
 }
 
 void MVIncrementUpdateController::incrementUpdateInstallerFailed()
 {
     if (m_isOCRUpdate)
         return;
-    defaults().setIntegerForKey(defaults().integerForKey(kFailedCount) + 1, kFailedCount);
-    defaults().synchronize();
+    updateDefaults().setIntegerForKey(updateDefaults().integerForKey(kUpdateFailedCount) + 1, kUpdateFailedCount);
+    updateDefaults().synchronize();
 }
+
+#include "moc_MVIncrementUpdateController.cpp"

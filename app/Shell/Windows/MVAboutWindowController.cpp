@@ -136,3 +136,5 @@ void MVAboutWindowController::webViewCreateWebViewWithRequest(const QUrl &reques
 {
     cocoa::Workspace::sharedWorkspace().openURL(request);
 }
+
+#include "moc_MVAboutWindowController.cpp"

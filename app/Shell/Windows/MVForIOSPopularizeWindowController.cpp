@@ -64,3 +64,5 @@ QUrl MVForIOSPopularizeWindowController::url() const
         return QUrl();
     return QUrl::fromEncoded(QUrl::toPercentEncoding(address, "!#$&'()*+,/:;=?@[]~%"));
 }
+
+#include "moc_MVForIOSPopularizeWindowController.cpp"

@@ -19,15 +19,15 @@ const QString MVKEYRateConvertSuccessCount = QStringLiteral("MVKEYRateConvertSuc
 
 namespace {
 
-cocoa::UserDefaults &defaults()
+cocoa::UserDefaults &rateDefaults()
 {
     return cocoa::UserDefaults::standardUserDefaults();
 }
 
 void store(const QString &key, qint64 value)
 {
-    defaults().setIntegerForKey(value, key);
-    defaults().synchronize();
+    rateDefaults().setIntegerForKey(value, key);
+    rateDefaults().synchronize();
 }
 
 } // namespace
@@ -106,23 +106,23 @@ void MVRateWindowController::close()
 
 bool MVRateWindowController::isRataEnable()
 {
-    if (!defaults().objectForKey(MVKEYRateIsEnable).isValid()) {
-        defaults().setBoolForKey(true, MVKEYRateIsEnable);
-        defaults().synchronize();
+    if (!rateDefaults().objectForKey(MVKEYRateIsEnable).isValid()) {
+        rateDefaults().setBoolForKey(true, MVKEYRateIsEnable);
+        rateDefaults().synchronize();
         return true;
     }
-    return defaults().boolForKey(MVKEYRateIsEnable);
+    return rateDefaults().boolForKey(MVKEYRateIsEnable);
 }
 
 void MVRateWindowController::setIsRataEnable(bool enable)
 {
-    defaults().setBoolForKey(enable, MVKEYRateIsEnable);
-    defaults().synchronize();
+    rateDefaults().setBoolForKey(enable, MVKEYRateIsEnable);
+    rateDefaults().synchronize();
 }
 
 qint64 MVRateWindowController::ExitAppCount()
 {
-    return defaults().integerForKey(MVKEYRateExitAppCount);
+    return rateDefaults().integerForKey(MVKEYRateExitAppCount);
 }
 
 void MVRateWindowController::setExitAppCount(qint64 count)
@@ -132,7 +132,7 @@ void MVRateWindowController::setExitAppCount(qint64 count)
 
 qint64 MVRateWindowController::OCRSuccessCount()
 {
-    return defaults().integerForKey(MVKEYRateOCRSuccessCount);
+    return rateDefaults().integerForKey(MVKEYRateOCRSuccessCount);
 }
 
 void MVRateWindowController::setOCRSuccessCount(qint64 count)
@@ -142,10 +142,12 @@ void MVRateWindowController::setOCRSuccessCount(qint64 count)
 
 qint64 MVRateWindowController::ConvertSuccessCount()
 {
-    return defaults().integerForKey(MVKEYRateConvertSuccessCount);
+    return rateDefaults().integerForKey(MVKEYRateConvertSuccessCount);
 }
 
 void MVRateWindowController::setConvertSuccessCount(qint64 count)
 {
     store(MVKEYRateConvertSuccessCount, count);
 }
+
+#include "moc_MVRateWindowController.cpp"

@@ -161,3 +161,5 @@ void MVWelcomeWindowController::doModal()
     cocoa::Application::runModalForWindow(window());
     window()->hide();
 }
+
+#include "moc_MVWelcomeWindowController.cpp"

@@ -11,7 +11,7 @@ constexpr int kMaxDepth = 400;
 
 const char *const kLeftOut[] = {"P", "Popup", "IRT", "RT", "Parent", "NM", "StructParent", "QWReplies"};
 const char *const kPlaceTypes[] = {"Page", "Pages", "Catalog", "Annot", "StructElem", "StructTreeRoot"};
-const char *const kViews[] = {"XYZ", "Fit", "FitH", "FitV", "FitR", "FitB", "FitBH", "FitBV"};
+const char *const kDestViews[] = {"XYZ", "Fit", "FitH", "FitV", "FitR", "FitB", "FitBH", "FitBV"};
 
 struct CopyState {
     pdf_document *src = nullptr;
@@ -54,7 +54,7 @@ bool isPlace(fz_context *ctx, pdf_obj *obj)
 bool isIndexDestination(fz_context *ctx, pdf_obj *array)
 {
     return pdf_array_len(ctx, array) >= 2 && pdf_is_int(ctx, pdf_array_get(ctx, array, 0))
-           && nameIn(ctx, pdf_array_get(ctx, array, 1), kViews, std::size(kViews));
+           && nameIn(ctx, pdf_array_get(ctx, array, 1), kDestViews, std::size(kDestViews));
 }
 
 // Whether grafting obj as it is would take a place along, or keep a page index

@@ -31,7 +31,7 @@ bool closesCycle(fz_context *ctx, pdf_obj *parent, pdf_obj *candidate)
     return false;
 }
 
-void removeFrom(fz_context *ctx, pdf_obj *annots, pdf_obj *obj)
+void removeFromList(fz_context *ctx, pdf_obj *annots, pdf_obj *obj)
 {
     for (int i = pdf_array_len(ctx, annots) - 1; i >= 0; --i)
         if (sameObject(ctx, pdf_array_get(ctx, annots, i), obj))
@@ -181,7 +181,7 @@ bool replaceAnswers(fz_context *ctx, pdf_obj *page, pdf_obj *parent, const std::
         if (!pdf_is_array(ctx, list))
             list = pdf_dict_put_array(ctx, pageDict, PDF_NAME(Annots), int(givenCount));
         for (size_t i = 0; i < goneCount; ++i)
-            removeFrom(ctx, list, gone[i]);
+            removeFromList(ctx, list, gone[i]);
         for (size_t i = 0; i < givenCount; ++i)
             place(ctx, page, list, parent, given[i], 0);
     });

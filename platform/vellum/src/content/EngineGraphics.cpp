@@ -42,7 +42,7 @@ EngineGraphics::EngineGraphics(DocHandlePtr doc, ContentKey key)
 EngineGraphics::~EngineGraphics() = default;
 
 template <class Body>
-bool EngineGraphics::emit(Body &&body)
+bool EngineGraphics::emitOps(Body &&body)
 {
     fz_context *ctx = threadContext();
     if (!ctx)
@@ -100,7 +100,7 @@ bool EngineGraphics::Clear()
 
 bool EngineGraphics::SaveState()
 {
-    return emit([](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *d) {
+    return emitOps([](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *d) {
         p->op_q(ctx, p);
         ++d->depth;
         return true;
@@ -110,7 +110,7 @@ bool EngineGraphics::SaveState()
 bool EngineGraphics::RestoreState()
 {
     // A Q without its q would pop the state of whatever the content is drawn in.
-    return emit([](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *d) {
+    return emitOps([](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *d) {
         if (d->depth == 0)
             return false;
         p->op_Q(ctx, p);
@@ -123,7 +123,7 @@ bool EngineGraphics::ModifyCTM(float a, float b, float c, float d, float e, floa
 {
     if (!allFinite({a, b, c, d, e, f}))
         return refuse(Result::Arithmetic);
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
         p->op_cm(ctx, p, a, b, c, d, e, f);
         return true;
     });
@@ -133,7 +133,7 @@ bool EngineGraphics::ClipRectangle(float x, float y, float width, float height)
 {
     if (!allFinite({x, y, width, height}))
         return refuse(Result::Arithmetic);
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
         p->op_re(ctx, p, x, y, width, height);
         p->op_W(ctx, p);
         p->op_n(ctx, p);
@@ -149,7 +149,7 @@ bool EngineGraphics::ClipPath(IPDFPathItems *items)
     for (const fz_point &q : path.points)
         if (!allFinite({q.x, q.y}))
             return refuse(Result::Arithmetic);
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
         writePath(ctx, p, path);
         p->op_W(ctx, p);
         p->op_n(ctx, p);
@@ -167,7 +167,7 @@ bool EngineGraphics::DrawPath(uint32_t mode, IPDFPathItems *items)
     for (const fz_point &q : path.points)
         if (!allFinite({q.x, q.y}))
             return refuse(Result::Arithmetic);
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
         writePath(ctx, p, path);
         if (mode == 1)
             p->op_S(ctx, p);
@@ -183,7 +183,7 @@ bool EngineGraphics::DrawLine(float x0, float y0, float x1, float y1)
 {
     if (!allFinite({x0, y0, x1, y1}))
         return refuse(Result::Arithmetic);
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
         p->op_m(ctx, p, x0, y0);
         p->op_l(ctx, p, x1, y1);
         p->op_S(ctx, p);
@@ -195,7 +195,7 @@ bool EngineGraphics::DrawRectangle(float x, float y, float width, float height)
 {
     if (!allFinite({x, y, width, height}))
         return refuse(Result::Arithmetic);
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
         p->op_re(ctx, p, x, y, width, height);
         p->op_S(ctx, p);
         return true;
@@ -206,7 +206,7 @@ bool EngineGraphics::FillRectangle(float x, float y, float width, float height)
 {
     if (!allFinite({x, y, width, height}))
         return refuse(Result::Arithmetic);
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
         p->op_re(ctx, p, x, y, width, height);
         p->op_f(ctx, p);
         return true;
@@ -223,7 +223,7 @@ bool EngineGraphics::DrawImage(IPDFImage *image, float x, float y, float width, 
     if (engine->doc()->pdf() != m_document->pdf() || !engine->doc()->alive())
         return refuse(Result::InvalidArgument);
     pdf_obj *object = engine->object();
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *res, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *res, pdf_processor *p, DrawnContent *) {
         char name[64];
         resourceName(ctx, res, PDF_NAME(XObject), "Im", object, name, sizeof name);
         p->op_q(ctx, p);
@@ -248,7 +248,7 @@ bool EngineGraphics::DrawForm(IPDFForm *form, const TPDFMatrix<float> &matrix)
     const bool self = m_key.form && pdf_to_num(threadContext(), object) == m_key.object;
     if (self)
         return refuse(Result::InvalidArgument); // a form drawing itself never ends
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *res, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *res, pdf_processor *p, DrawnContent *) {
         char name[64];
         resourceName(ctx, res, PDF_NAME(XObject), "Fm", object, name, sizeof name);
         p->op_q(ctx, p);
@@ -267,7 +267,7 @@ bool EngineGraphics::color(bool stroke, uint32_t kind, const float *v, uint32_t 
     for (uint32_t i = 0; i < count; ++i)
         if (!std::isfinite(v[i]))
             return refuse(Result::Arithmetic);
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
         if (kind == 1)
             stroke ? p->op_G(ctx, p, v[0]) : p->op_g(ctx, p, v[0]);
         else if (kind == 2)
@@ -290,7 +290,7 @@ bool EngineGraphics::SetStrokeColor(uint32_t kind, const float *components, uint
 
 bool EngineGraphics::SetBlendMultiply()
 {
-    return emit([&](fz_context *ctx, pdf_document *doc, pdf_obj *res, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *doc, pdf_obj *res, pdf_processor *p, DrawnContent *) {
         char name[64];
         multiplyStateName(ctx, doc, res, name, sizeof name);
         p->op_gs_begin(ctx, p, name, nullptr);
@@ -305,7 +305,7 @@ bool EngineGraphics::SetAlpha(float fillAlpha, float strokeAlpha)
         return refuse(Result::Arithmetic);
     const float ca = std::clamp(fillAlpha, 0.f, 1.f);
     const float CA = std::clamp(strokeAlpha, 0.f, 1.f);
-    return emit([&](fz_context *ctx, pdf_document *doc, pdf_obj *res, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *doc, pdf_obj *res, pdf_processor *p, DrawnContent *) {
         char name[64];
         alphaStateName(ctx, doc, res, ca, CA, name, sizeof name);
         p->op_gs_begin(ctx, p, name, nullptr);
@@ -318,7 +318,7 @@ bool EngineGraphics::SetLineWidth(float width)
 {
     if (!std::isfinite(width) || width < 0)
         return refuse(Result::InvalidArgument);
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
         p->op_w(ctx, p, width);
         return true;
     });
@@ -328,7 +328,7 @@ bool EngineGraphics::SetLineMiterLimit(float limit)
 {
     if (!std::isfinite(limit) || limit < 1)
         return refuse(Result::InvalidArgument);
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
         p->op_M(ctx, p, limit);
         return true;
     });
@@ -338,7 +338,7 @@ bool EngineGraphics::SetLineCapStyle(uint32_t cap)
 {
     if (cap > 2)
         return refuse(Result::InvalidArgument);
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
         p->op_J(ctx, p, int(cap));
         return true;
     });
@@ -348,7 +348,7 @@ bool EngineGraphics::SetLineJoinStyle(uint32_t join)
 {
     if (join > 2)
         return refuse(Result::InvalidArgument);
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *) {
         p->op_j(ctx, p, int(join));
         return true;
     });
@@ -361,7 +361,7 @@ bool EngineGraphics::SetLineDash(const float *values, uint32_t count, float phas
     for (uint32_t i = 0; i < count; ++i)
         if (!std::isfinite(values[i]) || values[i] < 0)
             return refuse(Result::InvalidArgument);
-    return emit([&](fz_context *ctx, pdf_document *doc, pdf_obj *, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *doc, pdf_obj *, pdf_processor *p, DrawnContent *) {
         pdf_obj *array = pdf_new_array(ctx, doc, int(count));
         fz_try(ctx)
         {
@@ -384,7 +384,7 @@ bool EngineGraphics::MarkedContentBegin(IPDFByteString *tag)
     const std::string name(tag->GetBuffer(), tag->GetLength());
     if (name.find('\0') != std::string::npos)
         return refuse(Result::InvalidArgument);
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *d) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *d) {
         p->op_BMC(ctx, p, name.c_str());
         ++d->marks;
         return true;
@@ -393,7 +393,7 @@ bool EngineGraphics::MarkedContentBegin(IPDFByteString *tag)
 
 bool EngineGraphics::MarkedContentEnd()
 {
-    return emit([](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *d) {
+    return emitOps([](fz_context *ctx, pdf_document *, pdf_obj *, pdf_processor *p, DrawnContent *d) {
         if (d->marks == 0)
             return false;
         p->op_EMC(ctx, p);
@@ -404,7 +404,7 @@ bool EngineGraphics::MarkedContentEnd()
 
 bool EngineGraphics::decoration(const char *type, const char *subtype)
 {
-    return emit([&](fz_context *ctx, pdf_document *doc, pdf_obj *, pdf_processor *p, DrawnContent *d) {
+    return emitOps([&](fz_context *ctx, pdf_document *doc, pdf_obj *, pdf_processor *p, DrawnContent *d) {
         pdf_obj *props = decorationProperties(ctx, doc, type, subtype);
         fz_try(ctx)
             p->op_BDC(ctx, p, "Artifact", props, props);
@@ -426,7 +426,7 @@ bool EngineGraphics::MarkedWaisterContentBegin() { return decoration("Pagination
 
 bool EngineGraphics::showRuns(const std::vector<TextRun> &runs, float size, float x, float y)
 {
-    return emit([&](fz_context *ctx, pdf_document *, pdf_obj *res, pdf_processor *p, DrawnContent *) {
+    return emitOps([&](fz_context *ctx, pdf_document *, pdf_obj *res, pdf_processor *p, DrawnContent *) {
         p->op_BT(ctx, p);
         p->op_Td(ctx, p, x, y);
         pdf_obj *current = nullptr;

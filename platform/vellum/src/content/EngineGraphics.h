@@ -65,7 +65,7 @@ private:
     // processor whose output is appended to the drawn operators. body runs
     // inside fz_try: plain locals only.
     template <class Body>
-    bool emit(Body &&body);
+    bool emitOps(Body &&body);
     bool color(bool stroke, uint32_t kind, const float *components, uint32_t count);
     bool decoration(const char *type, const char *subtype);
     bool showRuns(const std::vector<TextRun> &runs, float size, float x, float y);

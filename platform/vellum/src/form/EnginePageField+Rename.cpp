@@ -26,7 +26,7 @@ std::vector<std::string> splitName(const std::string &name)
     }
 }
 
-void removeFrom(fz_context *ctx, pdf_obj *array, pdf_obj *obj)
+void removeFromKids(fz_context *ctx, pdf_obj *array, pdf_obj *obj)
 {
     for (int i = pdf_array_len(ctx, array) - 1; i >= 0; --i)
         if (sameObject(ctx, pdf_array_get(ctx, array, i), obj))
@@ -88,7 +88,7 @@ void rename(fz_context *ctx, pdf_document *doc, pdf_obj *widgetRef, const std::v
     pdf_obj *fields = pdf_dict_get(ctx, form, PDF_NAME(Fields));
     if (!pdf_is_array(ctx, fields))
         fields = pdf_dict_put_array(ctx, form, PDF_NAME(Fields), 1);
-    removeFrom(ctx, pdf_is_dict(ctx, oldParent) ? pdf_dict_get(ctx, oldParent, PDF_NAME(Kids)) : fields, field);
+    removeFromKids(ctx, pdf_is_dict(ctx, oldParent) ? pdf_dict_get(ctx, oldParent, PDF_NAME(Kids)) : fields, field);
     pdf_obj *container = fields;
     pdf_obj *parent = nullptr;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
