@@ -149,6 +149,7 @@ TEST(Decoration, APageHeldFromBeforeSeesItsDecorationComeAndGo)
     ASSERT_TRUE(engine);
     fz_context *ctx = engine::threadContext();
     pdf_obj *held = nullptr;
+    fz_var(held);
     {
         std::lock_guard lock(engine->lock());
         fz_try(ctx) held = pdf_keep_obj(ctx, pdf_resolve_indirect(ctx, pdf_lookup_page_obj(ctx, engine->pdf(), 1)));

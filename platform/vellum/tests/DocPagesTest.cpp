@@ -241,6 +241,7 @@ std::vector<uint64_t> mupdfPageObjects(const QByteArray &bytes)
     }
     fz_catch(ctx) numbers.clear();
     for (size_t i = 0; doc && i < numbers.size(); ++i) {
+        fz_var(i);
         fz_try(ctx) numbers[i] = uint64_t(pdf_to_num(ctx, pdf_lookup_page_obj(ctx, doc, int(i))));
         fz_catch(ctx) numbers[i] = 0;
     }
