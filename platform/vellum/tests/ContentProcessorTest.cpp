@@ -135,7 +135,7 @@ TEST(ContentProcessor, TextIsWrittenAsMuPDFWritesIt)
     std::mt19937 random(58);
     std::uniform_int_distribution<int> byte(0, 255), printable(32, 126), length(0, 40);
     std::vector<std::string> strings = {"", "A", "Hello (x) \\ y", "a)b(c", std::string("\0A", 2), "~ \x7f",
-                                        std::string(300, 'w'), std::string(300, '(')};
+                                        std::string(300, 'w'), std::string(300, '('), "a\nb", "tab\there", "cr\r", "\b\f"};
     for (int i = 0; i < 400; ++i) {
         std::string s(size_t(length(random)), ' ');
         for (char &ch : s)
