@@ -94,6 +94,20 @@ GXPDFAnnotTextLayout::GXPDFAnnotTextLayout(const QString &text, const QFont &fon
         const QTextLine line = layout.lineAt(index);
         const int start = line.textStart(), end = start + line.textLength();
         const int placed = placeByGlyphs(line, laid);
+        // Each place asked of the layout walks the line from its start: a
+        // cluster's left edge is the right edge of the one before it, and
+        // m_glyphX ends with the layout's place after the placed characters.
+        int knownAt = -1;
+        double knownX = 0;
+        auto xAt = [&](int q) {
+            if (placed && q <= start + placed)
+                return m_glyphX[q - start];
+            if (q != knownAt) {
+                knownAt = q;
+                knownX = line.cursorToX(q);
+            }
+            return knownX;
+        };
         for (int p = start; p < end;) {
             int next = p < start + placed ? p + 1 : layout.nextCursorPosition(p, QTextLayout::SkipCharacters);
             if (next <= p)
@@ -103,9 +117,9 @@ GXPDFAnnotTextLayout::GXPDFAnnotTextLayout(const QString &text, const QFont &fon
             const int stop = next < laid.size() ? source[next] : text.size();
             cluster.text = text.mid(cluster.position, stop - cluster.position);
             cluster.isLineBreak = laid[p] == QChar::LineSeparator;
-            const double x0 = p < start + placed ? m_glyphX[p - start] : line.cursorToX(p);
+            const double x0 = xAt(p);
             const int to = std::min(next, end);
-            const double x1 = cluster.isLineBreak ? x0 : to < start + placed ? m_glyphX[to - start] : line.cursorToX(to);
+            const double x1 = cluster.isLineBreak ? x0 : xAt(to);
             cluster.line = index;
             cluster.rect = QRectF(std::min(x0, x1), index * m_lineHeight, std::abs(x1 - x0), m_lineHeight);
             m_clusters.append(cluster);
@@ -178,13 +192,14 @@ int GXPDFAnnotTextLayout::placeByGlyphs(const QTextLine &line, const QString &la
         return 0;
     // The runs' origin is the line's; the layout's places are the reference,
     // clamped as it clamps them to the line.
-    const double offset = line.cursorToX(start) - m_glyphX.first();
+    const double first = line.cursorToX(start);
+    const double offset = first - m_glyphX.first();
     const double right = line.x() + line.width();
     for (double &x : m_glyphX)
         x = std::max(0.0, std::min(x + offset, right));
     // Both ends agree with the layout, or the line is walked cluster by cluster.
     const int middle = count / 2;
-    if (m_glyphX.first() != line.cursorToX(start) || m_glyphX[middle] != line.cursorToX(start + middle)
+    if (m_glyphX.first() != first || m_glyphX[middle] != line.cursorToX(start + middle)
         || m_glyphX.last() != line.cursorToX(start + count - 1))
         return 0;
     m_glyphX.append(line.cursorToX(start + count));

@@ -5,6 +5,8 @@
 
 #include <QtEndian>
 
+#include <vector>
+
 using namespace nsVellum;
 
 GXPDFString::GXPDFString(IPDFByteString *byteString)
@@ -83,17 +85,20 @@ QString GXPDFString::string() const
         if (!buffer)
             return QString();
         const size_t length = m_wideString->GetLength();
-        QString text = QStringLiteral(""); // non-null even when every character is dropped
-        text.reserve(qsizetype(length));
+        // NULs and units that are not characters (surrogates, beyond
+        // U+10FFFF) are dropped; the rest is converted at once (a text
+        // box's contents run to thousands of characters).
+        std::vector<char32_t> codes;
+        codes.reserve(length);
         for (size_t i = 0; i < length; ++i) {
             const char32_t code = qFromLittleEndian<quint32>(buffer[i]);
-            // NULs and units that are not characters (surrogates, beyond
-            // U+10FFFF) are dropped.
             if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
                 continue;
-            text.append(QString::fromUcs4(&code, 1));
+            codes.push_back(code);
         }
-        return text;
+        if (codes.empty())
+            return QStringLiteral(""); // non-null even when every character is dropped
+        return QString::fromUcs4(codes.data(), qsizetype(codes.size()));
     }
     return QString();
 }

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 // A named namespace of its own: batched with other test files, its helpers
 // must not meet theirs.
@@ -121,6 +122,45 @@ TEST(ContentProcessor, StreamsAreMuPDFsBytesInOrder)
     const std::string theirs = written(ctx, false, ops);
     EXPECT_EQ(written(ctx, true, ops), theirs);
     EXPECT_NE(theirs.find("1 .5 0 rg\n"), std::string::npos) << theirs;
+}
+
+TEST(ContentProcessor, TextIsWrittenAsMuPDFWritesIt)
+{
+    Context c;
+    fz_context *ctx = c.ctx;
+    ASSERT_TRUE(ctx);
+    // Font names ours writes and ones left to MuPDF (escapes, odd characters).
+    const char *const names[] = {"F1", "F12", "Helv", "TT0", "F 1", "F#1", "F/x", "F(1)", "F\x7f", "Fa_b.c-d+e", ""};
+    const float sizes[] = {10, 10.5f, 0.1f, -0.f, 1e-7f, 123456.789f};
+    std::mt19937 random(58);
+    std::uniform_int_distribution<int> byte(0, 255), printable(32, 126), length(0, 40);
+    std::vector<std::string> strings = {"", "A", "Hello (x) \\ y", "a)b(c", std::string("\0A", 2), "~ \x7f",
+                                        std::string(300, 'w'), std::string(300, '('), "a\nb", "tab\there", "cr\r", "\b\f"};
+    for (int i = 0; i < 400; ++i) {
+        std::string s(size_t(length(random)), ' ');
+        for (char &ch : s)
+            ch = char(i % 2 ? byte(random) : printable(random));
+        strings.push_back(s);
+    }
+    auto ops = [&](pdf_processor *p) {
+        p->op_BT(ctx, p);
+        for (const char *name : names)
+            for (float size : sizes)
+                p->op_Tf(ctx, p, name, nullptr, size);
+        for (std::string &s : strings)
+            p->op_Tj(ctx, p, s.data(), s.size());
+        // Within a graphics state's entries MuPDF writes no font.
+        p->op_gs_begin(ctx, p, "GS1", nullptr);
+        p->op_Tf(ctx, p, "F1", nullptr, 12);
+        p->op_gs_end(ctx, p);
+        p->op_Tf(ctx, p, "F2", nullptr, 12);
+        p->op_ET(ctx, p);
+    };
+    const std::string theirs = written(ctx, false, ops);
+    EXPECT_EQ(written(ctx, true, ops), theirs);
+    EXPECT_NE(theirs.find("/F1 10.5 Tf\n"), std::string::npos) << theirs.substr(0, 400);
+    EXPECT_EQ(theirs.find("/F1 12 Tf"), std::string::npos);
+    EXPECT_NE(theirs.find("/F2 12 Tf"), std::string::npos);
 }
 
 } // namespace content_processor_tests

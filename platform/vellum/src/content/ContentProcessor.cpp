@@ -16,6 +16,7 @@ struct Made {
     pdf_processor *proc;
     fz_buffer *buffer;
     void (*drop)(fz_context *, pdf_processor *);
+    bool inState = false; // between gs_begin and gs_end, where MuPDF writes no Tf
 };
 thread_local std::vector<Made> t_made;
 
@@ -45,6 +46,12 @@ struct Originals {
     decltype(pdf_processor::op_RG) RG;
     decltype(pdf_processor::op_k) k;
     decltype(pdf_processor::op_K) K;
+    decltype(pdf_processor::op_BT) BT;
+    decltype(pdf_processor::op_ET) ET;
+    decltype(pdf_processor::op_Tf) Tf;
+    decltype(pdf_processor::op_Tj) Tj;
+    decltype(pdf_processor::op_gs_begin) gsBegin;
+    decltype(pdf_processor::op_gs_end) gsEnd;
     decltype(pdf_processor::drop_processor) drop;
 };
 Originals g_originals{};
@@ -151,6 +158,117 @@ void opStrokeCmyk(fz_context *ctx, pdf_processor *p, float c, float m, float y, 
         g_originals.K(ctx, p, c, m, y, k);
 }
 
+// Text objects and strings: the text of an appearance is written a few
+// characters at a time, so these are as frequent as the numbers.
+void opBT(fz_context *ctx, pdf_processor *p)
+{
+    if (Made *made = madeOf(p))
+        fz_append_data(ctx, made->buffer, "BT\n", 3);
+    else
+        g_originals.BT(ctx, p);
+}
+void opET(fz_context *ctx, pdf_processor *p)
+{
+    if (Made *made = madeOf(p))
+        fz_append_data(ctx, made->buffer, "ET\n", 3);
+    else
+        g_originals.ET(ctx, p);
+}
+
+// Names of letters and digits only (the ones resources get here); MuPDF
+// writes any other name, escapes and all.
+bool isPlainName(const char *name, size_t *length)
+{
+    size_t n = 0;
+    for (; name[n]; ++n) {
+        const char c = name[n];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) || n >= 64)
+            return false;
+    }
+    *length = n;
+    return n > 0;
+}
+
+void opTf(fz_context *ctx, pdf_processor *p, const char *name, pdf_font_desc *font, float size)
+{
+    Made *made = madeOf(p);
+    size_t length = 0;
+    if (!made || made->inState || !name || !isPlainName(name, &length)) {
+        g_originals.Tf(ctx, p, name, font, size);
+        return;
+    }
+    char line[64 + 65 + 8];
+    size_t n = 0;
+    line[n++] = '/';
+    std::memcpy(line + n, name, length);
+    n += length;
+    line[n++] = ' ';
+    n += size_t(formatContentNumber(size, line + n));
+    std::memcpy(line + n, " Tf\n", 4);
+    fz_append_data(ctx, made->buffer, line, n + 4);
+}
+
+// As MuPDF writes a string: in hex when any byte is outside printable
+// ASCII, else literal with its parentheses and backslashes escaped.
+void opTj(fz_context *ctx, pdf_processor *p, char *str, size_t len)
+{
+    Made *made = madeOf(p);
+    if (!made || (!str && len)) {
+        g_originals.Tj(ctx, p, str, len);
+        return;
+    }
+    const auto *bytes = reinterpret_cast<const unsigned char *>(str);
+    bool hex = false;
+    size_t escapes = 0;
+    for (size_t i = 0; i < len; ++i) {
+        if (bytes[i] < 32 || bytes[i] >= 127)
+            hex = true;
+        else if (bytes[i] == '(' || bytes[i] == ')' || bytes[i] == '\\')
+            ++escapes;
+    }
+    char small[256];
+    const size_t need = (hex ? 2 * len : len + escapes) + 2 + 4;
+    std::vector<char> large;
+    char *out = small;
+    if (need > sizeof small) {
+        large.resize(need);
+        out = large.data();
+    }
+    size_t n = 0;
+    if (hex) {
+        static const char digits[] = "0123456789abcdef";
+        out[n++] = '<';
+        for (size_t i = 0; i < len; ++i) {
+            out[n++] = digits[bytes[i] >> 4];
+            out[n++] = digits[bytes[i] & 15];
+        }
+        out[n++] = '>';
+    } else {
+        out[n++] = '(';
+        for (size_t i = 0; i < len; ++i) {
+            if (bytes[i] == '(' || bytes[i] == ')' || bytes[i] == '\\')
+                out[n++] = '\\';
+            out[n++] = char(bytes[i]);
+        }
+        out[n++] = ')';
+    }
+    std::memcpy(out + n, " Tj\n", 4);
+    fz_append_data(ctx, made->buffer, out, n + 4);
+}
+
+void opGsBegin(fz_context *ctx, pdf_processor *p, const char *name, pdf_obj *extgstate)
+{
+    if (Made *made = madeOf(p))
+        made->inState = true;
+    g_originals.gsBegin(ctx, p, name, extgstate);
+}
+void opGsEnd(fz_context *ctx, pdf_processor *p)
+{
+    if (Made *made = madeOf(p))
+        made->inState = false;
+    g_originals.gsEnd(ctx, p);
+}
+
 void dropMade(fz_context *ctx, pdf_processor *proc)
 {
     void (*drop)(fz_context *, pdf_processor *) = nullptr;
@@ -212,7 +330,7 @@ pdf_processor *newContentProcessor(fz_context *ctx, fz_buffer *buffer)
 {
     pdf_processor *proc = pdf_new_buffer_processor(ctx, buffer, 0);
     try {
-        t_made.push_back({proc, buffer, proc->drop_processor});
+        t_made.push_back({proc, buffer, proc->drop_processor, false});
     } catch (...) {
         pdf_drop_processor(ctx, proc);
         fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory");
@@ -221,7 +339,8 @@ pdf_processor *newContentProcessor(fz_context *ctx, fz_buffer *buffer)
     static const bool noted = [proc] {
         g_originals = {proc->op_m,  proc->op_l,  proc->op_c,  proc->op_v,  proc->op_y, proc->op_re,
                        proc->op_cm, proc->op_Td, proc->op_TD, proc->op_Tm, proc->op_g, proc->op_G,
-                       proc->op_rg, proc->op_RG, proc->op_k,  proc->op_K, proc->drop_processor};
+                       proc->op_rg, proc->op_RG, proc->op_k,  proc->op_K, proc->op_BT, proc->op_ET,
+                       proc->op_Tf, proc->op_Tj, proc->op_gs_begin, proc->op_gs_end, proc->drop_processor};
         return true;
     }();
     (void)noted;
@@ -242,6 +361,12 @@ pdf_processor *newContentProcessor(fz_context *ctx, fz_buffer *buffer)
     proc->op_RG = opStrokeRgb;
     proc->op_k = opFillCmyk;
     proc->op_K = opStrokeCmyk;
+    proc->op_BT = opBT;
+    proc->op_ET = opET;
+    proc->op_Tf = opTf;
+    proc->op_Tj = opTj;
+    proc->op_gs_begin = opGsBegin;
+    proc->op_gs_end = opGsEnd;
     return proc;
 }
 

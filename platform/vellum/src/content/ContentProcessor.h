@@ -1,8 +1,10 @@
 #pragma once
 // MuPDF's buffer processor with the operators that carry most of the
 // numbers drawn (path construction, cm, Tm, Td, device colours) writing
-// those numbers without printf: formatting them through MuPDF's printf is a
-// good share of drawing an appearance. The bytes are the same as MuPDF's own.
+// those numbers without printf, and text objects (BT, ET, Tf with a plain
+// name, Tj) written straight into the buffer: formatting them through
+// MuPDF's printf is a good share of drawing an appearance, whose text comes
+// a few characters per text object. The bytes are the same as MuPDF's own.
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
