@@ -6,6 +6,8 @@
 #include "core/EngineContext.h"
 #include "document/EngineDocument.h"
 
+#include <set>
+
 // A named namespace of its own: batched with other test files, its helpers
 // must not meet theirs.
 namespace decoration_tests {
@@ -137,6 +139,62 @@ TEST(Decoration, RemovingEveryDecorationRestoresContentAndResources)
         ASSERT_TRUE(wm->Load(nullptr));
         EXPECT_EQ(wm->GetCount(), 0);
     }
+}
+
+// Pages that open alike share one opening stream and one record of it. When
+// the decoration that made the page's dictionaries goes, the one left takes
+// an opening stream of its own on each page: each page's record must name
+// that page's streams, not the first page's.
+TEST(Decoration, TheDecorationLeftRecordsEachPagesOwnStreams)
+{
+    Fixture fx(3);
+    auto bm = Ref<IPDFBatesNumberManager>::adopt(fx.doc->GetBatesNumberManager());
+    auto hm = Ref<IPDFHeaderFooterManager>::adopt(fx.doc->GetHeaderFooterManager());
+    auto b = bates(fx.factory.get(), 3);
+    auto h = pageFooter(fx.factory.get(), 3);
+    ASSERT_TRUE(addTo(bm.get(), b.get()));
+    ASSERT_TRUE(addTo(hm.get(), h.get()));
+    ASSERT_TRUE(bm->Load(nullptr));
+    ASSERT_EQ(bm->GetCount(), 1);
+    auto loaded = Ref<IPDFBatesNumber>::adopt(bm->GetAt(0));
+    auto op = Ref<IPDFReversibleOperation>::adopt(bm->Remove(loaded.get()));
+    ASSERT_TRUE(op && op->Commit(nullptr));
+    const QString out = fx.save("footer-left.pdf");
+
+    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+    std::vector<int> unrecorded; // per page: recorded streams the page does not draw
+    std::set<int> openings;
+    fz_try(ctx)
+    {
+        pdf_document *doc = pdf_open_document(ctx, QFile::encodeName(out).constData());
+        for (int i = 0; i < pdf_count_pages(ctx, doc); ++i) {
+            pdf_obj *page = pdf_lookup_page_obj(ctx, doc, i);
+            pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
+            pdf_obj *xobjects = pdf_dict_getp(ctx, page, "Resources/XObject");
+            int missing = -1;
+            for (int k = 0; k < pdf_dict_len(ctx, xobjects); ++k) {
+                pdf_obj *recorded = pdf_dict_gets(ctx, pdf_dict_get_val(ctx, xobjects, k), "QWStreams");
+                if (!recorded)
+                    continue;
+                missing = 0;
+                for (int r = 0; r < pdf_array_len(ctx, recorded); ++r) {
+                    bool drawn = false;
+                    for (int c = 0; c < pdf_array_len(ctx, contents); ++c)
+                        drawn = drawn || pdf_to_num(ctx, pdf_array_get(ctx, contents, c)) == pdf_to_num(ctx, pdf_array_get(ctx, recorded, r));
+                    missing += drawn ? 0 : 1;
+                }
+                openings.insert(pdf_to_num(ctx, pdf_array_get(ctx, recorded, 0)));
+            }
+            unrecorded.push_back(missing);
+        }
+        fz_drop_document(ctx, &doc->super);
+    }
+    fz_catch(ctx) unrecorded.clear();
+    fz_drop_context(ctx);
+    EXPECT_EQ(unrecorded, std::vector<int>({0, 0, 0}));
+    EXPECT_EQ(openings.size(), 3u);
+    ASSERT_TRUE(hm->Load(nullptr));
+    EXPECT_EQ(hm->GetCount(), 1);
 }
 
 // Pages change where they are, not as copies: whoever holds a page object

@@ -96,7 +96,7 @@ pdf_obj *Pass::rect(pdf_document *doc, const fz_rect &r)
     const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
     pdf_obj *&out = m_rects[{doc, {bits(r.x0), bits(r.y0), bits(r.x1), bits(r.y1)}}];
     if (!out)
-        out = pdf_new_rect(m_ctx, doc, r);
+        out = pdf_add_object_drop(m_ctx, doc, pdf_new_rect(m_ctx, doc, r));
     return out;
 }
 

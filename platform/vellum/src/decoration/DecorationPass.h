@@ -35,8 +35,9 @@ public:
     pdf_obj *pieceInfo(pdf_document *doc, pdf_obj *settings);
     // A name object made once per pass (borrowed). May throw.
     pdf_obj *name(const char *text);
-    // Direct values that every placement of a pass with the same value
-    // shares (borrowed): nothing changes them in place. May throw.
+    // Values that every placement of a pass with the same value shares
+    // (borrowed): nothing changes them in place. May throw. A rectangle is
+    // an object of its own, written once for all the forms naming it.
     pdf_obj *rect(pdf_document *doc, const fz_rect &r);
     pdf_obj *integer(pdf_document *doc, int value);
     std::map<std::string, int> fonts; // font resource name to its object

@@ -244,10 +244,11 @@ void changeInPlace(fz_context *ctx, pdf_document *doc, pdf_obj *page)
 }
 
 // post: the stream after the page's own, the same on every page of the
-// decoration (made by the first page, kept by the caller).
+// decoration (made by the first page, kept by the caller); recorded: the
+// record of pre and post by opening stream, kept by the caller too.
 void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings, pdf_obj *ocg,
                  const PlacementNames &names, pdf_obj *page, int index, int count, pdf_obj *&post,
-                 std::map<std::pair<std::string, int>, pdf_obj *> &opening)
+                 std::map<std::pair<std::string, int>, pdf_obj *> &opening, std::map<pdf_obj *, pdf_obj *> &recorded)
 {
     const PageContext pc = seenPage(ctx, page, index, count);
     changeInPlace(ctx, doc, page);
@@ -325,10 +326,15 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         pdf_array_insert(ctx, array, pre, 0);
         pdf_array_push(ctx, array, post);
         // Load confirms the placement by these, without reading the streams.
-        pdf_obj *streams = pdf_new_array(ctx, doc, 2);
-        pdf_dict_put_drop(ctx, form, names.streams, streams);
-        pdf_array_push(ctx, streams, pre);
-        pdf_array_push(ctx, streams, post);
+        // Forms of pages sharing the opening stream share the record too: a
+        // saved file writes it once.
+        pdf_obj *&streams = recorded[pre];
+        if (!streams) {
+            streams = pdf_add_new_array(ctx, doc, 2);
+            pdf_array_push(ctx, streams, pre);
+            pdf_array_push(ctx, streams, post);
+        }
+        pdf_dict_put(ctx, form, names.streams, streams);
     }
     fz_catch(ctx) fz_rethrow(ctx);
 }
@@ -375,6 +381,11 @@ void inherit(fz_context *ctx, pdf_document *doc, pdf_obj *page, pdf_obj *content
         pdf_obj *xobjects = pdf_dict_get(ctx, pdf_dict_get(ctx, page, PDF_NAME(Resources)), PDF_NAME(XObject));
         pdf_obj *form = pdf_dict_gets(ctx, xobjects, xobjectName(owner).c_str());
         pdf_obj *recorded = pdf_dict_gets(ctx, form, "QWStreams");
+        // Pages that opened alike share their record: this one gets its own.
+        if (pdf_is_indirect(ctx, recorded) && pdf_is_array(ctx, recorded)) {
+            recorded = pdf_copy_array(ctx, recorded);
+            pdf_dict_puts_drop(ctx, form, "QWStreams", recorded);
+        }
         for (int k = 0; k < pdf_array_len(ctx, recorded); ++k)
             if (pdf_to_num(ctx, pdf_array_get(ctx, recorded, k)) == sharedNum)
                 pdf_array_put(ctx, recorded, k, own);
@@ -509,6 +520,7 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
     size_t done = 0;
     pdf_obj *post = nullptr;
     std::map<std::pair<std::string, int>, pdf_obj *> opening;
+    std::map<pdf_obj *, pdf_obj *> recorded;
     std::optional<PlacementNames> names;
     ok = fzGuard(ctx, [&] {
         names.emplace(ctx, d, n);
@@ -518,7 +530,7 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
             pdf_obj *page = tree.page(int(p));
             // A parsed model of the page would otherwise write the page back without us.
             store.invalidate({pdf_to_num(ctx, page), false});
-            placeOnPage(ctx, doc, d, settings, ocg, *names, page, int(p), count, post, opening);
+            placeOnPage(ctx, doc, d, settings, ocg, *names, page, int(p), count, post, opening, recorded);
             if (progress)
                 progress->SetPos(float(++done));
         }
@@ -526,6 +538,8 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
     pdf_drop_obj(ctx, post);
     for (auto &[key, stream] : opening)
         pdf_drop_obj(ctx, stream);
+    for (auto &[key, streams] : recorded)
+        pdf_drop_obj(ctx, streams);
     pdf_drop_obj(ctx, ocg);
     pdf_drop_obj(ctx, settings);
     if (!ok) {
