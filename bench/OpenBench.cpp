@@ -28,8 +28,9 @@ using Clock = std::chrono::steady_clock;
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
-// Our open and page count; -1 pages when the file does not open.
-double openOurs(const QString &path, long *pages)
+// Our open and page count; -1 pages when the file does not open. The
+// close that follows is timed on its own, into *closing.
+double openOurs(const QString &path, long *pages, double *closing = nullptr)
 {
     const auto start = Clock::now();
     auto doc = GXPDFDocument::newDocument();
@@ -37,8 +38,12 @@ double openOurs(const QString &path, long *pages)
     if (doc && doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) == GXPDFDocument::Opened)
         *pages = doc->pageCount();
     const double t = seconds(start);
+    const auto closeStart = Clock::now();
     if (doc)
         doc->close();
+    doc.reset();
+    if (closing)
+        *closing = seconds(closeStart);
     return t;
 }
 
@@ -77,7 +82,7 @@ int main(int argc, char **argv)
     fz_context *ctx = bench::quietMuPDFContext();
     fz_set_error_callback(ctx, [](void *, const char *) {}, nullptr);
 
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, closes = 0;
     int files = 0, disagree = 0;
     for (const QString &name : names) {
         if (!only.isEmpty() && !name.contains(only))
@@ -90,14 +95,17 @@ int main(int argc, char **argv)
         openMuPDF(ctx, native, &theirPages);
         if (ourPages < 0 || theirPages < 0)
             continue;
-        double bestOurs = 1e9, bestTheirs = 1e9;
+        double bestOurs = 1e9, bestTheirs = 1e9, bestClose = 1e9;
         for (int r = 0; r < rounds; ++r) {
-            bestOurs = std::min(bestOurs, openOurs(path, &ourPages));
+            double closing = 0;
+            bestOurs = std::min(bestOurs, openOurs(path, &ourPages, &closing));
+            bestClose = std::min(bestClose, closing);
             bestTheirs = std::min(bestTheirs, openMuPDF(ctx, native, &theirPages));
         }
         losses.emplace_back(bestOurs - bestTheirs, name);
         ours += bestOurs;
         theirs += bestTheirs;
+        closes += bestClose;
         disagree += ourPages != theirPages;
         ++files;
     }
@@ -110,6 +118,7 @@ int main(int argc, char **argv)
     std::printf("files that open in both: %d (page counts differ on %d)\n", files, disagree);
     std::printf("ours  (GXPDFDocument open + pageCount):  %.1f ms\n", ours * 1000);
     std::printf("MuPDF (fz_open_document + fz_count_pages): %.1f ms\n", theirs * 1000);
+    std::printf("ours, the close right after (not in the ratio): %.1f ms\n", closes * 1000);
     std::printf("ratio ours/MuPDF: %.2f (goal <= 1.1)\n", theirs > 0 ? ours / theirs : 0.0);
     return 0;
 }

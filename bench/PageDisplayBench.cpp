@@ -5,6 +5,7 @@
 // from a corpus file. Then the first page of a 10-page and a 10,000-page
 // document made the same way, each in a process of its own, with the
 // process's peak resident memory: opening must not grow with the page count.
+// Each of those runs several times, alternating; the median counts.
 //
 //   page_display_bench [corpus file name]
 //   page_display_bench --first-page FILE   (the child run: prints one line)
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -51,8 +53,9 @@ struct Rendered {
 };
 
 // MuPDF alone: the pages at the scale, blue-green-red with the fourth byte,
-// cleared to white, page and annotations.
-double renderMuPdf(const QString &path, const QList<Rendered> &pages, double scale)
+// cleared to white, page and annotations; with openSeconds, the opening
+// counts too and its own time is told there.
+double renderMuPdf(const QString &path, const QList<Rendered> &pages, double scale, double *openSeconds = nullptr)
 {
     fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
     fz_register_document_handlers(ctx);
@@ -61,8 +64,11 @@ double renderMuPdf(const QString &path, const QList<Rendered> &pages, double sca
     fz_var(doc);
     fz_try(ctx)
     {
+        const auto opening = Clock::now();
         doc = fz_open_document(ctx, QFile::encodeName(path).constData());
-        const auto start = Clock::now();
+        if (openSeconds)
+            *openSeconds = seconds(opening);
+        const auto start = openSeconds ? opening : Clock::now();
         for (const Rendered &r : pages) {
             fz_page *page = fz_load_page(ctx, doc, r.index);
             const fz_matrix ctm = fz_scale(float(scale), float(scale));
@@ -112,28 +118,25 @@ bool joinCopies(const QString &source, int perCopy, int pages, const QString &ou
 }
 
 struct FirstPage {
-    double copy = 0, open = 0, built = 0, painted = 0, total = 0;
+    double open = 0, built = 0, painted = 0, total = 0;
 };
 
 // Time to the first page on screen, phase by phase, as the program opens a
-// file: a private copy, the engine's open, the page views, the first image.
-FirstPage showFirstPage(const QString &path, const QString &copy, std::shared_ptr<GXPDFDocument> &doc,
-                        MVPageViewController &controller)
+// file: the document's open (its private copy and the engine's open), the
+// page views, the first image.
+FirstPage showFirstPage(const QString &path, std::shared_ptr<GXPDFDocument> &doc, MVPageViewController &controller)
 {
     FirstPage r;
     const auto start = Clock::now();
-    QFile::copy(path, copy);
-    r.copy = seconds(start);
-    auto t = Clock::now();
     doc = GXPDFDocument::newDocument();
-    if (doc->openPassword(GXPDFStream::pdfObjectMode(copy, 0), QString()) != GXPDFDocument::Opened)
-        return FirstPage{-1, -1, -1, -1, -1};
-    r.open = seconds(t);
+    if (doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()) != GXPDFDocument::Opened)
+        return FirstPage{-1, -1, -1, -1};
+    r.open = seconds(start);
+    auto t = Clock::now();
     controller.setPdfDocument(doc);
     QWidget *view = controller.view();
     view->resize(1200, 900);
     view->show();
-    t = Clock::now();
     controller.pageListView();
     controller.reloadView();
     controller.switchPageDisplayLayoutMode(1);
@@ -145,7 +148,7 @@ FirstPage showFirstPage(const QString &path, const QString &copy, std::shared_pt
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (first->pageImage().isNull()) {
         if (Clock::now() > deadline)
-            return FirstPage{-1, -1, -1, -1, -1};
+            return FirstPage{-1, -1, -1, -1};
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     first->repaint();
@@ -157,12 +160,11 @@ FirstPage showFirstPage(const QString &path, const QString &copy, std::shared_pt
 // The child run: one document's first page and the process's peak memory.
 int firstPageChild(const QString &path)
 {
-    QTemporaryDir dir;
     Owner owner;
     std::shared_ptr<GXPDFDocument> doc;
     auto controller = std::make_unique<MVPageViewController>();
     controller->setDelegate(&owner);
-    const FirstPage r = showFirstPage(path, dir.filePath(QStringLiteral("private.pdf")), doc, *controller);
+    const FirstPage r = showFirstPage(path, doc, *controller);
     if (r.total < 0)
         return 1;
     // Everything the open page list holds is counted: measured while shown,
@@ -206,6 +208,47 @@ ChildRow runChild(const char *self, const QString &path)
     if (f.size() == 5)
         row = ChildRow{f[0].toDouble(), f[1].toLongLong(), f[2].toLongLong(), f[3].toLongLong(), f[4].toLong()};
     return row;
+}
+
+// Each child is one cold process, timed once: on a shared machine one run
+// of the same file ranged over twice its fastest, so two single runs could
+// differ by that much on noise alone. The median of several runs of each,
+// alternating so that both meet the same load, is what a run typically
+// takes; each figure is its own median.
+constexpr int kChildRuns = 5;
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values[values.size() / 2];
+}
+
+QList<ChildRow> runChildren(const char *self, const QStringList &paths)
+{
+    QList<QList<ChildRow>> runs(paths.size());
+    for (int run = 0; run < kChildRuns; ++run)
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            runs[i] << runChild(self, paths[i]);
+    QList<ChildRow> rows;
+    for (const QList<ChildRow> &of : runs) {
+        QList<double> first, rss, images, views;
+        ChildRow row;
+        for (const ChildRow &r : of) {
+            if (r.first < 0)
+                return QList<ChildRow>(paths.size());
+            first << r.first;
+            rss << double(r.rss);
+            images << double(r.images);
+            views << double(r.views);
+            row.pages = r.pages;
+        }
+        row.first = median(first);
+        row.rss = static_cast<long long>(median(rss));
+        row.images = static_cast<long long>(median(images));
+        row.views = static_cast<long long>(median(views));
+        rows << row;
+    }
+    return rows;
 }
 
 } // namespace
@@ -257,19 +300,21 @@ int main(int argc, char **argv)
     queue->setDeliveredHook([&](MVPageView *page) {
         rendered << Rendered{int(list->indexOfPageView(page)), page->pageImage().size()};
     });
-    const FirstPage fp = showFirstPage(big, dir.filePath(QStringLiteral("private.pdf")), doc, *controller);
+    const FirstPage fp = showFirstPage(big, doc, *controller);
     if (fp.total < 0)
         return 1;
     const double tFirst = fp.total;
     MVPageView *first = controller->pageViewAtIndex(0);
     const QList<Rendered> firstOnly = {Rendered{0, first->pageImage().size()}};
-    const double muFirst = renderMuPdf(big, firstOnly, first->pageImage().width() / double(first->width()));
+    // The first page's time counts MuPDF's opening, as ours counts ours.
+    double muOpen = 0;
+    const double muFirst = renderMuPdf(big, firstOnly, first->pageImage().width() / double(first->width()), &muOpen);
     std::printf("document: %ld pages, page area 1200 x 900\n", doc->pageCount());
-    std::printf("first page: private copy %.4f s, engine open %.4f s, page list built and laid out %.4f s "
+    std::printf("first page: open (private copy, engine open) %.4f s, page list built and laid out %.4f s "
                 "(%lld pages, %lld views made), first image painted %.4f s; total %.4f s\n",
-                fp.copy, fp.open, fp.built, static_cast<long long>(controller->countOfPageViews()),
+                fp.open, fp.built, static_cast<long long>(controller->countOfPageViews()),
                 static_cast<long long>(list->existingPageViews().size()), fp.painted, tFirst);
-    std::printf("first page: MuPDF alone (open, load, render) %.4f s\n", muFirst);
+    std::printf("first page: MuPDF alone (open, load, render) %.4f s, of which open %.4f s\n", muFirst, muOpen);
     QTest::qWait(200);
 
     // Scrolling 200 pages at 100 %, one viewport per step, each step waiting
@@ -317,11 +362,13 @@ int main(int argc, char **argv)
     controller.reset();
 
     // 10 and 10,000 pages, each opened by a process of its own.
-    const ChildRow small = runChild(argv[0], ten);
-    const ChildRow large = runChild(argv[0], tenThousand);
+    const QList<ChildRow> children = runChildren(argv[0], {ten, tenThousand});
+    const ChildRow small = children[0];
+    const ChildRow large = children[1];
     for (const ChildRow &row : {small, large})
-        std::printf("first page of %ld pages: %.4f s, peak resident %.1f MB, page images %.1f MB, %lld views made\n",
-                    row.pages, row.first, row.rss / 1048576.0, row.images / 1048576.0, row.views);
+        std::printf("first page of %ld pages (median of %d runs): %.4f s, peak resident %.1f MB, page images %.1f MB, "
+                    "%lld views made\n",
+                    row.pages, kChildRuns, row.first, row.rss / 1048576.0, row.images / 1048576.0, row.views);
     const double perPage = large.pages > small.pages
                                ? double((large.rss - large.images) - (small.rss - small.images)) /
                                      double(large.pages - small.pages)

@@ -63,6 +63,8 @@ TEST(PageLayoutTest, FourLayoutsPlaceFramesAndSizeTheContainer)
          {{200, 300}, {250, 200}, {100, 100}}, 0, 0,
          {{63, 10, 200, 300}, {273, 60, 250, 200}, {188, 320, 100, 100}}, {585, 430}},
         {"continuous pairs, one page", 3, {{200, 300}}, 0, 0, {{95, 10, 200, 300}}, {600, 320}},
+        {"continuous pairs, the right page taller: the left one centred on it", 3, {{250, 200}, {200, 300}}, 0, 0,
+         {{70, 60, 250, 200}, {330, 10, 200, 300}}, {600, 320}},
     };
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);

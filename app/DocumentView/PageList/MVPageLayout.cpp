@@ -77,10 +77,6 @@ Arrangement doublePage(const QList<QSizeF> &sizes, qint64 index, const Area &are
     return out;
 }
 
-namespace {
-
-// Column width of the continuous layouts: the scroller's room is left out
-// only when the column scrolls and the widest row still fits beside it.
 double columnWidth(double maxW, double height, const Area &area)
 {
     const QSizeF c = area.content;
@@ -89,61 +85,30 @@ double columnWidth(double maxW, double height, const Area &area)
     return std::max(maxW, c.width());
 }
 
+namespace {
+
+Arrangement continuous(const QList<QSizeF> &sizes, const Area &area, bool pairs)
+{
+    Arrangement out;
+    // Every page has a frame: room for all at once, not grown page by page.
+    out.frames.resize(sizes.size());
+    const auto size = [&](qint64 i) { return sizes[i]; };
+    const auto place = [&](qint64 i, const QRectF &frame) { out.frames[i] = frame; };
+    out.container = pairs ? placeDoublePageContinue(sizes.size(), size, place, area)
+                          : placeSinglePageContinue(sizes.size(), size, place, area);
+    return out;
+}
+
 } // namespace
 
 Arrangement singlePageContinue(const QList<QSizeF> &sizes, const Area &area)
 {
-    Arrangement out;
-    // Every page has a frame: room for all at once, not grown page by page.
-    QList<double> ys;
-    ys.reserve(sizes.size());
-    out.frames.reserve(sizes.size());
-    double y = kGap;
-    for (const QSizeF &s : sizes) {
-        ys << y;
-        y += s.height() + kGap;
-    }
-    const double w = columnWidth(maxPageViewWidth(sizes, true), y, area);
-    for (qint64 i = 0; i < sizes.size(); ++i)
-        out.frames << roundedFrame(QRectF(QPointF((w - sizes[i].width()) / 2, ys[i]), sizes[i]));
-    out.container = QSizeF(w, y);
-    return out;
+    return continuous(sizes, area, false);
 }
 
 Arrangement doublePageContinue(const QList<QSizeF> &sizes, const Area &area)
 {
-    Arrangement out;
-    const qint64 n = sizes.size();
-    QList<double> ys(n, 0);
-    double rowY = kGap;
-    for (qint64 i = 0; i < n; ++i) {
-        if (i % 2 == 1) {
-            const QSizeF p = sizes[i - 1], f = sizes[i];
-            const double diff = std::abs(p.height() - f.height()) / 2;
-            ys[i - 1] = p.height() >= f.height() ? rowY : rowY + diff;
-            ys[i] = f.height() >= p.height() ? rowY : rowY + diff;
-            rowY += std::max(p.height(), f.height()) + kGap;
-        } else if (i == n - 1) {
-            ys[i] = rowY;
-            rowY += sizes[i].height() + kGap;
-        }
-    }
-    const double w = columnWidth(maxPageViewWidth(sizes, false), rowY, area);
-    out.frames.reserve(n);
-    for (qint64 i = 0; i < n; ++i) {
-        double x;
-        if (i % 2 == 1) {
-            x = (w - sizes[i - 1].width() - sizes[i].width() - kGap) / 2 + sizes[i - 1].width() + kGap;
-        } else if (i + 1 < n) {
-            x = (w - sizes[i].width() - sizes[i + 1].width() - kGap) / 2;
-        } else {
-            // The left place of a pair of two equally wide pages.
-            x = (w - 2 * sizes[i].width() - kGap) / 2;
-        }
-        out.frames << roundedFrame(QRectF(QPointF(x, ys[i]), sizes[i]));
-    }
-    out.container = QSizeF(w, rowY);
-    return out;
+    return continuous(sizes, area, true);
 }
 
 Arrangement arrange(int mode, const QList<QSizeF> &sizes, qint64 focus, const Area &area)

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace MVPageLayout {
@@ -39,6 +41,71 @@ QSizeF documentFrameSize(const QSizeF &content, const Area &area);
 double maxPageViewWidth(const QList<QSizeF> &sizes, bool singleColumn);
 
 inline qint64 leftOfPair(qint64 index) { return index - index % 2; }
+
+// Column width of the continuous layouts: the scroller's room is left out
+// only when the column scrolls and the widest row still fits beside it.
+double columnWidth(double maxW, double height, const Area &area);
+
+// The continuous layouts over the pages that size(i) gives, 0 <= i < count:
+// each rounded frame goes to place(i, frame), and the container size is
+// answered. The page list arranges its own pages with these: a long
+// document's sizes and frames are not copied on the way.
+template <class SizeAt, class Place>
+QSizeF placeSinglePageContinue(qint64 count, SizeAt size, Place place, const Area &area)
+{
+    double y = kGap;
+    double widest = 0;
+    for (qint64 i = 0; i < count; ++i) {
+        const QSizeF s = size(i);
+        y += s.height() + kGap;
+        widest = std::max(widest, s.width());
+    }
+    const double w = columnWidth(widest + 2 * kGap, y, area);
+    double top = kGap;
+    for (qint64 i = 0; i < count; ++i) {
+        const QSizeF s = size(i);
+        place(i, roundedFrame(QRectF(QPointF((w - s.width()) / 2, top), s)));
+        top += s.height() + kGap;
+    }
+    return QSizeF(w, y);
+}
+
+template <class SizeAt, class Place>
+QSizeF placeDoublePageContinue(qint64 count, SizeAt size, Place place, const Area &area)
+{
+    double height = kGap;
+    double widest = 0;
+    for (qint64 i = 0; i < count; i += 2) {
+        const QSizeF p = size(i);
+        if (i + 1 < count) {
+            const QSizeF f = size(i + 1);
+            widest = std::max(widest, p.width() + f.width() + kGap);
+            height += std::max(p.height(), f.height()) + kGap;
+        } else {
+            widest = std::max(widest, 2 * p.width() + kGap);
+            height += p.height() + kGap;
+        }
+    }
+    const double w = columnWidth(widest + 2 * kGap, height, area);
+    double rowY = kGap;
+    for (qint64 i = 0; i < count; i += 2) {
+        const QSizeF p = size(i);
+        if (i + 1 < count) {
+            // A pair: the shorter page centred on the taller one's height.
+            const QSizeF f = size(i + 1);
+            const double diff = std::abs(p.height() - f.height()) / 2;
+            const double x = (w - p.width() - f.width() - kGap) / 2;
+            place(i, roundedFrame(QRectF(QPointF(x, p.height() >= f.height() ? rowY : rowY + diff), p)));
+            place(i + 1, roundedFrame(QRectF(QPointF(x + p.width() + kGap, f.height() >= p.height() ? rowY : rowY + diff), f)));
+            rowY += std::max(p.height(), f.height()) + kGap;
+        } else {
+            // The left place of a pair of two equally wide pages.
+            place(i, roundedFrame(QRectF(QPointF((w - 2 * p.width() - kGap) / 2, rowY), p)));
+            rowY += p.height() + kGap;
+        }
+    }
+    return QSizeF(w, rowY);
+}
 
 Arrangement singlePage(const QList<QSizeF> &sizes, qint64 index, const Area &area);
 Arrangement doublePage(const QList<QSizeF> &sizes, qint64 index, const Area &area);

@@ -301,7 +301,14 @@ void MVPageListView::placeArrangement(int mode, qint64 focus)
         || m_arrangedScroller != area.verticalScrollerWidth) {
         MVPageLayout::Arrangement placed;
         if (continuous) {
-            placed = MVPageLayout::arrange(mode, pageSizes(), focus, area);
+            // Straight into the slots: a long document's sizes and frames
+            // are not copied, and the main thread's heap need not grow
+            // (which waits while a worker makes a page image present).
+            PageSlot *pages = m_slots.data();
+            const auto size = [pages](qint64 i) { return pages[i].size; };
+            const auto place = [pages](qint64 i, const QRectF &frame) { pages[i].frame = frame; };
+            placed.container = mode == 1 ? MVPageLayout::placeSinglePageContinue(m_slots.size(), size, place, area)
+                                         : MVPageLayout::placeDoublePageContinue(m_slots.size(), size, place, area);
         } else {
             // A page or a pair is placed by its own sizes alone.
             const qint64 from = mode == 2 ? MVPageLayout::leftOfPair(focus) : focus;
