@@ -164,8 +164,8 @@ TEST(PageChangesRenderTest, ADocumentClosedWhileItsCopyIsStillOpeningLetsItGoWho
 {
     const std::string bytes = longFixture(6000);
     // Closed at once, opened again over it, released at once, and a file
-    // that fails to open after its copy started: the copy's thread is waited
-    // for and nothing of it stays (the sanitizers check the memory).
+    // that fails to open after its copy started: the copy's thread ends on
+    // its own and nothing of it stays (the sanitizers check the memory).
     for (int round = 0; round < 4; ++round) {
         auto doc = Ref<IPDFDocument>::adopt(factory()->CreateDocument());
         auto stream = Ref<MemoryStream>::adopt(new MemoryStream(bytes));

@@ -54,7 +54,7 @@ private:
 
 // A render thread's copy of a document being opened from its bytes on a
 // thread of its own, beside the document's own opening (render/PageAccess.cpp).
-// Dropping it waits for that thread.
+// Dropping it does not wait: the thread drops what it opened when nobody took it.
 struct CopyAhead;
 // Null when no thread can be started.
 std::shared_ptr<CopyAhead> openCopyAhead(std::shared_ptr<const FileBytes> bytes, const std::string &password);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -98,28 +99,50 @@ void readPageTreeRoot(fz_context *ctx, pdf_document *doc)
     fz_catch(ctx) {}
 }
 
+// Copies still being opened ahead. The process waits for them as it ends,
+// so that none is still opening while the program's statics go away.
+struct RunningCopies {
+    std::mutex mutex;
+    std::condition_variable ended;
+    int running = 0;
+    ~RunningCopies()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ended.wait(lock, [this] { return running == 0; });
+    }
+};
+
+RunningCopies &runningCopies()
+{
+    static RunningCopies copies;
+    return copies;
+}
+
 } // namespace
 
+// Its thread holds it too: a document closed while its copy is still being
+// opened does not wait for that, and the thread drops what it opened.
 struct CopyAhead {
     std::shared_ptr<const FileBytes> bytes;
     std::string password;
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool done = false;
     fz_context *ctx = nullptr;
     pdf_document *doc = nullptr;
-    std::thread thread;
 
     ~CopyAhead()
     {
-        finish();
         if (ctx) {
             pdf_drop_document(ctx, doc);
             fz_drop_context(ctx);
         }
     }
-    // Waits for the opening thread.
+    // Waits until the opening is over; ctx and doc are then this caller's.
     void finish()
     {
-        if (thread.joinable())
-            thread.join();
+        std::unique_lock<std::mutex> lock(mutex);
+        opened.wait(lock, [this] { return done; });
     }
 };
 
@@ -130,16 +153,35 @@ std::shared_ptr<CopyAhead> openCopyAhead(std::shared_ptr<const FileBytes> bytes,
     auto ahead = std::make_shared<CopyAhead>();
     ahead->bytes = std::move(bytes);
     ahead->password = password;
-    // The thread never holds the object: whoever drops it waits for the thread.
-    CopyAhead *copy = ahead.get();
+    RunningCopies &running = runningCopies();
+    {
+        std::lock_guard<std::mutex> lock(running.mutex);
+        ++running.running;
+    }
     try {
-        ahead->thread = std::thread([copy] {
-            if (openCopy(*copy->bytes, copy->password, &copy->ctx, &copy->doc))
-                readPageTreeRoot(copy->ctx, copy->doc);
+        std::thread([copy = ahead, &running]() mutable {
+            fz_context *ctx = nullptr;
+            pdf_document *doc = nullptr;
+            if (openCopy(*copy->bytes, copy->password, &ctx, &doc))
+                readPageTreeRoot(ctx, doc);
             std::fill(copy->password.begin(), copy->password.end(), '\0');
-        });
+            {
+                std::lock_guard<std::mutex> lock(copy->mutex);
+                copy->ctx = ctx;
+                copy->doc = doc;
+                copy->done = true;
+                copy->opened.notify_all();
+            }
+            // Dropped here when nobody took it, before the process may end.
+            copy.reset();
+            std::lock_guard<std::mutex> lock(running.mutex);
+            --running.running;
+            running.ended.notify_all();
+        }).detach();
     } catch (const std::system_error &) {
         std::fill(ahead->password.begin(), ahead->password.end(), '\0');
+        std::lock_guard<std::mutex> lock(running.mutex);
+        --running.running;
         return nullptr;
     }
     return ahead;
