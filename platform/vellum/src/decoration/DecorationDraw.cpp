@@ -6,6 +6,7 @@
 #include "font/SystemFonts.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -216,31 +217,74 @@ struct TextBlock {
     float height() const { return size * 1.2f * float(lines.size()); }
 };
 
+std::shared_ptr<fz_font> sharedFont(fz_font *font) // adopts the reference
+{
+    return std::shared_ptr<fz_font>(font, [](fz_font *f) {
+        if (fz_context *c = threadContext())
+            fz_drop_font(c, f);
+    });
+}
+
+// A text element's face and the codes of the characters it showed: the
+// pages of a decoration show the same few characters in the same face, so
+// a pass finds them once.
+struct FaceUse {
+    std::string font; // standard face, or resource name of a system face
+    std::shared_ptr<fz_font> face;
+    bool system = false, boldToMake = false, italicToMake = false;
+    std::array<Glyph, 128> ascii{};
+    std::array<bool, 128> known{};
+
+    Glyph glyph(fz_context *ctx, char32_t c)
+    {
+        if (c >= 128)
+            return glyphOf(ctx, face.get(), system, c);
+        if (!known[c]) {
+            ascii[c] = glyphOf(ctx, face.get(), system, c);
+            known[c] = true;
+        }
+        return ascii[c];
+    }
+};
+
+std::shared_ptr<FaceUse> faceUse(fz_context *ctx, const Element &e)
+{
+    Pass *pass = Pass::current();
+    std::shared_ptr<void> *kept = pass ? &pass->layouts[&e] : nullptr;
+    if (kept && *kept)
+        return std::static_pointer_cast<FaceUse>(*kept);
+    auto use = std::make_shared<FaceUse>();
+    if (!standardFamily(e.fontName)) {
+        SystemFace face = systemFace(ctx, e.fontName, e.fontStyle);
+        if (face.font) {
+            use->face = sharedFont(face.font);
+            use->font = face.resource;
+            use->system = true;
+            use->boldToMake = face.boldToMake;
+            use->italicToMake = face.italicToMake;
+        }
+    }
+    if (!use->face) {
+        use->font = baseFont(e.fontName, e.fontStyle);
+        use->face = sharedFont(standardFont(ctx, use->font));
+    }
+    if (kept)
+        *kept = use;
+    return use;
+}
+
 TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, const PageContext &page)
 {
     TextBlock b;
     b.size = e.fontSize > 0 ? e.fontSize : 12;
-    fz_font *font = nullptr;
-    fz_var(font);
-    if (!standardFamily(e.fontName)) {
-        SystemFace face = systemFace(ctx, e.fontName, e.fontStyle);
-        if (face.font) {
-            font = face.font;
-            b.font = face.resource;
-            b.system = std::shared_ptr<fz_font>(fz_keep_font(ctx, font), [](fz_font *f) {
-                if (fz_context *c = threadContext())
-                    fz_drop_font(c, f);
-            });
-            b.boldToMake = face.boldToMake;
-            b.italicToMake = face.italicToMake;
-        }
-    }
-    if (!font) {
-        b.font = baseFont(e.fontName, e.fontStyle);
-        font = standardFont(ctx, b.font);
-    }
+    const std::shared_ptr<FaceUse> use = faceUse(ctx, e);
+    FaceUse &face = *use;
+    b.font = face.font;
+    if (face.system)
+        b.system = face.face;
+    b.boldToMake = face.boldToMake;
+    b.italicToMake = face.italicToMake;
     std::u32string text = e.text ? resolveText(*e.text, d, page) : std::u32string();
-    fz_try(ctx)
     {
         std::string line;
         float w = 0;
@@ -258,7 +302,7 @@ TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, con
             }
             if (c == U'\r')
                 continue;
-            const Glyph g = glyphOf(ctx, font, b.system != nullptr, c);
+            const Glyph g = face.glyph(ctx, c);
             if (b.system) {
                 line.push_back(char((g.code >> 8) & 0xFF));
                 line.push_back(char(g.code & 0xFF));
@@ -269,8 +313,6 @@ TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, con
         }
         flush();
     }
-    fz_always(ctx) fz_drop_font(ctx, font);
-    fz_catch(ctx) fz_rethrow(ctx);
     return b;
 }
 
@@ -527,7 +569,7 @@ void resolve(const TextNode &t, const Decoration &d, const PageContext &page, in
 // they need no regrowing; an identity matrix is left out, as it is the
 // default. One is made for every page of a decoration.
 pdf_obj *newForm(fz_context *ctx, pdf_document *doc, const PageContext &page, pdf_obj *res, fz_buffer *content,
-                 Pass *pass, pdf_obj *settings)
+                 Pass *pass, pdf_obj *settings, const FormEntries &extra)
 {
     pdf_obj *dict = pdf_new_dict(ctx, doc, 10);
     pdf_obj *form = nullptr;
@@ -546,6 +588,9 @@ pdf_obj *newForm(fz_context *ctx, pdf_document *doc, const PageContext &page, pd
             pdf_dict_put(ctx, dict, pass->name("PieceInfo"), pass->pieceInfo(doc, settings));
         else
             pdf_dict_puts_drop(ctx, dict, "PieceInfo", newPieceInfo(ctx, doc, settings));
+        // Put before the dictionary is an object: changing an object costs more.
+        for (const auto &[key, value] : extra)
+            pdf_dict_put(ctx, dict, key, value);
         form = pdf_add_stream(ctx, doc, content, dict, 0);
     }
     fz_always(ctx) pdf_drop_obj(ctx, dict);
@@ -601,7 +646,7 @@ float marginPoints(int unit, float value, float pageExtent)
 }
 
 pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings,
-                       const PageContext &page)
+                       const PageContext &page, const FormEntries &extra)
 {
     fz_buffer *buf = fz_new_buffer(ctx, 512);
     pdf_obj *res = nullptr, *form = nullptr;
@@ -626,7 +671,8 @@ pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &d, 
             drawHeaderFooter(ctx, buf, res, d, page);
         else if (d.element)
             drawBackground(ctx, buf, res, d, page);
-        form = newForm(ctx, doc, page, res, buf, pass && pdf_is_indirect(ctx, settings) ? pass : nullptr, settings);
+        form = newForm(ctx, doc, page, res, buf, pass && pdf_is_indirect(ctx, settings) ? pass : nullptr, settings,
+                       extra);
     }
     fz_always(ctx)
     {

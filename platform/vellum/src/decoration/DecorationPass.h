@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,8 @@ public:
     pdf_obj *rect(pdf_document *doc, const fz_rect &r);
     pdf_obj *integer(pdf_document *doc, int value);
     std::map<std::string, int> fonts; // font resource name to its object
+    // What drawing finds once per pass for an element (its face, its glyphs), by the element.
+    std::map<const void *, std::shared_ptr<void>> layouts;
 
 private:
     fz_context *m_ctx;

@@ -271,10 +271,6 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         made |= MadeProperties;
         props = pdf_dict_put_dict(ctx, res, PDF_NAME(Properties), 1);
     }
-    pdf_obj *form = drawPlacement(ctx, doc, d, settings, pc);
-    pdf_dict_put_drop(ctx, xobjects, names.xobject, form); // the dictionary keeps form
-    pdf_dict_put(ctx, props, names.property, ocg);
-
     const std::string &draw = names.draw;
     std::string open = "q\n";
     if (d.isHeaderFooter() && d.shrink) {
@@ -296,47 +292,53 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         open += cm;
     }
     const bool behind = d.behind();
-    fz_var(behind);
     pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
     if (!contents)
         made |= ContentsWasMissing;
     else if (!pdf_is_array(ctx, contents))
         made |= ContentsWasStream;
-    // Kept on the form as well: a rewrite of the page's content drops our streams.
-    if (Pass *pass = Pass::current())
-        pdf_dict_put(ctx, form, names.made, pass->integer(doc, made));
-    else
-        pdf_dict_put_int(ctx, form, names.made, made);
     // Pages that open alike and lacked the same share one opening stream.
     const auto key = std::make_pair(behind ? draw + open : open, made);
     pdf_obj *&pre = opening[key];
     if (!pre)
         pre = newContentStream(ctx, doc, key.first, names, made);
-    fz_try(ctx)
+    if (!post)
+        post = newContentStream(ctx, doc, behind ? std::string("Q\n") : "Q\n" + draw, names, -1);
+    // Load confirms the placement by these, without reading the streams.
+    // Forms of pages sharing the opening stream share the record too: a
+    // saved file writes it once.
+    pdf_obj *&streams = recorded[pre];
+    if (!streams) {
+        streams = pdf_add_new_array(ctx, doc, 2);
+        pdf_array_push(ctx, streams, pre);
+        pdf_array_push(ctx, streams, post);
+    }
+    // What the page lacked is kept on the form as well: a rewrite of the
+    // page's content drops our streams.
+    Pass *pass = Pass::current();
+    pdf_obj *madeValue = pass ? pass->integer(doc, made) : pdf_new_int(ctx, made);
+    const FormEntries extra{{names.made, madeValue}, {names.streams, streams}};
+    pdf_obj *form = nullptr;
+    fz_var(form);
+    fz_try(ctx) form = drawPlacement(ctx, doc, d, settings, pc, extra);
+    fz_always(ctx)
     {
-        if (!post)
-            post = newContentStream(ctx, doc, behind ? std::string("Q\n") : "Q\n" + draw, names, -1);
-        pdf_obj *array = contents;
-        if (!pdf_is_array(ctx, contents)) {
-            array = pdf_new_array(ctx, doc, 3);
-            if (contents)
-                pdf_array_push(ctx, array, contents);
-            pdf_dict_put_drop(ctx, page, PDF_NAME(Contents), array);
-        }
-        pdf_array_insert(ctx, array, pre, 0);
-        pdf_array_push(ctx, array, post);
-        // Load confirms the placement by these, without reading the streams.
-        // Forms of pages sharing the opening stream share the record too: a
-        // saved file writes it once.
-        pdf_obj *&streams = recorded[pre];
-        if (!streams) {
-            streams = pdf_add_new_array(ctx, doc, 2);
-            pdf_array_push(ctx, streams, pre);
-            pdf_array_push(ctx, streams, post);
-        }
-        pdf_dict_put(ctx, form, names.streams, streams);
+        if (!pass)
+            pdf_drop_obj(ctx, madeValue);
     }
     fz_catch(ctx) fz_rethrow(ctx);
+    pdf_dict_put_drop(ctx, xobjects, names.xobject, form); // the dictionary keeps form
+    pdf_dict_put(ctx, props, names.property, ocg);
+
+    pdf_obj *array = contents;
+    if (!pdf_is_array(ctx, contents)) {
+        array = pdf_new_array(ctx, doc, 3);
+        if (contents)
+            pdf_array_push(ctx, array, contents);
+        pdf_dict_put_drop(ctx, page, PDF_NAME(Contents), array);
+    }
+    pdf_array_insert(ctx, array, pre, 0);
+    pdf_array_push(ctx, array, post);
 }
 
 // The page's content was rewritten with our placement merged into it: the
