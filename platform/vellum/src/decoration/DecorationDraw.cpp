@@ -565,6 +565,28 @@ void resolve(const TextNode &t, const Decoration &d, const PageContext &page, in
     }
 }
 
+// A new stream object of dict (without a filter) and content. pdf_add_stream
+// adds the dictionary, then changes the object three times (its length,
+// no filter, no parameters); without a journal to record those changes,
+// the dictionary gets its length first and the object its data.
+pdf_obj *addStream(fz_context *ctx, pdf_document *doc, pdf_obj *dict, fz_buffer *content)
+{
+    if (doc->journal || pdf_dict_get(ctx, dict, PDF_NAME(Filter)) || pdf_dict_get(ctx, dict, PDF_NAME(DecodeParms)))
+        return pdf_add_stream(ctx, doc, content, dict, 0);
+    pdf_dict_put_int(ctx, dict, PDF_NAME(Length), int64_t(fz_buffer_storage(ctx, content, nullptr)));
+    pdf_obj *ref = pdf_add_object(ctx, doc, dict);
+    pdf_xref_entry *entry = nullptr;
+    fz_try(ctx) entry = pdf_get_xref_entry_no_null(ctx, doc, pdf_to_num(ctx, ref));
+    fz_catch(ctx)
+    {
+        pdf_drop_obj(ctx, ref);
+        fz_rethrow(ctx);
+    }
+    fz_drop_buffer(ctx, entry->stm_buf);
+    entry->stm_buf = fz_keep_buffer(ctx, content);
+    return ref;
+}
+
 // A form of the page's size with room for the keys placements add, so
 // they need no regrowing; an identity matrix is left out, as it is the
 // default. One is made for every page of a decoration.
@@ -591,7 +613,7 @@ pdf_obj *newForm(fz_context *ctx, pdf_document *doc, const PageContext &page, pd
         // Put before the dictionary is an object: changing an object costs more.
         for (const auto &[key, value] : extra)
             pdf_dict_put(ctx, dict, key, value);
-        form = pdf_add_stream(ctx, doc, content, dict, 0);
+        form = addStream(ctx, doc, dict, content);
     }
     fz_always(ctx) pdf_drop_obj(ctx, dict);
     fz_catch(ctx) fz_rethrow(ctx);
