@@ -313,20 +313,10 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         pdf_array_push(ctx, streams, pre);
         pdf_array_push(ctx, streams, post);
     }
-    // What the page lacked is kept on the form as well: a rewrite of the
-    // page's content drops our streams.
-    Pass *pass = Pass::current();
-    pdf_obj *madeValue = pass ? pass->integer(doc, made) : pdf_new_int(ctx, made);
-    const FormEntries extra{{names.made, madeValue}, {names.streams, streams}};
-    pdf_obj *form = nullptr;
-    fz_var(form);
-    fz_try(ctx) form = drawPlacement(ctx, doc, d, settings, pc, extra);
-    fz_always(ctx)
-    {
-        if (!pass)
-            pdf_drop_obj(ctx, madeValue);
-    }
-    fz_catch(ctx) fz_rethrow(ctx);
+    // What the page lacked stays known to the form through the record's
+    // opening stream when a rewrite of the page's content drops our streams.
+    const FormEntries extra{{names.streams, streams}};
+    pdf_obj *form = drawPlacement(ctx, doc, d, settings, pc, extra);
     pdf_dict_put_drop(ctx, xobjects, names.xobject, form); // the dictionary keeps form
     pdf_dict_put(ctx, props, names.property, ocg);
 
@@ -339,6 +329,19 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
     }
     pdf_array_insert(ctx, array, pre, 0);
     pdf_array_push(ctx, array, post);
+}
+
+// What a page lacked before a placement form came: kept on the form where
+// a removal handed it on, else on the opening stream of the form's record.
+int madeOf(fz_context *ctx, pdf_obj *form)
+{
+    if (pdf_obj *m = pdf_dict_gets(ctx, form, "QWMade"))
+        return pdf_to_int(ctx, m);
+    pdf_obj *recorded = pdf_dict_gets(ctx, form, "QWStreams");
+    for (int k = 0; k < pdf_array_len(ctx, recorded); ++k)
+        if (pdf_obj *m = pdf_dict_gets(ctx, pdf_array_get(ctx, recorded, k), "QWMade"))
+            return pdf_to_int(ctx, m);
+    return 0;
 }
 
 // The page's content was rewritten with our placement merged into it: the
@@ -444,13 +447,12 @@ bool unplaceFromPage(fz_context *ctx, EngineDocument *engine, pdf_obj *page, int
     if (!found) {
         if (!unmergeFromPage(ctx, engine, page, name))
             return false;
-        made = pdf_to_int(ctx, pdf_dict_gets(ctx, form, "QWMade"));
+        made = madeOf(ctx, form);
         // Another of our placements left on the page takes over what this one made.
         for (int k = 0; made && k < pdf_dict_len(ctx, xobjects); ++k) {
             pdf_obj *other = pdf_dict_get_val(ctx, xobjects, k);
             if (other != form && pdf_dict_gets(ctx, pdf_dict_gets(ctx, other, "PieceInfo"), kPieceKey)) {
-                pdf_dict_puts_drop(ctx, other, "QWMade",
-                                   pdf_new_int(ctx, pdf_to_int(ctx, pdf_dict_gets(ctx, other, "QWMade")) | made));
+                pdf_dict_puts_drop(ctx, other, "QWMade", pdf_new_int(ctx, madeOf(ctx, other) | made));
                 made = 0;
             }
         }
