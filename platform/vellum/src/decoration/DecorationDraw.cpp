@@ -206,7 +206,9 @@ Glyph glyphOf(fz_context *ctx, fz_font *font, bool system, char32_t c)
 
 // A laid-out text element: its lines in WinAnsi codes (standard faces) or
 // two-byte glyph numbers (system faces), and their widths.
+struct FaceUse;
 struct TextBlock {
+    std::shared_ptr<FaceUse> use;
     std::string font; // standard face, or resource name of a system face
     std::shared_ptr<fz_font> system; // null for a standard face
     bool boldToMake = false, italicToMake = false;
@@ -234,6 +236,8 @@ struct FaceUse {
     bool system = false, boldToMake = false, italicToMake = false;
     std::array<Glyph, 128> ascii{};
     std::array<bool, 128> known{};
+    std::string colours; // the element's fill and stroke colour operators, once made
+    bool coloured = false;
 
     Glyph glyph(fz_context *ctx, char32_t c)
     {
@@ -277,8 +281,8 @@ TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, con
 {
     TextBlock b;
     b.size = e.fontSize > 0 ? e.fontSize : 12;
-    const std::shared_ptr<FaceUse> use = faceUse(ctx, e);
-    FaceUse &face = *use;
+    b.use = faceUse(ctx, e);
+    FaceUse &face = *b.use;
     b.font = face.font;
     if (face.system)
         b.system = face.face;
@@ -355,8 +359,21 @@ void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, c
         fz_append_printf(ctx, buf, "%g %g %g %g re %s\nQ\n", x - pad, y - pad, b.width + 2 * pad, h + 2 * pad, op);
     }
     fz_append_string(ctx, buf, "q\n");
-    colourOp(ctx, buf, e.color, false);
-    colourOp(ctx, buf, e.color, true);
+    if (!b.use->coloured) {
+        fz_buffer *ops = fz_new_buffer(ctx, 32);
+        fz_try(ctx)
+        {
+            colourOp(ctx, ops, e.color, false);
+            colourOp(ctx, ops, e.color, true);
+            unsigned char *data = nullptr;
+            const size_t n = fz_buffer_storage(ctx, ops, &data);
+            b.use->colours.assign(reinterpret_cast<const char *>(data), n);
+            b.use->coloured = true;
+        }
+        fz_always(ctx) fz_drop_buffer(ctx, ops);
+        fz_catch(ctx) fz_rethrow(ctx);
+    }
+    fz_append_data(ctx, buf, b.use->colours.data(), b.use->colours.size());
     for (size_t i = 0; i < b.lines.size(); ++i) {
         float lx = x;
         if (e.textStyle == 1)
@@ -573,7 +590,11 @@ pdf_obj *addStream(fz_context *ctx, pdf_document *doc, pdf_obj *dict, fz_buffer 
 {
     if (doc->journal || pdf_dict_get(ctx, dict, PDF_NAME(Filter)) || pdf_dict_get(ctx, dict, PDF_NAME(DecodeParms)))
         return pdf_add_stream(ctx, doc, content, dict, 0);
-    pdf_dict_put_int(ctx, dict, PDF_NAME(Length), int64_t(fz_buffer_storage(ctx, content, nullptr)));
+    const int length = int(fz_buffer_storage(ctx, content, nullptr));
+    if (Pass *pass = Pass::current(); pass && length >= 0)
+        pdf_dict_put(ctx, dict, PDF_NAME(Length), pass->integer(doc, length));
+    else
+        pdf_dict_put_int(ctx, dict, PDF_NAME(Length), length);
     pdf_obj *ref = pdf_add_object(ctx, doc, dict);
     pdf_xref_entry *entry = nullptr;
     fz_try(ctx) entry = pdf_get_xref_entry_no_null(ctx, doc, pdf_to_num(ctx, ref));
