@@ -612,7 +612,7 @@ pdf_obj *addStream(fz_context *ctx, pdf_document *doc, pdf_obj *dict, fz_buffer 
 // they need no regrowing; an identity matrix is left out, as it is the
 // default. One is made for every page of a decoration.
 pdf_obj *newForm(fz_context *ctx, pdf_document *doc, const PageContext &page, pdf_obj *res, fz_buffer *content,
-                 Pass *pass, pdf_obj *settings, const FormEntries &extra)
+                 Pass *pass, pdf_obj *settings, pdf_obj *record)
 {
     pdf_obj *dict = pdf_new_dict(ctx, doc, 10);
     pdf_obj *form = nullptr;
@@ -628,12 +628,9 @@ pdf_obj *newForm(fz_context *ctx, pdf_document *doc, const PageContext &page, pd
             pdf_dict_put_matrix(ctx, dict, PDF_NAME(Matrix), page.toPage);
         pdf_dict_put(ctx, dict, PDF_NAME(Resources), res);
         if (pass)
-            pdf_dict_put(ctx, dict, pass->name("PieceInfo"), pass->pieceInfo(doc, settings));
+            pdf_dict_put(ctx, dict, pass->name("PieceInfo"), pass->pieceInfo(doc, settings, record));
         else
-            pdf_dict_puts_drop(ctx, dict, "PieceInfo", newPieceInfo(ctx, doc, settings));
-        // Put before the dictionary is an object: changing an object costs more.
-        for (const auto &[key, value] : extra)
-            pdf_dict_put(ctx, dict, key, value);
+            pdf_dict_puts_drop(ctx, dict, "PieceInfo", newPieceInfo(ctx, doc, settings, record));
         form = addStream(ctx, doc, dict, content);
     }
     fz_always(ctx) pdf_drop_obj(ctx, dict);
@@ -689,7 +686,7 @@ float marginPoints(int unit, float value, float pageExtent)
 }
 
 pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings,
-                       const PageContext &page, const FormEntries &extra)
+                       const PageContext &page, pdf_obj *record)
 {
     fz_buffer *buf = fz_new_buffer(ctx, 512);
     pdf_obj *res = nullptr, *form = nullptr;
@@ -715,7 +712,7 @@ pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &d, 
         else if (d.element)
             drawBackground(ctx, buf, res, d, page);
         form = newForm(ctx, doc, page, res, buf, pass && pdf_is_indirect(ctx, settings) ? pass : nullptr, settings,
-                       extra);
+                       record);
     }
     fz_always(ctx)
     {

@@ -5,8 +5,6 @@
 #include "DecorationPass.h"
 
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace nsVellum::engine::decoration {
 
@@ -23,14 +21,12 @@ PageContext seenPage(fz_context *ctx, pdf_obj *page, int index, int count);
 // The text a text node shows on that page of the decoration.
 std::u32string resolveText(const TextNode &text, const Decoration &decoration, const PageContext &page);
 
-// Further entries of a placement form's dictionary (borrowed).
-using FormEntries = std::vector<std::pair<pdf_obj *, pdf_obj *>>;
-
 // A new form XObject (indirect, one reference for the caller) drawing the
-// decoration on that page, with our /PieceInfo pointing at settings and the
-// extra entries. May throw.
+// decoration on that page, with our /PieceInfo pointing at settings and
+// holding record (an indirect array of the page's streams placed with
+// it), if any. May throw.
 pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &decoration, pdf_obj *settings,
-                       const PageContext &page, const FormEntries &extra = {});
+                       const PageContext &page, pdf_obj *record = nullptr);
 
 
 // Points per unit of header/footer margins (a fraction of the page for 2).

@@ -142,7 +142,6 @@ struct PlacementNames {
             property = pdf_new_name(ctx, propertyText.c_str());
             piece = pdf_new_name(ctx, kPieceKey);
             made = pdf_new_name(ctx, "QWMade");
-            streams = pdf_new_name(ctx, "QWStreams");
         }
         fz_catch(ctx)
         {
@@ -155,14 +154,14 @@ struct PlacementNames {
     PlacementNames &operator=(const PlacementNames &) = delete;
     void drop()
     {
-        for (pdf_obj *name : {xobject, property, piece, made, streams})
+        for (pdf_obj *name : {xobject, property, piece, made})
             pdf_drop_obj(ctx, name);
-        xobject = property = piece = made = streams = nullptr;
+        xobject = property = piece = made = nullptr;
     }
     fz_context *ctx;
     int n;
     std::string xobjectText, propertyText, draw;
-    pdf_obj *xobject = nullptr, *property = nullptr, *piece = nullptr, *made = nullptr, *streams = nullptr;
+    pdf_obj *xobject = nullptr, *property = nullptr, *piece = nullptr, *made = nullptr;
 };
 
 pdf_obj *newContentStream(fz_context *ctx, pdf_document *doc, const std::string &text, const PlacementNames &names,
@@ -313,10 +312,10 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         pdf_array_push(ctx, streams, pre);
         pdf_array_push(ctx, streams, post);
     }
-    // What the page lacked stays known to the form through the record's
-    // opening stream when a rewrite of the page's content drops our streams.
-    const FormEntries extra{{names.streams, streams}};
-    pdf_obj *form = drawPlacement(ctx, doc, d, settings, pc, extra);
+    // The form's piece data holds the record; what the page lacked stays
+    // known through the record's opening stream when a rewrite of the
+    // page's content drops our streams.
+    pdf_obj *form = drawPlacement(ctx, doc, d, settings, pc, streams);
     pdf_dict_put_drop(ctx, xobjects, names.xobject, form); // the dictionary keeps form
     pdf_dict_put(ctx, props, names.property, ocg);
 
@@ -337,7 +336,7 @@ int madeOf(fz_context *ctx, pdf_obj *form)
 {
     if (pdf_obj *m = pdf_dict_gets(ctx, form, "QWMade"))
         return pdf_to_int(ctx, m);
-    pdf_obj *recorded = pdf_dict_gets(ctx, form, "QWStreams");
+    pdf_obj *recorded = recordOf(ctx, form);
     for (int k = 0; k < pdf_array_len(ctx, recorded); ++k)
         if (pdf_obj *m = pdf_dict_gets(ctx, pdf_array_get(ctx, recorded, k), "QWMade"))
             return pdf_to_int(ctx, m);
@@ -385,9 +384,9 @@ void inherit(fz_context *ctx, pdf_document *doc, pdf_obj *page, pdf_obj *content
         pdf_dict_puts_drop(ctx, own, "QWMade", pdf_new_int(ctx, flags));
         pdf_obj *xobjects = pdf_dict_get(ctx, pdf_dict_get(ctx, page, PDF_NAME(Resources)), PDF_NAME(XObject));
         pdf_obj *form = pdf_dict_gets(ctx, xobjects, xobjectName(owner).c_str());
-        pdf_obj *recorded = pdf_dict_gets(ctx, form, "QWStreams");
+        pdf_obj *recorded = recordOf(ctx, form);
         // Pages that opened alike share their record: this one gets its own.
-        if (pdf_is_indirect(ctx, recorded) && pdf_is_array(ctx, recorded)) {
+        if (pdf_is_array(ctx, recorded) && (pdf_is_indirect(ctx, recorded) || !pdf_dict_gets(ctx, form, "QWStreams"))) {
             recorded = pdf_copy_array(ctx, recorded);
             pdf_dict_puts_drop(ctx, form, "QWStreams", recorded);
         }
