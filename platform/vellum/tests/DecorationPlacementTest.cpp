@@ -63,6 +63,9 @@ TEST(Decoration, RemovalAfterTheContentModelRewroteThePages)
         const std::string state = pageState(after)[size_t(i)];
         for (const char *ours : {"QWD", "QWOC", "/OC", "Artifact"})
             EXPECT_EQ(state.find(ours), std::string::npos) << ours << " in " << state;
+        // What the placements made (the dictionaries they needed) goes too.
+        const std::string before = pageState(plain)[size_t(i)];
+        EXPECT_EQ(state.substr(state.find('|')), before.substr(before.find('|')));
     }
     ASSERT_TRUE(wm2->Load(nullptr) && hm2->Load(nullptr));
     EXPECT_EQ(wm2->GetCount() + hm2->GetCount(), 0);

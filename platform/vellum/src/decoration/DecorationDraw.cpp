@@ -6,6 +6,7 @@
 #include "font/SystemFonts.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -205,7 +206,9 @@ Glyph glyphOf(fz_context *ctx, fz_font *font, bool system, char32_t c)
 
 // A laid-out text element: its lines in WinAnsi codes (standard faces) or
 // two-byte glyph numbers (system faces), and their widths.
+struct FaceUse;
 struct TextBlock {
+    std::shared_ptr<FaceUse> use;
     std::string font; // standard face, or resource name of a system face
     std::shared_ptr<fz_font> system; // null for a standard face
     bool boldToMake = false, italicToMake = false;
@@ -216,31 +219,76 @@ struct TextBlock {
     float height() const { return size * 1.2f * float(lines.size()); }
 };
 
+std::shared_ptr<fz_font> sharedFont(fz_font *font) // adopts the reference
+{
+    return std::shared_ptr<fz_font>(font, [](fz_font *f) {
+        if (fz_context *c = threadContext())
+            fz_drop_font(c, f);
+    });
+}
+
+// A text element's face and the codes of the characters it showed: the
+// pages of a decoration show the same few characters in the same face, so
+// a pass finds them once.
+struct FaceUse {
+    std::string font; // standard face, or resource name of a system face
+    std::shared_ptr<fz_font> face;
+    bool system = false, boldToMake = false, italicToMake = false;
+    std::array<Glyph, 128> ascii{};
+    std::array<bool, 128> known{};
+    std::string colours; // the element's fill and stroke colour operators, once made
+    bool coloured = false;
+
+    Glyph glyph(fz_context *ctx, char32_t c)
+    {
+        if (c >= 128)
+            return glyphOf(ctx, face.get(), system, c);
+        if (!known[c]) {
+            ascii[c] = glyphOf(ctx, face.get(), system, c);
+            known[c] = true;
+        }
+        return ascii[c];
+    }
+};
+
+std::shared_ptr<FaceUse> faceUse(fz_context *ctx, const Element &e)
+{
+    Pass *pass = Pass::current();
+    std::shared_ptr<void> *kept = pass ? &pass->layouts[&e] : nullptr;
+    if (kept && *kept)
+        return std::static_pointer_cast<FaceUse>(*kept);
+    auto use = std::make_shared<FaceUse>();
+    if (!standardFamily(e.fontName)) {
+        SystemFace face = systemFace(ctx, e.fontName, e.fontStyle);
+        if (face.font) {
+            use->face = sharedFont(face.font);
+            use->font = face.resource;
+            use->system = true;
+            use->boldToMake = face.boldToMake;
+            use->italicToMake = face.italicToMake;
+        }
+    }
+    if (!use->face) {
+        use->font = baseFont(e.fontName, e.fontStyle);
+        use->face = sharedFont(standardFont(ctx, use->font));
+    }
+    if (kept)
+        *kept = use;
+    return use;
+}
+
 TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, const PageContext &page)
 {
     TextBlock b;
     b.size = e.fontSize > 0 ? e.fontSize : 12;
-    fz_font *font = nullptr;
-    fz_var(font);
-    if (!standardFamily(e.fontName)) {
-        SystemFace face = systemFace(ctx, e.fontName, e.fontStyle);
-        if (face.font) {
-            font = face.font;
-            b.font = face.resource;
-            b.system = std::shared_ptr<fz_font>(fz_keep_font(ctx, font), [](fz_font *f) {
-                if (fz_context *c = threadContext())
-                    fz_drop_font(c, f);
-            });
-            b.boldToMake = face.boldToMake;
-            b.italicToMake = face.italicToMake;
-        }
-    }
-    if (!font) {
-        b.font = baseFont(e.fontName, e.fontStyle);
-        font = standardFont(ctx, b.font);
-    }
+    b.use = faceUse(ctx, e);
+    FaceUse &face = *b.use;
+    b.font = face.font;
+    if (face.system)
+        b.system = face.face;
+    b.boldToMake = face.boldToMake;
+    b.italicToMake = face.italicToMake;
     std::u32string text = e.text ? resolveText(*e.text, d, page) : std::u32string();
-    fz_try(ctx)
     {
         std::string line;
         float w = 0;
@@ -258,7 +306,7 @@ TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, con
             }
             if (c == U'\r')
                 continue;
-            const Glyph g = glyphOf(ctx, font, b.system != nullptr, c);
+            const Glyph g = face.glyph(ctx, c);
             if (b.system) {
                 line.push_back(char((g.code >> 8) & 0xFF));
                 line.push_back(char(g.code & 0xFF));
@@ -269,8 +317,6 @@ TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, con
         }
         flush();
     }
-    fz_always(ctx) fz_drop_font(ctx, font);
-    fz_catch(ctx) fz_rethrow(ctx);
     return b;
 }
 
@@ -313,8 +359,21 @@ void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, c
         fz_append_printf(ctx, buf, "%g %g %g %g re %s\nQ\n", x - pad, y - pad, b.width + 2 * pad, h + 2 * pad, op);
     }
     fz_append_string(ctx, buf, "q\n");
-    colourOp(ctx, buf, e.color, false);
-    colourOp(ctx, buf, e.color, true);
+    if (!b.use->coloured) {
+        fz_buffer *ops = fz_new_buffer(ctx, 32);
+        fz_try(ctx)
+        {
+            colourOp(ctx, ops, e.color, false);
+            colourOp(ctx, ops, e.color, true);
+            unsigned char *data = nullptr;
+            const size_t n = fz_buffer_storage(ctx, ops, &data);
+            b.use->colours.assign(reinterpret_cast<const char *>(data), n);
+            b.use->coloured = true;
+        }
+        fz_always(ctx) fz_drop_buffer(ctx, ops);
+        fz_catch(ctx) fz_rethrow(ctx);
+    }
+    fz_append_data(ctx, buf, b.use->colours.data(), b.use->colours.size());
     for (size_t i = 0; i < b.lines.size(); ++i) {
         float lx = x;
         if (e.textStyle == 1)
@@ -523,11 +582,37 @@ void resolve(const TextNode &t, const Decoration &d, const PageContext &page, in
     }
 }
 
+// A new stream object of dict (without a filter) and content. pdf_add_stream
+// adds the dictionary, then changes the object three times (its length,
+// no filter, no parameters); without a journal to record those changes,
+// the dictionary gets its length first and the object its data.
+pdf_obj *addStream(fz_context *ctx, pdf_document *doc, pdf_obj *dict, fz_buffer *content)
+{
+    if (doc->journal || pdf_dict_get(ctx, dict, PDF_NAME(Filter)) || pdf_dict_get(ctx, dict, PDF_NAME(DecodeParms)))
+        return pdf_add_stream(ctx, doc, content, dict, 0);
+    const int length = int(fz_buffer_storage(ctx, content, nullptr));
+    if (Pass *pass = Pass::current(); pass && length >= 0)
+        pdf_dict_put(ctx, dict, PDF_NAME(Length), pass->integer(doc, length));
+    else
+        pdf_dict_put_int(ctx, dict, PDF_NAME(Length), length);
+    pdf_obj *ref = pdf_add_object(ctx, doc, dict);
+    pdf_xref_entry *entry = nullptr;
+    fz_try(ctx) entry = pdf_get_xref_entry_no_null(ctx, doc, pdf_to_num(ctx, ref));
+    fz_catch(ctx)
+    {
+        pdf_drop_obj(ctx, ref);
+        fz_rethrow(ctx);
+    }
+    fz_drop_buffer(ctx, entry->stm_buf);
+    entry->stm_buf = fz_keep_buffer(ctx, content);
+    return ref;
+}
+
 // A form of the page's size with room for the keys placements add, so
 // they need no regrowing; an identity matrix is left out, as it is the
 // default. One is made for every page of a decoration.
 pdf_obj *newForm(fz_context *ctx, pdf_document *doc, const PageContext &page, pdf_obj *res, fz_buffer *content,
-                 Pass *pass, pdf_obj *settings)
+                 Pass *pass, pdf_obj *settings, pdf_obj *record)
 {
     pdf_obj *dict = pdf_new_dict(ctx, doc, 10);
     pdf_obj *form = nullptr;
@@ -543,10 +628,10 @@ pdf_obj *newForm(fz_context *ctx, pdf_document *doc, const PageContext &page, pd
             pdf_dict_put_matrix(ctx, dict, PDF_NAME(Matrix), page.toPage);
         pdf_dict_put(ctx, dict, PDF_NAME(Resources), res);
         if (pass)
-            pdf_dict_put(ctx, dict, pass->name("PieceInfo"), pass->pieceInfo(doc, settings));
+            pdf_dict_put(ctx, dict, pass->name("PieceInfo"), pass->pieceInfo(doc, settings, record));
         else
-            pdf_dict_puts_drop(ctx, dict, "PieceInfo", newPieceInfo(ctx, doc, settings));
-        form = pdf_add_stream(ctx, doc, content, dict, 0);
+            pdf_dict_puts_drop(ctx, dict, "PieceInfo", newPieceInfo(ctx, doc, settings, record));
+        form = addStream(ctx, doc, dict, content);
     }
     fz_always(ctx) pdf_drop_obj(ctx, dict);
     fz_catch(ctx) fz_rethrow(ctx);
@@ -601,7 +686,7 @@ float marginPoints(int unit, float value, float pageExtent)
 }
 
 pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings,
-                       const PageContext &page)
+                       const PageContext &page, pdf_obj *record)
 {
     fz_buffer *buf = fz_new_buffer(ctx, 512);
     pdf_obj *res = nullptr, *form = nullptr;
@@ -626,7 +711,8 @@ pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &d, 
             drawHeaderFooter(ctx, buf, res, d, page);
         else if (d.element)
             drawBackground(ctx, buf, res, d, page);
-        form = newForm(ctx, doc, page, res, buf, pass && pdf_is_indirect(ctx, settings) ? pass : nullptr, settings);
+        form = newForm(ctx, doc, page, res, buf, pass && pdf_is_indirect(ctx, settings) ? pass : nullptr, settings,
+                       record);
     }
     fz_always(ctx)
     {

@@ -22,9 +22,11 @@ PageContext seenPage(fz_context *ctx, pdf_obj *page, int index, int count);
 std::u32string resolveText(const TextNode &text, const Decoration &decoration, const PageContext &page);
 
 // A new form XObject (indirect, one reference for the caller) drawing the
-// decoration on that page, with our /PieceInfo pointing at settings. May throw.
+// decoration on that page, with our /PieceInfo pointing at settings and
+// holding record (an indirect array of the page's streams placed with
+// it), if any. May throw.
 pdf_obj *drawPlacement(fz_context *ctx, pdf_document *doc, const Decoration &decoration, pdf_obj *settings,
-                       const PageContext &page);
+                       const PageContext &page, pdf_obj *record = nullptr);
 
 
 // Points per unit of header/footer margins (a fraction of the page for 2).

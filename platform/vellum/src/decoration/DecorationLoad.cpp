@@ -1,6 +1,7 @@
 // Finding the decorations stored on a document's pages.
 
 #include "DecorationPageTree.h"
+#include "DecorationPass.h"
 #include "DecorationSettings.h"
 #include "DecorationStore.h"
 
@@ -41,7 +42,7 @@ pdf_obj *settingsOf(fz_context *ctx, pdf_obj *form)
 bool confirmed(fz_context *ctx, pdf_obj *page, pdf_obj *form, int n, const std::string &name)
 {
     pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
-    pdf_obj *ours = pdf_dict_gets(ctx, form, "QWStreams");
+    pdf_obj *ours = recordOf(ctx, form);
     for (int i = 0; i < pdf_array_len(ctx, contents); ++i) {
         const int number = pdf_to_num(ctx, pdf_array_get(ctx, contents, i));
         for (int k = 0; number && k < pdf_array_len(ctx, ours); ++k)

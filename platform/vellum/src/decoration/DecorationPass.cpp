@@ -12,7 +12,7 @@ thread_local Pass *t_pass = nullptr;
 
 } // namespace
 
-pdf_obj *newPieceInfo(fz_context *ctx, pdf_document *doc, pdf_obj *settings)
+pdf_obj *newPieceInfo(fz_context *ctx, pdf_document *doc, pdf_obj *settings, pdf_obj *record)
 {
     pdf_obj *info = pdf_new_dict(ctx, doc, 1);
     fz_try(ctx)
@@ -20,6 +20,8 @@ pdf_obj *newPieceInfo(fz_context *ctx, pdf_document *doc, pdf_obj *settings)
         pdf_obj *ours = pdf_new_dict(ctx, doc, 2);
         pdf_dict_puts_drop(ctx, info, kPieceKey, ours);
         pdf_dict_puts(ctx, ours, "Private", settings);
+        if (record)
+            pdf_dict_puts(ctx, ours, "Streams", record);
         pdf_obj *modified = pdf_new_name(ctx, "LastModified");
         fz_try(ctx) pdf_dict_put_date(ctx, ours, modified, time(nullptr));
         fz_always(ctx) pdf_drop_obj(ctx, modified);
@@ -75,12 +77,19 @@ pdf_obj *Pass::resources(pdf_document *doc)
     return res;
 }
 
-pdf_obj *Pass::pieceInfo(pdf_document *doc, pdf_obj *settings)
+pdf_obj *Pass::pieceInfo(pdf_document *doc, pdf_obj *settings, pdf_obj *record)
 {
-    pdf_obj *&info = m_pieces[{doc, pdf_to_num(m_ctx, settings)}];
+    pdf_obj *&info = m_pieces[{doc, pdf_to_num(m_ctx, settings), record ? pdf_to_num(m_ctx, record) : 0}];
     if (!info)
-        info = pdf_add_object_drop(m_ctx, doc, newPieceInfo(m_ctx, doc, settings));
+        info = pdf_add_object_drop(m_ctx, doc, newPieceInfo(m_ctx, doc, settings, record));
     return info;
+}
+
+pdf_obj *recordOf(fz_context *ctx, pdf_obj *form)
+{
+    if (pdf_obj *own = pdf_dict_gets(ctx, form, "QWStreams"))
+        return own;
+    return pdf_dict_gets(ctx, pdf_dict_gets(ctx, pdf_dict_gets(ctx, form, "PieceInfo"), kPieceKey), "Streams");
 }
 
 pdf_obj *Pass::name(const char *text)

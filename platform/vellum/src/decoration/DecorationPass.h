@@ -7,8 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,8 +33,9 @@ public:
     pdf_obj *copy(pdf_document *doc, pdf_obj *obj);
     // The resources of this pass's placement forms in doc (borrowed). May throw.
     pdf_obj *resources(pdf_document *doc);
-    // The /PieceInfo of placements pointing at settings (borrowed). May throw.
-    pdf_obj *pieceInfo(pdf_document *doc, pdf_obj *settings);
+    // The /PieceInfo of placements pointing at settings and holding the
+    // record of their page's streams, if any (borrowed). May throw.
+    pdf_obj *pieceInfo(pdf_document *doc, pdf_obj *settings, pdf_obj *record = nullptr);
     // A name object made once per pass (borrowed). May throw.
     pdf_obj *name(const char *text);
     // Values that every placement of a pass with the same value shares
@@ -41,6 +44,8 @@ public:
     pdf_obj *rect(pdf_document *doc, const fz_rect &r);
     pdf_obj *integer(pdf_document *doc, int value);
     std::map<std::string, int> fonts; // font resource name to its object
+    // What drawing finds once per pass for an element (its face, its glyphs), by the element.
+    std::map<const void *, std::shared_ptr<void>> layouts;
 
 private:
     fz_context *m_ctx;
@@ -51,7 +56,7 @@ private:
     };
     std::vector<Map> m_maps;
     std::map<pdf_document *, pdf_obj *> m_resources;
-    std::map<std::pair<pdf_document *, int>, pdf_obj *> m_pieces;
+    std::map<std::tuple<pdf_document *, int, int>, pdf_obj *> m_pieces; // by settings and record
     std::map<std::string, pdf_obj *, std::less<>> m_names;
     std::map<std::pair<pdf_document *, std::array<uint32_t, 4>>, pdf_obj *> m_rects; // by the coordinates' bits
     std::map<std::pair<pdf_document *, int>, pdf_obj *> m_integers;
@@ -60,7 +65,13 @@ private:
 // obj in doc through the current pass (a new reference). May throw.
 pdf_obj *copyInto(fz_context *ctx, pdf_document *doc, pdf_obj *obj);
 
-// A new /PieceInfo dictionary with our key pointing at settings. May throw.
-pdf_obj *newPieceInfo(fz_context *ctx, pdf_document *doc, pdf_obj *settings);
+// A new /PieceInfo dictionary with our key pointing at settings and
+// holding the record, if any. May throw.
+pdf_obj *newPieceInfo(fz_context *ctx, pdf_document *doc, pdf_obj *settings, pdf_obj *record = nullptr);
+
+// The record of the page's streams a placement form came with: the form's
+// own (older files, or one a removal gave it), else the one in its
+// /PieceInfo, which forms of pages that opened alike share (borrowed).
+pdf_obj *recordOf(fz_context *ctx, pdf_obj *form);
 
 } // namespace nsVellum::engine::decoration

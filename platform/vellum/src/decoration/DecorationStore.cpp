@@ -142,7 +142,6 @@ struct PlacementNames {
             property = pdf_new_name(ctx, propertyText.c_str());
             piece = pdf_new_name(ctx, kPieceKey);
             made = pdf_new_name(ctx, "QWMade");
-            streams = pdf_new_name(ctx, "QWStreams");
         }
         fz_catch(ctx)
         {
@@ -155,14 +154,14 @@ struct PlacementNames {
     PlacementNames &operator=(const PlacementNames &) = delete;
     void drop()
     {
-        for (pdf_obj *name : {xobject, property, piece, made, streams})
+        for (pdf_obj *name : {xobject, property, piece, made})
             pdf_drop_obj(ctx, name);
-        xobject = property = piece = made = streams = nullptr;
+        xobject = property = piece = made = nullptr;
     }
     fz_context *ctx;
     int n;
     std::string xobjectText, propertyText, draw;
-    pdf_obj *xobject = nullptr, *property = nullptr, *piece = nullptr, *made = nullptr, *streams = nullptr;
+    pdf_obj *xobject = nullptr, *property = nullptr, *piece = nullptr, *made = nullptr;
 };
 
 pdf_obj *newContentStream(fz_context *ctx, pdf_document *doc, const std::string &text, const PlacementNames &names,
@@ -271,10 +270,6 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         made |= MadeProperties;
         props = pdf_dict_put_dict(ctx, res, PDF_NAME(Properties), 1);
     }
-    pdf_obj *form = drawPlacement(ctx, doc, d, settings, pc);
-    pdf_dict_put_drop(ctx, xobjects, names.xobject, form); // the dictionary keeps form
-    pdf_dict_put(ctx, props, names.property, ocg);
-
     const std::string &draw = names.draw;
     std::string open = "q\n";
     if (d.isHeaderFooter() && d.shrink) {
@@ -296,47 +291,56 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         open += cm;
     }
     const bool behind = d.behind();
-    fz_var(behind);
     pdf_obj *contents = pdf_dict_get(ctx, page, PDF_NAME(Contents));
     if (!contents)
         made |= ContentsWasMissing;
     else if (!pdf_is_array(ctx, contents))
         made |= ContentsWasStream;
-    // Kept on the form as well: a rewrite of the page's content drops our streams.
-    if (Pass *pass = Pass::current())
-        pdf_dict_put(ctx, form, names.made, pass->integer(doc, made));
-    else
-        pdf_dict_put_int(ctx, form, names.made, made);
     // Pages that open alike and lacked the same share one opening stream.
     const auto key = std::make_pair(behind ? draw + open : open, made);
     pdf_obj *&pre = opening[key];
     if (!pre)
         pre = newContentStream(ctx, doc, key.first, names, made);
-    fz_try(ctx)
-    {
-        if (!post)
-            post = newContentStream(ctx, doc, behind ? std::string("Q\n") : "Q\n" + draw, names, -1);
-        pdf_obj *array = contents;
-        if (!pdf_is_array(ctx, contents)) {
-            array = pdf_new_array(ctx, doc, 3);
-            if (contents)
-                pdf_array_push(ctx, array, contents);
-            pdf_dict_put_drop(ctx, page, PDF_NAME(Contents), array);
-        }
-        pdf_array_insert(ctx, array, pre, 0);
-        pdf_array_push(ctx, array, post);
-        // Load confirms the placement by these, without reading the streams.
-        // Forms of pages sharing the opening stream share the record too: a
-        // saved file writes it once.
-        pdf_obj *&streams = recorded[pre];
-        if (!streams) {
-            streams = pdf_add_new_array(ctx, doc, 2);
-            pdf_array_push(ctx, streams, pre);
-            pdf_array_push(ctx, streams, post);
-        }
-        pdf_dict_put(ctx, form, names.streams, streams);
+    if (!post)
+        post = newContentStream(ctx, doc, behind ? std::string("Q\n") : "Q\n" + draw, names, -1);
+    // Load confirms the placement by these, without reading the streams.
+    // Forms of pages sharing the opening stream share the record too: a
+    // saved file writes it once.
+    pdf_obj *&streams = recorded[pre];
+    if (!streams) {
+        streams = pdf_add_new_array(ctx, doc, 2);
+        pdf_array_push(ctx, streams, pre);
+        pdf_array_push(ctx, streams, post);
     }
-    fz_catch(ctx) fz_rethrow(ctx);
+    // The form's piece data holds the record; what the page lacked stays
+    // known through the record's opening stream when a rewrite of the
+    // page's content drops our streams.
+    pdf_obj *form = drawPlacement(ctx, doc, d, settings, pc, streams);
+    pdf_dict_put_drop(ctx, xobjects, names.xobject, form); // the dictionary keeps form
+    pdf_dict_put(ctx, props, names.property, ocg);
+
+    pdf_obj *array = contents;
+    if (!pdf_is_array(ctx, contents)) {
+        array = pdf_new_array(ctx, doc, 3);
+        if (contents)
+            pdf_array_push(ctx, array, contents);
+        pdf_dict_put_drop(ctx, page, PDF_NAME(Contents), array);
+    }
+    pdf_array_insert(ctx, array, pre, 0);
+    pdf_array_push(ctx, array, post);
+}
+
+// What a page lacked before a placement form came: kept on the form where
+// a removal handed it on, else on the opening stream of the form's record.
+int madeOf(fz_context *ctx, pdf_obj *form)
+{
+    if (pdf_obj *m = pdf_dict_gets(ctx, form, "QWMade"))
+        return pdf_to_int(ctx, m);
+    pdf_obj *recorded = recordOf(ctx, form);
+    for (int k = 0; k < pdf_array_len(ctx, recorded); ++k)
+        if (pdf_obj *m = pdf_dict_gets(ctx, pdf_array_get(ctx, recorded, k), "QWMade"))
+            return pdf_to_int(ctx, m);
+    return 0;
 }
 
 // The page's content was rewritten with our placement merged into it: the
@@ -380,9 +384,9 @@ void inherit(fz_context *ctx, pdf_document *doc, pdf_obj *page, pdf_obj *content
         pdf_dict_puts_drop(ctx, own, "QWMade", pdf_new_int(ctx, flags));
         pdf_obj *xobjects = pdf_dict_get(ctx, pdf_dict_get(ctx, page, PDF_NAME(Resources)), PDF_NAME(XObject));
         pdf_obj *form = pdf_dict_gets(ctx, xobjects, xobjectName(owner).c_str());
-        pdf_obj *recorded = pdf_dict_gets(ctx, form, "QWStreams");
+        pdf_obj *recorded = recordOf(ctx, form);
         // Pages that opened alike share their record: this one gets its own.
-        if (pdf_is_indirect(ctx, recorded) && pdf_is_array(ctx, recorded)) {
+        if (pdf_is_array(ctx, recorded) && (pdf_is_indirect(ctx, recorded) || !pdf_dict_gets(ctx, form, "QWStreams"))) {
             recorded = pdf_copy_array(ctx, recorded);
             pdf_dict_puts_drop(ctx, form, "QWStreams", recorded);
         }
@@ -442,13 +446,12 @@ bool unplaceFromPage(fz_context *ctx, EngineDocument *engine, pdf_obj *page, int
     if (!found) {
         if (!unmergeFromPage(ctx, engine, page, name))
             return false;
-        made = pdf_to_int(ctx, pdf_dict_gets(ctx, form, "QWMade"));
+        made = madeOf(ctx, form);
         // Another of our placements left on the page takes over what this one made.
         for (int k = 0; made && k < pdf_dict_len(ctx, xobjects); ++k) {
             pdf_obj *other = pdf_dict_get_val(ctx, xobjects, k);
             if (other != form && pdf_dict_gets(ctx, pdf_dict_gets(ctx, other, "PieceInfo"), kPieceKey)) {
-                pdf_dict_puts_drop(ctx, other, "QWMade",
-                                   pdf_new_int(ctx, pdf_to_int(ctx, pdf_dict_gets(ctx, other, "QWMade")) | made));
+                pdf_dict_puts_drop(ctx, other, "QWMade", pdf_new_int(ctx, madeOf(ctx, other) | made));
                 made = 0;
             }
         }
