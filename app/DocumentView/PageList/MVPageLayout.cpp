@@ -29,18 +29,7 @@ QSizeF documentFrameSize(const QSizeF &content, const Area &area)
 
 double maxPageViewWidth(const QList<QSizeF> &sizes, bool singleColumn)
 {
-    double widest = 0;
-    const qint64 n = sizes.size();
-    if (singleColumn) {
-        for (const QSizeF &s : sizes)
-            widest = std::max(widest, s.width());
-    } else {
-        for (qint64 i = 1; i < n; i += 2)
-            widest = std::max(widest, sizes[i - 1].width() + sizes[i].width() + kGap);
-        if (n % 2 == 1)
-            widest = std::max(widest, 2 * sizes[n - 1].width() + kGap);
-    }
-    return widest + 2 * kGap;
+    return widestRow(sizes.size(), [&sizes](qint64 i) { return sizes[i]; }, singleColumn);
 }
 
 Arrangement singlePage(const QList<QSizeF> &sizes, qint64 index, const Area &area)

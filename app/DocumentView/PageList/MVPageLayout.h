@@ -42,6 +42,25 @@ double maxPageViewWidth(const QList<QSizeF> &sizes, bool singleColumn);
 
 inline qint64 leftOfPair(qint64 index) { return index - index % 2; }
 
+// The widest row over the pages that size(i) gives, 0 <= i < count, with
+// the gaps beside it: single pages, or pairs (a last page alone is kept
+// the room of a pair of its width).
+template <class SizeAt>
+double widestRow(qint64 count, SizeAt size, bool singleColumn)
+{
+    double widest = 0;
+    if (singleColumn) {
+        for (qint64 i = 0; i < count; ++i)
+            widest = std::max(widest, size(i).width());
+    } else {
+        for (qint64 i = 1; i < count; i += 2)
+            widest = std::max(widest, size(i - 1).width() + size(i).width() + kGap);
+        if (count % 2 == 1)
+            widest = std::max(widest, 2 * size(count - 1).width() + kGap);
+    }
+    return widest + 2 * kGap;
+}
+
 // Column width of the continuous layouts: the scroller's room is left out
 // only when the column scrolls and the widest row still fits beside it.
 double columnWidth(double maxW, double height, const Area &area);
@@ -54,13 +73,9 @@ template <class SizeAt, class Place>
 QSizeF placeSinglePageContinue(qint64 count, SizeAt size, Place place, const Area &area)
 {
     double y = kGap;
-    double widest = 0;
-    for (qint64 i = 0; i < count; ++i) {
-        const QSizeF s = size(i);
-        y += s.height() + kGap;
-        widest = std::max(widest, s.width());
-    }
-    const double w = columnWidth(widest + 2 * kGap, y, area);
+    for (qint64 i = 0; i < count; ++i)
+        y += size(i).height() + kGap;
+    const double w = columnWidth(widestRow(count, size, true), y, area);
     double top = kGap;
     for (qint64 i = 0; i < count; ++i) {
         const QSizeF s = size(i);
@@ -74,19 +89,9 @@ template <class SizeAt, class Place>
 QSizeF placeDoublePageContinue(qint64 count, SizeAt size, Place place, const Area &area)
 {
     double height = kGap;
-    double widest = 0;
-    for (qint64 i = 0; i < count; i += 2) {
-        const QSizeF p = size(i);
-        if (i + 1 < count) {
-            const QSizeF f = size(i + 1);
-            widest = std::max(widest, p.width() + f.width() + kGap);
-            height += std::max(p.height(), f.height()) + kGap;
-        } else {
-            widest = std::max(widest, 2 * p.width() + kGap);
-            height += p.height() + kGap;
-        }
-    }
-    const double w = columnWidth(widest + 2 * kGap, height, area);
+    for (qint64 i = 0; i < count; i += 2)
+        height += (i + 1 < count ? std::max(size(i).height(), size(i + 1).height()) : size(i).height()) + kGap;
+    const double w = columnWidth(widestRow(count, size, false), height, area);
     double rowY = kGap;
     for (qint64 i = 0; i < count; i += 2) {
         const QSizeF p = size(i);

@@ -251,7 +251,8 @@ QRectF MVPageListView::calculationDocumentFrame(const QRectF &content) const
 
 double MVPageListView::maxPageViewWidth(bool singleColumn) const
 {
-    return MVPageLayout::maxPageViewWidth(pageSizes(), singleColumn);
+    const PageSlot *pages = m_slots.data();
+    return MVPageLayout::widestRow(m_slots.size(), [pages](qint64 i) { return pages[i].size; }, singleColumn);
 }
 
 void MVPageListView::setPageViewFrameFrame(MVPageView *view, const QRectF &frame)

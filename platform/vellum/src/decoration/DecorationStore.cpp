@@ -242,12 +242,18 @@ void changeInPlace(fz_context *ctx, pdf_document *doc, pdf_obj *page)
     pdf_update_object(ctx, doc, num, pdf_resolve_indirect(ctx, page));
 }
 
+// A stream opening pages alike, and the record of it with the closing
+// stream that the forms of those pages name (both kept by the caller).
+struct Opening {
+    pdf_obj *pre = nullptr;
+    pdf_obj *record = nullptr;
+};
+
 // post: the stream after the page's own, the same on every page of the
-// decoration (made by the first page, kept by the caller); recorded: the
-// record of pre and post by opening stream, kept by the caller too.
+// decoration (made by the first page, kept by the caller).
 void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_obj *settings, pdf_obj *ocg,
                  const PlacementNames &names, pdf_obj *page, int index, int count, pdf_obj *&post,
-                 std::map<std::pair<std::string, int>, pdf_obj *> &opening, std::map<pdf_obj *, pdf_obj *> &recorded)
+                 std::map<std::pair<std::string, int>, Opening> &opening)
 {
     const PageContext pc = seenPage(ctx, page, index, count);
     changeInPlace(ctx, doc, page);
@@ -298,24 +304,24 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         made |= ContentsWasStream;
     // Pages that open alike and lacked the same share one opening stream.
     const auto key = std::make_pair(behind ? draw + open : open, made);
-    pdf_obj *&pre = opening[key];
-    if (!pre)
-        pre = newContentStream(ctx, doc, key.first, names, made);
+    Opening &o = opening[key];
+    if (!o.pre)
+        o.pre = newContentStream(ctx, doc, key.first, names, made);
     if (!post)
         post = newContentStream(ctx, doc, behind ? std::string("Q\n") : "Q\n" + draw, names, -1);
     // Load confirms the placement by these, without reading the streams.
     // Forms of pages sharing the opening stream share the record too: a
     // saved file writes it once.
-    pdf_obj *&streams = recorded[pre];
-    if (!streams) {
-        streams = pdf_add_new_array(ctx, doc, 2);
-        pdf_array_push(ctx, streams, pre);
-        pdf_array_push(ctx, streams, post);
+    if (!o.record) {
+        o.record = pdf_add_new_array(ctx, doc, 2);
+        pdf_array_push(ctx, o.record, o.pre);
+        pdf_array_push(ctx, o.record, post);
     }
+    pdf_obj *pre = o.pre;
     // The form's piece data holds the record; what the page lacked stays
     // known through the record's opening stream when a rewrite of the
     // page's content drops our streams.
-    pdf_obj *form = drawPlacement(ctx, doc, d, settings, pc, streams);
+    pdf_obj *form = drawPlacement(ctx, doc, d, settings, pc, o.record);
     pdf_dict_put_drop(ctx, xobjects, names.xobject, form); // the dictionary keeps form
     pdf_dict_put(ctx, props, names.property, ocg);
 
@@ -522,8 +528,7 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
     const int n = pdf_to_num(ctx, settings);
     size_t done = 0;
     pdf_obj *post = nullptr;
-    std::map<std::pair<std::string, int>, pdf_obj *> opening;
-    std::map<pdf_obj *, pdf_obj *> recorded;
+    std::map<std::pair<std::string, int>, Opening> opening;
     std::optional<PlacementNames> names;
     ok = fzGuard(ctx, [&] {
         names.emplace(ctx, d, n);
@@ -533,16 +538,16 @@ bool applyDecoration(fz_context *ctx, EngineDocument *engine, Decoration &d, IPD
             pdf_obj *page = tree.page(int(p));
             // A parsed model of the page would otherwise write the page back without us.
             store.invalidate({pdf_to_num(ctx, page), false});
-            placeOnPage(ctx, doc, d, settings, ocg, *names, page, int(p), count, post, opening, recorded);
+            placeOnPage(ctx, doc, d, settings, ocg, *names, page, int(p), count, post, opening);
             if (progress)
                 progress->SetPos(float(++done));
         }
     });
     pdf_drop_obj(ctx, post);
-    for (auto &[key, stream] : opening)
-        pdf_drop_obj(ctx, stream);
-    for (auto &[key, streams] : recorded)
-        pdf_drop_obj(ctx, streams);
+    for (auto &[key, o] : opening) {
+        pdf_drop_obj(ctx, o.pre);
+        pdf_drop_obj(ctx, o.record);
+    }
     pdf_drop_obj(ctx, ocg);
     pdf_drop_obj(ctx, settings);
     if (!ok) {
