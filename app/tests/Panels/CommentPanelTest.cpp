@@ -77,6 +77,8 @@ QStringList annotatedCorpusFiles()
 
 TEST(CommentPanelTest, RowsAreEveryPagesAnnotationsOnCorpusFiles)
 {
+    if (qwtest::corpusFiles().isEmpty())
+        GTEST_SKIP() << "no corpus";
     const QStringList files = annotatedCorpusFiles();
     ASSERT_GT(files.size(), 20);
     int checked = 0;

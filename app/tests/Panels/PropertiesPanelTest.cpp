@@ -262,8 +262,11 @@ TEST(PropertiesPanelTest, SecurityRowsAgreeWithQpdf)
 
 TEST(PropertiesPanelTest, TaggedAndFastWebViewAgreeWithPdfinfoOverTheCorpus)
 {
+    const QStringList files = qwtest::corpusFiles();
+    if (files.isEmpty())
+        GTEST_SKIP() << "no corpus";
     int compared = 0;
-    for (const QString &path : qwtest::corpusFiles()) {
+    for (const QString &path : files) {
         const auto info = toolFields(QStringLiteral("pdfinfo"), {path});
         if (!info.contains(QStringLiteral("Tagged")) || !info.contains(QStringLiteral("Optimized")))
             continue;
