@@ -137,9 +137,11 @@ FirstPage showFirstPage(const QString &path, std::shared_ptr<GXPDFDocument> &doc
     QWidget *view = controller.view();
     view->resize(1200, 900);
     view->show();
-    controller.pageListView();
-    controller.reloadView();
+    // The layout set before the pages are laid out, as a new list view takes
+    // the preference's: switched afterwards, it would throw away the first
+    // render on its way.
     controller.switchPageDisplayLayoutMode(1);
+    controller.reloadView();
     r.built = seconds(t);
     t = Clock::now();
     MVPageView *first = controller.pageViewAtIndex(0);
@@ -184,9 +186,10 @@ int firstPageChild(const QString &path)
         60000);
     if (!settled)
         return 1;
-    std::printf("%.6f %lld %lld %lld %ld\n", r.total, peakResidentBytes(),
+    std::printf("%.6f %lld %lld %lld %ld %.6f %.6f %.6f\n", r.total, peakResidentBytes(),
                 static_cast<long long>(controller->renderQueue()->peakBytesHeld()),
-                static_cast<long long>(controller->pageListView()->existingPageViews().size()), doc->pageCount());
+                static_cast<long long>(controller->pageListView()->existingPageViews().size()), doc->pageCount(),
+                r.open, r.built, r.painted);
     controller.reset();
     return 0;
 }
@@ -195,6 +198,7 @@ struct ChildRow {
     double first = -1;
     long long rss = -1, images = -1, views = -1;
     long pages = 0;
+    double open = -1, built = -1, painted = -1;
 };
 
 ChildRow runChild(const char *self, const QString &path)
@@ -205,8 +209,9 @@ ChildRow runChild(const char *self, const QString &path)
     if (!child.waitForFinished(600000) || child.exitCode() != 0)
         return row;
     const QList<QByteArray> f = child.readAllStandardOutput().trimmed().split(' ');
-    if (f.size() == 5)
-        row = ChildRow{f[0].toDouble(), f[1].toLongLong(), f[2].toLongLong(), f[3].toLongLong(), f[4].toLong()};
+    if (f.size() == 8)
+        row = ChildRow{f[0].toDouble(),  f[1].toLongLong(), f[2].toLongLong(), f[3].toLongLong(),
+                       f[4].toLong(),    f[5].toDouble(),   f[6].toDouble(),   f[7].toDouble()};
     return row;
 }
 
@@ -215,7 +220,7 @@ ChildRow runChild(const char *self, const QString &path)
 // differ by that much on noise alone. The median of several runs of each,
 // alternating so that both meet the same load, is what a run typically
 // takes; each figure is its own median.
-constexpr int kChildRuns = 5;
+constexpr int kChildRuns = 9;
 
 double median(QList<double> values)
 {
@@ -231,7 +236,7 @@ QList<ChildRow> runChildren(const char *self, const QStringList &paths)
             runs[i] << runChild(self, paths[i]);
     QList<ChildRow> rows;
     for (const QList<ChildRow> &of : runs) {
-        QList<double> first, rss, images, views;
+        QList<double> first, rss, images, views, open, built, painted;
         ChildRow row;
         for (const ChildRow &r : of) {
             if (r.first < 0)
@@ -240,9 +245,15 @@ QList<ChildRow> runChildren(const char *self, const QStringList &paths)
             rss << double(r.rss);
             images << double(r.images);
             views << double(r.views);
+            open << r.open;
+            built << r.built;
+            painted << r.painted;
             row.pages = r.pages;
         }
         row.first = median(first);
+        row.open = median(open);
+        row.built = median(built);
+        row.painted = median(painted);
         row.rss = static_cast<long long>(median(rss));
         row.images = static_cast<long long>(median(images));
         row.views = static_cast<long long>(median(views));
@@ -366,9 +377,10 @@ int main(int argc, char **argv)
     const ChildRow small = children[0];
     const ChildRow large = children[1];
     for (const ChildRow &row : {small, large})
-        std::printf("first page of %ld pages (median of %d runs): %.4f s, peak resident %.1f MB, page images %.1f MB, "
-                    "%lld views made\n",
-                    row.pages, kChildRuns, row.first, row.rss / 1048576.0, row.images / 1048576.0, row.views);
+        std::printf("first page of %ld pages (median of %d runs): %.4f s (open %.4f, laid out %.4f, painted %.4f), "
+                    "peak resident %.1f MB, page images %.1f MB, %lld views made\n",
+                    row.pages, kChildRuns, row.first, row.open, row.built, row.painted, row.rss / 1048576.0,
+                    row.images / 1048576.0, row.views);
     const double perPage = large.pages > small.pages
                                ? double((large.rss - large.images) - (small.rss - small.images)) /
                                      double(large.pages - small.pages)

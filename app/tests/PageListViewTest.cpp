@@ -133,6 +133,25 @@ TEST(PageListViewTest, ResizeAndLayoutChangeKeepThePartOfTheFocusPage)
     }
 }
 
+// Choosing the layout already shown (its button again, or the preference's
+// own at opening) keeps the images and asks for no render.
+TEST(PageListViewTest, TheLayoutShownChosenAgainKeepsItsImages)
+{
+    Shown shown(openFixture(QList<FixturePage>(6, FixturePage{300, 200})), 1);
+    MVPageListView *list = shown.list();
+    ASSERT_TRUE(shown.settle());
+    ASSERT_FALSE(shown.page(0)->pageImage().isNull());
+    const qint64 queued = shown.queue()->counters().queued;
+    list->setLayoutMode(list->layoutMode());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown.page(0)->pageImage().isNull());
+    EXPECT_EQ(shown.queue()->counters().queued, queued);
+    // Another layout draws its pages again.
+    list->setLayoutMode(3);
+    ASSERT_TRUE(shown.settle());
+    EXPECT_GT(shown.queue()->counters().queued, queued);
+}
+
 // The pages in sight are those whose frames meet the visible rectangle, in
 // the continuous layouts, wherever the list is scrolled, and after layout
 // changes and resizes (frames of a layout made before are not taken for

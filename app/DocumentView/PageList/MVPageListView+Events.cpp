@@ -35,6 +35,9 @@ void MVPageListView::setCursorNamed(const QString &name)
 
 void MVPageListView::setLayoutMode(qint64 mode)
 {
+    // The same layout again keeps the images and the renders on their way.
+    if (mode == m_layoutMode)
+        return;
     m_layoutMode = mode;
     for (MVPageView *view : existingPageViews())
         view->setPageImage(QImage());

@@ -52,16 +52,21 @@ void MVPageListView::insertPageViewsPos(const QList<MVPageView *> &views, qint64
     }
 }
 
-void MVPageListView::insertPagesPos(const QList<QSizeF> &sizes, qint64 pos)
+void MVPageListView::insertPagesPos(const QList<QSizeF> &sizes, qint64 pos, qint64 repeatLast)
 {
+    if (sizes.isEmpty())
+        return;
     const qint64 at = pos == kNotFound ? m_slots.size() : std::clamp<qint64>(pos, 0, m_slots.size());
+    const qint64 count = sizes.size() + std::max<qint64>(repeatLast, 0);
     framesChanged();
     // A whole document's pages take what they need, not the next power of two.
     if (m_slots.isEmpty())
-        m_slots.reserve(sizes.size());
-    m_slots.insert(at, sizes.size(), PageSlot());
-    for (qsizetype k = 0; k < sizes.size(); ++k)
-        m_slots[at + k] = PageSlot{sizes[k], QRectF(QPointF(), sizes[k]), nullptr};
+        m_slots.reserve(count);
+    m_slots.insert(at, count, PageSlot());
+    for (qint64 k = 0; k < count; ++k) {
+        const QSizeF &size = sizes[std::min<qint64>(k, sizes.size() - 1)];
+        m_slots[at + k] = PageSlot{size, QRectF(QPointF(), size), nullptr};
+    }
 }
 
 void MVPageListView::adoptView(qint64 index, MVPageView *view) const

@@ -38,7 +38,9 @@ public:
     // view keep it.
     void addPageViews(const QList<MVPageView *> &views);
     void insertPageViewsPos(const QList<MVPageView *> &views, qint64 pos);
-    void insertPagesPos(const QList<QSizeF> &sizes, qint64 pos);
+    // Pages of these sizes, then `repeatLast` more of the last size (a long
+    // document's estimated ones: no list as long as the document is built).
+    void insertPagesPos(const QList<QSizeF> &sizes, qint64 pos, qint64 repeatLast = 0);
     void removePageVies(const QList<MVPageView *> &views);
     void removePagesAtIndexes(const QList<qint64> &indexes);
     void removeAllPageViews();

@@ -195,14 +195,14 @@ void MVPageViewController::reloadView()
         const qint64 total = manager->listedCount();
         const QList<QRectF> rects = manager->showRects(0, long(std::min(total, kPagesSizedAtReload)));
         QList<QSizeF> sizes;
-        sizes.reserve(total);
+        sizes.reserve(rects.size());
         for (const QRectF &rect : rects)
             sizes << shownSize(rect);
-        const QSizeF estimate = sizes.isEmpty() ? QSizeF() : sizes.last();
         m_estimatedFrom = sizes.size();
-        while (sizes.size() < total)
-            sizes << estimate;
-        list->insertPagesPos(sizes, 0);
+        // The later pages take the last size read until theirs are.
+        if (sizes.isEmpty() && total > 0)
+            sizes << QSizeF();
+        list->insertPagesPos(sizes, 0, total - sizes.size());
         list->rearrangePageViews();
         if (hasEstimatedPageSizes())
             m_pageSizeTimer->start(0);

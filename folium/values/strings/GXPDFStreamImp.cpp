@@ -2,9 +2,11 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace nsVellum {
 
@@ -93,6 +95,18 @@ size_t GXPDFStreamImp::Read(void *buffer, size_t count)
         return 0;
     switchTo(false);
     return std::fread(buffer, 1, count, m_file);
+}
+
+size_t GXPDFStreamImp::ReadAt(int64_t offset, void *buffer, size_t count)
+{
+    if (!CanRead() || !buffer || count == 0 || offset < 0)
+        return 0;
+    for (;;) {
+        const ssize_t n = ::pread(fileno(m_file), buffer, count, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 ? 0 : size_t(n);
+    }
 }
 
 int GXPDFStreamImp::Seek(int64_t offset, SeekDirectionEnum direction)

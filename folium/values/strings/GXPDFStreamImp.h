@@ -29,6 +29,9 @@ public:
     int Seek(int64_t offset, SeekDirectionEnum direction) override;
     int64_t Tell() override;
     size_t Write(const void *bytes, size_t count) override;
+    // The descriptor's positioned read: stdio's buffer and position stay
+    // as they are.
+    size_t ReadAt(int64_t offset, void *buffer, size_t count) override;
 
     // The open file's descriptor, -1 without one; for copies that bypass stdio.
     int fileDescriptor() const;

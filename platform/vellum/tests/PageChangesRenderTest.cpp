@@ -133,13 +133,19 @@ std::string longFixture(int pages, bool catalog = true)
 
 TEST(PageChangesRenderTest, ALongDocumentsCopyOpensBesideItsOpeningForTheFirstRenderThread)
 {
+    // A stream that reads at offsets has its bytes read on the copy's
+    // thread; any other is read whole by the opening.
     const struct {
         const char *name;
         std::string bytes;
+        bool atOffsets;
         int64_t ahead;
-    } cases[] = {{"long", longFixture(6000), 1}, {"short", longFixture(200), 0}};
+    } cases[] = {{"long", longFixture(6000), false, 1},
+                 {"long, read beside the opening", longFixture(6000), true, 1},
+                 {"short", longFixture(200), false, 0},
+                 {"short, read at offsets", longFixture(200), true, 0}};
     for (const auto &c : cases) {
-        Ref<IPDFDocument> doc = openDocument(c.bytes);
+        Ref<IPDFDocument> doc = openDocument(c.bytes, c.atOffsets);
         ASSERT_TRUE(doc) << c.name;
         auto first = Ref<IPDFDocPage>::adopt(Ref<IPDFDocPages>::adopt(doc->GetDocPages())->GetPage(0));
         ResetPdfRenderTimings();
@@ -168,11 +174,25 @@ TEST(PageChangesRenderTest, ADocumentClosedWhileItsCopyIsStillOpeningLetsItGoWho
     // its own and nothing of it stays (the sanitizers check the memory).
     for (int round = 0; round < 4; ++round) {
         auto doc = Ref<IPDFDocument>::adopt(factory()->CreateDocument());
-        auto stream = Ref<MemoryStream>::adopt(new MemoryStream(bytes));
+        auto stream = Ref<MemoryStream>::adopt(new MemoryStream(bytes, round % 2 == 1));
         ASSERT_EQ(doc->Open(stream.get(), nullptr, 0), IPDFDocument::Opened);
         EXPECT_TRUE(doc->Close());
         ASSERT_EQ(doc->Open(stream.get(), nullptr, 0), IPDFDocument::Opened);
         ASSERT_EQ(doc->Open(stream.get(), nullptr, 0), IPDFDocument::Opened);
+    }
+    // Saved while its bytes may still be being read: the save waits for
+    // them, and the copy still comes from the bytes as opened.
+    {
+        auto stream = Ref<MemoryStream>::adopt(new MemoryStream(bytes, true));
+        auto doc = Ref<IPDFDocument>::adopt(factory()->CreateDocument());
+        ASSERT_EQ(doc->Open(stream.get(), nullptr, 0), IPDFDocument::Opened);
+        auto saved = Ref<MemoryStream>::adopt(new MemoryStream());
+        ASSERT_TRUE(doc->SaveAs(saved.get(), nullptr, nullptr));
+        ResetPdfRenderTimings();
+        bool prepared = false;
+        std::thread([&] { prepared = PrepareRenderCopy(doc.get()); }).join();
+        EXPECT_TRUE(prepared);
+        EXPECT_EQ(GetPdfRenderTimings().copiesAhead, 1);
     }
     auto damaged = Ref<IPDFDocument>::adopt(factory()->CreateDocument());
     auto stream = Ref<MemoryStream>::adopt(new MemoryStream(longFixture(6000, false)));

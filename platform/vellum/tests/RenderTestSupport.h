@@ -23,7 +23,12 @@ using namespace nsVellum;
 
 class MemoryStream final : public CPdfUnknown<IPDFStream> {
 public:
-    explicit MemoryStream(std::string bytes = {}) : m_bytes(std::move(bytes)) {}
+    // `atOffsets`: reads at offsets beside another thread's reads, as a
+    // file does (its bytes are not written meanwhile).
+    explicit MemoryStream(std::string bytes = {}, bool atOffsets = false)
+        : m_bytes(std::move(bytes)), m_atOffsets(atOffsets)
+    {
+    }
     bool CanRead() override { return true; }
     bool CanWrite() override { return true; }
     bool Flush() override { return true; }
@@ -57,10 +62,19 @@ public:
         m_pos += count;
         return count;
     }
+    size_t ReadAt(int64_t offset, void *buffer, size_t count) override
+    {
+        if (!m_atOffsets || offset < 0 || size_t(offset) >= m_bytes.size())
+            return 0;
+        const size_t n = std::min(count, m_bytes.size() - size_t(offset));
+        std::memcpy(buffer, m_bytes.data() + offset, n);
+        return n;
+    }
     const std::string &bytes() const { return m_bytes; }
 
 private:
     std::string m_bytes;
+    const bool m_atOffsets;
     size_t m_pos = 0;
 };
 
@@ -114,10 +128,10 @@ inline std::string streamObject(const std::string &dict, const std::string &data
 
 inline Ref<IPDFFactory> factory() { return Ref<IPDFFactory>::adopt(CreateFactory()); }
 
-inline Ref<IPDFDocument> openDocument(const std::string &bytes)
+inline Ref<IPDFDocument> openDocument(const std::string &bytes, bool atOffsets = false)
 {
     auto doc = Ref<IPDFDocument>::adopt(factory()->CreateDocument());
-    auto stream = Ref<MemoryStream>::adopt(new MemoryStream(bytes));
+    auto stream = Ref<MemoryStream>::adopt(new MemoryStream(bytes, atOffsets));
     if (!doc || doc->Open(stream.get(), nullptr, 0) != IPDFDocument::Opened)
         return {};
     return doc;

@@ -22,6 +22,16 @@ public:
     virtual int Seek(int64_t offset, SeekDirectionEnum direction) = 0;
     virtual int64_t Tell() = 0;
     virtual size_t Write(const void *bytes, size_t count) = 0;
+    // Reads at `offset` without moving the position, safely while another
+    // thread reads and seeks; 0 when the stream cannot. Bytes written and
+    // not yet flushed need not be seen.
+    virtual size_t ReadAt(int64_t offset, void *buffer, size_t count)
+    {
+        (void)offset;
+        (void)buffer;
+        (void)count;
+        return 0;
+    }
 };
 
 } // namespace nsVellum

@@ -442,6 +442,7 @@ void EngineDocument::dropContent()
     m_contentStore.reset();
     m_decorations.reset();
     m_copyAhead.reset();
+    m_bytesAhead.reset();
     m_openedBytes.reset();
     m_pageMap.invalidate();
     m_pageChanges.clear();
@@ -484,12 +485,19 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
     const int status = openPdf(ctx, stream, &doc);
     // A long document's render copy opens on a thread of its own while the
     // rest of this opening reads the page tree: opened after it, it would
-    // hold up the first page by as long again.
+    // hold up the first page by as long again. That thread reads the file
+    // too, when the stream lets it read beside the parser.
     std::shared_ptr<const FileBytes> early;
     if (status == Opened && pdf_xref_len(ctx, doc) >= kCopyAheadObjects) {
-        early = readWholeStream(stream, stream->GetLength());
-        if (early)
-            m_copyAhead = openCopyAhead(early, pw);
+        const int64_t length = stream->GetLength();
+        unsigned char probe = 0;
+        if (length > 0 && length <= kLargestCopied && stream->ReadAt(0, &probe, 1) == 1) {
+            m_copyAhead = openCopyAhead(stream, length, pw);
+        } else {
+            early = readWholeStream(stream, length);
+            if (early)
+                m_copyAhead = openCopyAhead(early, pw);
+        }
     }
     // Nothing of the document may stay behind in that context's store.
     const auto leaveContext = [ctx] {
@@ -506,6 +514,8 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
     if (early) {
         m_openedBytes = std::move(early);
         m_openedBytesGeneration = m_generation;
+    } else {
+        m_bytesAhead = m_copyAhead;
     }
 
     if (m_pdf->crypt) {
@@ -674,6 +684,7 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
     // are not read once the file may have been written over; a save that
     // loses the record refuses them too.
     std::unique_lock<std::recursive_mutex> saving(m_mutex);
+    settleBytesAhead();
     const PageChanges::State before = m_pdf ? m_pageChanges.state(ctx, m_pdf) : PageChanges::State::Unchanged;
     const int64_t recorded = m_pdf ? PageChanges::countChanged(m_pdf) : 0;
     const bool keepBytes = before == PageChanges::State::Unchanged
@@ -742,6 +753,8 @@ IPDFStream *EngineDocument::GetStream()
         setLastError(Result::InvalidOperation);
         return nullptr;
     }
+    // Whoever has the stream may write to it.
+    settleBytesAhead();
     m_stream->AddRef();
     return m_stream;
 }
@@ -839,6 +852,15 @@ int EngineDocument::countPageTree(fz_context *ctx, pdf_document *doc)
 
 int EngineDocument::pageCount(fz_context *ctx) { return countPageTree(ctx, m_pdf); }
 
+void EngineDocument::settleBytesAhead()
+{
+    if (!m_bytesAhead)
+        return;
+    const std::shared_ptr<CopyAhead> ahead = std::move(m_bytesAhead);
+    m_openedBytes = copyAheadBytes(*ahead);
+    m_openedBytesGeneration = m_generation;
+}
+
 int EngineDocument::pageObjectNumber(fz_context *ctx, int index)
 {
     if (m_pageMap.reach(ctx, m_pdf, index))
@@ -902,6 +924,7 @@ std::shared_ptr<const FileBytes> EngineDocument::unchangedBytes(fz_context *ctx,
         return nullptr;
     if (password)
         *password = m_pdf->crypt ? m_goodPassword : std::string();
+    settleBytesAhead();
     if (m_openedBytesGeneration == m_generation && !m_openedBytes)
         return nullptr;
     const PageChanges::State state = m_pageChanges.state(ctx, m_pdf);

@@ -56,8 +56,12 @@ private:
 // thread of its own, beside the document's own opening (render/PageAccess.cpp).
 // Dropping it does not wait: the thread drops what it opened when nobody took it.
 struct CopyAhead;
-// Null when no thread can be started.
+// Null when no thread can be started. From bytes already read, or from a
+// stream that reads at offsets, whose first `length` bytes the thread reads.
 std::shared_ptr<CopyAhead> openCopyAhead(std::shared_ptr<const FileBytes> bytes, const std::string &password);
+std::shared_ptr<CopyAhead> openCopyAhead(IPDFStream *stream, int64_t length, const std::string &password);
+// The bytes its thread read, once it has; null when they could not all be.
+std::shared_ptr<const FileBytes> copyAheadBytes(CopyAhead &ahead);
 
 class EngineDocument final : public CPdfUnknown<IPDFDocument> {
 public:
@@ -146,6 +150,9 @@ public:
     // thread to take (caller holds the lock); null once taken or when the
     // document was not long enough to need one.
     std::shared_ptr<CopyAhead> takeCopyAhead() { return std::move(m_copyAhead); }
+    // The copy whose thread still reads this opening's bytes, if any (caller
+    // holds the lock).
+    std::shared_ptr<CopyAhead> bytesAhead() const { return m_bytesAhead; }
 
     void setPendingSecurity(const PendingSecurity &security) { m_pendingSecurity = security; }
     const PendingSecurity &pendingSecurity() const { return m_pendingSecurity; }
@@ -154,6 +161,8 @@ private:
     EngineDocument() = default;
     ~EngineDocument() override;
     void dropContent();
+    // The bytes read on the copy's thread become the opening's own.
+    void settleBytesAhead();
     bool saveWith(IPDFStream *target, const PendingSecurity &security, IPDFProgress *progress);
     bool writtenBytesReopen(fz_context *ctx, fz_buffer *written, const PendingSecurity &security, int pages);
     // The whole file in memory, written with the document locked; null on failure.
@@ -174,6 +183,9 @@ private:
     std::shared_ptr<const FileBytes> m_openedBytes;
     uint64_t m_openedBytesGeneration = 0;
     std::shared_ptr<CopyAhead> m_copyAhead;
+    // The copy whose thread is still reading the opening's bytes, until
+    // they are asked for (or a save or a caller's writing could change the file).
+    std::shared_ptr<CopyAhead> m_bytesAhead;
 };
 
 } // namespace nsVellum::engine

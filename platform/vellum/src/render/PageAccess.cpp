@@ -123,16 +123,22 @@ RunningCopies &runningCopies()
 // Its thread holds it too: a document closed while its copy is still being
 // opened does not wait for that, and the thread drops what it opened.
 struct CopyAhead {
+    // Read by the thread from `stream` (then released) unless given.
+    IPDFStream *stream = nullptr;
+    int64_t length = 0;
     std::shared_ptr<const FileBytes> bytes;
     std::string password;
     std::mutex mutex;
-    std::condition_variable opened;
+    std::condition_variable changed;
+    bool read = false;
     bool done = false;
     fz_context *ctx = nullptr;
     pdf_document *doc = nullptr;
 
     ~CopyAhead()
     {
+        if (stream)
+            stream->Release();
         if (ctx) {
             pdf_drop_document(ctx, doc);
             fz_drop_context(ctx);
@@ -142,17 +148,52 @@ struct CopyAhead {
     void finish()
     {
         std::unique_lock<std::mutex> lock(mutex);
-        opened.wait(lock, [this] { return done; });
+        changed.wait(lock, [this] { return done; });
     }
 };
 
-std::shared_ptr<CopyAhead> openCopyAhead(std::shared_ptr<const FileBytes> bytes, const std::string &password)
+namespace {
+
+std::shared_ptr<const FileBytes> readAtOffsets(IPDFStream *stream, int64_t length)
 {
-    if (!bytes)
+    auto bytes = std::make_shared<FileBytes>(size_t(length));
+    if (!bytes->valid())
         return nullptr;
-    auto ahead = std::make_shared<CopyAhead>();
-    ahead->bytes = std::move(bytes);
-    ahead->password = password;
+    size_t done = 0;
+    while (done < bytes->size()) {
+        const size_t n = stream->ReadAt(int64_t(done), bytes->data() + done, bytes->size() - done);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done == bytes->size() ? bytes : nullptr;
+}
+
+void runCopyAhead(CopyAhead &copy)
+{
+    if (copy.stream) {
+        std::shared_ptr<const FileBytes> bytes = readAtOffsets(copy.stream, copy.length);
+        copy.stream->Release();
+        copy.stream = nullptr;
+        std::lock_guard<std::mutex> lock(copy.mutex);
+        copy.bytes = std::move(bytes);
+        copy.read = true;
+        copy.changed.notify_all();
+    }
+    fz_context *ctx = nullptr;
+    pdf_document *doc = nullptr;
+    if (copy.bytes && openCopy(*copy.bytes, copy.password, &ctx, &doc))
+        readPageTreeRoot(ctx, doc);
+    std::fill(copy.password.begin(), copy.password.end(), '\0');
+    std::lock_guard<std::mutex> lock(copy.mutex);
+    copy.ctx = ctx;
+    copy.doc = doc;
+    copy.done = true;
+    copy.changed.notify_all();
+}
+
+std::shared_ptr<CopyAhead> startCopyAhead(std::shared_ptr<CopyAhead> ahead)
+{
     RunningCopies &running = runningCopies();
     {
         std::lock_guard<std::mutex> lock(running.mutex);
@@ -160,18 +201,7 @@ std::shared_ptr<CopyAhead> openCopyAhead(std::shared_ptr<const FileBytes> bytes,
     }
     try {
         std::thread([copy = ahead, &running]() mutable {
-            fz_context *ctx = nullptr;
-            pdf_document *doc = nullptr;
-            if (openCopy(*copy->bytes, copy->password, &ctx, &doc))
-                readPageTreeRoot(ctx, doc);
-            std::fill(copy->password.begin(), copy->password.end(), '\0');
-            {
-                std::lock_guard<std::mutex> lock(copy->mutex);
-                copy->ctx = ctx;
-                copy->doc = doc;
-                copy->done = true;
-                copy->opened.notify_all();
-            }
+            runCopyAhead(*copy);
             // Dropped here when nobody took it, before the process may end.
             copy.reset();
             std::lock_guard<std::mutex> lock(running.mutex);
@@ -185,6 +215,38 @@ std::shared_ptr<CopyAhead> openCopyAhead(std::shared_ptr<const FileBytes> bytes,
         return nullptr;
     }
     return ahead;
+}
+
+} // namespace
+
+std::shared_ptr<CopyAhead> openCopyAhead(std::shared_ptr<const FileBytes> bytes, const std::string &password)
+{
+    if (!bytes)
+        return nullptr;
+    auto ahead = std::make_shared<CopyAhead>();
+    ahead->bytes = std::move(bytes);
+    ahead->read = true;
+    ahead->password = password;
+    return startCopyAhead(std::move(ahead));
+}
+
+std::shared_ptr<CopyAhead> openCopyAhead(IPDFStream *stream, int64_t length, const std::string &password)
+{
+    if (!stream || length <= 0)
+        return nullptr;
+    auto ahead = std::make_shared<CopyAhead>();
+    stream->AddRef();
+    ahead->stream = stream;
+    ahead->length = length;
+    ahead->password = password;
+    return startCopyAhead(std::move(ahead));
+}
+
+std::shared_ptr<const FileBytes> copyAheadBytes(CopyAhead &ahead)
+{
+    std::unique_lock<std::mutex> lock(ahead.mutex);
+    ahead.changed.wait(lock, [&ahead] { return ahead.read; });
+    return ahead.bytes;
 }
 
 namespace {
@@ -399,6 +461,14 @@ bool prepareWorkerCopy(EngineDocument *document)
     std::shared_ptr<const FileBytes> bytes;
     uint64_t generation = 0;
     std::shared_ptr<CopyAhead> ahead;
+    // The bytes still being read are waited for without the document's lock,
+    // which the main thread wants for laying out the pages meanwhile.
+    {
+        std::lock_guard<std::recursive_mutex> guard(document->lock());
+        ahead = document->bytesAhead();
+    }
+    if (ahead)
+        copyAheadBytes(*ahead);
     {
         std::lock_guard<std::recursive_mutex> guard(document->lock());
         bytes = document->unchangedBytes(ctx, &password);
@@ -409,7 +479,7 @@ bool prepareWorkerCopy(EngineDocument *document)
     bool ready = w.holds(document, generation, bytes);
     if (bytes && !ready) {
         // Not drawing time: the copy's time counts only where a render opens it.
-        if (ahead && ahead->bytes == bytes) {
+        if (ahead && copyAheadBytes(*ahead) == bytes) {
             ready = w.adopt(document, generation, *ahead);
             g_timings.copiesAhead += ready;
         } else {
