@@ -888,12 +888,13 @@ pdf_page *EngineDocument::loadPage(fz_context *ctx, int index) { return loadPdfP
 
 namespace nsVellum::engine {
 
-FileBytes::FileBytes(size_t size) : m_size(size)
+FileBytes::FileBytes(size_t size, bool present) : m_size(size)
 {
     if (size == 0)
         return;
 #ifdef MAP_POPULATE
-    void *data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    void *data =
+        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | (present ? MAP_POPULATE : 0), -1, 0);
     if (data != MAP_FAILED) {
         m_data = static_cast<unsigned char *>(data);
         m_mapped = true;

@@ -35,10 +35,13 @@ namespace nsVellum::engine {
 
 // A file's bytes in a mapping of their own, made present in one call:
 // fresh memory otherwise faults in page by page, which cost more than the
-// read on the virtual machines measured.
+// read on the virtual machines measured. Making it present holds the
+// process's memory-map lock throughout, which every other thread's mapping
+// and unmapping then waits for: `present` false leaves the pages to fault
+// in as they are read, for a read beside the main thread's work.
 class FileBytes {
 public:
-    explicit FileBytes(size_t size);
+    explicit FileBytes(size_t size, bool present = true);
     ~FileBytes();
     FileBytes(const FileBytes &) = delete;
     FileBytes &operator=(const FileBytes &) = delete;

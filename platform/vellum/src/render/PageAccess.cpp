@@ -156,7 +156,7 @@ namespace {
 
 std::shared_ptr<const FileBytes> readAtOffsets(IPDFStream *stream, int64_t length)
 {
-    auto bytes = std::make_shared<FileBytes>(size_t(length));
+    auto bytes = std::make_shared<FileBytes>(size_t(length), false);
     if (!bytes->valid())
         return nullptr;
     size_t done = 0;
