@@ -30,12 +30,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -90,6 +92,13 @@ double renderMuPdf(const QString &path, const QList<Rendered> &pages, double sca
     return elapsed;
 }
 
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // The process's peak resident memory in bytes (VmHWM), -1 when unknown.
 long long peakResidentBytes()
 {
@@ -116,6 +125,18 @@ bool joinCopies(const QString &source, int perCopy, int pages, const QString &ou
     join.start(QStringLiteral("qpdf"), args);
     return join.waitForFinished(300000) && join.exitStatus() == QProcess::NormalExit && join.exitCode() == 0;
 }
+
+// Events are handled as they come, the wait between them spending no
+// processor: a wait that slept between looks would count up to its sleep
+// after the image is there, and one that looked in a loop (processEvents
+// with a time limit does) would take a processor from the program measured.
+void handleNextEvents() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
+// Wakes the waits above every few milliseconds, for states no event tells of.
+struct WakeTimer {
+    QTimer timer;
+    WakeTimer() { timer.start(2); }
+};
 
 struct FirstPage {
     double open = 0, built = 0, painted = 0, total = 0;
@@ -145,13 +166,12 @@ FirstPage showFirstPage(const QString &path, std::shared_ptr<GXPDFDocument> &doc
     r.built = seconds(t);
     t = Clock::now();
     MVPageView *first = controller.pageViewAtIndex(0);
-    // Events are handled as they come: a wait that sleeps between looks
-    // would count up to its sleep after the image is there.
     const auto deadline = Clock::now() + std::chrono::seconds(60);
+    WakeTimer wake;
     while (first->pageImage().isNull()) {
         if (Clock::now() > deadline)
             return FirstPage{-1, -1, -1, -1};
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        handleNextEvents();
     }
     first->repaint();
     r.painted = seconds(t);
@@ -343,19 +363,24 @@ int main(int argc, char **argv)
     const qint64 from = list->indexOfFocusPageView();
     QScrollBar *bar = list->verticalScrollBar();
     int steps = 0;
+    WakeTimer wake;
     auto t = Clock::now();
+    double cpu = processCpuSeconds();
     while (list->indexOfFocusPageView() < from + 200 && bar->value() < bar->maximum()) {
         bar->setValue(bar->value() + list->viewport()->height());
         while (!settled())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            handleNextEvents();
         list->viewport()->repaint();
         ++steps;
     }
     const double tScroll = seconds(t);
+    const double cpuScroll = processCpuSeconds() - cpu;
     const double scale = rendered.isEmpty() ? 2.0
                                             : rendered.first().pixels.width() /
                                                   double(controller->pageViewAtIndex(rendered.first().index)->width());
+    cpu = processCpuSeconds();
     const double muScroll = renderMuPdf(big, rendered, scale);
+    const double muCpuScroll = processCpuSeconds() - cpu;
     const auto counters = queue->counters();
     std::printf("scroll: %d steps, %lld pages passed, %lld page images painted in %.4f s\n", steps,
                 static_cast<long long>(list->indexOfFocusPageView() - from), static_cast<long long>(rendered.size()),
@@ -370,6 +395,10 @@ int main(int argc, char **argv)
                 static_cast<long long>(queue->peakBytesHeld()), static_cast<long long>(queue->budget()));
     std::printf("ratio first page: %.2f (goal <= 1.5)\n", muFirst > 0 ? tFirst / muFirst : -1.0);
     std::printf("ratio scrolling: %.2f (goal <= 1.3)\n", muScroll > 0 ? tScroll / muScroll : -1.0);
+    // The machine's other guests take processor time from this one at
+    // random moments; processor time does not count what they take.
+    std::printf("scrolling in processor time (every thread): ours %.4f s, MuPDF %.4f s, ratio %.2f\n", cpuScroll,
+                muCpuScroll, muCpuScroll > 0 ? cpuScroll / muCpuScroll : -1.0);
     controller.reset();
 
     // 10 and 10,000 pages, each opened by a process of its own.
