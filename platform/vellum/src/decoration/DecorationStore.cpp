@@ -302,11 +302,11 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         made |= ContentsWasMissing;
     else if (!pdf_is_array(ctx, contents))
         made |= ContentsWasStream;
-    // Pages that open alike and lacked the same share one opening stream.
-    const auto key = std::make_pair(behind ? draw + open : open, made);
-    Opening &o = opening[key];
+    // Pages that open alike and lacked the same share one opening stream
+    // (what it draws first is the same on all pages).
+    Opening &o = opening[std::make_pair(open, made)];
     if (!o.pre)
-        o.pre = newContentStream(ctx, doc, key.first, names, made);
+        o.pre = newContentStream(ctx, doc, behind ? draw + open : open, names, made);
     if (!post)
         post = newContentStream(ctx, doc, behind ? std::string("Q\n") : "Q\n" + draw, names, -1);
     // Load confirms the placement by these, without reading the streams.
