@@ -255,8 +255,12 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
                  const PlacementNames &names, pdf_obj *page, int index, int count, pdf_obj *&post,
                  std::map<std::pair<std::string, int>, Opening> &opening)
 {
-    const PageContext pc = seenPage(ctx, page, index, count);
     changeInPlace(ctx, doc, page);
+    // The page's dictionary itself: looking it up through its reference
+    // for every key costs more than the lookup. Whatever section of the
+    // document holds the page, this is the dictionary that changes.
+    page = pdf_resolve_indirect(ctx, page);
+    const PageContext pc = seenPage(ctx, page, index, count);
     int made = 0;
     pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
     if (!res) {
@@ -325,15 +329,18 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
     pdf_dict_put_drop(ctx, xobjects, names.xobject, form); // the dictionary keeps form
     pdf_dict_put(ctx, props, names.property, ocg);
 
-    pdf_obj *array = contents;
-    if (!pdf_is_array(ctx, contents)) {
-        array = pdf_new_array(ctx, doc, 3);
-        if (contents)
-            pdf_array_push(ctx, array, contents);
-        pdf_dict_put_drop(ctx, page, PDF_NAME(Contents), array);
+    if (!(made & (ContentsWasStream | ContentsWasMissing))) {
+        pdf_array_insert(ctx, contents, pre, 0);
+        pdf_array_push(ctx, contents, post);
+        return;
     }
-    pdf_array_insert(ctx, array, pre, 0);
+    // Filled before the page holds it: changing what a page holds costs more.
+    pdf_obj *array = pdf_new_array(ctx, doc, 3);
+    pdf_array_push(ctx, array, pre);
+    if (contents)
+        pdf_array_push(ctx, array, contents);
     pdf_array_push(ctx, array, post);
+    pdf_dict_put_drop(ctx, page, PDF_NAME(Contents), array);
 }
 
 // What a page lacked before a placement form came: kept on the form where
