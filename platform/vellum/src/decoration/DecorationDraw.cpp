@@ -304,7 +304,8 @@ TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, con
     b.boldToMake = face.boldToMake;
     b.italicToMake = face.italicToMake;
     // Resolved into one string kept by the thread: a pass lays out a text on every page.
-    thread_local std::u32string text;
+    thread_local std::u32string kept;
+    std::u32string &text = kept;
     text.clear();
     if (e.text)
         resolve(*e.text, d, page, 0, text);
@@ -404,7 +405,9 @@ void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, c
     }
     // Made up in a string kept by the thread and appended at once: the
     // buffer's formatter goes through a call per character.
-    thread_local std::string out;
+    // (Bound once: each use of a thread's own object looks it up again.)
+    thread_local std::string kept;
+    std::string &out = kept;
     out.assign("q\n");
     out += b.use->colours;
     static const char hex[] = "0123456789abcdef";

@@ -334,8 +334,9 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         pdf_array_push(ctx, contents, post);
         return;
     }
-    // Filled before the page holds it: changing what a page holds costs more.
-    pdf_obj *array = pdf_new_array(ctx, doc, 3);
+    // Filled before the page holds it: changing what a page holds costs
+    // more. Room for the streams of a few more decorations.
+    pdf_obj *array = pdf_new_array(ctx, doc, 8);
     pdf_array_push(ctx, array, pre);
     if (contents)
         pdf_array_push(ctx, array, contents);
