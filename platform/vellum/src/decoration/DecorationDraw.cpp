@@ -238,6 +238,7 @@ struct FaceUse {
     std::array<bool, 128> known{};
     std::string colours; // the element's fill and stroke colour operators, once made
     bool coloured = false;
+    pdf_obj *fontIn = nullptr; // the pass's resources, once they name the face
 
     Glyph glyph(fz_context *ctx, char32_t c)
     {
@@ -277,6 +278,20 @@ std::shared_ptr<FaceUse> faceUse(fz_context *ctx, const Element &e)
     return use;
 }
 
+// Appends a number as %g formats it.
+void appendNumber(std::string &out, float value)
+{
+    if (Pass *pass = Pass::current()) {
+        out += pass->number(value);
+        return;
+    }
+    char text[64];
+    fz_snprintf(text, sizeof text, "%g", double(value));
+    out += text;
+}
+
+void resolve(const TextNode &t, const Decoration &d, const PageContext &page, int depth, std::u32string &out);
+
 TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, const PageContext &page)
 {
     TextBlock b;
@@ -288,7 +303,12 @@ TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, con
         b.system = face.face;
     b.boldToMake = face.boldToMake;
     b.italicToMake = face.italicToMake;
-    std::u32string text = e.text ? resolveText(*e.text, d, page) : std::u32string();
+    // Resolved into one string kept by the thread: a pass lays out a text on every page.
+    thread_local std::u32string kept;
+    std::u32string &text = kept;
+    text.clear();
+    if (e.text)
+        resolve(*e.text, d, page, 0, text);
     {
         std::string line;
         float w = 0;
@@ -320,8 +340,8 @@ TextBlock layoutText(fz_context *ctx, const Element &e, const Decoration &d, con
     return b;
 }
 
-// Draws a text block with its lower-left corner at (x, y).
-void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, const TextBlock &b, float x, float y)
+// Names the block's face in res, adding its font dictionary once per pass.
+void fontResource(fz_context *ctx, pdf_obj *res, const TextBlock &b)
 {
     pdf_document *doc = pdf_get_bound_document(ctx, res);
     pdf_obj *fonts = subDict(ctx, res, "Font");
@@ -347,6 +367,17 @@ void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, c
         pdf_dict_puts_drop(ctx, fonts, name, ref);
         shared = pdf_to_num(ctx, ref);
     }
+}
+
+// Draws a text block with its lower-left corner at (x, y).
+void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, const TextBlock &b, float x, float y)
+{
+    const char *name = b.font.c_str();
+    // The placements of a pass share their resources: the face is named in them once.
+    if (b.use->fontIn != res)
+        fontResource(ctx, res, b);
+    if (Pass::current())
+        b.use->fontIn = res;
     const float lineHeight = b.size * 1.2f, h = b.height();
     if (e.borderWidth > 0 || !e.borderFill.components.empty()) {
         const float pad = b.size * 0.2f;
@@ -358,7 +389,6 @@ void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, c
         const char *op = e.borderFill.components.empty() ? "S" : e.borderWidth > 0 ? "B" : "f";
         fz_append_printf(ctx, buf, "%g %g %g %g re %s\nQ\n", x - pad, y - pad, b.width + 2 * pad, h + 2 * pad, op);
     }
-    fz_append_string(ctx, buf, "q\n");
     if (!b.use->coloured) {
         fz_buffer *ops = fz_new_buffer(ctx, 32);
         fz_try(ctx)
@@ -373,7 +403,14 @@ void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, c
         fz_always(ctx) fz_drop_buffer(ctx, ops);
         fz_catch(ctx) fz_rethrow(ctx);
     }
-    fz_append_data(ctx, buf, b.use->colours.data(), b.use->colours.size());
+    // Made up in a string kept by the thread and appended at once: the
+    // buffer's formatter goes through a call per character.
+    // (Bound once: each use of a thread's own object looks it up again.)
+    thread_local std::string kept;
+    std::string &out = kept;
+    out.assign("q\n");
+    out += b.use->colours;
+    static const char hex[] = "0123456789abcdef";
     for (size_t i = 0; i < b.lines.size(); ++i) {
         float lx = x;
         if (e.textStyle == 1)
@@ -381,31 +418,61 @@ void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, c
         else if (e.textStyle == 2)
             lx += b.width - b.widths[i];
         const float ly = y + h - lineHeight * float(i + 1) + b.size * 0.25f;
+        out += "BT /";
+        out += name;
+        out += ' ';
+        appendNumber(out, b.size);
+        out += " Tf ";
         if (b.system) {
-            fz_append_printf(ctx, buf, "BT /%s %g Tf ", name, b.size);
-            if (b.boldToMake) // stroked as well, in the text colour
-                fz_append_printf(ctx, buf, "2 Tr %g w ", b.size * 0.03f);
+            if (b.boldToMake) { // stroked as well, in the text colour
+                out += "2 Tr ";
+                appendNumber(out, b.size * 0.03f);
+                out += " w ";
+            }
             // A slant of about 12 degrees stands in for an italic face.
-            fz_append_printf(ctx, buf, "1 0 %g 1 %g %g Tm <", b.italicToMake ? 0.21f : 0.f, lx, ly);
-            for (char c : b.lines[i])
-                fz_append_printf(ctx, buf, "%02x", unsigned(static_cast<unsigned char>(c)));
-            fz_append_string(ctx, buf, "> Tj ET\n");
+            out += "1 0 ";
+            appendNumber(out, b.italicToMake ? 0.21f : 0.f);
+            out += " 1 ";
+            appendNumber(out, lx);
+            out += ' ';
+            appendNumber(out, ly);
+            out += " Tm <";
+            for (char c : b.lines[i]) {
+                out += hex[static_cast<unsigned char>(c) >> 4];
+                out += hex[static_cast<unsigned char>(c) & 15];
+            }
+            out += "> Tj ET\n";
         } else {
-            fz_append_printf(ctx, buf, "BT /%s %g Tf %g %g Td (", name, b.size, lx, ly);
+            appendNumber(out, lx);
+            out += ' ';
+            appendNumber(out, ly);
+            out += " Td (";
             for (char c : b.lines[i]) {
                 if (c == '(' || c == ')' || c == '\\')
-                    fz_append_byte(ctx, buf, '\\');
-                fz_append_byte(ctx, buf, c);
+                    out += '\\';
+                out += c;
             }
-            fz_append_string(ctx, buf, ") Tj ET\n");
+            out += ") Tj ET\n";
         }
         if (e.underlineWidth > 0 && b.widths[i] > 0) {
-            dashOp(ctx, buf, e.underlineDash);
-            fz_append_printf(ctx, buf, "%d w %g %g m %g %g l S\n", e.underlineWidth, lx, ly - b.size * 0.12f,
-                             lx + b.widths[i], ly - b.size * 0.12f);
+            out += '[';
+            for (int d : e.underlineDash)
+                out += std::to_string(d) + ' ';
+            out += "] 0 d\n";
+            out += std::to_string(e.underlineWidth);
+            out += " w ";
+            appendNumber(out, lx);
+            out += ' ';
+            appendNumber(out, ly - b.size * 0.12f);
+            out += " m ";
+            appendNumber(out, lx + b.widths[i]);
+            out += ' ';
+            appendNumber(out, ly - b.size * 0.12f);
+            out += " l S\n";
         }
     }
-    fz_append_string(ctx, buf, "Q\n");
+    out += "Q\n";
+    fz_append_data(ctx, buf, out.data(), out.size());
 }
 
 // Natural size of a background/watermark element.
@@ -651,13 +718,18 @@ std::u32string resolveText(const TextNode &text, const Decoration &decoration, c
 PageContext seenPage(fz_context *ctx, pdf_obj *page, int index, int count)
 {
     PageContext pc{fz_empty_rect, index, count};
-    fz_rect media = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(MediaBox)));
+    // Most pages hold their boxes themselves; the tree is climbed only for what they lack.
+    auto inherited = [&](pdf_obj *key) {
+        pdf_obj *own = pdf_dict_get(ctx, page, key);
+        return own ? own : pdf_dict_get_inheritable(ctx, page, key);
+    };
+    fz_rect media = pdf_to_rect(ctx, inherited(PDF_NAME(MediaBox)));
     if (fz_is_empty_rect(media))
         media = fz_make_rect(0, 0, 612, 792);
-    pdf_obj *c = pdf_dict_get_inheritable(ctx, page, PDF_NAME(CropBox));
+    pdf_obj *c = inherited(PDF_NAME(CropBox));
     fz_rect crop = c ? fz_intersect_rect(pdf_to_rect(ctx, c), media) : media;
     pc.box = fz_is_empty_rect(crop) ? media : crop;
-    const int rotate = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, page, PDF_NAME(Rotate)));
+    const int rotate = pdf_to_int(ctx, inherited(PDF_NAME(Rotate)));
     if (rotate % 90 != 0 || rotate % 360 == 0)
         return pc; // MuPDF shows other angles unturned too
     // A turned page is drawn in its own upright space, [0 0 width height],

@@ -117,6 +117,20 @@ pdf_obj *Pass::integer(pdf_document *doc, int value)
     return out;
 }
 
+std::string_view Pass::number(float value)
+{
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    if (auto it = m_numbers.find(bits); it != m_numbers.end())
+        return it->second;
+    char text[64];
+    fz_snprintf(text, sizeof text, "%g", double(value));
+    // Coordinates that vary without end (a text centred in pages of many
+    // sizes) are not all kept.
+    if (m_numbers.size() >= 4096)
+        return m_number = text;
+    return m_numbers.emplace(bits, text).first->second;
+}
+
 pdf_obj *copyInto(fz_context *ctx, pdf_document *doc, pdf_obj *obj)
 {
     return Pass::current() ? Pass::current()->copy(doc, obj) : pdf_graft_object(ctx, doc, obj);

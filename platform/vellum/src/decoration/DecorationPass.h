@@ -43,6 +43,9 @@ public:
     // an object of its own, written once for all the forms naming it.
     pdf_obj *rect(pdf_document *doc, const fz_rect &r);
     pdf_obj *integer(pdf_document *doc, int value);
+    // A number as MuPDF's %g writes it into content, formatted once per
+    // pass: the pages of a decoration draw at the same few coordinates.
+    std::string_view number(float value);
     std::map<std::string, int> fonts; // font resource name to its object
     // What drawing finds once per pass for an element (its face, its glyphs), by the element.
     std::map<const void *, std::shared_ptr<void>> layouts;
@@ -60,6 +63,8 @@ private:
     std::map<std::string, pdf_obj *, std::less<>> m_names;
     std::map<std::pair<pdf_document *, std::array<uint32_t, 4>>, pdf_obj *> m_rects; // by the coordinates' bits
     std::map<std::pair<pdf_document *, int>, pdf_obj *> m_integers;
+    std::map<uint32_t, std::string> m_numbers; // by the number's bits
+    std::string m_number; // one not kept, once many were
 };
 
 // obj in doc through the current pass (a new reference). May throw.

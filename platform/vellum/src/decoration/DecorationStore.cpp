@@ -255,8 +255,12 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
                  const PlacementNames &names, pdf_obj *page, int index, int count, pdf_obj *&post,
                  std::map<std::pair<std::string, int>, Opening> &opening)
 {
-    const PageContext pc = seenPage(ctx, page, index, count);
     changeInPlace(ctx, doc, page);
+    // The page's dictionary itself: looking it up through its reference
+    // for every key costs more than the lookup. Whatever section of the
+    // document holds the page, this is the dictionary that changes.
+    page = pdf_resolve_indirect(ctx, page);
+    const PageContext pc = seenPage(ctx, page, index, count);
     int made = 0;
     pdf_obj *res = pdf_dict_get(ctx, page, PDF_NAME(Resources));
     if (!res) {
@@ -302,11 +306,11 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
         made |= ContentsWasMissing;
     else if (!pdf_is_array(ctx, contents))
         made |= ContentsWasStream;
-    // Pages that open alike and lacked the same share one opening stream.
-    const auto key = std::make_pair(behind ? draw + open : open, made);
-    Opening &o = opening[key];
+    // Pages that open alike and lacked the same share one opening stream
+    // (what it draws first is the same on all pages).
+    Opening &o = opening[std::make_pair(open, made)];
     if (!o.pre)
-        o.pre = newContentStream(ctx, doc, key.first, names, made);
+        o.pre = newContentStream(ctx, doc, behind ? draw + open : open, names, made);
     if (!post)
         post = newContentStream(ctx, doc, behind ? std::string("Q\n") : "Q\n" + draw, names, -1);
     // Load confirms the placement by these, without reading the streams.
@@ -325,15 +329,19 @@ void placeOnPage(fz_context *ctx, pdf_document *doc, const Decoration &d, pdf_ob
     pdf_dict_put_drop(ctx, xobjects, names.xobject, form); // the dictionary keeps form
     pdf_dict_put(ctx, props, names.property, ocg);
 
-    pdf_obj *array = contents;
-    if (!pdf_is_array(ctx, contents)) {
-        array = pdf_new_array(ctx, doc, 3);
-        if (contents)
-            pdf_array_push(ctx, array, contents);
-        pdf_dict_put_drop(ctx, page, PDF_NAME(Contents), array);
+    if (!(made & (ContentsWasStream | ContentsWasMissing))) {
+        pdf_array_insert(ctx, contents, pre, 0);
+        pdf_array_push(ctx, contents, post);
+        return;
     }
-    pdf_array_insert(ctx, array, pre, 0);
+    // Filled before the page holds it: changing what a page holds costs
+    // more. Room for the streams of a few more decorations.
+    pdf_obj *array = pdf_new_array(ctx, doc, 8);
+    pdf_array_push(ctx, array, pre);
+    if (contents)
+        pdf_array_push(ctx, array, contents);
     pdf_array_push(ctx, array, post);
+    pdf_dict_put_drop(ctx, page, PDF_NAME(Contents), array);
 }
 
 // What a page lacked before a placement form came: kept on the form where
