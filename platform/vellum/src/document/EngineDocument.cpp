@@ -403,26 +403,28 @@ constexpr int64_t kLargestCopied = int64_t(256) << 20;
 // would only add to the opening.
 constexpr int kCopyAheadObjects = 5000;
 
-// The stream's bytes from its start; null when they cannot all be read. The
-// parser's reader seeks back to where it was before its next read.
-std::shared_ptr<FileBytes> readWholeStream(IPDFStream *stream, int64_t length)
+} // namespace
+
+// The parser's reader seeks back to where it was before its next read.
+std::shared_ptr<FileBytes> readStreamBytes(IPDFStream *stream, int64_t length, bool atOffsets)
 {
-    if (length <= 0 || length > kLargestCopied || stream->Seek(0, IPDFStream::SeekBegin) != 0)
+    if (length <= 0 || length > kLargestCopied || (!atOffsets && stream->Seek(0, IPDFStream::SeekBegin) != 0))
         return nullptr;
-    auto bytes = std::make_shared<FileBytes>(size_t(length));
+    // Read beside the main thread, the bytes are not made present at once.
+    auto bytes = std::make_shared<FileBytes>(size_t(length), !atOffsets);
     if (!bytes->valid())
         return nullptr;
     size_t done = 0;
     while (done < bytes->size()) {
-        const size_t n = stream->Read(bytes->data() + done, bytes->size() - done);
+        unsigned char *to = bytes->data() + done;
+        const size_t want = bytes->size() - done;
+        const size_t n = atOffsets ? stream->ReadAt(int64_t(done), to, want) : stream->Read(to, want);
         if (n == 0)
             break;
         done += n;
     }
     return done == bytes->size() ? bytes : nullptr;
 }
-
-} // namespace
 
 EngineDocument *EngineDocument::create()
 {
@@ -494,7 +496,7 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
         if (length > 0 && length <= kLargestCopied && stream->ReadAt(0, &probe, 1) == 1) {
             m_copyAhead = openCopyAhead(stream, length, pw);
         } else {
-            early = readWholeStream(stream, length);
+            early = readStreamBytes(stream, length, false);
             if (early)
                 m_copyAhead = openCopyAhead(early, pw);
         }
@@ -938,7 +940,7 @@ std::shared_ptr<const FileBytes> EngineDocument::unchangedBytes(fz_context *ctx,
         return m_openedBytes;
     m_openedBytes.reset();
     m_openedBytesGeneration = m_generation;
-    std::shared_ptr<FileBytes> bytes = readWholeStream(m_stream, m_stream->GetLength());
+    std::shared_ptr<FileBytes> bytes = readStreamBytes(m_stream, m_stream->GetLength(), false);
     if (!bytes)
         return nullptr;
     m_openedBytes = std::move(bytes);

@@ -55,6 +55,11 @@ private:
     bool m_mapped = false;
 };
 
+// The stream's first `length` bytes (at most the largest file render copies
+// are made of), read from its start or, with atOffsets, by positioned reads
+// that leave its position alone; null when they cannot all be read.
+std::shared_ptr<FileBytes> readStreamBytes(IPDFStream *stream, int64_t length, bool atOffsets);
+
 // A render thread's copy of a document being opened from its bytes on a
 // thread of its own, beside the document's own opening (render/PageAccess.cpp).
 // Dropping it does not wait: the thread drops what it opened when nobody took it.

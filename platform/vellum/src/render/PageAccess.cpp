@@ -154,25 +154,10 @@ struct CopyAhead {
 
 namespace {
 
-std::shared_ptr<const FileBytes> readAtOffsets(IPDFStream *stream, int64_t length)
-{
-    auto bytes = std::make_shared<FileBytes>(size_t(length), false);
-    if (!bytes->valid())
-        return nullptr;
-    size_t done = 0;
-    while (done < bytes->size()) {
-        const size_t n = stream->ReadAt(int64_t(done), bytes->data() + done, bytes->size() - done);
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done == bytes->size() ? bytes : nullptr;
-}
-
 void runCopyAhead(CopyAhead &copy)
 {
     if (copy.stream) {
-        std::shared_ptr<const FileBytes> bytes = readAtOffsets(copy.stream, copy.length);
+        std::shared_ptr<const FileBytes> bytes = readStreamBytes(copy.stream, copy.length, true);
         copy.stream->Release();
         copy.stream = nullptr;
         std::lock_guard<std::mutex> lock(copy.mutex);
