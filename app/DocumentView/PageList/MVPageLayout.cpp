@@ -83,8 +83,7 @@ Arrangement continuous(const QList<QSizeF> &sizes, const Area &area, bool pairs)
     out.frames.resize(sizes.size());
     const auto size = [&](qint64 i) { return sizes[i]; };
     const auto place = [&](qint64 i, const QRectF &frame) { out.frames[i] = frame; };
-    out.container = pairs ? placeDoublePageContinue(sizes.size(), size, place, area)
-                          : placeSinglePageContinue(sizes.size(), size, place, area);
+    out.container = placeContinuous(pairs, sizes.size(), size, place, area);
     return out;
 }
 

@@ -112,6 +112,14 @@ QSizeF placeDoublePageContinue(qint64 count, SizeAt size, Place place, const Are
     return QSizeF(w, rowY);
 }
 
+// Either continuous layout: pairs of pages side by side, or single pages.
+template <class SizeAt, class Place>
+QSizeF placeContinuous(bool pairs, qint64 count, SizeAt size, Place place, const Area &area)
+{
+    return pairs ? placeDoublePageContinue(count, size, place, area)
+                 : placeSinglePageContinue(count, size, place, area);
+}
+
 Arrangement singlePage(const QList<QSizeF> &sizes, qint64 index, const Area &area);
 Arrangement doublePage(const QList<QSizeF> &sizes, qint64 index, const Area &area);
 Arrangement singlePageContinue(const QList<QSizeF> &sizes, const Area &area);

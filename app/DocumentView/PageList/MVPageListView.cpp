@@ -214,14 +214,6 @@ QRectF MVPageListView::pageFrameAtIndex(qint64 index) const
     return index >= 0 && index < m_slots.size() ? m_slots[index].frame : QRectF();
 }
 
-QList<QSizeF> MVPageListView::pageSizes() const
-{
-    QList<QSizeF> sizes(m_slots.size());
-    for (qsizetype i = 0; i < m_slots.size(); ++i)
-        sizes[i] = m_slots[i].size;
-    return sizes;
-}
-
 void MVPageListView::setFocusPage(qint64 index)
 {
     if (index == m_focusIndex)
@@ -313,8 +305,7 @@ void MVPageListView::placeArrangement(int mode, qint64 focus)
             PageSlot *pages = m_slots.data();
             const auto size = [pages](qint64 i) { return pages[i].size; };
             const auto place = [pages](qint64 i, const QRectF &frame) { pages[i].frame = frame; };
-            placed.container = mode == 1 ? MVPageLayout::placeSinglePageContinue(m_slots.size(), size, place, area)
-                                         : MVPageLayout::placeDoublePageContinue(m_slots.size(), size, place, area);
+            placed.container = MVPageLayout::placeContinuous(mode == 3, m_slots.size(), size, place, area);
         } else {
             // A page or a pair is placed by its own sizes alone.
             const qint64 from = mode == 2 ? MVPageLayout::leftOfPair(focus) : focus;

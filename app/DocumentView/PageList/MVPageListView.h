@@ -152,7 +152,6 @@ private:
     void releaseView(PageSlot &slot);
     void dropFarViews(qint64 first, qint64 last);
     bool isShownIndex(qint64 index) const { return index >= m_shownFirst && index < m_shownEnd; }
-    QList<QSizeF> pageSizes() const;
     QPointF focusOffset() const;
     void resizeSubviewsWithOldSize();
     double scrollerWidth() const;

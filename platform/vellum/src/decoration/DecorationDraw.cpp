@@ -42,12 +42,14 @@ void colourOp(fz_context *ctx, fz_buffer *buf, const Colour &c, bool stroke)
         fz_append_printf(ctx, buf, "%g %g %g %g %s\n", v[0], v[1], v[2], v[3], stroke ? "K" : "k");
 }
 
-void dashOp(fz_context *ctx, fz_buffer *buf, const std::vector<int> &dash)
+std::string dashOp(const std::vector<int> &dash)
 {
-    fz_append_string(ctx, buf, "[");
-    for (int d : dash)
-        fz_append_printf(ctx, buf, "%d ", d);
-    fz_append_string(ctx, buf, "] 0 d\n");
+    std::string op = "[";
+    for (int d : dash) {
+        op += std::to_string(d);
+        op += ' ';
+    }
+    return op + "] 0 d\n";
 }
 
 pdf_obj *subDict(fz_context *ctx, pdf_obj *res, const char *key)
@@ -385,7 +387,7 @@ void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, c
         colourOp(ctx, buf, e.borderFill, false);
         colourOp(ctx, buf, e.borderStroke, true);
         fz_append_printf(ctx, buf, "%d w\n", e.borderWidth);
-        dashOp(ctx, buf, e.borderDash);
+        fz_append_string(ctx, buf, dashOp(e.borderDash).c_str());
         const char *op = e.borderFill.components.empty() ? "S" : e.borderWidth > 0 ? "B" : "f";
         fz_append_printf(ctx, buf, "%g %g %g %g re %s\nQ\n", x - pad, y - pad, b.width + 2 * pad, h + 2 * pad, op);
     }
@@ -455,10 +457,7 @@ void drawText(fz_context *ctx, fz_buffer *buf, pdf_obj *res, const Element &e, c
             out += ") Tj ET\n";
         }
         if (e.underlineWidth > 0 && b.widths[i] > 0) {
-            out += '[';
-            for (int d : e.underlineDash)
-                out += std::to_string(d) + ' ';
-            out += "] 0 d\n";
+            out += dashOp(e.underlineDash);
             out += std::to_string(e.underlineWidth);
             out += " w ";
             appendNumber(out, lx);
