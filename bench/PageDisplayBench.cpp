@@ -20,6 +20,8 @@
 #include "GXPDFDocument.h"
 #include "GXPDFStream.h"
 
+#include <vellum/Render.h>
+
 #include <mupdf/fitz.h>
 
 #include <QApplication>
@@ -38,6 +40,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +94,18 @@ double renderMuPdf(const QString &path, const QList<Rendered> &pages, double sca
     fz_catch(ctx) elapsed = -1;
     fz_drop_context(ctx);
     return elapsed;
+}
+
+// Processor time the host gave the machine's other guests while this one
+// wanted it (steal), summed over every core; 0 where the system does not
+// tell. Figures of a run with much of it are the host's, not ours.
+double stealSeconds()
+{
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = stat.readLine().simplified().split(' ');
+    return fields.size() > 8 ? fields[8].toDouble() / double(sysconf(_SC_CLK_TCK)) : 0;
 }
 
 double processCpuSeconds()
@@ -360,17 +376,24 @@ int main(int argc, char **argv)
         return 1;
     rendered.clear();
     queue->resetCounters();
+    nsVellum::ResetPdfRenderTimings();
     const qint64 from = list->indexOfFocusPageView();
     QScrollBar *bar = list->verticalScrollBar();
     int steps = 0;
+    double repaintSeconds = 0, scrollSeconds = 0;
     WakeTimer wake;
     auto t = Clock::now();
     double cpu = processCpuSeconds();
+    const double stealFrom = stealSeconds();
     while (list->indexOfFocusPageView() < from + 200 && bar->value() < bar->maximum()) {
+        const auto scrolling = Clock::now();
         bar->setValue(bar->value() + list->viewport()->height());
+        scrollSeconds += seconds(scrolling);
         while (!settled())
             handleNextEvents();
+        const auto repainting = Clock::now();
         list->viewport()->repaint();
+        repaintSeconds += seconds(repainting);
         ++steps;
     }
     const double tScroll = seconds(t);
@@ -378,19 +401,34 @@ int main(int argc, char **argv)
     const double scale = rendered.isEmpty() ? 2.0
                                             : rendered.first().pixels.width() /
                                                   double(controller->pageViewAtIndex(rendered.first().index)->width());
+    const double stealScroll = stealSeconds() - stealFrom;
     cpu = processCpuSeconds();
+    const double stealMuFrom = stealSeconds();
     const double muScroll = renderMuPdf(big, rendered, scale);
     const double muCpuScroll = processCpuSeconds() - cpu;
+    const double stealMu = stealSeconds() - stealMuFrom;
     const auto counters = queue->counters();
     std::printf("scroll: %d steps, %lld pages passed, %lld page images painted in %.4f s\n", steps,
                 static_cast<long long>(list->indexOfFocusPageView() - from), static_cast<long long>(rendered.size()),
                 tScroll);
+    std::printf("scroll: of it on the main thread, the repaints after each step %.4f s, the scroll steps %.4f s\n",
+                repaintSeconds, scrollSeconds);
     std::printf("scroll: jobs queued %lld, finished %lld, stopped %lld, cancelled %lld, dropped %lld\n",
                 static_cast<long long>(counters.queued), static_cast<long long>(counters.finished),
                 static_cast<long long>(counters.stopped), static_cast<long long>(counters.cancelled),
                 static_cast<long long>(counters.dropped));
-    std::printf("scroll: time inside the workers' renders %.4f s\n", counters.renderSeconds);
+    std::printf("scroll: time inside the workers' renders %.4f s (processor %.4f s)\n", counters.renderSeconds,
+                counters.renderCpuSeconds);
+    const nsVellum::TPDFRenderTimings engineTimes = nsVellum::GetPdfRenderTimings();
+    std::printf("scroll: engine renders %lld (%lld from copies), lock wait %.4f s, drawing %.4f s, copies opened %lld "
+                "in %.4f s\n",
+                static_cast<long long>(engineTimes.renders), static_cast<long long>(engineTimes.fromCopies),
+                engineTimes.lockWaitSeconds, engineTimes.drawSeconds, static_cast<long long>(engineTimes.copiesOpened),
+                engineTimes.copyOpenSeconds);
     std::printf("scroll: MuPDF alone, the same pages at the same matrix: %.4f s\n", muScroll);
+    std::printf("scroll: processor time the host gave other guests (every core): %.2f s while ours ran, %.2f s while "
+                "MuPDF's did\n",
+                stealScroll, stealMu);
     std::printf("peak bytes of page images held: %lld (budget %lld)\n",
                 static_cast<long long>(queue->peakBytesHeld()), static_cast<long long>(queue->budget()));
     std::printf("ratio first page: %.2f (goal <= 1.5)\n", muFirst > 0 ? tFirst / muFirst : -1.0);

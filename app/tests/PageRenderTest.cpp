@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -475,6 +476,58 @@ TEST(PageRenderTest, TheFirstPagesUseTheCopyOpenedAtReloadAndPagesOneAtATimeNeed
     EXPECT_EQ(queue->renderThreads().size(), 1u);
     EXPECT_EQ(t.copiesOpened, 1);
     controller.reset();
+}
+
+// A queue of its own, fed straight: each job wakes one worker, and jobs
+// left waiting while the workers holding a copy are busy still reach the
+// others, however the submissions and the workers' wake-ups interleave.
+TEST(PageRenderTest, EveryJobOfABurstIsDrawnAndWaitingJobsReachTheIdleWorkers)
+{
+    auto doc = openFixture(QList<FixturePage>(8, FixturePage{200, 200, 0, 20000}));
+    ASSERT_TRUE(doc);
+    struct Requester : MVPageRenderRequester {
+        int images = 0;
+        void receivePageImage(const QImage &image, const QRectF &, const QSizeF &) override
+        {
+            images += !image.isNull();
+        }
+    };
+    const struct {
+        const char *name;
+        int workers;
+        bool prepared; // a worker opens its copy first, as at a document's reload
+        size_t threadsAtLeast;
+    } rows[] = {{"one worker draws all", 1, false, 1},
+                {"three workers, no copy opened ahead", 3, false, 2},
+                {"three workers, a copy opened ahead", 3, true, 2}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        MVPageRenderQueue queue(r.workers);
+        if (r.prepared)
+            queue.prepareDocument(doc->pdfDocumentObject());
+        std::vector<Requester> requesters(8);
+        for (int round = 0; round < 3; ++round) {
+            for (size_t i = 0; i < requesters.size(); ++i) {
+                const auto page = doc->pageManager()->pageAtIndex(long(i));
+                MVPageRenderQueue::Request request;
+                request.page = nsVellum::Ref<nsVellum::IPDFDocPage>::retain(page->pdfPageObject());
+                request.matrix = page->displayMatrixRotate(QRectF(0, 0, 200, 200), 0);
+                request.pixelSize = QSize(200, 200);
+                request.rect = QRectF(0, 0, 200, 200);
+                request.frameSize = QSizeF(200, 200);
+                queue.submit(&requesters[i], request);
+            }
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return std::all_of(requesters.begin(), requesters.end(),
+                                       [&](const Requester &q) { return q.images == round + 1; });
+                },
+                20000));
+        }
+        EXPECT_EQ(queue.counters().finished, 24);
+        EXPECT_GE(queue.renderThreads().size(), r.threadsAtLeast);
+        EXPECT_LE(queue.renderThreads().size(), size_t(r.workers));
+    }
 }
 
 } // namespace page_render_tests

@@ -275,6 +275,9 @@ MVPageRenderQueue::MVPageRenderQueue(int workers, QObject *parent) : QObject(par
             renders.push_back(std::move(render));
     m_holds.assign(renders.size(), 0);
     m_busy.assign(renders.size(), 0);
+    m_asleep.assign(renders.size(), 0);
+    for (size_t i = 0; i < renders.size(); ++i)
+        m_wakes.push_back(std::make_unique<std::condition_variable>());
     for (size_t i = 0; i < renders.size(); ++i)
         m_workers.emplace_back([this, i, render = renders[i]] { work(int(i), render); });
 }
@@ -296,8 +299,8 @@ void MVPageRenderQueue::shutdown()
             job->cancelled = true;
             job->pause->pause();
         }
+        wakeLocked();
     }
-    m_wake.notify_all();
     for (std::thread &t : m_workers)
         t.join();
     m_workers.clear();
@@ -319,10 +322,9 @@ void MVPageRenderQueue::submit(MVPageRenderRequester *requester, Request request
         job->id = m_nextId++;
         m_pending.push_back(job);
         ++m_counters.queued;
+        wakeLocked();
     }
     m_current[requester] = job;
-    // Whichever worker the job is for.
-    m_wake.notify_all();
 }
 
 void MVPageRenderQueue::prepareDocument(nsVellum::IPDFDocument *document)
@@ -334,8 +336,8 @@ void MVPageRenderQueue::prepareDocument(nsVellum::IPDFDocument *document)
         if (m_stopping || m_workers.empty())
             return;
         m_prepare = nsVellum::Ref<nsVellum::IPDFDocument>::retain(document);
+        wakeLocked();
     }
-    m_wake.notify_all();
 }
 
 void MVPageRenderQueue::cancel(MVPageRenderRequester *requester)
@@ -384,6 +386,28 @@ bool MVPageRenderQueue::mayTakeJobLocked(int worker) const
     return true;
 }
 
+void MVPageRenderQueue::wakeLocked()
+{
+    if (m_stopping) {
+        for (const auto &wake : m_wakes)
+            wake->notify_one();
+        return;
+    }
+    // As many sleepers as there is work they may take: a copy to open goes
+    // to any, a job to a worker holding a copy before one that does not.
+    size_t work = m_pending.size() + (m_prepare ? 1 : 0);
+    for (int holders = 1; holders >= 0 && work > 0; --holders)
+        for (size_t w = 0; w < m_wakes.size() && work > 0; ++w) {
+            if (!m_asleep[w] || (m_holds[w] != 0) != (holders == 1))
+                continue;
+            if (!m_prepare && !mayTakeJobLocked(int(w)))
+                continue;
+            m_asleep[w] = 0; // not woken twice for the same work
+            m_wakes[w]->notify_one();
+            --work;
+        }
+}
+
 std::shared_ptr<MVPageRenderQueue::Job> MVPageRenderQueue::takeNextLocked()
 {
     // The focus page first, then by the requesters' class (page views
@@ -411,7 +435,11 @@ void MVPageRenderQueue::work(int worker, std::shared_ptr<GXPDFContentRender> ren
             // Jobs wait while a copy is being opened, then go first to the
             // worker that opened it.
             for (;;) {
-                m_wake.wait(lock, [this, worker] { return m_stopping || m_prepare || mayTakeJobLocked(worker); });
+                while (!m_stopping && !m_prepare && !mayTakeJobLocked(worker)) {
+                    m_asleep[size_t(worker)] = 1;
+                    m_wakes[size_t(worker)]->wait(lock);
+                }
+                m_asleep[size_t(worker)] = 0;
                 if (m_stopping || !m_prepare)
                     break;
                 nsVellum::Ref<nsVellum::IPDFDocument> document = std::move(m_prepare);
@@ -425,7 +453,7 @@ void MVPageRenderQueue::work(int worker, std::shared_ptr<GXPDFContentRender> ren
                 QMetaObject::invokeMethod(this, [document = std::move(document)] {}, Qt::QueuedConnection);
                 lock.lock();
                 --m_preparing;
-                m_wake.notify_all();
+                wakeLocked();
             }
             if (m_stopping)
                 break;
@@ -439,7 +467,7 @@ void MVPageRenderQueue::work(int worker, std::shared_ptr<GXPDFContentRender> ren
             m_busy[size_t(worker)] = 1;
             // The others may now take what waits.
             if (!m_pending.empty())
-                m_wake.notify_all();
+                wakeLocked();
             ++m_counters.started;
             m_threads.insert(std::this_thread::get_id());
         }
@@ -461,7 +489,7 @@ void MVPageRenderQueue::work(int worker, std::shared_ptr<GXPDFContentRender> ren
             m_busy[size_t(worker)] = 0;
             if (m_firstRenderBy == worker) {
                 m_firstRenderBy = -1;
-                m_wake.notify_all();
+                wakeLocked();
             }
             if (done)
                 ++m_counters.finished;

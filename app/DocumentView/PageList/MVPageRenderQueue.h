@@ -118,11 +118,15 @@ private:
     struct Job;
     void work(int worker, std::shared_ptr<GXPDFContentRender> render);
     bool mayTakeJobLocked(int worker) const;
+    void wakeLocked();
     void deliver(const std::shared_ptr<Job> &job, const QImage &image);
     std::shared_ptr<Job> takeNextLocked();
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
+    // Each worker sleeps on its own: a job wakes one worker that may take
+    // it, not every core the workers last ran on.
+    std::vector<std::unique_ptr<std::condition_variable>> m_wakes;
+    std::vector<char> m_asleep;
     std::deque<std::shared_ptr<Job>> m_pending;
     std::vector<std::shared_ptr<Job>> m_running;
     std::vector<std::thread> m_workers;
