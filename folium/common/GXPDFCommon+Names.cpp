@@ -29,16 +29,20 @@ bool isPrivateFolder(const QByteArray &path)
 }
 
 // Creates `path` exclusively, empty and 0600; false when it exists or
-// cannot be made.
-bool reserve(const QString &path, bool *exists)
+// cannot be made. With `descriptor`, the file stays open for reading and
+// writing there.
+bool reserve(const QString &path, bool *exists, int *descriptor)
 {
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         *exists = errno == EEXIST;
         return false;
     }
-    ::close(fd);
+    if (descriptor)
+        *descriptor = fd;
+    else
+        ::close(fd);
     *exists = false;
     return true;
 }
@@ -46,14 +50,14 @@ bool reserve(const QString &path, bool *exists)
 // Tries the candidates that `nameAt(n)` gives for n = 0, 1, 2, ... until one
 // can be created exclusively.
 template <class NameAt>
-QString reserveFirstFree(NameAt nameAt, long first = 0)
+QString reserveFirstFree(NameAt nameAt, long first = 0, int *descriptor = nullptr)
 {
     // A bound against a folder that refuses every name for another reason
     // than existing files.
     for (long n = first; n < first + 1000000; ++n) {
         const QString candidate = nameAt(n);
         bool exists = false;
-        if (reserve(candidate, &exists))
+        if (reserve(candidate, &exists, descriptor))
             return candidate;
         if (!exists)
             return QString();
@@ -88,13 +92,18 @@ QString GXPDFCommon::privateTempFolder()
     return fallback;
 }
 
-QString GXPDFCommon::tempFilePath(const QString &extension)
+QString GXPDFCommon::tempFilePath(const QString &extension) { return tempFilePath(extension, nullptr); }
+
+QString GXPDFCommon::tempFilePath(const QString &extension, int *descriptor)
 {
+    if (descriptor)
+        *descriptor = -1;
     const QString folder = privateTempFolder();
     if (folder.isNull())
         return QString();
     return reserveFirstFree(
-        [&](long n) { return folder + QStringLiteral("/Pagewright_Temp_File_") + QString::number(n) + u'.' + extension; }, 1);
+        [&](long n) { return folder + QStringLiteral("/Pagewright_Temp_File_") + QString::number(n) + u'.' + extension; }, 1,
+        descriptor);
 }
 
 QString GXPDFCommon::tempPathByNameAndTypeWithToken(const QString &filePath, const QString &extension,

@@ -52,6 +52,9 @@ public:
     // folder, with an exclusive create: the answered name is reserved and no
     // two callers (threads or processes) get the same one. Null on failure.
     static QString tempFilePath(const QString &extension);
+    // The same, the file left open for reading and writing: its descriptor
+    // is the caller's (-1 with a null name).
+    static QString tempFilePath(const QString &extension, int *descriptor);
     static QString tempPathByNameAndTypeWithToken(const QString &filePath, const QString &extension,
                                                   const QString &token);
     // This user's private temporary folder, made on demand; null when none

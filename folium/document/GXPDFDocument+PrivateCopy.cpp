@@ -50,16 +50,12 @@ bool kernelCopy(int in, int out, int64_t length, bool *failed)
 // The private copy is scratch that the engine reads: it is not forced to disk
 // and not renamed into place, but it must be whole, or the engine would meet
 // a cut-short file and call it damaged. It is written through the copy's own
-// descriptor, at explicit offsets, before anything reads the copy.
-bool GXPDFDocument::writePrivateCopy(GXPDFStream &source, GXPDFStream &copy)
+// descriptor (open for reading and writing, not for appending, which the
+// kernel's copy refuses), at explicit offsets, before anything reads it.
+bool GXPDFDocument::writePrivateCopy(GXPDFStream &source, int out)
 {
     const int64_t length = source.getLength();
-    const int out = copy.fileDescriptor();
     if (out < 0 || length < 0)
-        return false;
-    // The copy is open for appending, which the kernel's copy refuses.
-    const int flags = ::fcntl(out, F_GETFL);
-    if (flags < 0 || ::fcntl(out, F_SETFL, flags & ~O_APPEND) != 0)
         return false;
     bool failed = false;
     const int in = source.fileDescriptor();
@@ -69,6 +65,5 @@ bool GXPDFDocument::writePrivateCopy(GXPDFStream &source, GXPDFStream &copy)
     }
     struct stat written {};
     failed = failed || ::fstat(out, &written) != 0 || written.st_size != length;
-    failed = ::fcntl(out, F_SETFL, flags) != 0 || failed;
     return !failed;
 }

@@ -25,6 +25,9 @@
 
 #include <cstdio>
 #include <type_traits>
+#include <utility>
+
+#include <unistd.h>
 
 using nsVellum::Ref;
 
@@ -127,14 +130,16 @@ long GXPDFDocument::openPassword(const std::shared_ptr<GXPDFStream> &source, con
     const QString pass = password.isNull() ? QStringLiteral("") : password;
 
     removeTempFile();
-    m_tempFilePath = GXPDFCommon::tempFilePath(QStringLiteral("pdf"));
+    // The copy is written through the descriptor its name was reserved with.
+    int copy = -1;
+    m_tempFilePath = GXPDFCommon::tempFilePath(QStringLiteral("pdf"), &copy);
     long status = OpenFailed;
     if (!m_tempFilePath.isEmpty() && pdfDocumentObject()) {
         // A copy that cannot be written whole is not opened: the engine would
         // meet an empty or partial file and call it damaged.
-        auto stream = GXPDFStream::pdfObjectMode(m_tempFilePath, 2);
-        if (stream && !writePrivateCopy(*source, *stream))
-            stream.reset();
+        std::shared_ptr<GXPDFStream> stream;
+        if (writePrivateCopy(*source, copy))
+            stream = GXPDFStream::pdfObjectOnDescriptor(std::exchange(copy, -1));
         if (stream) {
             const QByteArray utf8 = pass.toUtf8();
             // Managers of an earlier open describe content that is gone.
@@ -156,6 +161,8 @@ long GXPDFDocument::openPassword(const std::shared_ptr<GXPDFStream> &source, con
             }
         }
     }
+    if (copy >= 0)
+        ::close(copy);
     m_openStatus = status;
     return status;
 }

@@ -154,7 +154,7 @@ private:
     void postEditedStateChange();
     void dropManagers();
     void removeTempFile();
-    static bool writePrivateCopy(GXPDFStream &source, GXPDFStream &copy);
+    static bool writePrivateCopy(GXPDFStream &source, int copy);
     static bool isPDFFile(const QString &path);
     static QString freePathBeside(const QString &target);
 

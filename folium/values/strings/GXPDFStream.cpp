@@ -20,6 +20,14 @@ std::shared_ptr<GXPDFStream> GXPDFStream::pdfObjectMode(const QString &path, int
     return std::make_shared<GXPDFStream>(imp.get());
 }
 
+std::shared_ptr<GXPDFStream> GXPDFStream::pdfObjectOnDescriptor(int descriptor)
+{
+    auto imp = Ref<GXPDFStreamImp>::adopt(new GXPDFStreamImp);
+    if (!imp->adopt(descriptor))
+        return nullptr;
+    return std::make_shared<GXPDFStream>(imp.get());
+}
+
 std::shared_ptr<GXPDFStream> GXPDFStream::pdfObject(const QByteArray &data)
 {
     // A fresh, empty, private file: the name ends in a dot (no extension).

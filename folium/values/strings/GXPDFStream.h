@@ -16,6 +16,9 @@ public:
 
     // A new stream on `path` in mode 0, 1 or 2; null when it cannot be opened.
     static std::shared_ptr<GXPDFStream> pdfObjectMode(const QString &path, int mode);
+    // A stream in mode 2 over a file open for reading and writing, whose
+    // descriptor it takes (closed on failure too).
+    static std::shared_ptr<GXPDFStream> pdfObjectOnDescriptor(int descriptor);
     // A stream over a copy of `data` in a fresh private temporary file,
     // positioned at the end of the data; null when no file can be made.
     static std::shared_ptr<GXPDFStream> pdfObject(const QByteArray &data);

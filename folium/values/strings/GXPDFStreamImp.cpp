@@ -42,6 +42,24 @@ bool GXPDFStreamImp::open(const QString &path, int mode)
     return true;
 }
 
+bool GXPDFStreamImp::adopt(int descriptor)
+{
+    close();
+    if (descriptor < 0) {
+        SetPdfLastError(Result::InvalidArgument);
+        return false;
+    }
+    // As open's mode 2: stdio sets the descriptor to append.
+    m_file = ::fdopen(descriptor, "a+b");
+    if (!m_file) {
+        ::close(descriptor);
+        SetPdfLastError(Result::IO);
+        return false;
+    }
+    m_mode = 2;
+    return true;
+}
+
 bool GXPDFStreamImp::CanRead()
 {
     return m_file && (m_mode == 0 || m_mode == 2);

@@ -18,6 +18,10 @@ public:
     // Closes any open file, then opens `path` in `mode`; false when that fails
     // or the mode is not 0, 1 or 2 (the stream then has no file).
     bool open(const QString &path, int mode);
+    // Closes any open file, then takes over a descriptor open for reading
+    // and writing, in mode 2 (writes append); false (and the descriptor
+    // closed) when that fails.
+    bool adopt(int descriptor);
 
     bool CanRead() override;
     bool CanWrite() override;
