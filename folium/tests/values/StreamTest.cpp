@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +88,27 @@ TEST_F(Streams, WritesAppendAndKeepWhatTheFileHeld)
     EXPECT_EQ(QByteArray("abcdeXY"), both->read(100));
     EXPECT_FALSE(both->writeLength("Z", 0));
     EXPECT_FALSE(both->writeLength(QByteArray(), 5));
+}
+
+// A stream over a descriptor open for reading and writing behaves as mode 2
+// does: what the file held reads back and writes land at its end.
+TEST_F(Streams, ADescriptorTakenOverReadsAndAppendsAsModeTwo)
+{
+    writeFile(path("held"), "abcde");
+    const int fd = ::open(QFile::encodeName(path("held")).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    {
+        auto both = GXPDFStream::pdfObjectOnDescriptor(fd);
+        ASSERT_TRUE(both);
+        EXPECT_EQ(both->fileDescriptor(), fd);
+        EXPECT_EQ(both->getLength(), 5);
+        EXPECT_EQ(QByteArray("ab"), both->read(2));
+        EXPECT_TRUE(both->writeLength("XY", 2));
+        EXPECT_FALSE(both->seekWhere(0, IPDFStream::SeekBegin));
+        EXPECT_EQ(QByteArray("abcdeXY"), both->read(100));
+    }
+    EXPECT_EQ(QByteArray("abcdeXY"), readFile(path("held")));
+    EXPECT_FALSE(GXPDFStream::pdfObjectOnDescriptor(-1));
 }
 
 TEST_F(Streams, LengthRewindsAndReadsStopAtTheEnd)
