@@ -10,8 +10,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace bench {
+
+// The process's processor time so far, every thread: what a run cost,
+// whatever else the machine ran meanwhile.
+inline double processCpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 // The first argument: how many rounds (the best of them counts).
 inline int roundsArgument(int argc, char **argv, int fallback = 3)

@@ -8,6 +8,7 @@
 //
 //   decoration_bench
 
+#include "BenchSupport.h"
 #include "EngineList.h"
 
 #include <vellum/Decoration.h>
@@ -25,7 +26,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -37,9 +37,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-// Processor time of the process: what the work costs, whatever else the machine runs.
-double cpuSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
 
 // A file stream for reading or writing.
 class FileStream final : public CPdfUnknown<IPDFStream> {
@@ -198,15 +195,15 @@ int main()
         if (!plain)
             return 1;
         auto start = Clock::now();
-        double cpu = cpuSeconds();
+        double cpu = bench::processCpuSeconds();
         if (!save(plain.get(), dir.filePath("plain.pdf")))
             return 1;
         plainSaves.push_back(seconds(start));
-        plainCpu.push_back(cpuSeconds() - cpu);
+        plainCpu.push_back(bench::processCpuSeconds() - cpu);
 
         auto doc = open(factory.get(), joined);
         start = Clock::now();
-        cpu = cpuSeconds();
+        cpu = bench::processCpuSeconds();
         if (!decorate(factory.get(), doc.get(), pages)) {
             std::fprintf(stderr, "decorating failed\n");
             return 1;
@@ -217,7 +214,7 @@ int main()
             return 1;
         }
         totals.push_back(seconds(start));
-        totalCpu.push_back(cpuSeconds() - cpu);
+        totalCpu.push_back(bench::processCpuSeconds() - cpu);
     }
     auto median = [](std::vector<double> v) {
         std::sort(v.begin(), v.end());

@@ -10,6 +10,7 @@
 //   page_display_bench [corpus file name]
 //   page_display_bench --first-page FILE   (the child run: prints one line)
 
+#include "BenchSupport.h"
 #include "MVPageListView.h"
 #include "MVPageRenderQueue.h"
 #include "MVPageView.h"
@@ -39,7 +40,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include <unistd.h>
 
@@ -106,13 +106,6 @@ double stealSeconds()
         return 0;
     const QList<QByteArray> fields = stat.readLine().simplified().split(' ');
     return fields.size() > 8 ? fields[8].toDouble() / double(sysconf(_SC_CLK_TCK)) : 0;
-}
-
-double processCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // The process's peak resident memory in bytes (VmHWM), -1 when unknown.
@@ -383,7 +376,7 @@ int main(int argc, char **argv)
     double repaintSeconds = 0, scrollSeconds = 0;
     WakeTimer wake;
     auto t = Clock::now();
-    double cpu = processCpuSeconds();
+    double cpu = bench::processCpuSeconds();
     const double stealFrom = stealSeconds();
     while (list->indexOfFocusPageView() < from + 200 && bar->value() < bar->maximum()) {
         const auto scrolling = Clock::now();
@@ -397,15 +390,15 @@ int main(int argc, char **argv)
         ++steps;
     }
     const double tScroll = seconds(t);
-    const double cpuScroll = processCpuSeconds() - cpu;
+    const double cpuScroll = bench::processCpuSeconds() - cpu;
     const double scale = rendered.isEmpty() ? 2.0
                                             : rendered.first().pixels.width() /
                                                   double(controller->pageViewAtIndex(rendered.first().index)->width());
     const double stealScroll = stealSeconds() - stealFrom;
-    cpu = processCpuSeconds();
+    cpu = bench::processCpuSeconds();
     const double stealMuFrom = stealSeconds();
     const double muScroll = renderMuPdf(big, rendered, scale);
-    const double muCpuScroll = processCpuSeconds() - cpu;
+    const double muCpuScroll = bench::processCpuSeconds() - cpu;
     const double stealMu = stealSeconds() - stealMuFrom;
     const auto counters = queue->counters();
     std::printf("scroll: %d steps, %lld pages passed, %lld page images painted in %.4f s\n", steps,
