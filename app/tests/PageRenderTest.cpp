@@ -78,7 +78,8 @@ TEST(PageRenderTest, GrabbedPagesShowTheirBoxesAtEveryScaleAndRotation)
             // Whole page, twice the view size.
             EXPECT_EQ(view->pageImageRect(), QRectF(view->rect()));
             EXPECT_EQ(view->pageImage().size(), view->size() * 2);
-            EXPECT_EQ(view->pageImage().format(), QImage::Format_ARGB32_Premultiplied);
+            // Opaque throughout, and said to be: painted as a copy, not a blend.
+            EXPECT_EQ(view->pageImage().format(), QImage::Format_RGB32);
             const QImage grabbed = view->grab().toImage();
             const QSizeF s(grabbed.size());
             EXPECT_EQ(colourAt(grabbed, {r.red.x() * s.width(), r.red.y() * s.height()}), 'r');

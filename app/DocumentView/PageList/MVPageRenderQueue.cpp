@@ -480,6 +480,10 @@ void MVPageRenderQueue::work(int worker, std::shared_ptr<GXPDFContentRender> ren
             status = render->renderEnginePageContentKindMatrixIntoImageRenderPause(r.page.get(), r.contentKind,
                                                                                    r.matrix, &image, job->pause);
         const bool done = status == nsVellum::IPDFRender::StatusFinished;
+        // Cleared to opaque white, a finished page is opaque throughout:
+        // painted as an opaque image it is copied rather than blended.
+        if (done)
+            image.reinterpretAsFormat(QImage::Format_RGB32);
         {
             std::lock_guard lock(m_mutex);
             m_counters.renderSeconds +=

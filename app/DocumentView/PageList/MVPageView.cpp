@@ -199,17 +199,21 @@ void MVPageView::paintEvent(QPaintEvent *event)
         m_delegate->willDrawRectRect(this, dirty);
     QPainter p(this);
     m_currentPainter = &p;
-    p.fillRect(rect(), Qt::white);
+    QRectF target;
     if (!m_pageImage.isNull()) {
-        QRectF target = m_pageImageRect;
+        target = m_pageImageRect;
         // Until the render at the new size arrives, the last image is drawn
         // scaled into the frame.
         if (m_imageFrameSize.isValid() && m_imageFrameSize != QSizeF(size())) {
             const double sx = width() / m_imageFrameSize.width(), sy = height() / m_imageFrameSize.height();
             target = QRectF(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
         }
-        p.drawImage(target, m_pageImage);
     }
+    // An opaque image over the whole page hides the paper beneath it.
+    if (!target.contains(rect()) || m_pageImage.hasAlphaChannel())
+        p.fillRect(rect(), Qt::white);
+    if (!m_pageImage.isNull())
+        p.drawImage(target, m_pageImage);
     if (m_delegate)
         m_delegate->didDrawRectRect(this, dirty);
     if (inEditMode()) {

@@ -115,8 +115,9 @@ MVFinder::~MVFinder()
 std::unique_ptr<MVFinder> MVFinder::finder()
 {
     auto finder = std::make_unique<MVFinder>();
+    // Its widgets are made when it is first shown or asked for: a
+    // document's first page does not wait for a bar nobody opened.
     finder->initWithNibName(QStringLiteral("MVFinder"));
-    finder->view();
     return finder;
 }
 
@@ -214,7 +215,7 @@ void MVFinder::initNotifications()
 
 void MVFinder::showIsAnimation(QWidget *parent, bool animation)
 {
-    if (m_isShowing || !parent || !m_view)
+    if (m_isShowing || !parent || !view())
         return;
     clear();
     if (m_view->parentWidget() != parent) {
@@ -365,6 +366,8 @@ qint64 MVFinder::correctFocusIndex(qint64 index) const
 
 void MVFinder::setInfoLabelValueRectIndex(qint64 pageIndex, qint64 rectIndex)
 {
+    if (!m_view)
+        return;
     const bool none = pageIndex < 0 || rectIndex < 0;
     m_infoLabel->setText(fillFormat(getLocalizedString(QStringLiteral("%@: %ld     %@%ld/%ld")),
                                     {getLocalizedString(QStringLiteral("Page")),
@@ -376,6 +379,8 @@ void MVFinder::setInfoLabelValueRectIndex(qint64 pageIndex, qint64 rectIndex)
 
 void MVFinder::updateSearchSegmentStatus()
 {
+    if (!m_view)
+        return;
     const qint64 o = ordinal(m_focusPageIndex, m_focusRectIndex), n = total();
     m_searchSegment->setEnabledForSegment(o > 1, 0);
     m_searchSegment->setEnabledForSegment(o < n, 1);
@@ -401,7 +406,7 @@ QRectF MVFinder::rectOfHit(qint64 pageIndex, qint64 rectIndex) const
 void MVFinder::searchComplete(quint64 number, bool success, const QList<qint64> &counts)
 {
     // An older search's answer (one that was cancelled) is not ours.
-    if (number != m_searchNumber)
+    if (number != m_searchNumber || !m_view)
         return;
     m_isSearching = false;
     if (m_modalLoop)

@@ -77,15 +77,16 @@ public:
     void controlTextDidEndEditing();
 
     // The bar's parts, for its owner's drawing and for tests.
-    QLineEdit *searchTextField() const { return m_searchTextField; }
-    QLabel *infoLabel() const { return m_infoLabel; }
-    MVCustomButton *cancelButton() const { return m_cancelButton; }
-    MVCustomButton *closeButton() const { return m_closeButton; }
-    MVCustomButton *optionButton() const { return m_optionButton; }
-    MVSpinningIndicator *progressIndicator() const { return m_progressIndicator; }
-    MVCustomSegment *searchSegment() const { return m_searchSegment; }
-    QMenu *optionMenu() const { return m_optionMenu; }
-    QWidget *box() const { return m_box; }
+    // Asking for a part makes the bar's widgets.
+    QLineEdit *searchTextField() { return view() ? m_searchTextField : nullptr; }
+    QLabel *infoLabel() { return view() ? m_infoLabel : nullptr; }
+    MVCustomButton *cancelButton() { return view() ? m_cancelButton : nullptr; }
+    MVCustomButton *closeButton() { return view() ? m_closeButton : nullptr; }
+    MVCustomButton *optionButton() { return view() ? m_optionButton : nullptr; }
+    MVSpinningIndicator *progressIndicator() { return view() ? m_progressIndicator : nullptr; }
+    MVCustomSegment *searchSegment() { return view() ? m_searchSegment : nullptr; }
+    QMenu *optionMenu() { return view() ? m_optionMenu : nullptr; }
+    QWidget *box() { return view() ? m_box : nullptr; }
     QSizeF expandSize() const { return m_expandSize; }
     QSizeF collapseSize() const { return m_collapseSize; }
 
