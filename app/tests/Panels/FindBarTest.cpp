@@ -147,7 +147,11 @@ TEST(FindBarTest, ReturnLetterCaseAndCancelRules)
 {
     FindView v(findtest::textPdf({{QStringLiteral("Cat cat CAT")}}));
     ASSERT_TRUE(v.opened());
+    // Opening made no widgets of the bar; showing it does.
+    EXPECT_FALSE(v.bar()->isViewLoaded());
+    EXPECT_FALSE(v.bar()->canFindNext());
     v.pages()->showFinder();
+    EXPECT_TRUE(v.bar()->isViewLoaded());
     // Return in an empty field: nothing.
     QTest::keyClick(v.field(), Qt::Key_Return);
     EXPECT_FALSE(v.bar()->isExpanding());
