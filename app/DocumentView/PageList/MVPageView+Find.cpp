@@ -24,13 +24,8 @@ void MVPageView::drawTextFind(QPainter &p)
     if (!textFinder)
         return;
     const QList<QRectF> rects = textFinder->currentAllFindRects();
-    // The image lands where paintEvent put it (scaled while a render at a
-    // new size is on its way).
-    QRectF target = m_pageImageRect;
-    if (m_imageFrameSize.isValid() && m_imageFrameSize != QSizeF(size())) {
-        const double sx = width() / m_imageFrameSize.width(), sy = height() / m_imageFrameSize.height();
-        target = QRectF(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
-    }
+    // The image lands where paintEvent put it.
+    const QRectF target = imageTarget();
     for (const QRectF &r : rects) {
         const QRectF e = extendRectOffset(r, 2);
         p.save();

@@ -190,6 +190,18 @@ void MVPageView::renderPage(const QRectF &requested)
     m_queue->submit(this, std::move(request));
 }
 
+QRectF MVPageView::imageTarget() const
+{
+    QRectF target = m_pageImageRect;
+    // Until the render at the new size arrives, the last image is drawn
+    // scaled into the frame.
+    if (m_imageFrameSize.isValid() && m_imageFrameSize != QSizeF(size())) {
+        const double sx = width() / m_imageFrameSize.width(), sy = height() / m_imageFrameSize.height();
+        target = QRectF(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
+    }
+    return target;
+}
+
 void MVPageView::paintEvent(QPaintEvent *event)
 {
     if (m_delegate && !m_delegate->isVisibleView(this))
@@ -199,16 +211,7 @@ void MVPageView::paintEvent(QPaintEvent *event)
         m_delegate->willDrawRectRect(this, dirty);
     QPainter p(this);
     m_currentPainter = &p;
-    QRectF target;
-    if (!m_pageImage.isNull()) {
-        target = m_pageImageRect;
-        // Until the render at the new size arrives, the last image is drawn
-        // scaled into the frame.
-        if (m_imageFrameSize.isValid() && m_imageFrameSize != QSizeF(size())) {
-            const double sx = width() / m_imageFrameSize.width(), sy = height() / m_imageFrameSize.height();
-            target = QRectF(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
-        }
-    }
+    const QRectF target = m_pageImage.isNull() ? QRectF() : imageTarget();
     // An opaque image over the whole page hides the paper beneath it.
     if (!target.contains(rect()) || m_pageImage.hasAlphaChannel())
         p.fillRect(rect(), Qt::white);

@@ -173,6 +173,9 @@ protected:
     virtual void drawTextFind(QPainter &p);
 
 private:
+    // Where the page image lands in the view: scaled into the frame while a
+    // render at the new size is on its way.
+    QRectF imageTarget() const;
     void renderPage(const QRectF &rect);
     void finishTracking(QMouseEvent *release);
     // Annotation views hear the pointer through the page view's moves.
