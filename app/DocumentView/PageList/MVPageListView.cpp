@@ -62,11 +62,12 @@ void MVPageListView::insertPagesPos(const QList<QSizeF> &sizes, qint64 pos, qint
     // A whole document's pages take what they need, not the next power of two.
     if (m_slots.isEmpty())
         m_slots.reserve(count);
-    m_slots.insert(at, count, PageSlot());
-    for (qint64 k = 0; k < count; ++k) {
-        const QSizeF &size = sizes[std::min<qint64>(k, sizes.size() - 1)];
-        m_slots[at + k] = PageSlot{size, QRectF(QPointF(), size), nullptr};
-    }
+    // Every slot written once: the repeated last size fills them all, and
+    // the sizes before it take their places.
+    const QSizeF &last = sizes.back();
+    m_slots.insert(at, count, PageSlot{last, QRectF(QPointF(), last), nullptr});
+    for (qint64 k = 0; k + 1 < sizes.size(); ++k)
+        m_slots[at + k] = PageSlot{sizes[k], QRectF(QPointF(), sizes[k]), nullptr};
 }
 
 void MVPageListView::adoptView(qint64 index, MVPageView *view) const

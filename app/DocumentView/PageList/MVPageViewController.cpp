@@ -193,11 +193,24 @@ void MVPageViewController::reloadView()
         // Reading a page's size parses its dictionary: a long document shows
         // its first pages before the rest are read.
         const qint64 total = manager->listedCount();
-        const QList<QRectF> rects = manager->showRects(0, long(std::min(total, kPagesSizedAtReload)));
+        const qint64 most = std::min(total, kPagesSizedAtReload);
+        // Only as many as fill the first screen twice over: the ones in
+        // sight and those just below it. Two columns take twice as many.
+        const int columns = list->layoutMode() >= 2 ? 2 : 1;
+        const double fill = 2.0 * columns * std::max(list->height(), 1);
         QList<QSizeF> sizes;
-        sizes.reserve(rects.size());
-        for (const QRectF &rect : rects)
-            sizes << shownSize(rect);
+        sizes.reserve(most);
+        double filled = 0;
+        while (sizes.size() < most && filled < fill) {
+            const qint64 from = sizes.size();
+            const QList<QRectF> rects = manager->showRects(long(from), long(std::min(kPagesSizedAtOnce, most - from)));
+            for (const QRectF &rect : rects) {
+                sizes << shownSize(rect);
+                filled += sizes.back().height();
+            }
+            if (rects.isEmpty())
+                break;
+        }
         m_estimatedFrom = sizes.size();
         // The later pages take the last size read until theirs are.
         if (sizes.isEmpty() && total > 0)
