@@ -194,16 +194,19 @@ void MVPageViewController::reloadView()
         // its first pages before the rest are read.
         const qint64 total = manager->listedCount();
         const qint64 most = std::min(total, kPagesSizedAtReload);
-        // Only as many as fill the first screen twice over: the ones in
-        // sight and those just below it. Two columns take twice as many.
+        // A short document is laid out whole at once. A long one reads as
+        // many as fill the first screen twice over (the ones in sight and
+        // those just below it; two columns take twice as many).
+        const bool whole = total <= kPagesSizedAtReload;
+        const qint64 batch = whole ? most : kPagesSizedAtOnce;
         const int columns = list->layoutMode() >= 2 ? 2 : 1;
         const double fill = 2.0 * columns * std::max(list->height(), 1);
         QList<QSizeF> sizes;
         sizes.reserve(most);
         double filled = 0;
-        while (sizes.size() < most && filled < fill) {
+        while (sizes.size() < most && (whole || filled < fill)) {
             const qint64 from = sizes.size();
-            const QList<QRectF> rects = manager->showRects(long(from), long(std::min(kPagesSizedAtOnce, most - from)));
+            const QList<QRectF> rects = manager->showRects(long(from), long(std::min(batch, most - from)));
             for (const QRectF &rect : rects) {
                 sizes << shownSize(rect);
                 filled += sizes.back().height();

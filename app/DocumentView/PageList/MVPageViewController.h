@@ -65,9 +65,10 @@ public:
     // Every page's size taken again from its show rectangle (after a zoom);
     // the caller re-arranges.
     void resizeToShowRects();
-    // A reload reads the sizes of the first pages only (at most
-    // kPagesSizedAtReload, a few at a time until they fill the first screen)
-    // and lays out the rest at the last size read; the others are read a run
+    // A reload reads the sizes of the first pages only (all of a document of
+    // at most kPagesSizedAtReload pages; of a longer one, a few at a time
+    // until they fill the first screen) and lays out the rest at the last
+    // size read; the others are read a run
     // per event-loop turn, once the pages first in sight are drawn. True
     // while some pages still have an estimated size.
     static constexpr qint64 kPagesSizedAtReload = 64;
