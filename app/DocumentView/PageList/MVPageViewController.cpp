@@ -146,6 +146,16 @@ QSizeF MVPageViewController::shownSize(const QRectF &showRect)
 
 QSizeF MVPageViewController::shownSize(const std::shared_ptr<GXPDFPage> &page) { return shownSize(page->showRect()); }
 
+QList<QSizeF> MVPageViewController::shownSizes(GXPDFPageManager &manager, qint64 from, qint64 count)
+{
+    const QList<QRectF> rects = manager.showRects(long(from), long(count));
+    QList<QSizeF> sizes;
+    sizes.reserve(rects.size());
+    for (const QRectF &rect : rects)
+        sizes << shownSize(rect);
+    return sizes;
+}
+
 MVPageView *MVPageViewController::pageListViewMakePageViewAtIndex(MVPageListView *list, qint64 index)
 {
     const auto document = pdfDocument();
@@ -205,14 +215,12 @@ void MVPageViewController::reloadView()
         sizes.reserve(most);
         double filled = 0;
         while (sizes.size() < most && (whole || filled < fill)) {
-            const qint64 from = sizes.size();
-            const QList<QRectF> rects = manager->showRects(long(from), long(std::min(batch, most - from)));
-            for (const QRectF &rect : rects) {
-                sizes << shownSize(rect);
-                filled += sizes.back().height();
-            }
-            if (rects.isEmpty())
+            const QList<QSizeF> more = shownSizes(*manager, sizes.size(), std::min(batch, most - sizes.size()));
+            if (more.isEmpty())
                 break;
+            for (const QSizeF &size : more)
+                filled += size.height();
+            sizes << more;
         }
         m_estimatedFrom = sizes.size();
         // The later pages take the last size read until theirs are.
@@ -249,11 +257,7 @@ void MVPageViewController::readMorePageSizes()
     }
     const qint64 from = m_estimatedFrom;
     const qint64 count = std::min(kPagesSizedPerTurn, m_pageListView->countOfPageViews() - from);
-    const QList<QRectF> rects = manager->showRects(long(from), long(count));
-    QList<QSizeF> sizes;
-    sizes.reserve(rects.size());
-    for (const QRectF &rect : rects)
-        sizes << shownSize(rect);
+    const QList<QSizeF> sizes = shownSizes(*manager, from, count);
     m_estimatedFrom = from + count;
     m_pageListView->settlePageSizes(from, sizes);
     if (hasEstimatedPageSizes())

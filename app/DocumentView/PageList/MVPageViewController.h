@@ -68,9 +68,9 @@ public:
     // A reload reads the sizes of the first pages only (all of a document of
     // at most kPagesSizedAtReload pages; of a longer one, a few at a time
     // until they fill the first screen) and lays out the rest at the last
-    // size read; the others are read a run
-    // per event-loop turn, once the pages first in sight are drawn. True
-    // while some pages still have an estimated size.
+    // size read; the others are read a run per event-loop turn, once the
+    // pages first in sight are drawn. True while some pages still have an
+    // estimated size.
     static constexpr qint64 kPagesSizedAtReload = 64;
     static constexpr qint64 kPagesSizedAtOnce = 4;
     static constexpr qint64 kPagesSizedPerTurn = 256;
@@ -148,6 +148,8 @@ private:
     void readMorePageSizes();
     static QSizeF shownSize(const QRectF &showRect);
     static QSizeF shownSize(const std::shared_ptr<GXPDFPage> &page);
+    // The shown sizes of `count` pages from `from`, read from their show rectangles.
+    static QList<QSizeF> shownSizes(GXPDFPageManager &manager, qint64 from, qint64 count);
     void removeViewsAtIndexes(const QList<qint64> &indexes);
     void resizeToShowRect(const Pages &pages);
     QList<GXPDFPage *> rawPages(const Pages &pages) const;
