@@ -6,6 +6,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -33,16 +34,34 @@ MVThumbnailMatrix::~MVThumbnailMatrix()
 
 void MVThumbnailMatrix::setSubviews(const QList<MVThumbnailViewCell *> &cells)
 {
+    const QSet<MVThumbnailViewCell *> kept(cells.begin(), cells.end());
     for (MVThumbnailViewCell *cell : std::as_const(m_cells))
-        if (!cells.contains(cell))
+        if (!kept.contains(cell))
             cell->hide();
     m_cells = cells;
-    for (MVThumbnailViewCell *cell : std::as_const(m_cells)) {
+    // New cells stay hidden until a layout puts them in sight.
+    for (MVThumbnailViewCell *cell : std::as_const(m_cells))
         if (cell->parentWidget() != this)
             cell->setParent(this);
-        cell->show();
-    }
     m_mouseSelectView->raise();
+}
+
+void MVThumbnailMatrix::showCellsInSight()
+{
+    // Only the cells in sight are shown: every shown sibling costs each
+    // repaint a walk, and a long document has thousands of them.
+    const QRectF shown = visibleRect();
+    for (MVThumbnailViewCell *cell : std::as_const(m_cells)) {
+        const bool inSight = cell->frame().intersects(shown);
+        if (inSight == cell->isHidden())
+            cell->setVisible(inSight);
+    }
+}
+
+void MVThumbnailMatrix::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    showCellsInSight();
 }
 
 // ---- selection ----
@@ -140,6 +159,7 @@ void MVThumbnailMatrix::arrangeThumbnailViewCellsNotScroll()
     if (parentWidget())
         height = std::max(height, double(parentWidget()->height()));
     resize(width(), int(std::ceil(height)));
+    showCellsInSight();
 }
 
 void MVThumbnailMatrix::arrangeThumbnailViewCells()

@@ -3,7 +3,8 @@
 // selection and the pointed page, and turns clicks, the rubber band, keys
 // and drags into messages to its delegate. It changes no document itself.
 // Cells are kept in an ordered list (the grid's cells); one that leaves the
-// list for a drag is hidden, not destroyed.
+// list for a drag is hidden, not destroyed. Of the list, only the cells in
+// sight are shown.
 
 #include "MVThumbnailViewCellDelegate.h"
 
@@ -32,7 +33,8 @@ public:
 
     // The grid's cells in order (the placeholder among them during a drag).
     const QList<MVThumbnailViewCell *> &subviews() const { return m_cells; }
-    // Cells that leave the list are hidden and kept; new ones are adopted.
+    // Cells that leave the list are hidden and kept; new ones are adopted,
+    // and shown by the next layout if they are in sight.
     void setSubviews(const QList<MVThumbnailViewCell *> &cells);
 
     const QList<qint64> &selectedIndexes() const { return m_selectedIndexes; }
@@ -96,6 +98,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // The scroll view moves the grid to scroll it.
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void rightMouseDown(QMouseEvent *event);
@@ -104,6 +108,7 @@ private:
     void redrawIndexes(const QList<qint64> &indexes);
     void startPagesDrag(const QPointF &point);
     void restoreTempSubviews();
+    void showCellsInSight();
 
     MVThumbnailMatrixDelegate *m_delegate = nullptr;
     QList<MVThumbnailViewCell *> m_cells;

@@ -49,8 +49,8 @@ void MVThumbnailView::reloadPageImages()
     QList<MVThumbnailViewCell *> cells;
     cells.reserve(count);
     for (qint64 i = 0; i < count; ++i) {
-        auto *cell =
-            new MVThumbnailViewCell(QRectF(0, 0, MVThumbnailViewCell::kWidth * s, MVThumbnailViewCell::kHeight * s));
+        auto *cell = new MVThumbnailViewCell(
+            QRectF(0, 0, MVThumbnailViewCell::kWidth * s, MVThumbnailViewCell::kHeight * s), m_matrix);
         cell->setDelegate(m_matrix);
         cells.append(cell);
     }

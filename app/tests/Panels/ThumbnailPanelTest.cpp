@@ -100,6 +100,75 @@ TEST(ThumbnailPanelTest, OnlyCellsInSightGetPicturesOffTheMainThread)
     EXPECT_EQ(p.queue()->counters().queued, last.size());
 }
 
+// A long document keeps thousands of cells; only those in sight are shown
+// widgets, whatever moved them there.
+TEST(ThumbnailPanelTest, OnlyCellsInSightAreShownWidgets)
+{
+    Panel p(thumbtest::numberedPdf(300), QSize(250, 600));
+    const auto shown = [&] {
+        QList<qint64> indexes;
+        const auto cells = p.view()->thumbnailCells();
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            if (!cells[i]->isHidden())
+                indexes << i;
+        return indexes;
+    };
+    const auto drawnInViewport = [&](qint64 i) {
+        const QImage image = p.view()->viewport()->grab().toImage();
+        const QRect r = p.cell(i)->geometry().translated(p.grid()->pos()).intersected(image.rect());
+        const QRgb background = image.pixel(r.left(), 0);
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (image.pixel(x, y) != background)
+                    return true;
+        return false;
+    };
+    ASSERT_FALSE(p.visibleIndexes().isEmpty());
+    EXPECT_EQ(shown(), p.visibleIndexes());
+    EXPECT_TRUE(drawnInViewport(0));
+
+    // Scrolled by the bar, to the end by a key, and resized to more columns.
+    p.view()->verticalScrollBar()->setValue(5000);
+    EXPECT_EQ(shown(), p.visibleIndexes());
+    QTest::keyClick(p.grid(), Qt::Key_End);
+    EXPECT_EQ(shown(), p.visibleIndexes());
+    EXPECT_TRUE(shown().contains(299));
+    EXPECT_TRUE(drawnInViewport(299));
+    p.view()->resize(600, 600);
+    QCoreApplication::processEvents();
+    EXPECT_GT(p.grid()->columnOfThumbnailViewCell(), 2);
+    EXPECT_EQ(shown(), p.visibleIndexes());
+
+    // Pages inserted at the top while it is in sight.
+    p.view()->verticalScrollBar()->setValue(0);
+    MVThumbnailViewCell *former = p.cell(0);
+    ASSERT_TRUE(p.pages()->insertPagesPosProgress({p.pages()->pageAtIndex(5)}, 0, nullptr));
+    ASSERT_NE(p.cell(0), former);
+    EXPECT_EQ(shown(), p.visibleIndexes());
+    EXPECT_FALSE(p.cell(0)->isHidden());
+
+    // During a drag the placeholder is shown where it stands in sight; the
+    // dragged cells come back shown after the drop.
+    ASSERT_TRUE(p.settle());
+    MVThumbnailMatrix *grid = p.grid();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, p.imageCentre(1));
+    QTest::mousePress(grid, Qt::LeftButton, {}, p.imageCentre(1));
+    ASSERT_EQ(grid->mouseMode(), 2);
+    std::unique_ptr<QMimeData> data(grid->pagesMimeData());
+    const QPoint target = p.imageCentre(3);
+    QDragEnterEvent enter(target, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid, &enter);
+    QDragMoveEvent move(target, Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid, &move);
+    ASSERT_TRUE(grid->subviews().contains(grid->blankThumbnailCell()));
+    EXPECT_FALSE(grid->blankThumbnailCell()->isHidden());
+    QDropEvent drop(QPointF(target), Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(grid, &drop);
+    EXPECT_TRUE(grid->blankThumbnailCell()->isHidden());
+    EXPECT_EQ(shown(), p.visibleIndexes());
+    ASSERT_TRUE(p.settle());
+}
+
 TEST(ThumbnailPanelTest, ChangedPagesRefreshTheirCellsOnly)
 {
     Panel p(thumbtest::numberedPdf(12), QSize(250, 2200));
