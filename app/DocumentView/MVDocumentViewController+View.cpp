@@ -37,25 +37,22 @@ constexpr double kDoublePageGap = 10;
 
 } // namespace
 
-double MVDocumentViewController::maxWidthOfPage() const
+QSizeF MVDocumentViewController::maxSizeOfPages() const
 {
-    double widest = 0;
+    // One pass: each page's size is a read of its dictionary.
+    QSizeF widest(0, 0);
     if (auto document = m_document.lock())
         if (auto manager = document->pageManager())
-            for (const auto &page : manager->pages())
-                widest = std::max(widest, page->size().width());
+            for (const auto &page : manager->pages()) {
+                const QSizeF size = page->size();
+                widest = QSizeF(std::max(widest.width(), size.width()), std::max(widest.height(), size.height()));
+            }
     return widest;
 }
 
-double MVDocumentViewController::maxHeightOfPage() const
-{
-    double tallest = 0;
-    if (auto document = m_document.lock())
-        if (auto manager = document->pageManager())
-            for (const auto &page : manager->pages())
-                tallest = std::max(tallest, page->size().height());
-    return tallest;
-}
+double MVDocumentViewController::maxWidthOfPage() const { return maxSizeOfPages().width(); }
+
+double MVDocumentViewController::maxHeightOfPage() const { return maxSizeOfPages().height(); }
 
 void MVDocumentViewController::zoom(qint64 type)
 {
@@ -67,15 +64,18 @@ void MVDocumentViewController::zoom(qint64 type)
     // The page list has no rulers: the plain margin on both sides.
     double width = visible.width() - kMargin;
     double height = visible.height() - kMargin;
-    double w = maxWidthOfPage();
-    const double h = maxHeightOfPage();
+    const bool fits = type >= 1 && type <= 3;
+    // Actual size reads no page.
+    const QSizeF largest = fits ? maxSizeOfPages() : QSizeF();
+    double w = largest.width();
+    const double h = largest.height();
     if (list->layoutMode() == 2) {
         w *= 2;
         width -= kDoublePageGap;
     }
     const double scroller = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
     double factor = document->scale();
-    if (type == 0 || type > 3 || type < 0) {
+    if (!fits) {
         factor = 1.0;
     } else if (w > 0 && h > 0 && width > 0 && height > 0) {
         // Without pages, or without room to show them, there is nothing to

@@ -437,6 +437,8 @@ public:
     void zoom(qint64 type);
     double maxWidthOfPage() const;
     double maxHeightOfPage() const;
+    // The largest width and the largest height among the pages.
+    QSizeF maxSizeOfPages() const;
     void pdfDocumentModifyScale(GXPDFDocument *, float scale) override;
     void showGotoPageWindow();
     void goToPagePanelDidEndedReturnCode(MVGoToPageWindowController *sheet, int returnCode);

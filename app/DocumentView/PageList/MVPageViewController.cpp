@@ -326,6 +326,9 @@ void MVPageViewController::resizeToShowRects()
 {
     MVPageListView *list = pageListView();
     const auto document = pdfDocument();
+    // Before the first reload there is nothing to resize (a zoom at open).
+    if (list->countOfPageViews() == 0)
+        return;
     const QList<QRectF> rects = document && document->pageManager() ? document->pageManager()->showRects() : QList<QRectF>();
     for (qint64 i = 0; i < rects.size() && i < list->countOfPageViews(); ++i)
         list->setPageSizeAtIndex(i, shownSize(rects[i]));

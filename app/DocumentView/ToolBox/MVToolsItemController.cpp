@@ -210,7 +210,9 @@ void MVToolsItemController::setRowEnabled(const QString &group, qint64 tag, bool
         view->setEnabled(permitted && carried);
 }
 
-void MVToolsItemController::reset()
+void MVToolsItemController::reset() { resetRows(QString()); }
+
+void MVToolsItemController::resetRows(const QString &opening)
 {
     MVDocumentViewController *controller = docViewController();
     auto document = controller ? controller->document() : nullptr;
@@ -225,25 +227,30 @@ void MVToolsItemController::reset()
     setRowEnabled(QStringLiteral("Pages"), 2, security->canExtractPage());
     for (qint64 tag = 3; tag <= 7; ++tag)
         setRowEnabled(QStringLiteral("Pages"), tag, change);
+    // Counting decorations reads every page of the document. A closed
+    // group's rows are out of sight and it resets as it opens: only an open
+    // group counts.
+    const auto open = [&](const char *group) {
+        const QString name = QString::fromLatin1(group);
+        return name == opening || isRootItemExpandedAtIndex(groupIndex(name));
+    };
+    const auto count = [](const auto &manager) -> long { return manager ? manager->count() : 0; };
     const struct {
         const char *group;
         long count;
         bool updates;
     } decorations[] = {
-        {"Watermark", document->watermarkManager() ? document->watermarkManager()->count() : 0, true},
-        {"Background", document->backgroundManager() ? document->backgroundManager()->count() : 0, true},
-        {"Header & Footer", document->headerFooterManager() ? document->headerFooterManager()->count() : 0, true},
-        {"Bates Numbering", document->batesNumberManager() ? document->batesNumberManager()->count() : 0, false},
+        {"Watermark", open("Watermark") ? count(document->watermarkManager()) : 0, true},
+        {"Background", open("Background") ? count(document->backgroundManager()) : 0, true},
+        {"Header & Footer", open("Header & Footer") ? count(document->headerFooterManager()) : 0, true},
+        {"Bates Numbering", open("Bates Numbering") ? count(document->batesNumberManager()) : 0, false},
     };
     for (const auto &d : decorations) {
         const QString group = QString::fromLatin1(d.group);
         setRowEnabled(group, 0, change);
-        if (d.updates) {
-            setRowEnabled(group, 1, change && d.count > 0);
+        setRowEnabled(group, 1, change && d.count > 0);
+        if (d.updates)
             setRowEnabled(group, 2, change && d.count > 0);
-        } else {
-            setRowEnabled(group, 1, change && d.count > 0);
-        }
     }
 }
 
@@ -256,9 +263,10 @@ int MVToolsItemController::outlineViewHeightOfRowByItem(MVToolBoxItem *item) con
     return 10;
 }
 
-bool MVToolsItemController::outlineViewShouldExpandItem(MVOutlineView *, const QModelIndex &)
+bool MVToolsItemController::outlineViewShouldExpandItem(MVOutlineView *, const QModelIndex &index)
 {
-    reset();
+    const MVToolBoxItem *item = itemOfIndex(index);
+    resetRows(item ? item->identifier : QString());
     return true;
 }
 

@@ -2,7 +2,8 @@
 // The Tools panel: six groups of document commands (pages, watermark,
 // background, header and footer, Bates numbering, protection), one group
 // open at a time. reset() enables each row from the document's permissions
-// and decorations; a row also needs the document view to carry its command.
+// and, for the open group, its decorations; a row also needs the document
+// view to carry its command.
 
 #include "MVItemController.h"
 
@@ -38,5 +39,7 @@ protected:
 
 private:
     void setRowEnabled(const QString &group, qint64 tag, bool permitted);
+    // As reset, with the group about to open counted as open.
+    void resetRows(const QString &opening);
     QHash<QString, bool> m_permissions;
 };

@@ -3,6 +3,7 @@
 
 #include "ToolbarTestSupport.h"
 
+#include "GXPDFBackgroundManager.h"
 #include "GXPDFTaggedElement.h"
 #include "GXPDFWatermark.h"
 #include "GXPDFWatermarkManager.h"
@@ -176,11 +177,17 @@ TEST_F(ToolBoxTest, ResetFollowsPermissionsAndDecorations)
             document = MVDocumentController::share()->openAndShowPDFFile(
                 QUrl::fromLocalFile(c.which == Assembly ? assembly : plain));
         ASSERT_TRUE(document);
+        MVToolsItemController *panel = tools();
+        // Closed decoration groups count nothing: the pages are not read.
+        EXPECT_FALSE(document->backgroundManagerNotInit()->hasInit());
         if (c.which == Watermark) {
             ASSERT_TRUE(document->watermarkManager()->add(textWatermark()));
             document->documentViewController()->updateToolBoxItems();
+            EXPECT_FALSE(panel->permissionOf(QStringLiteral("Watermark"), 1).value_or(true));
+            // Opened, its rows follow the document.
+            panel->expandRootItemAtIndex(panel->groupIndex(QStringLiteral("Watermark")));
+            document->documentViewController()->updateToolBoxItems();
         }
-        MVToolsItemController *panel = tools();
         const auto is = [panel](const char *group, qint64 tag) {
             return panel->permissionOf(QString::fromLatin1(group), tag).value_or(false);
         };
