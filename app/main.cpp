@@ -3,6 +3,7 @@
 
 #include "GXPDFAnnotTextLayout.h"
 #include "MVAppDelegate.h"
+#include "MVDocumentController.h"
 #include "MVIncrementUpdateController.h"
 #include "MVInstanceChannel.h"
 #include "MVProduct.h"
@@ -78,5 +79,11 @@ int main(int argc, char **argv)
     if (!files.isEmpty())
         delegate.applicationOpenFiles(files);
     delegate.applicationDidFinishLaunching();
-    return app.exec();
+    const int code = app.exec();
+    // However the loop ended, the documents and their windows go while the
+    // application stands, with what their closing leaves for a later turn.
+    MVDocumentController::destroyShared();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return code;
 }
