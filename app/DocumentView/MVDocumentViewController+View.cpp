@@ -192,6 +192,7 @@ void MVDocumentViewController::clickPageDisplayModeBtn(QObject *sender)
     const qint64 tag = sender->property("tag").toLongLong(&ok);
     if (!ok || tag < 0 || tag > 3)
         return;
+    const bool changed = m_pageViewController && m_pageViewController->pageListView()->layoutMode() != tag;
     if (m_pageViewController)
         m_pageViewController->switchPageDisplayLayoutMode(tag);
     if (auto *button = qobject_cast<QAbstractButton *>(sender)) {
@@ -208,11 +209,12 @@ void MVDocumentViewController::clickPageDisplayModeBtn(QObject *sender)
     if (auto status = center->currentStatus()) {
         status->setPageLayoutMode(tag);
         center->forceStatusNotice();
-        // A fitting zoom fits the new layout too: two pages side by side
+        // A fitting zoom fits a new layout too: two pages side by side
         // need half the width each. (Before the pages are first shown the
-        // default zoom is still to come and fits by itself.)
+        // default zoom is still to come and fits by itself.) The same
+        // layout again, as the preference applied at open, keeps its fit.
         const qint64 zoomType = status->zoomType();
-        if (zoomType >= 1 && zoomType <= 3 && m_pendingZoomType < 0 && m_pageViewController
+        if (changed && zoomType >= 1 && zoomType <= 3 && m_pendingZoomType < 0 && m_pageViewController
             && m_pageViewController->pageListView()->isVisible())
             zoom(zoomType);
     }
