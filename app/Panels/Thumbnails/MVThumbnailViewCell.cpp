@@ -119,13 +119,29 @@ void MVThumbnailViewCell::setFrame(const QRectF &frame)
     if (frame.width() < kWidth || frame.height() < kHeight)
         return;
     m_frame = frame;
-    setGeometry(QRect(qRound(frame.x()), qRound(frame.y()), qRound(frame.width()), qRound(frame.height())));
+    // Most cells of a long document are hidden: they take their place
+    // when shown, and a layout stays a walk over frames.
+    if (!isHidden())
+        place();
 }
 
 void MVThumbnailViewCell::setFrameOrigin(const QPointF &origin)
 {
     m_frame.moveTopLeft(origin);
-    move(qRound(origin.x()), qRound(origin.y()));
+    if (!isHidden())
+        place();
+}
+
+void MVThumbnailViewCell::setVisible(bool visible)
+{
+    if (visible)
+        place();
+    QWidget::setVisible(visible);
+}
+
+void MVThumbnailViewCell::place()
+{
+    setGeometry(QRect(qRound(m_frame.x()), qRound(m_frame.y()), qRound(m_frame.width()), qRound(m_frame.height())));
 }
 
 void MVThumbnailViewCell::setPageImage(const QImage &image)

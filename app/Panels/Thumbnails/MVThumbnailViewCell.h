@@ -28,9 +28,11 @@ public:
     static MVThumbnailViewCell *thumbnailViewCellFrame(const QRectF &frame, const QImage &image);
 
     QRectF frame() const { return m_frame; }
-    // Frames narrower than 104 or lower than 168 are refused.
+    // Frames narrower than 104 or lower than 168 are refused. A hidden
+    // cell's widget moves to its frame when it is shown.
     void setFrame(const QRectF &frame);
     void setFrameOrigin(const QPointF &origin);
+    void setVisible(bool visible) override;
 
     const QImage &pageImage() const { return m_pageImage; }
     // A new image redraws; a null one only lets the old one go.
@@ -65,6 +67,7 @@ protected:
 
 private:
     void draw(QPainter &p);
+    void place();
     QRectF m_frame;
     QImage m_pageImage;
     bool m_blank = false;
