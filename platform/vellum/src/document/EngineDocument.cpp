@@ -14,6 +14,7 @@
 #include "page/EngineDocPages.h"
 #include "resources/SaveFonts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -335,52 +336,112 @@ bool copyToStream(fz_context *ctx, const unsigned char *data, size_t length, IPD
     return ok;
 }
 
+// What a page shows, as far as telling a scan goes: whether any character
+// is visible, and the largest image on it. The first visible character
+// ends the run, so a page of text costs little more than its first line.
+struct PageScan {
+    fz_cookie cookie;
+    fz_rect bounds;
+    bool hasText;
+    float imageArea;
+};
+
+struct ScanDevice {
+    fz_device base;
+    PageScan *scan;
+};
+
+// Whitespace counts as no text, as text extraction makes it a space.
+bool isBlankCharacter(int c)
+{
+    return c <= 32 || c == 0xA0 || c == 0x1680 || c == 0x180E || (c >= 0x2000 && c <= 0x200A) || c == 0x202F
+           || c == 0x205F || c == 0x3000;
+}
+
+void scanText(fz_device *dev, const fz_text *text)
+{
+    PageScan *scan = reinterpret_cast<ScanDevice *>(dev)->scan;
+    for (const fz_text_span *span = text ? text->head : nullptr; span && !scan->hasText; span = span->next)
+        for (int i = 0; i < span->len; ++i)
+            if (!isBlankCharacter(span->items[i].ucs)) {
+                scan->hasText = true;
+                scan->cookie.abort = 1;
+                break;
+            }
+}
+
+void scanImageArea(fz_device *dev, fz_rect area)
+{
+    PageScan *scan = reinterpret_cast<ScanDevice *>(dev)->scan;
+    const fz_rect r = fz_intersect_rect(area, scan->bounds);
+    if (!fz_is_empty_rect(r))
+        scan->imageArea = std::max(scan->imageArea, (r.x1 - r.x0) * (r.y1 - r.y0));
+}
+
 // One page counts as scanned when it shows no text and an image covers most
 // of it.
 int pageIsScanned(fz_context *ctx, pdf_document *doc, int index)
 {
     fz_page *page = nullptr;
-    fz_stext_page *text = nullptr;
+    fz_device *dev = nullptr;
+    PageScan scan;
+    std::memset(&scan, 0, sizeof scan);
     int scanned = -1;
     fz_var(scanned);
     fz_var(page);
-    fz_var(text);
+    fz_var(dev);
     fz_try(ctx)
     {
         page = fz_load_page(ctx, &doc->super, index);
-        fz_rect bounds = fz_bound_page(ctx, page);
-        fz_stext_options opts;
-        std::memset(&opts, 0, sizeof opts);
-        opts.flags = FZ_STEXT_PRESERVE_IMAGES;
-        text = fz_new_stext_page_from_page(ctx, page, &opts);
-        const float pageArea = (bounds.x1 - bounds.x0) * (bounds.y1 - bounds.y0);
-        float imageArea = 0;
-        bool hasText = false;
-        for (fz_stext_block *block = text->first_block; block; block = block->next) {
-            if (block->type == FZ_STEXT_BLOCK_TEXT) {
-                for (fz_stext_line *line = block->u.t.first_line; line && !hasText; line = line->next)
-                    for (fz_stext_char *ch = line->first_char; ch; ch = ch->next)
-                        if (ch->c > 32) {
-                            hasText = true;
-                            break;
-                        }
-            } else if (block->type == FZ_STEXT_BLOCK_IMAGE) {
-                const fz_rect r = fz_intersect_rect(block->bbox, bounds);
-                if (!fz_is_empty_rect(r)) {
-                    const float area = (r.x1 - r.x0) * (r.y1 - r.y0);
-                    if (area > imageArea)
-                        imageArea = area;
-                }
-            }
-        }
-        scanned = (!hasText && pageArea > 0 && imageArea >= 0.8f * pageArea) ? 1 : 0;
+        scan.bounds = fz_bound_page(ctx, page);
+        auto *d = fz_new_derived_device(ctx, ScanDevice);
+        dev = &d->base;
+        d->scan = &scan;
+        d->base.fill_text = [](fz_context *, fz_device *dev, const fz_text *text, fz_matrix, fz_colorspace *,
+                               const float *, float, fz_color_params) { scanText(dev, text); };
+        d->base.stroke_text = [](fz_context *, fz_device *dev, const fz_text *text, const fz_stroke_state *,
+                                 fz_matrix, fz_colorspace *, const float *, float,
+                                 fz_color_params) { scanText(dev, text); };
+        d->base.clip_text = [](fz_context *, fz_device *dev, const fz_text *text, fz_matrix, fz_rect) {
+            scanText(dev, text);
+        };
+        d->base.clip_stroke_text = [](fz_context *, fz_device *dev, const fz_text *text, const fz_stroke_state *,
+                                      fz_matrix, fz_rect) { scanText(dev, text); };
+        // Invisible text (a scan's recognised layer) is text too.
+        d->base.ignore_text = [](fz_context *, fz_device *dev, const fz_text *text, fz_matrix) {
+            scanText(dev, text);
+        };
+        d->base.fill_image = [](fz_context *, fz_device *dev, fz_image *, fz_matrix ctm, float, fz_color_params) {
+            scanImageArea(dev, fz_transform_rect(fz_unit_rect, ctm));
+        };
+        d->base.fill_image_mask = [](fz_context *, fz_device *dev, fz_image *, fz_matrix ctm, fz_colorspace *,
+                                     const float *, float, fz_color_params) {
+            scanImageArea(dev, fz_transform_rect(fz_unit_rect, ctm));
+        };
+        // Text extraction keeps a shading as a picture of its clipped area.
+        d->base.fill_shade = [](fz_context *ctx, fz_device *dev, fz_shade *shade, fz_matrix ctm, float,
+                                fz_color_params) {
+            scanImageArea(dev, fz_intersect_rect(fz_bound_shade(ctx, shade, ctm), fz_device_current_scissor(ctx, dev)));
+        };
+        fz_run_page(ctx, page, dev, fz_identity, &scan.cookie);
+        fz_close_device(ctx, dev);
+        const fz_rect b = scan.bounds;
+        const float pageArea = (b.x1 - b.x0) * (b.y1 - b.y0);
+        scanned = (!scan.hasText && pageArea > 0 && scan.imageArea >= 0.8f * pageArea) ? 1 : 0;
     }
     fz_always(ctx)
     {
-        fz_drop_stext_page(ctx, text);
+        fz_drop_device(ctx, dev);
         fz_drop_page(ctx, page);
     }
-    fz_catch(ctx) reportFzError(ctx);
+    fz_catch(ctx)
+    {
+        // Stopped at the first character: that page is not a scan.
+        if (scan.hasText)
+            scanned = 0;
+        else
+            reportFzError(ctx);
+    }
     return scanned;
 }
 
