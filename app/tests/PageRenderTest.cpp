@@ -148,9 +148,10 @@ TEST(PageRenderTest, HeavyPageKeepsTheMainThreadFreeAndStopsWhenScrolledAway)
     Shown shown(doc, 0);
     MVPageView *heavy = shown.page(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.queue()->runningCount() > 0; }, 10000));
-    // A queued main-thread event runs while the page renders.
+    // A queued main-thread event runs while the page renders. (Its job, not
+    // a running count: a render paused for the main thread is queued again.)
     bool ran = false;
-    QTimer::singleShot(0, [&] { ran = shown.queue()->runningCount() > 0; });
+    QTimer::singleShot(0, [&] { ran = shown.queue()->hasJob(heavy); });
     QTest::qWait(20);
     EXPECT_TRUE(ran);
     // Turning the page stops that render early; its result never arrives.
