@@ -149,7 +149,8 @@ TEST(PageRenderTest, HeavyPageKeepsTheMainThreadFreeAndStopsWhenScrolledAway)
     MVPageView *heavy = shown.page(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.queue()->runningCount() > 0; }, 10000));
     // A queued main-thread event runs while the page renders. (Its job, not
-    // a running count: a render paused for the main thread is queued again.)
+    // a running count: a new request for the page cancels the running job,
+    // and the count is zero until the new one starts.)
     bool ran = false;
     QTimer::singleShot(0, [&] { ran = shown.queue()->hasJob(heavy); });
     QTest::qWait(20);
