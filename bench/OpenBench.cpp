@@ -2,13 +2,18 @@
 // GXPDFDocument (private copy, engine open, security) against MuPDF's own
 // fz_open_document + fz_count_pages in the same process. Each file is opened
 // once to warm caches, then the best of `rounds` runs of each side counts.
+// What our open leaves running on threads of its own (the private copy, a
+// long document's render copy) is let finish after our close, so that it
+// runs beside no other timed open than the one that started it.
 //
 //   open_bench [rounds] [-v [name-part]]   (-v: the ten files where we lose
 //   most; a name part keeps only files whose names contain it)
 
 #include "BenchSupport.h"
+#include "GXPDFDocument+PrivateCopy.h"
 #include "GXPDFDocument.h"
 #include "GXPDFStream.h"
+#include "document/EngineDocument.h"
 
 #include <mupdf/fitz.h>
 
@@ -44,6 +49,8 @@ double openOurs(const QString &path, long *pages, double *closing = nullptr)
     doc.reset();
     if (closing)
         *closing = seconds(closeStart);
+    waitForPrivateCopies();
+    nsVellum::engine::waitForCopiesAhead();
     return t;
 }
 

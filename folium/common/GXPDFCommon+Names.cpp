@@ -21,7 +21,8 @@ bool isPrivateFolder(const QByteArray &path)
     struct stat st;
     if (::lstat(path.constData(), &st) != 0)
         return false;
-    if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+    static const uid_t uid = ::getuid();
+    if (!S_ISDIR(st.st_mode) || st.st_uid != uid)
         return false;
     if ((st.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0)
         return false;
@@ -70,13 +71,27 @@ QString reserveFirstFree(NameAt nameAt, long first = 0, int *descriptor = nullpt
 QString GXPDFCommon::privateTempFolder()
 {
     static std::mutex mutex;
-    static QString fallbackFor;  // the temporary folder the fallback belongs to
+    static QByteArray tmpdirSeen; // TMPDIR as it was when `base` was worked out
+    static bool baseKnown = false;
+    static QString base;
+    static QString fallbackFor; // the temporary folder the fallback belongs to
     static QString fallback;
     std::lock_guard lock(mutex);
 
-    const QString base = QDir::tempPath();
-    const QString folder = base + QStringLiteral("/quireworks-") + QString::number(::getuid());
+    // The system's temporary folder resolves links on every call: it is
+    // worked out again only when TMPDIR changes.
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    if (!baseKnown || tmpdir != tmpdirSeen || tmpdir.isNull() != tmpdirSeen.isNull()) {
+        base = QDir::tempPath();
+        tmpdirSeen = tmpdir;
+        baseKnown = true;
+    }
+    static const QString uid = QString::number(::getuid());
+    const QString folder = base + QStringLiteral("/quireworks-") + uid;
     const QByteArray native = QFile::encodeName(folder);
+    // Checked on every call: the folder may have gone, or been replaced.
+    if (isPrivateFolder(native))
+        return folder;
     if (::mkdir(native.constData(), 0700) == 0 || errno == EEXIST) {
         if (isPrivateFolder(native))
             return folder;

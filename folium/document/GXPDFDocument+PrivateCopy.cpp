@@ -1,9 +1,19 @@
-#include "GXPDFDocument.h"
+#include "GXPDFDocument+PrivateCopy.h"
 
+#include "GXPDFCommon.h"
 #include "GXPDFStream.h"
 
-#include <cerrno>
+#include <QtGlobal>
 
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,6 +54,98 @@ bool kernelCopy(int in, int out, int64_t length, bool *failed)
     return true;
 }
 
+// Copies `length` bytes of `in` by hand at explicit offsets, so that the
+// position of whoever else reads it stays where it is.
+bool copyAt(int in, int out, int64_t length)
+{
+    std::vector<char> buffer(size_t(std::min<int64_t>(length, int64_t(1) << 20)));
+    for (int64_t at = 0; at < length;) {
+        const ssize_t n = ::pread(in, buffer.data(), size_t(std::min<int64_t>(length - at, int64_t(buffer.size()))), off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0 || !writeAllAt(out, buffer.data(), n, off_t(at)))
+            return false;
+        at += n;
+    }
+    return true;
+}
+
+bool isWhole(int out, int64_t length)
+{
+    struct stat written {};
+    return ::fstat(out, &written) == 0 && written.st_size == length;
+}
+
+// The thread that writes private copies while the engine parses and reads the
+// files they are copies of. One copy at a time; an opening meanwhile copies on
+// its own thread first, as it would without it.
+class CopyThread {
+public:
+    static CopyThread &shared()
+    {
+        static CopyThread thread;
+        return thread;
+    }
+
+    // False when the thread is busy with another copy.
+    bool tryRun(std::function<void()> job)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_job || m_busy)
+                return false;
+            m_job = std::move(job);
+        }
+        m_wake.notify_one();
+        return true;
+    }
+
+    void waitUntilIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return !m_job && !m_busy; });
+    }
+
+    ~CopyThread()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+private:
+    CopyThread() : m_thread([this] { run(); }) {}
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_job; });
+            if (!m_job)
+                return;
+            auto job = std::exchange(m_job, nullptr);
+            m_busy = true;
+            lock.unlock();
+            job();
+            job = nullptr; // what it holds goes before anyone hears it is done
+            lock.lock();
+            m_busy = false;
+            m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::function<void()> m_job;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 // The private copy is scratch that the engine reads: it is not forced to disk
@@ -51,7 +153,7 @@ bool kernelCopy(int in, int out, int64_t length, bool *failed)
 // a cut-short file and call it damaged. It is written through the copy's own
 // descriptor (open for reading and writing, not for appending, which the
 // kernel's copy refuses), at explicit offsets, before anything reads it.
-bool GXPDFDocument::writePrivateCopy(GXPDFStream &source, int out)
+bool writePrivateCopy(GXPDFStream &source, int out)
 {
     const int64_t length = source.getLength();
     if (out < 0 || length < 0)
@@ -62,7 +164,35 @@ bool GXPDFDocument::writePrivateCopy(GXPDFStream &source, int out)
         const QByteArray bytes = source.read(length);
         failed = bytes.size() != length || !writeAllAt(out, bytes.constData(), length, 0);
     }
-    struct stat written {};
-    failed = failed || ::fstat(out, &written) != 0 || written.st_size != length;
-    return !failed;
+    return !failed && isWhole(out, length);
 }
+
+bool writePrivateCopyBeside(const std::shared_ptr<GXPDFStream> &ahead, int out)
+{
+    return CopyThread::shared().tryRun([ahead, out] {
+        // The stream's own descriptor of the file: the caller's may be gone.
+        const int in = ahead->fileDescriptor();
+        struct stat st {};
+        bool whole = out >= 0 && in >= 0 && ::fstat(in, &st) == 0;
+        const int64_t length = int64_t(st.st_size);
+        if (whole && length > 0) {
+            bool failed = false;
+            if (!kernelCopy(in, out, length, &failed))
+                failed = !copyAt(in, out, length);
+            whole = !failed;
+        }
+        if (whole && isWhole(out, length)) {
+            // Reading it does not write its inode back.
+            const int flags = ::fcntl(out, F_GETFL);
+            if (flags >= 0)
+                ::fcntl(out, F_SETFL, flags | O_NOATIME);
+            if (ahead->adoptCopy(out))
+                return;
+        } else if (out >= 0) {
+            ::close(out);
+        }
+        qWarning("open: the private copy could not be written; the document goes on reading its file");
+    });
+}
+
+void waitForPrivateCopies() { CopyThread::shared().waitUntilIdle(); }

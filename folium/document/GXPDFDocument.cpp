@@ -1,4 +1,5 @@
 #include "GXPDFDocument.h"
+#include "GXPDFDocument+PrivateCopy.h"
 
 #include "GXPDFAcroForm.h"
 #include "GXPDFBookmarkManager.h"
@@ -135,11 +136,19 @@ long GXPDFDocument::openPassword(const std::shared_ptr<GXPDFStream> &source, con
     m_tempFilePath = GXPDFCommon::tempFilePath(QStringLiteral("pdf"), &copy);
     long status = OpenFailed;
     if (!m_tempFilePath.isEmpty() && pdfDocumentObject()) {
-        // A copy that cannot be written whole is not opened: the engine would
-        // meet an empty or partial file and call it damaged.
-        std::shared_ptr<GXPDFStream> stream;
-        if (writePrivateCopy(*source, copy))
-            stream = GXPDFStream::pdfObjectOnDescriptor(std::exchange(copy, -1));
+        // The engine parses the user's file while the private copy is written
+        // beside; the stream goes over to the copy once it is whole, and from
+        // then on nothing reads the user's file. Copied first instead, a copy
+        // that cannot be written whole is not opened: the engine would meet
+        // an empty or partial file.
+        std::shared_ptr<GXPDFStream> stream = GXPDFStream::pdfObjectReadingAhead(*source);
+        if (stream && writePrivateCopyBeside(stream, copy)) {
+            copy = -1;
+        } else {
+            stream.reset();
+            if (writePrivateCopy(*source, copy))
+                stream = GXPDFStream::pdfObjectOnDescriptor(std::exchange(copy, -1));
+        }
         if (stream) {
             const QByteArray utf8 = pass.toUtf8();
             // Managers of an earlier open describe content that is gone.

@@ -154,7 +154,6 @@ private:
     void postEditedStateChange();
     void dropManagers();
     void removeTempFile();
-    static bool writePrivateCopy(GXPDFStream &source, int copy);
     static bool isPDFFile(const QString &path);
     static QString freePathBeside(const QString &target);
 

@@ -2,6 +2,7 @@
 #include "GXPDFBookmarkManager.h"
 #include "GXPDFDocResources.h"
 #include "GXPDFDocument.h"
+#include "GXPDFDocument+PrivateCopy.h"
 #include "GXPDFFileManager.h"
 #include "GXPDFFileSpecification.h"
 #include "GXPDFPageManager.h"
@@ -13,6 +14,7 @@
 #include "UndoManager.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -213,9 +215,12 @@ TEST(DocumentManagers, MadeOnFirstRequestKeptAndRetriedWhileMissing)
         EXPECT_EQ(g.get(), first);
     }
     EXPECT_EQ(doc->pageManager()->pages().size(), 2);
-    // The engine reads the private copy.
+    // Once it is written, the engine reads the private copy.
+    waitForPrivateCopies();
     ASSERT_TRUE(doc->docStream());
     EXPECT_EQ(doc->docStream()->getLength(), QFileInfo(doc->tempFilePath()).size());
+    EXPECT_EQ(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(doc->docStream()->fileDescriptor())).symLinkTarget(),
+              QFileInfo(doc->tempFilePath()).canonicalFilePath());
     ASSERT_TRUE(doc->resourceManager()->fontManager());
     EXPECT_EQ(doc->resourceManager()->fontManager()->pdfDocument(), doc.get());
     EXPECT_EQ(doc->bookmarkManager()->pdfDocument(), doc.get());

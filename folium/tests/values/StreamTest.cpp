@@ -111,6 +111,75 @@ TEST_F(Streams, ADescriptorTakenOverReadsAndAppendsAsModeTwo)
     EXPECT_FALSE(GXPDFStream::pdfObjectOnDescriptor(-1));
 }
 
+namespace {
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+} // namespace
+
+// The stream an engine parses while the private copy is written: the user's
+// file first, then the copy from where the parse stands, never the file again.
+TEST_F(Streams, ReadingAheadGoesOnInTheCopyFromTheSamePlace)
+{
+    writeFile(path("user"), "ABCDEFGHIJ");
+    writeFile(path("copy"), "abcdefghij");
+    const int before = openDescriptors();
+    {
+        auto user = GXPDFStream::pdfObjectMode(path("user"), 0);
+        ASSERT_TRUE(user);
+        auto ahead = GXPDFStream::pdfObjectReadingAhead(*user);
+        ASSERT_TRUE(ahead);
+        user.reset(); // the stream holds a descriptor of its own
+        IPDFStream *stream = ahead->pdfObject();
+        EXPECT_EQ(ahead->getLength(), 10);
+        EXPECT_EQ(QByteArray("ABCD"), ahead->read(4));
+        EXPECT_FALSE(stream->CanWrite());
+        EXPECT_FALSE(ahead->writeLength("no", 2));
+        EXPECT_FALSE(ahead->seekWhere(-2, IPDFStream::SeekEnd));
+        EXPECT_EQ(QByteArray("IJ"), ahead->read(100));
+        EXPECT_FALSE(ahead->seekWhere(4, IPDFStream::SeekBegin));
+        EXPECT_TRUE(ahead->seekWhere(-1, IPDFStream::SeekBegin));
+        char at[3] = {};
+        ASSERT_EQ(stream->ReadAt(7, at, 3), 3u);
+        EXPECT_EQ(QByteArray(at, 3), QByteArray("HIJ"));
+        EXPECT_EQ(ahead->tell(), 4);
+
+        const int copy = ::open(QFile::encodeName(path("copy")).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(copy, 0);
+        ASSERT_TRUE(ahead->adoptCopy(copy));
+        EXPECT_EQ(ahead->fileDescriptor(), copy);
+        EXPECT_EQ(ahead->tell(), 4);
+        EXPECT_EQ(QByteArray("ef"), ahead->read(2));
+        ASSERT_EQ(stream->ReadAt(7, at, 3), 3u);
+        EXPECT_EQ(QByteArray(at, 3), QByteArray("hij"));
+        // Mode 2 from here: writes append, and the position follows them.
+        EXPECT_TRUE(ahead->writeLength("XY", 2));
+        EXPECT_EQ(ahead->tell(), 12);
+        EXPECT_EQ(ahead->getLength(), 12);
+        EXPECT_EQ(QByteArray("abcdefghijXY"), ahead->read(100));
+        EXPECT_TRUE(ahead->flush());
+        // Only the copy is still open: the user's file is let go.
+        EXPECT_EQ(openDescriptors(), before + 1);
+        EXPECT_FALSE(ahead->adoptCopy(::dup(copy))) << "a second copy";
+        EXPECT_EQ(openDescriptors(), before + 1);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(QByteArray("ABCDEFGHIJ"), readFile(path("user")));
+    EXPECT_EQ(QByteArray("abcdefghijXY"), readFile(path("copy")));
+
+    // Only a file stream of ours has a file to read ahead; a plain stream
+    // takes no copy.
+    writeFile(path("plain"), "x");
+    auto plain = GXPDFStream::pdfObjectMode(path("plain"), 0);
+    ASSERT_TRUE(plain);
+    const int spare = ::open(QFile::encodeName(path("copy")).constData(), O_RDWR | O_CLOEXEC);
+    EXPECT_FALSE(plain->adoptCopy(spare));
+    EXPECT_EQ(openDescriptors(), before + 1);
+    GXPDFStream foreign(nullptr);
+    EXPECT_FALSE(GXPDFStream::pdfObjectReadingAhead(foreign));
+}
+
 TEST_F(Streams, LengthRewindsAndReadsStopAtTheEnd)
 {
     QByteArray content;

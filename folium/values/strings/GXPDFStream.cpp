@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace nsVellum;
 
 GXPDFStream::GXPDFStream(IPDFStream *pdfObject)
@@ -26,6 +30,35 @@ std::shared_ptr<GXPDFStream> GXPDFStream::pdfObjectOnDescriptor(int descriptor)
     if (!imp->adopt(descriptor))
         return nullptr;
     return std::make_shared<GXPDFStream>(imp.get());
+}
+
+std::shared_ptr<GXPDFStream> GXPDFStream::pdfObjectReadingAhead(GXPDFStream &source)
+{
+    // The length first: it writes out what the source still buffers.
+    const int64_t length = source.getLength();
+    const int from = source.fileDescriptor();
+    struct stat st {};
+    if (from < 0 || ::fstat(from, &st) != 0 || !S_ISREG(st.st_mode) || int64_t(st.st_size) != length)
+        return nullptr;
+    // A descriptor of its own: the caller may close its stream meanwhile.
+    const int descriptor = ::fcntl(from, F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0)
+        return nullptr;
+    auto imp = Ref<GXPDFStreamImp>::adopt(new GXPDFStreamImp);
+    if (!imp->readAhead(descriptor))
+        return nullptr;
+    return std::make_shared<GXPDFStream>(imp.get());
+}
+
+bool GXPDFStream::adoptCopy(int descriptor)
+{
+    auto *file = dynamic_cast<GXPDFStreamImp *>(m_stream.get());
+    if (!file) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return false;
+    }
+    return file->adoptCopy(descriptor);
 }
 
 std::shared_ptr<GXPDFStream> GXPDFStream::pdfObject(const QByteArray &data)

@@ -19,6 +19,10 @@ public:
     // A stream in mode 2 over a file open for reading and writing, whose
     // descriptor it takes (closed on failure too).
     static std::shared_ptr<GXPDFStream> pdfObjectOnDescriptor(int descriptor);
+    // A stream that reads the regular file of `source` (a file stream of
+    // ours) until adoptCopy hands it a private copy of that file, then works
+    // as pdfObjectOnDescriptor's; null when `source` has no such file.
+    static std::shared_ptr<GXPDFStream> pdfObjectReadingAhead(GXPDFStream &source);
     // A stream over a copy of `data` in a fresh private temporary file,
     // positioned at the end of the data; null when no file can be made.
     static std::shared_ptr<GXPDFStream> pdfObject(const QByteArray &data);
@@ -29,6 +33,10 @@ public:
     // The descriptor of a file stream of ours (-1 for other streams), for
     // copies the kernel makes without passing the bytes through us.
     int fileDescriptor() const;
+    // See pdfObjectReadingAhead: takes the copy's descriptor (closed on
+    // failure too); false when this stream does not read ahead. Safe on
+    // another thread while the stream is read.
+    bool adoptCopy(int descriptor);
 
     int64_t getLength();
     bool flush();

@@ -7,7 +7,9 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace nsVellum {
 
@@ -22,6 +24,15 @@ public:
     // and writing, in mode 2 (writes append); false (and the descriptor
     // closed) when that fails.
     bool adopt(int descriptor);
+    // Closes any open file, then reads the file of `descriptor` (taken
+    // over) until adoptCopy: an engine can parse a file while its private
+    // copy is still being written. Nothing is written meanwhile.
+    bool readAhead(int descriptor);
+    // Takes over the finished copy of the file read ahead, open for reading
+    // and writing, at the same read position; from then on the stream works
+    // in mode 2. Safe on another thread while the stream is being read: a
+    // read in flight finishes on the earlier descriptor.
+    bool adoptCopy(int descriptor);
 
     bool CanRead() override;
     bool CanWrite() override;
@@ -38,17 +49,32 @@ public:
     size_t ReadAt(int64_t offset, void *buffer, size_t count) override;
 
     // The open file's descriptor, -1 without one; for copies that bypass stdio.
-    int fileDescriptor() const;
+    int fileDescriptor();
 
 private:
     ~GXPDFStreamImp() override;
     void close();
     // stdio needs a positioning call between a write and a read on one file.
     void switchTo(bool writing);
+    // Calls use(descriptor) with the descriptor reads use now, which stays
+    // open meanwhile.
+    template <class Use>
+    auto withDescriptor(Use use);
+    int64_t directLength();
+    void setReadDescriptor(int descriptor);
 
     FILE *m_file = nullptr;
-    int m_mode = -1;
+    std::atomic<int> m_mode{-1};
     bool m_lastWasWrite = false;
+    // Without stdio (readAhead, adoptCopy): reads at a position of our own,
+    // through m_readFd.
+    bool m_direct = false;
+    int64_t m_directPos = 0;
+    // What ReadAt reads; other threads may call it during adoptCopy.
+    std::mutex m_readMutex;
+    int m_readFd = -1;
+    int m_readsInFlight = 0;
+    int m_retiredFd = -1; // replaced while read, closed by the last read out
 };
 
 } // namespace nsVellum

@@ -70,6 +70,8 @@ std::shared_ptr<CopyAhead> openCopyAhead(std::shared_ptr<const FileBytes> bytes,
 std::shared_ptr<CopyAhead> openCopyAhead(IPDFStream *stream, int64_t length, const std::string &password);
 // The bytes its thread read, once it has; null when they could not all be.
 std::shared_ptr<const FileBytes> copyAheadBytes(CopyAhead &ahead);
+// Blocks until no such thread is running, those of closed documents too.
+void waitForCopiesAhead();
 
 class EngineDocument final : public CPdfUnknown<IPDFDocument> {
 public:

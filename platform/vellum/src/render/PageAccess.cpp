@@ -227,6 +227,13 @@ std::shared_ptr<CopyAhead> openCopyAhead(IPDFStream *stream, int64_t length, con
     return startCopyAhead(std::move(ahead));
 }
 
+void waitForCopiesAhead()
+{
+    RunningCopies &running = runningCopies();
+    std::unique_lock<std::mutex> lock(running.mutex);
+    running.ended.wait(lock, [&running] { return running.running == 0; });
+}
+
 std::shared_ptr<const FileBytes> copyAheadBytes(CopyAhead &ahead)
 {
     std::unique_lock<std::mutex> lock(ahead.mutex);
