@@ -3,6 +3,7 @@
 #include "GXPDFCommon.h"
 #include "GXPDFStream.h"
 
+#include <QHash>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -196,3 +197,41 @@ bool writePrivateCopyBeside(const std::shared_ptr<GXPDFStream> &ahead, int out)
 }
 
 void waitForPrivateCopies() { CopyThread::shared().waitUntilIdle(); }
+
+namespace {
+std::mutex &copiesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+QHash<QString, const void *> &copiesInUse()
+{
+    static QHash<QString, const void *> copies;
+    return copies;
+}
+} // namespace
+
+void notePrivateCopy(const QString &path, const void *owner)
+{
+    std::lock_guard lock(copiesMutex());
+    copiesInUse().insert(path, owner);
+}
+
+bool forgetPrivateCopy(const QString &path, const void *owner)
+{
+    std::lock_guard lock(copiesMutex());
+    auto &copies = copiesInUse();
+    const auto found = copies.constFind(path);
+    if (found == copies.cend() || found.value() != owner)
+        return false;
+    copies.erase(found);
+    return true;
+}
+
+QStringList takePrivateCopies()
+{
+    std::lock_guard lock(copiesMutex());
+    const QStringList all = copiesInUse().keys();
+    copiesInUse().clear();
+    return all;
+}

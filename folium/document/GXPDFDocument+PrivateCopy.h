@@ -2,6 +2,8 @@
 // The private copy a document opens: once it is whole the engine reads it,
 // never the user's file.
 
+#include <QStringList>
+
 #include <memory>
 
 class GXPDFStream;
@@ -19,3 +21,10 @@ bool writePrivateCopyBeside(const std::shared_ptr<GXPDFStream> &ahead, int out);
 
 // Blocks until no copy is being written beside.
 void waitForPrivateCopies();
+
+// The private copies of documents not yet destroyed, with the document each
+// belongs to. Forgetting answers whether the path was still that owner's: a
+// path taken meanwhile (and perhaps given to another document) is not.
+void notePrivateCopy(const QString &path, const void *owner);
+bool forgetPrivateCopy(const QString &path, const void *owner);
+QStringList takePrivateCopies();

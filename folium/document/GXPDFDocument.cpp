@@ -120,8 +120,14 @@ void GXPDFDocument::dropManagers()
 
 void GXPDFDocument::removeTempFile()
 {
-    if (!m_tempFilePath.isEmpty())
+    if (!m_tempFilePath.isEmpty() && forgetPrivateCopy(m_tempFilePath, this))
         QFile::remove(m_tempFilePath);
+}
+
+void GXPDFDocument::removeAllTempFiles()
+{
+    for (const QString &path : takePrivateCopies())
+        QFile::remove(path);
 }
 
 long GXPDFDocument::openPassword(const std::shared_ptr<GXPDFStream> &source, const QString &password)
@@ -134,6 +140,8 @@ long GXPDFDocument::openPassword(const std::shared_ptr<GXPDFStream> &source, con
     // The copy is written through the descriptor its name was reserved with.
     int copy = -1;
     m_tempFilePath = GXPDFCommon::tempFilePath(QStringLiteral("pdf"), &copy);
+    if (!m_tempFilePath.isEmpty())
+        notePrivateCopy(m_tempFilePath, this);
     long status = OpenFailed;
     if (!m_tempFilePath.isEmpty() && pdfDocumentObject()) {
         // The engine parses the user's file while the private copy is written

@@ -48,6 +48,9 @@ public:
     // A document over a new engine document of the shared factory; null when
     // the engine gives none.
     static std::shared_ptr<GXPDFDocument> newDocument();
+    // Deletes the private copies of every document not yet destroyed, for a
+    // program that ends without destroying its documents.
+    static void removeAllTempFiles();
 
     using cocoa::Document::undoManager;
     using GXPDFObject::pdfObject;

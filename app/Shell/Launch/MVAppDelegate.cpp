@@ -209,6 +209,8 @@ void MVAppDelegate::applicationWillTerminate()
         m_exitHandler();
         return;
     }
+    // Documents still open are not destroyed: their private copies go here.
+    GXPDFDocument::removeAllTempFiles();
     // The log writes each record with one write(2); nothing is buffered.
     ::_exit(0);
 }
