@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,6 +181,39 @@ TEST_F(Streams, ReadingAheadGoesOnInTheCopyFromTheSamePlace)
     EXPECT_EQ(openDescriptors(), before + 1);
     GXPDFStream foreign(nullptr);
     EXPECT_FALSE(GXPDFStream::pdfObjectReadingAhead(foreign));
+}
+
+// A render copy's thread reads at offsets while the copy is handed over.
+TEST_F(Streams, ReadsAtOffsetsGoOnWhileTheCopyIsHandedOver)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 4096; ++i)
+        bytes += char('a' + i % 26);
+    writeFile(path("user"), bytes);
+    writeFile(path("copy"), bytes);
+    const int before = openDescriptors();
+    auto user = GXPDFStream::pdfObjectMode(path("user"), 0);
+    ASSERT_TRUE(user);
+    auto ahead = GXPDFStream::pdfObjectReadingAhead(*user);
+    user.reset();
+    ASSERT_TRUE(ahead);
+    std::atomic<int> wrong{0}, done{0};
+    std::thread reader([&] {
+        char part[64];
+        for (int i = 0; i < 4000; ++i) {
+            const int at = (i * 97) % (bytes.size() - int(sizeof part));
+            const size_t n = ahead->pdfObject()->ReadAt(at, part, sizeof part);
+            if (n != sizeof part || QByteArray(part, sizeof part) != bytes.mid(at, sizeof part))
+                ++wrong;
+            ++done;
+        }
+    });
+    while (done < 1000)
+        std::this_thread::yield();
+    ASSERT_TRUE(ahead->adoptCopy(::open(QFile::encodeName(path("copy")).constData(), O_RDWR | O_CLOEXEC)));
+    reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(openDescriptors(), before + 1) << "the user's file is closed by the last read out";
 }
 
 TEST_F(Streams, LengthRewindsAndReadsStopAtTheEnd)
