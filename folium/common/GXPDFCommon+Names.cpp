@@ -72,7 +72,6 @@ QString GXPDFCommon::privateTempFolder()
 {
     static std::mutex mutex;
     static QByteArray tmpdirSeen; // TMPDIR as it was when `base` was worked out
-    static bool baseKnown = false;
     static QString base;
     static QString fallbackFor; // the temporary folder the fallback belongs to
     static QString fallback;
@@ -81,10 +80,10 @@ QString GXPDFCommon::privateTempFolder()
     // The system's temporary folder resolves links on every call: it is
     // worked out again only when TMPDIR changes.
     const QByteArray tmpdir = qgetenv("TMPDIR");
-    if (!baseKnown || tmpdir != tmpdirSeen || tmpdir.isNull() != tmpdirSeen.isNull()) {
+    // Unset and empty are the same to it, as to this comparison.
+    if (base.isEmpty() || tmpdir != tmpdirSeen) {
         base = QDir::tempPath();
         tmpdirSeen = tmpdir;
-        baseKnown = true;
     }
     static const QString uid = QString::number(::getuid());
     const QString folder = base + QStringLiteral("/quireworks-") + uid;

@@ -77,6 +77,16 @@ bool isWhole(int out, int64_t length)
     return ::fstat(out, &written) == 0 && written.st_size == length;
 }
 
+// The first `length` bytes of the file `in` into `out`, whole, leaving the
+// position of `in` alone.
+bool copyFileAt(int in, int out, int64_t length)
+{
+    bool failed = false;
+    if (length > 0 && !kernelCopy(in, out, length, &failed))
+        failed = !copyAt(in, out, length);
+    return !failed && isWhole(out, length);
+}
+
 // The thread that writes private copies while the engine parses and reads the
 // files they are copies of. One copy at a time; an opening meanwhile copies on
 // its own thread first, as it would without it.
@@ -159,13 +169,11 @@ bool writePrivateCopy(GXPDFStream &source, int out)
     const int64_t length = source.getLength();
     if (out < 0 || length < 0)
         return false;
-    bool failed = false;
     const int in = source.fileDescriptor();
-    if (in < 0 || length == 0 || !kernelCopy(in, out, length, &failed)) {
-        const QByteArray bytes = source.read(length);
-        failed = bytes.size() != length || !writeAllAt(out, bytes.constData(), length, 0);
-    }
-    return !failed && isWhole(out, length);
+    if (in >= 0)
+        return copyFileAt(in, out, length);
+    const QByteArray bytes = source.read(length);
+    return bytes.size() == length && writeAllAt(out, bytes.constData(), length, 0) && isWhole(out, length);
 }
 
 bool writePrivateCopyBeside(const std::shared_ptr<GXPDFStream> &ahead, int out)
@@ -174,15 +182,8 @@ bool writePrivateCopyBeside(const std::shared_ptr<GXPDFStream> &ahead, int out)
         // The stream's own descriptor of the file: the caller's may be gone.
         const int in = ahead->fileDescriptor();
         struct stat st {};
-        bool whole = out >= 0 && in >= 0 && ::fstat(in, &st) == 0;
-        const int64_t length = int64_t(st.st_size);
-        if (whole && length > 0) {
-            bool failed = false;
-            if (!kernelCopy(in, out, length, &failed))
-                failed = !copyAt(in, out, length);
-            whole = !failed;
-        }
-        if (whole && isWhole(out, length)) {
+        const bool whole = out >= 0 && in >= 0 && ::fstat(in, &st) == 0 && copyFileAt(in, out, int64_t(st.st_size));
+        if (whole) {
             // Reading it does not write its inode back.
             const int flags = ::fcntl(out, F_GETFL);
             if (flags >= 0)

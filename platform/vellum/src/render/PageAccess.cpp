@@ -105,7 +105,8 @@ struct RunningCopies {
     std::mutex mutex;
     std::condition_variable ended;
     int running = 0;
-    ~RunningCopies()
+    ~RunningCopies() { waitUntilNone(); }
+    void waitUntilNone()
     {
         std::unique_lock<std::mutex> lock(mutex);
         ended.wait(lock, [this] { return running == 0; });
@@ -227,12 +228,7 @@ std::shared_ptr<CopyAhead> openCopyAhead(IPDFStream *stream, int64_t length, con
     return startCopyAhead(std::move(ahead));
 }
 
-void waitForCopiesAhead()
-{
-    RunningCopies &running = runningCopies();
-    std::unique_lock<std::mutex> lock(running.mutex);
-    running.ended.wait(lock, [&running] { return running.running == 0; });
-}
+void waitForCopiesAhead() { runningCopies().waitUntilNone(); }
 
 std::shared_ptr<const FileBytes> copyAheadBytes(CopyAhead &ahead)
 {
