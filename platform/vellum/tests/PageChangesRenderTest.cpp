@@ -113,7 +113,8 @@ pdf_obj *object(fz_context *ctx, pdf_document *doc, int num)
 
 // A long document: `pages` pages listed in the root's Kids, the first drawn
 // red, the others blue; without a catalog, it cannot be opened whole.
-std::string longFixture(int pages, bool catalog = true)
+// `padding` bytes of an object nothing refers to make a long file of it.
+std::string longFixture(int pages, bool catalog = true, size_t padding = 0)
 {
     std::vector<std::string> objects = {catalog ? "<</Type /Catalog /Pages 2 0 R>>" : "null", "",
                                         streamObject("", "1 0 0 rg 0 0 100 100 re f"),
@@ -126,6 +127,8 @@ std::string longFixture(int pages, bool catalog = true)
                           std::string(i == 0 ? "3" : "4") + " 0 R>>");
     }
     objects[1] = "<</Type /Pages /Count " + std::to_string(pages) + " /Kids [" + kids + "]>>";
+    if (padding)
+        objects.push_back(streamObject("", std::string(padding, ' ')));
     return buildPdf(objects);
 }
 
@@ -143,7 +146,10 @@ TEST(PageChangesRenderTest, ALongDocumentsCopyOpensBesideItsOpeningForTheFirstRe
     } cases[] = {{"long", longFixture(6000), false, 1},
                  {"long, read beside the opening", longFixture(6000), true, 1},
                  {"short", longFixture(200), false, 0},
-                 {"short, read at offsets", longFixture(200), true, 0}};
+                 {"short, read at offsets", longFixture(200), true, 0},
+                 // A long file's copy starts before its table is read.
+                 {"few pages in a long file, read at offsets", longFixture(200, true, 1 << 20), true, 1},
+                 {"few pages in a long file", longFixture(200, true, 1 << 20), false, 0}};
     for (const auto &c : cases) {
         Ref<IPDFDocument> doc = openDocument(c.bytes, c.atOffsets);
         ASSERT_TRUE(doc) << c.name;
@@ -194,9 +200,12 @@ TEST(PageChangesRenderTest, ADocumentClosedWhileItsCopyIsStillOpeningLetsItGoWho
         EXPECT_TRUE(prepared);
         EXPECT_EQ(GetPdfRenderTimings().copiesAhead, 1);
     }
-    auto damaged = Ref<IPDFDocument>::adopt(factory()->CreateDocument());
-    auto stream = Ref<MemoryStream>::adopt(new MemoryStream(longFixture(6000, false)));
-    EXPECT_EQ(damaged->Open(stream.get(), nullptr, 0), IPDFDocument::OpenDamaged);
+    for (const bool atOffsets : {false, true}) {
+        auto damaged = Ref<IPDFDocument>::adopt(factory()->CreateDocument());
+        auto stream = Ref<MemoryStream>::adopt(new MemoryStream(longFixture(6000, false, 1 << 20), atOffsets));
+        EXPECT_EQ(damaged->Open(stream.get(), nullptr, 0), IPDFDocument::OpenDamaged);
+        EXPECT_FALSE(damaged->Close());
+    }
     // An opening after them hands its copy to a render thread as ever.
     Ref<IPDFDocument> doc = openDocument(bytes);
     ASSERT_TRUE(doc);

@@ -463,6 +463,9 @@ constexpr int64_t kLargestCopied = int64_t(256) << 20;
 // it is over before the pages are laid out, and reading the file whole
 // would only add to the opening.
 constexpr int kCopyAheadObjects = 5000;
+// A file this long takes about as long to read whole as a short document
+// takes to open: its copy starts with the opening, before the table is read.
+constexpr int64_t kCopyAheadBytes = int64_t(1) << 20;
 
 } // namespace
 
@@ -544,17 +547,21 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
         pw.assign(password, strnlen(password, passwordLength));
 
     dropContent();
-    pdf_document *doc = nullptr;
-    const int status = openPdf(ctx, stream, &doc);
     // A long document's render copy opens on a thread of its own while the
     // rest of this opening reads the page tree: opened after it, it would
     // hold up the first page by as long again. That thread reads the file
-    // too, when the stream lets it read beside the parser.
+    // too, when the stream lets it read beside the parser; a long file's
+    // copy starts before the parser reads anything.
+    const int64_t length = stream->GetLength();
+    unsigned char probe = 0;
+    const bool readsBeside = length > 0 && length <= kLargestCopied && stream->ReadAt(0, &probe, 1) == 1;
+    if (readsBeside && length >= kCopyAheadBytes)
+        m_copyAhead = openCopyAhead(stream, length, pw);
+    pdf_document *doc = nullptr;
+    const int status = openPdf(ctx, stream, &doc);
     std::shared_ptr<const FileBytes> early;
-    if (status == Opened && pdf_xref_len(ctx, doc) >= kCopyAheadObjects) {
-        const int64_t length = stream->GetLength();
-        unsigned char probe = 0;
-        if (length > 0 && length <= kLargestCopied && stream->ReadAt(0, &probe, 1) == 1) {
+    if (status == Opened && !m_copyAhead && pdf_xref_len(ctx, doc) >= kCopyAheadObjects) {
+        if (readsBeside) {
             m_copyAhead = openCopyAhead(stream, length, pw);
         } else {
             early = readStreamBytes(stream, length, false);
@@ -568,6 +575,8 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
             fz_empty_store(ctx);
     };
     if (status != Opened) {
+        // The copy's thread drops what it opens.
+        m_copyAhead.reset();
         leaveContext();
         return status;
     }
