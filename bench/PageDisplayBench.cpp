@@ -1,7 +1,7 @@
 // Pages on screen: time to the first page painted and scrolling 200 pages in
 // the single-page continuous layout at 100 %, offscreen in a 1200 x 900 page
 // area, against MuPDF rendering the same pages at the same matrix and pixel
-// format in the same run. The document (1,000 pages or more) is made by qpdf
+// format in the same run, in alternating rounds. The document (1,000 pages or more) is made by qpdf
 // from a corpus file. Then the first page of a 10-page and a 10,000-page
 // document made the same way, each in a process of its own, with the
 // process's peak resident memory: opening must not grow with the page count.
@@ -58,43 +58,124 @@ struct Rendered {
     QSize pixels;
 };
 
-// MuPDF alone: the pages at the scale, blue-green-red with the fourth byte,
-// cleared to white, page and annotations; with openSeconds, the opening
-// counts too and its own time is told there.
-double renderMuPdf(const QString &path, const QList<Rendered> &pages, double scale, double *openSeconds = nullptr)
-{
-    fz_context *ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-    fz_register_document_handlers(ctx);
-    fz_document *doc = nullptr;
-    double elapsed = -1;
-    fz_var(doc);
-    fz_try(ctx)
+// MuPDF alone over rounds of pages: one context and document throughout,
+// as ours keeps its caches between rounds.
+class MuPdfPages {
+public:
+    MuPdfPages()
     {
-        const auto opening = Clock::now();
-        doc = fz_open_document(ctx, QFile::encodeName(path).constData());
-        if (openSeconds)
-            *openSeconds = seconds(opening);
-        const auto start = openSeconds ? opening : Clock::now();
-        for (const Rendered &r : pages) {
-            fz_page *page = fz_load_page(ctx, doc, r.index);
+        m_ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+        if (m_ctx)
+            fz_register_document_handlers(m_ctx);
+    }
+    ~MuPdfPages()
+    {
+        if (m_ctx) {
+            fz_drop_document(m_ctx, m_doc);
+            fz_drop_context(m_ctx);
+        }
+    }
+    MuPdfPages(const MuPdfPages &) = delete;
+    MuPdfPages &operator=(const MuPdfPages &) = delete;
+
+    bool open(const QString &path)
+    {
+        if (!m_ctx || m_doc)
+            return false;
+        fz_try(m_ctx) m_doc = fz_open_document(m_ctx, QFile::encodeName(path).constData());
+        fz_catch(m_ctx) m_doc = nullptr;
+        return m_doc != nullptr;
+    }
+
+    // Seconds for the pages at the scale, blue-green-red with the fourth
+    // byte, cleared to white, page and annotations; -1 on failure.
+    double render(const QList<Rendered> &pages, double scale)
+    {
+        if (!m_doc)
+            return -1;
+        fz_context *ctx = m_ctx;
+        double elapsed = -1;
+        fz_var(elapsed);
+        const auto start = Clock::now();
+        fz_try(ctx)
+        {
+            for (const Rendered &r : pages)
+                renderOne(r, scale);
+            elapsed = seconds(start);
+        }
+        fz_catch(ctx) elapsed = -1;
+        return elapsed;
+    }
+
+private:
+    void renderOne(const Rendered &r, double scale)
+    {
+        fz_context *ctx = m_ctx;
+        fz_page *page = fz_load_page(ctx, m_doc, r.index);
+        fz_pixmap *pix = nullptr;
+        fz_device *dev = nullptr;
+        fz_var(pix);
+        fz_var(dev);
+        fz_try(ctx)
+        {
             const fz_matrix ctm = fz_scale(float(scale), float(scale));
             const fz_rect bounds = fz_transform_rect(fz_bound_page(ctx, page), ctm);
-            fz_pixmap *pix = fz_new_pixmap(ctx, fz_device_bgr(ctx), r.pixels.width(), r.pixels.height(), nullptr, 1);
+            pix = fz_new_pixmap(ctx, fz_device_bgr(ctx), r.pixels.width(), r.pixels.height(), nullptr, 1);
             fz_clear_pixmap_with_value(ctx, pix, 0xff);
-            fz_device *dev = fz_new_draw_device(ctx, fz_translate(-bounds.x0, -bounds.y0), pix);
+            dev = fz_new_draw_device(ctx, fz_translate(-bounds.x0, -bounds.y0), pix);
             fz_run_page(ctx, page, dev, ctm, nullptr);
             fz_close_device(ctx, dev);
+        }
+        fz_always(ctx)
+        {
             fz_drop_device(ctx, dev);
             fz_drop_pixmap(ctx, pix);
             fz_drop_page(ctx, page);
         }
-        elapsed = seconds(start);
+        fz_catch(ctx) fz_rethrow(ctx);
     }
-    fz_always(ctx) fz_drop_document(ctx, doc);
-    fz_catch(ctx) elapsed = -1;
-    fz_drop_context(ctx);
-    return elapsed;
+
+    fz_context *m_ctx = nullptr;
+    fz_document *m_doc = nullptr;
+};
+
+// MuPDF's first page: its opening counts, as ours counts ours, and is told
+// apart in `openSeconds`.
+double renderMuPdf(const QString &path, const QList<Rendered> &pages, double scale, double *openSeconds)
+{
+    MuPdfPages mupdf;
+    const auto opening = Clock::now();
+    if (!mupdf.open(path))
+        return -1;
+    *openSeconds = seconds(opening);
+    const double rendering = mupdf.render(pages, scale);
+    return rendering < 0 ? -1 : seconds(opening);
 }
+
+// Which image each page view last painted: a step of the scroll is over
+// when the program itself has painted every visible page's image.
+class PaintWatcher : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (auto *page = qobject_cast<MVPageView *>(watched)) {
+                m_painted[page] = page->pageImage().cacheKey();
+                ++m_paints;
+            }
+        return false;
+    }
+    bool hasPainted(MVPageView *page) const
+    {
+        const auto it = m_painted.constFind(page);
+        return it != m_painted.constEnd() && *it == page->pageImage().cacheKey();
+    }
+    qint64 paints() const { return m_paints; }
+
+private:
+    QHash<const MVPageView *, qint64> m_painted;
+    qint64 m_paints = 0;
+};
 
 // Processor time the host gave the machine's other guests while this one
 // wanted it (steal), summed over every core; 0 where the system does not
@@ -358,10 +439,17 @@ int main(int argc, char **argv)
     QTest::qWait(200);
 
     // Scrolling 200 pages at 100 %, one viewport per step, each step waiting
-    // for its visible pages to be painted.
+    // until the program has painted its visible pages. In rounds of 50
+    // pages, each followed by MuPDF rendering the same pages: a shared host
+    // slows both alike rather than one of them.
+    PaintWatcher watcher;
+    app.installEventFilter(&watcher);
+    // Painted before the watch began: once more, to be seen.
+    for (MVPageView *page : list->visiblePageViews())
+        page->update();
     const auto settled = [&] {
         for (MVPageView *page : list->visiblePageViews())
-            if (queue->hasJob(page) || page->pageImage().isNull())
+            if (queue->hasJob(page) || page->pageImage().isNull() || !watcher.hasPainted(page))
                 return false;
         return true;
     };
@@ -371,41 +459,53 @@ int main(int argc, char **argv)
     queue->resetCounters();
     nsVellum::ResetPdfRenderTimings();
     const qint64 from = list->indexOfFocusPageView();
+    const qint64 paintsFrom = watcher.paints();
     QScrollBar *bar = list->verticalScrollBar();
+    MuPdfPages mupdf;
+    if (!mupdf.open(big))
+        return 1;
+    constexpr int kRounds = 4;
+    constexpr int kPagesPerRound = 50;
     int steps = 0;
-    double repaintSeconds = 0, scrollSeconds = 0;
+    qsizetype renderedCount = 0;
+    double scrollSeconds = 0, tScroll = 0, cpuScroll = 0, stealScroll = 0;
+    double muScroll = 0, muCpuScroll = 0, stealMu = 0;
+    double scale = 2.0;
     WakeTimer wake;
-    auto t = Clock::now();
-    double cpu = bench::processCpuSeconds();
-    const double stealFrom = stealSeconds();
-    while (list->indexOfFocusPageView() < from + 200 && bar->value() < bar->maximum()) {
-        const auto scrolling = Clock::now();
-        bar->setValue(bar->value() + list->viewport()->height());
-        scrollSeconds += seconds(scrolling);
-        while (!settled())
-            handleNextEvents();
-        const auto repainting = Clock::now();
-        list->viewport()->repaint();
-        repaintSeconds += seconds(repainting);
-        ++steps;
+    for (int round = 0; round < kRounds && muScroll >= 0; ++round) {
+        rendered.clear();
+        const auto t = Clock::now();
+        double cpu = bench::processCpuSeconds();
+        double steal = stealSeconds();
+        while (list->indexOfFocusPageView() < from + kPagesPerRound * (round + 1) && bar->value() < bar->maximum()) {
+            const auto scrolling = Clock::now();
+            bar->setValue(bar->value() + list->viewport()->height());
+            scrollSeconds += seconds(scrolling);
+            while (!settled())
+                handleNextEvents();
+            ++steps;
+        }
+        tScroll += seconds(t);
+        cpuScroll += bench::processCpuSeconds() - cpu;
+        stealScroll += stealSeconds() - steal;
+        if (rendered.isEmpty())
+            break;
+        renderedCount += rendered.size();
+        scale = rendered.first().pixels.width() / double(controller->pageViewAtIndex(rendered.first().index)->width());
+        cpu = bench::processCpuSeconds();
+        steal = stealSeconds();
+        const double mu = mupdf.render(rendered, scale);
+        muScroll = mu < 0 ? -1 : muScroll + mu;
+        muCpuScroll += bench::processCpuSeconds() - cpu;
+        stealMu += stealSeconds() - steal;
     }
-    const double tScroll = seconds(t);
-    const double cpuScroll = bench::processCpuSeconds() - cpu;
-    const double scale = rendered.isEmpty() ? 2.0
-                                            : rendered.first().pixels.width() /
-                                                  double(controller->pageViewAtIndex(rendered.first().index)->width());
-    const double stealScroll = stealSeconds() - stealFrom;
-    cpu = bench::processCpuSeconds();
-    const double stealMuFrom = stealSeconds();
-    const double muScroll = renderMuPdf(big, rendered, scale);
-    const double muCpuScroll = bench::processCpuSeconds() - cpu;
-    const double stealMu = stealSeconds() - stealMuFrom;
+    app.removeEventFilter(&watcher);
     const auto counters = queue->counters();
-    std::printf("scroll: %d steps, %lld pages passed, %lld page images painted in %.4f s\n", steps,
-                static_cast<long long>(list->indexOfFocusPageView() - from), static_cast<long long>(rendered.size()),
-                tScroll);
-    std::printf("scroll: of it on the main thread, the repaints after each step %.4f s, the scroll steps %.4f s\n",
-                repaintSeconds, scrollSeconds);
+    std::printf("scroll: %d steps in %d rounds, %lld pages passed, %lld page images made, %lld page paints, in "
+                "%.4f s\n",
+                steps, kRounds, static_cast<long long>(list->indexOfFocusPageView() - from),
+                static_cast<long long>(renderedCount), static_cast<long long>(watcher.paints() - paintsFrom), tScroll);
+    std::printf("scroll: of it on the main thread, the scroll steps %.4f s\n", scrollSeconds);
     std::printf("scroll: jobs queued %lld, finished %lld, stopped %lld, cancelled %lld, dropped %lld\n",
                 static_cast<long long>(counters.queued), static_cast<long long>(counters.finished),
                 static_cast<long long>(counters.stopped), static_cast<long long>(counters.cancelled),
@@ -418,7 +518,8 @@ int main(int argc, char **argv)
                 static_cast<long long>(engineTimes.renders), static_cast<long long>(engineTimes.fromCopies),
                 engineTimes.lockWaitSeconds, engineTimes.drawSeconds, static_cast<long long>(engineTimes.copiesOpened),
                 engineTimes.copyOpenSeconds);
-    std::printf("scroll: MuPDF alone, the same pages at the same matrix: %.4f s\n", muScroll);
+    std::printf("scroll: MuPDF alone, the same pages at the same matrix (scale %.2f), after each round: %.4f s\n",
+                scale, muScroll);
     std::printf("scroll: processor time the host gave other guests (every core): %.2f s while ours ran, %.2f s while "
                 "MuPDF's did\n",
                 stealScroll, stealMu);
