@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <limits>
 
 // A named namespace of its own: batched with other test files, its helpers
@@ -275,6 +276,25 @@ TEST(GraphicsWriter, BadCallsWriteNothing)
     EXPECT_TRUE(g->FillRectangle(0, 0, 1, 1));
     ASSERT_TRUE(GeneratePdfFormContent(form.get()));
     EXPECT_EQ(formStream(d.doc.get(), form.get()), "0 0 1 1 re f");
+}
+
+// Each thread writes through a processor kept in its context: threads that
+// end one after another leave whole writes, and nothing of theirs behind
+// (the sanitizers check the memory).
+TEST(GraphicsWriter, WritesFromThreadsThatEndAreWhole)
+{
+    Doc d;
+    auto form = d.form();
+    auto g = Ref<IPDFGraphics>::adopt(GetPdfFormGraphics(form.get()));
+    for (int i = 0; i < 3; ++i)
+        std::thread([&] {
+            EXPECT_TRUE(g->DrawLine(0, 0, 10, 5.5f));
+            EXPECT_TRUE(g->SetAlpha(0.5f, 0.5f));
+        }).join();
+    EXPECT_TRUE(g->FillRectangle(0, 0, 1, 1));
+    ASSERT_TRUE(GeneratePdfFormContent(form.get()));
+    EXPECT_EQ(formStream(d.doc.get(), form.get()),
+              "0 0 m 10 5.5 l S /GS1 gs 0 0 m 10 5.5 l S /GS1 gs 0 0 m 10 5.5 l S /GS1 gs 0 0 1 1 re f");
 }
 
 TEST(GraphicsWriter, FormHasOneWriterAndRendersWhatWasDrawn)

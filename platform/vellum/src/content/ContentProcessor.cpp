@@ -1,5 +1,7 @@
 #include "ContentProcessor.h"
 
+#include "core/EngineContext.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -20,8 +22,20 @@ struct Made {
 };
 thread_local std::vector<Made> t_made;
 
+// The thread's kept processor (see takeContentProcessor): plain data, so
+// that it has no destructor of its own to order against the context's.
+struct KeptProcessor {
+    Made made{};
+    fz_context *ctx = nullptr;
+    bool taken = false;
+    bool once = false; // nothing would drop it with the context
+};
+thread_local KeptProcessor t_keptProcessor;
+
 Made *madeOf(pdf_processor *proc)
 {
+    if (t_keptProcessor.made.proc == proc && proc)
+        return &t_keptProcessor.made;
     for (Made &m : t_made)
         if (m.proc == proc)
             return &m;
@@ -326,15 +340,11 @@ int formatContentNumber(float value, char *out)
     return n;
 }
 
-pdf_processor *newContentProcessor(fz_context *ctx, fz_buffer *buffer)
+namespace {
+
+// Our operators over MuPDF's in a buffer processor; its drop is left as is.
+void installOps(pdf_processor *proc)
 {
-    pdf_processor *proc = pdf_new_buffer_processor(ctx, buffer, 0);
-    try {
-        t_made.push_back({proc, buffer, proc->drop_processor, false});
-    } catch (...) {
-        pdf_drop_processor(ctx, proc);
-        fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory");
-    }
     // Every buffer processor shares MuPDF's functions: the first one made gives them.
     static const bool noted = [proc] {
         g_originals = {proc->op_m,  proc->op_l,  proc->op_c,  proc->op_v,  proc->op_y, proc->op_re,
@@ -344,7 +354,6 @@ pdf_processor *newContentProcessor(fz_context *ctx, fz_buffer *buffer)
         return true;
     }();
     (void)noted;
-    proc->drop_processor = dropMade;
     proc->op_m = opM;
     proc->op_l = opL;
     proc->op_c = opC;
@@ -367,7 +376,76 @@ pdf_processor *newContentProcessor(fz_context *ctx, fz_buffer *buffer)
     proc->op_Tj = opTj;
     proc->op_gs_begin = opGsBegin;
     proc->op_gs_end = opGsEnd;
+}
+
+void dropKeptProcessor(fz_context *ctx)
+{
+    KeptProcessor &kept = t_keptProcessor;
+    if (!kept.made.proc)
+        return;
+    pdf_processor *proc = kept.made.proc;
+    fz_buffer *buffer = kept.made.buffer;
+    kept = KeptProcessor{};
+    fz_try(ctx) pdf_close_processor(ctx, proc);
+    fz_always(ctx)
+    {
+        pdf_drop_processor(ctx, proc);
+        fz_drop_buffer(ctx, buffer);
+    }
+    fz_catch(ctx) {}
+}
+
+} // namespace
+
+pdf_processor *newContentProcessor(fz_context *ctx, fz_buffer *buffer)
+{
+    pdf_processor *proc = pdf_new_buffer_processor(ctx, buffer, 0);
+    try {
+        t_made.push_back({proc, buffer, proc->drop_processor, false});
+    } catch (...) {
+        pdf_drop_processor(ctx, proc);
+        fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory");
+    }
+    installOps(proc);
+    proc->drop_processor = dropMade;
     return proc;
+}
+
+pdf_processor *takeContentProcessor(fz_context *ctx, fz_buffer **buffer)
+{
+    KeptProcessor &kept = t_keptProcessor;
+    if (kept.taken || (kept.made.proc && kept.ctx != ctx))
+        return nullptr;
+    if (!kept.made.proc) {
+        fz_buffer *made = fz_new_buffer(ctx, 256);
+        pdf_processor *proc = nullptr;
+        fz_var(proc);
+        fz_try(ctx) proc = pdf_new_buffer_processor(ctx, made, 0);
+        fz_catch(ctx)
+        {
+            fz_drop_buffer(ctx, made);
+            fz_rethrow(ctx);
+        }
+        installOps(proc);
+        kept.made = Made{proc, made, proc->drop_processor, false};
+        kept.ctx = ctx;
+        kept.once = !atThreadContextEnd(dropKeptProcessor);
+    }
+    fz_clear_buffer(ctx, kept.made.buffer);
+    kept.taken = true;
+    *buffer = kept.made.buffer;
+    return kept.made.proc;
+}
+
+void giveBackContentProcessor(fz_context *ctx, pdf_processor *proc, bool whole)
+{
+    KeptProcessor &kept = t_keptProcessor;
+    if (!proc || proc != kept.made.proc)
+        return;
+    kept.taken = false;
+    // A write cut short may have left it inside a state's operators.
+    if (!whole || kept.made.inState || kept.once)
+        dropKeptProcessor(ctx);
 }
 
 } // namespace nsVellum::engine::content

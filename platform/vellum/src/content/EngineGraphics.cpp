@@ -57,19 +57,29 @@ bool EngineGraphics::emitOps(Body &&body)
     DrawnContent *state = drawn.get();
     fz_buffer *buf = nullptr;
     pdf_processor *proc = nullptr;
+    bool kept = false;
     bool ok = true;
     fz_var(ok);
     fz_var(buf);
     fz_var(proc);
+    fz_var(kept);
     fz_try(ctx)
     {
-        buf = fz_new_buffer(ctx, 64);
-        proc = newContentProcessor(ctx, buf);
+        proc = takeContentProcessor(ctx, &buf);
+        kept = proc != nullptr;
+        if (!kept) {
+            buf = fz_new_buffer(ctx, 64);
+            proc = newContentProcessor(ctx, buf);
+        }
         ok = body(ctx, doc, resources, proc, state);
-        pdf_close_processor(ctx, proc);
+        if (!kept)
+            pdf_close_processor(ctx, proc);
     }
     fz_always(ctx)
-        pdf_drop_processor(ctx, proc);
+    {
+        if (!kept)
+            pdf_drop_processor(ctx, proc);
+    }
     fz_catch(ctx)
     {
         reportFzError(ctx);
@@ -81,7 +91,10 @@ bool EngineGraphics::emitOps(Body &&body)
         drawn->ops.append(reinterpret_cast<const char *>(data), n);
         drawn->dirty = true;
     }
-    fz_drop_buffer(ctx, buf);
+    if (kept)
+        giveBackContentProcessor(ctx, proc, ok);
+    else
+        fz_drop_buffer(ctx, buf);
     return ok;
 }
 

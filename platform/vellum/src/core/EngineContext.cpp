@@ -2,6 +2,7 @@
 
 #include "vellum/Unknown.h"
 
+#include <iterator>
 #include <mutex>
 
 namespace nsVellum::engine {
@@ -42,10 +43,16 @@ fz_context *baseContext()
 
 struct ThreadContext {
     fz_context *ctx = nullptr;
+    // What the thread keeps made in its context, dropped before it.
+    void (*ends[4])(fz_context *) = {};
+    int endCount = 0;
     ~ThreadContext()
     {
-        if (ctx)
-            fz_drop_context(ctx);
+        if (!ctx)
+            return;
+        while (endCount > 0)
+            ends[--endCount](ctx);
+        fz_drop_context(ctx);
     }
 };
 
@@ -74,6 +81,15 @@ fz_context *threadContext()
             t_context.ctx = fz_clone_context(base);
     }
     return t_context.ctx;
+}
+
+bool atThreadContextEnd(void (*end)(fz_context *))
+{
+    ThreadContext &thread = t_context;
+    if (!thread.ctx || thread.endCount == int(std::size(thread.ends)))
+        return false;
+    thread.ends[thread.endCount++] = end;
+    return true;
 }
 
 fz_context *privateContext()

@@ -17,6 +17,11 @@ namespace nsVellum::engine {
 // dropped when the thread ends). Null only when MuPDF cannot start at all.
 fz_context *threadContext();
 
+// Has `end` called with the calling thread's context right before that
+// context is dropped, for what the thread keeps in it; false (nothing
+// registered) without a context or past a few of them.
+bool atThreadContextEnd(void (*end)(fz_context *));
+
 // A new context whose warnings and errors go nowhere; null when MuPDF cannot
 // start. Clones share what it is made with.
 fz_context *newQuietContext(const fz_locks_context *locks, size_t storeSize);

@@ -23,9 +23,9 @@ bool holdsNumbersOnly(pdf_obj *key)
 }
 
 // Whether the container obj (an array or a dictionary) holds a reference to
-// num, not following references. Each value is looked at once, numbers
-// (widths, boxes, point lists: most of what is searched) with the fewest
-// questions; containers nested deeper than 64 are not searched.
+// num, not following references. Each value is looked at once, scalars
+// (numbers of widths, boxes, point lists: most of what is searched) with
+// the fewest questions; containers nested deeper than 64 are not searched.
 bool holdsReferenceTo(fz_context *ctx, pdf_obj *obj, bool array, int num, int depth)
 {
     const int n = array ? pdf_array_len(ctx, obj) : pdf_dict_len(ctx, obj);
@@ -34,16 +34,16 @@ bool holdsReferenceTo(fz_context *ctx, pdf_obj *obj, bool array, int num, int de
         if (pdf_is_indirect(ctx, value)) {
             if (pdf_to_num(ctx, value) == num)
                 return true;
-        } else if (!array && holdsNumbersOnly(pdf_dict_get_key(ctx, obj, i)) && pdf_is_array(ctx, value)) {
             continue;
-        } else if (!pdf_is_number(ctx, value) && depth < 64) {
-            if (pdf_is_array(ctx, value)) {
-                if (holdsReferenceTo(ctx, value, true, num, depth + 1))
-                    return true;
-            } else if (pdf_is_dict(ctx, value) && holdsReferenceTo(ctx, value, false, num, depth + 1)) {
-                return true;
-            }
         }
+        // Scalars (most values) are told by the two questions below alone.
+        const bool isArray = pdf_is_array(ctx, value);
+        if ((!isArray && !pdf_is_dict(ctx, value)) || depth >= 64)
+            continue;
+        if (isArray && !array && holdsNumbersOnly(pdf_dict_get_key(ctx, obj, i)))
+            continue;
+        if (holdsReferenceTo(ctx, value, isArray, num, depth + 1))
+            return true;
     }
     return false;
 }
