@@ -162,6 +162,11 @@ public:
             if (auto *page = qobject_cast<MVPageView *>(watched)) {
                 m_painted[page] = page->pageImage().cacheKey();
                 ++m_paints;
+                // Painted here, as it would be next, to be timed.
+                const auto start = Clock::now();
+                const bool handled = watched->event(event);
+                m_seconds += ::seconds(start);
+                return handled;
             }
         return false;
     }
@@ -171,8 +176,10 @@ public:
         return it != m_painted.constEnd() && *it == page->pageImage().cacheKey();
     }
     qint64 paints() const { return m_paints; }
+    double seconds() const { return m_seconds; }
 
 private:
+    double m_seconds = 0;
     QHash<const MVPageView *, qint64> m_painted;
     qint64 m_paints = 0;
 };
@@ -460,6 +467,7 @@ int main(int argc, char **argv)
     nsVellum::ResetPdfRenderTimings();
     const qint64 from = list->indexOfFocusPageView();
     const qint64 paintsFrom = watcher.paints();
+    const double paintFrom = watcher.seconds();
     QScrollBar *bar = list->verticalScrollBar();
     MuPdfPages mupdf;
     if (!mupdf.open(big))
@@ -505,7 +513,8 @@ int main(int argc, char **argv)
                 "%.4f s\n",
                 steps, kRounds, static_cast<long long>(list->indexOfFocusPageView() - from),
                 static_cast<long long>(renderedCount), static_cast<long long>(watcher.paints() - paintsFrom), tScroll);
-    std::printf("scroll: of it on the main thread, the scroll steps %.4f s\n", scrollSeconds);
+    std::printf("scroll: of it on the main thread, the scroll steps %.4f s, the page views' paints %.4f s\n",
+                scrollSeconds, watcher.seconds() - paintFrom);
     std::printf("scroll: jobs queued %lld, finished %lld, stopped %lld, cancelled %lld, dropped %lld\n",
                 static_cast<long long>(counters.queued), static_cast<long long>(counters.finished),
                 static_cast<long long>(counters.stopped), static_cast<long long>(counters.cancelled),
