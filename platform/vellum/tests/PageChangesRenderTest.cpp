@@ -206,6 +206,22 @@ TEST(PageChangesRenderTest, ADocumentClosedWhileItsCopyIsStillOpeningLetsItGoWho
         EXPECT_EQ(damaged->Open(stream.get(), nullptr, 0), IPDFDocument::OpenDamaged);
         EXPECT_FALSE(damaged->Close());
     }
+    // A long file that fails to open at once (a security handler no one
+    // knows) read slowly at offsets: its copy's thread stops reading it.
+    {
+        const std::string locked =
+            buildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>",
+                      "<< /Filter /AcmeSecure /V 9 /R 9 /Length 128 /P -4 >>",
+                      streamObject("", std::string(size_t(24) << 20, ' '))},
+                     "/Encrypt 4 0 R /ID [<0123456789abcdef0123456789abcdef> <0123456789abcdef0123456789abcdef>]");
+        auto slow = Ref<MemoryStream>::adopt(new MemoryStream(locked, true));
+        slow->setSlowReads(std::chrono::milliseconds(200));
+        auto refused = Ref<IPDFDocument>::adopt(factory()->CreateDocument());
+        EXPECT_EQ(refused->Open(slow.get(), nullptr, 0), IPDFDocument::OpenUnsupportedEncryption);
+        engine::waitForCopiesAhead();
+        EXPECT_LT(slow->readAtBytes(), int64_t(locked.size()));
+    }
     // An opening after them hands its copy to a render thread as ever.
     Ref<IPDFDocument> doc = openDocument(bytes);
     ASSERT_TRUE(doc);

@@ -11,10 +11,13 @@
 #include "vellum/Stream.h"
 #include "vellum/Strings.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace rendertest {
@@ -66,16 +69,24 @@ public:
     {
         if (!m_atOffsets || offset < 0 || size_t(offset) >= m_bytes.size())
             return 0;
+        if (count > 1 && m_slowReads.count() > 0)
+            std::this_thread::sleep_for(m_slowReads);
         const size_t n = std::min(count, m_bytes.size() - size_t(offset));
         std::memcpy(buffer, m_bytes.data() + offset, n);
+        m_readAtBytes += int64_t(n);
         return n;
     }
     const std::string &bytes() const { return m_bytes; }
+    // Reads at offsets of more than a byte take this long each, as a slow disk's.
+    void setSlowReads(std::chrono::milliseconds wait) { m_slowReads = wait; }
+    int64_t readAtBytes() const { return m_readAtBytes.load(); }
 
 private:
     std::string m_bytes;
     const bool m_atOffsets;
     size_t m_pos = 0;
+    std::chrono::milliseconds m_slowReads{0};
+    std::atomic<int64_t> m_readAtBytes{0};
 };
 
 class WideText final : public CPdfUnknown<IPDFWideString> {
@@ -100,7 +111,8 @@ private:
 
 // A PDF of the given objects (numbered from 1, bodies without "obj"), with
 // a correct cross-reference table; object 1 is the catalog.
-inline std::string buildPdf(const std::vector<std::string> &objects)
+// trailerExtra: more of the trailer's dictionary (an /Encrypt, an /ID).
+inline std::string buildPdf(const std::vector<std::string> &objects, const std::string &trailerExtra = {})
 {
     std::ostringstream out;
     out << "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n";
@@ -116,7 +128,8 @@ inline std::string buildPdf(const std::vector<std::string> &objects)
         std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
         out << line;
     }
-    out << "trailer\n<</Size " << objects.size() + 1 << " /Root 1 0 R>>\nstartxref\n" << xref << "\n%%EOF\n";
+    out << "trailer\n<</Size " << objects.size() + 1 << " /Root 1 0 R" << (trailerExtra.empty() ? "" : " ")
+        << trailerExtra << ">>\nstartxref\n" << xref << "\n%%EOF\n";
     return out.str();
 }
 

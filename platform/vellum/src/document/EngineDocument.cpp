@@ -470,7 +470,8 @@ constexpr int64_t kCopyAheadBytes = int64_t(1) << 20;
 } // namespace
 
 // The parser's reader seeks back to where it was before its next read.
-std::shared_ptr<FileBytes> readStreamBytes(IPDFStream *stream, int64_t length, bool atOffsets)
+std::shared_ptr<FileBytes> readStreamBytes(IPDFStream *stream, int64_t length, bool atOffsets,
+                                           const std::atomic<bool> *stop)
 {
     if (length <= 0 || length > kLargestCopied || (!atOffsets && stream->Seek(0, IPDFStream::SeekBegin) != 0))
         return nullptr;
@@ -478,10 +479,14 @@ std::shared_ptr<FileBytes> readStreamBytes(IPDFStream *stream, int64_t length, b
     auto bytes = std::make_shared<FileBytes>(size_t(length), !atOffsets);
     if (!bytes->valid())
         return nullptr;
+    // A read that may be stopped goes in pieces, so that it stops soon.
+    constexpr size_t kPiece = size_t(8) << 20;
     size_t done = 0;
     while (done < bytes->size()) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return nullptr;
         unsigned char *to = bytes->data() + done;
-        const size_t want = bytes->size() - done;
+        const size_t want = stop ? std::min(kPiece, bytes->size() - done) : bytes->size() - done;
         const size_t n = atOffsets ? stream->ReadAt(int64_t(done), to, want) : stream->Read(to, want);
         if (n == 0)
             break;
@@ -507,6 +512,8 @@ void EngineDocument::dropContent()
     // Parsed content holds objects of the document: drop it first.
     m_contentStore.reset();
     m_decorations.reset();
+    if (m_copyAhead)
+        abandonCopyAhead(*m_copyAhead);
     m_copyAhead.reset();
     m_bytesAhead.reset();
     m_openedBytes.reset();
@@ -575,7 +582,9 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
             fz_empty_store(ctx);
     };
     if (status != Opened) {
-        // The copy's thread drops what it opens.
+        // The copy's thread stops and drops what it has.
+        if (m_copyAhead)
+            abandonCopyAhead(*m_copyAhead);
         m_copyAhead.reset();
         leaveContext();
         return status;

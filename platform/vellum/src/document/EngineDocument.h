@@ -20,6 +20,7 @@
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -57,8 +58,10 @@ private:
 
 // The stream's first `length` bytes (at most the largest file render copies
 // are made of), read from its start or, with atOffsets, by positioned reads
-// that leave its position alone; null when they cannot all be read.
-std::shared_ptr<FileBytes> readStreamBytes(IPDFStream *stream, int64_t length, bool atOffsets);
+// that leave its position alone; null when they cannot all be read, or
+// when `stop` is set between the pieces they are read in.
+std::shared_ptr<FileBytes> readStreamBytes(IPDFStream *stream, int64_t length, bool atOffsets,
+                                           const std::atomic<bool> *stop = nullptr);
 
 // A render thread's copy of a document being opened from its bytes on a
 // thread of its own, beside the document's own opening (render/PageAccess.cpp).
@@ -70,6 +73,9 @@ std::shared_ptr<CopyAhead> openCopyAhead(std::shared_ptr<const FileBytes> bytes,
 std::shared_ptr<CopyAhead> openCopyAhead(IPDFStream *stream, int64_t length, const std::string &password);
 // The bytes its thread read, once it has; null when they could not all be.
 std::shared_ptr<const FileBytes> copyAheadBytes(CopyAhead &ahead);
+// Its document no longer wants it (a failed opening, a close): its thread
+// stops reading and opens nothing. Those already waiting for its bytes get none.
+void abandonCopyAhead(CopyAhead &ahead);
 // Blocks until no such thread is running, those of closed documents too.
 void waitForCopiesAhead();
 

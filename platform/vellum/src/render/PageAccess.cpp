@@ -129,6 +129,7 @@ struct CopyAhead {
     int64_t length = 0;
     std::shared_ptr<const FileBytes> bytes;
     std::string password;
+    std::atomic<bool> abandoned{false};
     std::mutex mutex;
     std::condition_variable changed;
     bool read = false;
@@ -158,7 +159,7 @@ namespace {
 void runCopyAhead(CopyAhead &copy)
 {
     if (copy.stream) {
-        std::shared_ptr<const FileBytes> bytes = readStreamBytes(copy.stream, copy.length, true);
+        std::shared_ptr<const FileBytes> bytes = readStreamBytes(copy.stream, copy.length, true, &copy.abandoned);
         copy.stream->Release();
         copy.stream = nullptr;
         std::lock_guard<std::mutex> lock(copy.mutex);
@@ -168,7 +169,7 @@ void runCopyAhead(CopyAhead &copy)
     }
     fz_context *ctx = nullptr;
     pdf_document *doc = nullptr;
-    if (copy.bytes && openCopy(*copy.bytes, copy.password, &ctx, &doc))
+    if (copy.bytes && !copy.abandoned.load() && openCopy(*copy.bytes, copy.password, &ctx, &doc))
         readPageTreeRoot(ctx, doc);
     std::fill(copy.password.begin(), copy.password.end(), '\0');
     std::lock_guard<std::mutex> lock(copy.mutex);
@@ -229,6 +230,8 @@ std::shared_ptr<CopyAhead> openCopyAhead(IPDFStream *stream, int64_t length, con
 }
 
 void waitForCopiesAhead() { runningCopies().waitUntilNone(); }
+
+void abandonCopyAhead(CopyAhead &ahead) { ahead.abandoned.store(true); }
 
 std::shared_ptr<const FileBytes> copyAheadBytes(CopyAhead &ahead)
 {
