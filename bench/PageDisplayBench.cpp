@@ -543,7 +543,9 @@ int main(int argc, char **argv)
     controller.reset();
 
     // 10 and 10,000 pages, each opened by a process of its own.
+    const double stealChildrenFrom = stealSeconds();
     const QList<ChildRow> children = runChildren(argv[0], {ten, tenThousand});
+    const double stealChildren = stealSeconds() - stealChildrenFrom;
     const ChildRow small = children[0];
     const ChildRow large = children[1];
     for (const ChildRow &row : {small, large})
@@ -556,6 +558,8 @@ int main(int argc, char **argv)
                                      double(large.pages - small.pages)
                                : -1;
     std::printf("memory beyond page images: %.0f bytes per page (goal <= 1024)\n", perPage);
+    std::printf("first pages: processor time the host gave other guests (every core) while they ran: %.2f s\n",
+                stealChildren);
     std::printf("ratio first page 10,000 / 10 pages: %.2f (goal <= 1.2)\n",
                 small.first > 0 ? large.first / small.first : -1.0);
     return 0;
