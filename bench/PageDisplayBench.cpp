@@ -1,8 +1,8 @@
 // Pages on screen: time to the first page painted and scrolling 200 pages in
 // the single-page continuous layout at 100 %, offscreen in a 1200 x 900 page
 // area, against MuPDF rendering the same pages at the same matrix and pixel
-// format in the same run, in alternating rounds. The document (1,000 pages or more) is made by qpdf
-// from a corpus file. Then the first page of a 10-page and a 10,000-page
+// format in the same run, in alternating rounds. The document (1,000 pages
+// or more) is made by qpdf from a corpus file. Then the first page of a 10-page and a 10,000-page
 // document made the same way, each in a process of its own, with the
 // process's peak resident memory: opening must not grow with the page count.
 // Each of those runs several times, alternating; the median counts.

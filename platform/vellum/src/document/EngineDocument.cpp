@@ -512,9 +512,7 @@ void EngineDocument::dropContent()
     // Parsed content holds objects of the document: drop it first.
     m_contentStore.reset();
     m_decorations.reset();
-    if (m_copyAhead)
-        abandonCopyAhead(*m_copyAhead);
-    m_copyAhead.reset();
+    abandonCopyAhead(m_copyAhead);
     m_bytesAhead.reset();
     m_openedBytes.reset();
     m_pageMap.invalidate();
@@ -583,9 +581,7 @@ int32_t EngineDocument::Open(IPDFStream *stream, const char *password, size_t pa
     };
     if (status != Opened) {
         // The copy's thread stops and drops what it has.
-        if (m_copyAhead)
-            abandonCopyAhead(*m_copyAhead);
-        m_copyAhead.reset();
+        abandonCopyAhead(m_copyAhead);
         leaveContext();
         return status;
     }

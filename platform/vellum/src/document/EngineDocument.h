@@ -73,9 +73,9 @@ std::shared_ptr<CopyAhead> openCopyAhead(std::shared_ptr<const FileBytes> bytes,
 std::shared_ptr<CopyAhead> openCopyAhead(IPDFStream *stream, int64_t length, const std::string &password);
 // The bytes its thread read, once it has; null when they could not all be.
 std::shared_ptr<const FileBytes> copyAheadBytes(CopyAhead &ahead);
-// Its document no longer wants it (a failed opening, a close): its thread
-// stops reading and opens nothing. Those already waiting for its bytes get none.
-void abandonCopyAhead(CopyAhead &ahead);
+// Lets go of it for good (a failed opening, a close): its thread stops
+// reading and opens nothing. Those already waiting for its bytes get none.
+void abandonCopyAhead(std::shared_ptr<CopyAhead> &ahead);
 // Blocks until no such thread is running, those of closed documents too.
 void waitForCopiesAhead();
 

@@ -231,7 +231,12 @@ std::shared_ptr<CopyAhead> openCopyAhead(IPDFStream *stream, int64_t length, con
 
 void waitForCopiesAhead() { runningCopies().waitUntilNone(); }
 
-void abandonCopyAhead(CopyAhead &ahead) { ahead.abandoned.store(true); }
+void abandonCopyAhead(std::shared_ptr<CopyAhead> &ahead)
+{
+    if (ahead)
+        ahead->abandoned.store(true);
+    ahead.reset();
+}
 
 std::shared_ptr<const FileBytes> copyAheadBytes(CopyAhead &ahead)
 {
