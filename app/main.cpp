@@ -1,12 +1,12 @@
 // The program's entry: the OCR server role for "-ocrserver" in the first
 // place, the user-interface application otherwise.
 
-#include "GXPDFAnnotTextLayout.h"
-#include "MVAppDelegate.h"
-#include "MVDocumentController.h"
-#include "MVIncrementUpdateController.h"
-#include "MVInstanceChannel.h"
-#include "MVProduct.h"
+#include "annotation/GXPDFAnnotTextLayout.h"
+#include "Shell/Launch/MVAppDelegate.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "Shell/Update/MVIncrementUpdateController.h"
+#include "Shell/Launch/MVInstanceChannel.h"
+#include "Shell/MVProduct.h"
 
 #include <QApplication>
 #include <QFileInfo>

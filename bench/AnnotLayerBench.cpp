@@ -7,14 +7,14 @@
 
 #include "BenchSupport.h"
 
-#include "MVAnnotBaseView.h"
-#include "MVPageView.h"
+#include "Annotations/MVAnnotBaseView.h"
+#include "DocumentView/PageList/MVPageView.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnots.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -6,13 +6,13 @@
 //   annots_bench [rounds] [file]   (default: pdfjs-bug1978317.pdf, 32,768 links)
 
 #include "BenchSupport.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "GXPDFPageLink.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "page/GXPDFPageLink.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <mupdf/fitz.h>
 

@@ -13,13 +13,13 @@
 //   appearance_bench [rounds]
 
 #include "BenchSupport.h"
-#include "GXPDFAnnotTextLayout.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "annotation/GXPDFAnnotTextLayout.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>

@@ -9,7 +9,7 @@
 //   decoration_bench
 
 #include "BenchSupport.h"
-#include "EngineList.h"
+#include "testsupport/EngineList.h"
 
 #include <vellum/Decoration.h>
 #include <vellum/Document.h>

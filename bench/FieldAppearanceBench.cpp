@@ -7,11 +7,11 @@
 //   field_appearance_bench [rounds] [file]
 
 #include "BenchSupport.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageFields.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "form/GXPDFPageFields.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>

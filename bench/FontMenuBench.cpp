@@ -2,8 +2,8 @@
 // QFontComboBox popup over the same families (the anchor). Prints the
 // median of each over several openings and their ratio.
 
-#include "MVFontButton.h"
-#include "MVFontManager.h"
+#include "Controls/Fonts/MVFontButton.h"
+#include "Controls/Fonts/MVFontManager.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

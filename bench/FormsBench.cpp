@@ -7,13 +7,13 @@
 //   forms_bench [rounds] [file]   (default: pdfjs-issue6127.pdf, 98 widgets)
 
 #include "BenchSupport.h"
-#include "GXPDFDocument.h"
-#include "GXPDFField.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageField.h"
-#include "GXPDFPageFields.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "document/GXPDFDocument.h"
+#include "form/GXPDFField.h"
+#include "page/GXPDFPage.h"
+#include "form/GXPDFPageField.h"
+#include "form/GXPDFPageFields.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>

@@ -11,11 +11,11 @@
 
 #include "BenchSupport.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageLayout.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "text/GXPDFPageLayout.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <QCoreApplication>
 #include <QList>

@@ -10,9 +10,9 @@
 //   most; a name part keeps only files whose names contain it)
 
 #include "BenchSupport.h"
-#include "GXPDFDocument+PrivateCopy.h"
-#include "GXPDFDocument.h"
-#include "GXPDFStream.h"
+#include "document/GXPDFDocument+PrivateCopy.h"
+#include "document/GXPDFDocument.h"
+#include "values/strings/GXPDFStream.h"
 #include "document/EngineDocument.h"
 
 #include <mupdf/fitz.h>

@@ -11,15 +11,15 @@
 //   page_display_bench --first-page FILE   (the child run: prints one line)
 
 #include "BenchSupport.h"
-#include "MVPageListView.h"
-#include "MVPageRenderQueue.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
-#include "MVViewControllerDelegate.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageRenderQueue.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "DocumentView/MVViewControllerDelegate.h"
 
-#include "GXPDFAnnotTextLayout.h"
-#include "GXPDFDocument.h"
-#include "GXPDFStream.h"
+#include "annotation/GXPDFAnnotTextLayout.h"
+#include "document/GXPDFDocument.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <vellum/Render.h>
 

@@ -7,11 +7,11 @@
 
 #include "BenchSupport.h"
 
-#include "MVDocument.h"
-#include "MVPDFPrintView.h"
-#include "MVPrintAccessoryController.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Printing/MVPDFPrintView.h"
+#include "Shell/Printing/MVPrintAccessoryController.h"
 
-#include "GXPDFStream.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <QApplication>
 #include <QPrinter>

@@ -6,12 +6,12 @@
 //   render_bench [rounds]
 
 #include "BenchSupport.h"
-#include "GXPDFContentRender.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFactory.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "render/GXPDFContentRender.h"
+#include "document/GXPDFDocument.h"
+#include "core/GXPDFFactory.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <vellum/DocPage.h>
 #include <vellum/DocPages.h>

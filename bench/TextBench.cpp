@@ -8,13 +8,13 @@
 //
 //   text_bench
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageLayout.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
-#include "GXPDFParagraph.h"
-#include "GXPDFTextFinder.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "text/GXPDFPageLayout.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
+#include "text/GXPDFParagraph.h"
+#include "text/GXPDFTextFinder.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -8,21 +8,21 @@
 
 #include "BenchSupport.h"
 
-#include "MVDocument.h"
-#include "MVPageRenderQueue.h"
-#include "MVThumbnailMatrix.h"
-#include "MVThumbnailView.h"
-#include "MVThumbnailViewCell.h"
-#include "MVThumbnailViewController.h"
-#include "MVViewControllerDelegate.h"
+#include "Shell/Documents/MVDocument.h"
+#include "DocumentView/PageList/MVPageRenderQueue.h"
+#include "Panels/Thumbnails/MVThumbnailMatrix.h"
+#include "Panels/Thumbnails/MVThumbnailView.h"
+#include "Panels/Thumbnails/MVThumbnailViewCell.h"
+#include "Panels/Thumbnails/MVThumbnailViewController.h"
+#include "DocumentView/MVViewControllerDelegate.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <vellum/Render.h>
 
-#include "OperationQueue.h"
+#include "operations/OperationQueue.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -98,18 +98,23 @@ function(qw_test name)
   endif()
 endfunction()
 
-# qw_include_header_dirs(<target> <dir>): every folder under <dir> that holds a
-# header becomes a public include folder, so headers are included by file name.
-function(qw_include_header_dirs target dir)
-  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${dir}/*.h")
-  list(FILTER headers EXCLUDE REGEX "/tests/")
-  set(dirs "${dir}")
-  foreach(h IN LISTS headers)
-    get_filename_component(d "${h}" DIRECTORY)
-    list(APPEND dirs "${d}")
-  endforeach()
-  list(REMOVE_DUPLICATES dirs)
-  target_include_directories(${target} PUBLIC ${dirs})
+# qw_include_root(<target> <dir> [AS <name>]): <dir> is the one include root
+# of the target. A header of another folder is included by its path from its
+# library's root ("Shell/MVProduct.h"); a library whose headers sit at its top
+# is named after itself instead ("upswell/MVUpdater.h"), through a link in the
+# build tree.
+function(qw_include_root target dir)
+  cmake_parse_arguments(R "" "AS" "" ${ARGN})
+  if(NOT R_AS)
+    target_include_directories(${target} PUBLIC "${dir}")
+    return()
+  endif()
+  set(root "${CMAKE_BINARY_DIR}/include/${R_AS}")
+  file(MAKE_DIRECTORY "${root}")
+  if(NOT EXISTS "${root}/${R_AS}")
+    file(CREATE_LINK "${dir}" "${root}/${R_AS}" SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC "${root}")
 endfunction()
 
 # qw_precompile(<target> [TEST]): precompiles the Qt and standard headers most

@@ -2,15 +2,16 @@
 
 #include "MVAnnotBaseView.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFHeapLog.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
+#include "document/GXPDFDocument.h"
+#include "log/GXPDFHeapLog.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
 #include "MVAnnotPopTextView.h"
 #include "MVAnnotationPopTextView.h"
-#include "MVPageView.h"
-#include "MVStatusCenter.h"
-#include "ToolTipRegistry.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "Shell/MVStatusCenter.h"
+#include "controls/ToolTipRegistry.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -398,7 +399,7 @@ QColor MVAnnotBaseView::highlightWithLevel(const QColor &color, double level)
 
 void MVAnnotBaseView::paintEvent(QPaintEvent *)
 {
-    if (!m_popTextView || !m_isDrawDirectingArea || MVStatusCenter::share()->mainMode() != 1 ||
+    if (!m_popTextView || !m_isDrawDirectingArea || MVStatusCenter::share()->mainMode() != MVMainModeComment ||
         !m_pdfPageAnnot->isInitialOpenStatus())
         return;
     const QRectF note = m_pdfPageAnnot->popAnnotRect();

@@ -1,18 +1,18 @@
 #include "MVAnnotBaseView.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
+#include "common/GXPDFCommon.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
 #include "MVAnnotCalloutView.h"
 #include "MVAnnotPopTextView.h"
 #include "MVAnnotationPopTextView.h"
 #include "MVGraphicObject.h"
 #include "MVGraphicObjectFactory.h"
-#include "MVLocalization.h"
-#include "MVPageView.h"
-#include "ToolTipRegistry.h"
-#include "UndoManager.h"
+#include "localization/MVLocalization.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "controls/ToolTipRegistry.h"
+#include "undo/UndoManager.h"
 
 #include <QFont>
 
@@ -22,7 +22,7 @@ namespace {
 bool keepsRectOnWidthChange(quint32 kind)
 {
     switch (kind) {
-    case 17: case 3: case 4: case 2: case 8: case 9: case 1: return true;
+    case GXPDFPageAnnotKindStamp: case GXPDFPageAnnotKindFreeText: case GXPDFPageAnnotKindCallout: case GXPDFPageAnnotKindLink: case GXPDFPageAnnotKindSquare: case GXPDFPageAnnotKindCircle: case GXPDFPageAnnotKindNote: return true;
     default: return false;
     }
 }
@@ -31,7 +31,7 @@ bool keepsRectOnWidthChange(quint32 kind)
 bool reshapesOnRectChange(quint32 kind)
 {
     switch (kind) {
-    case 17: case 3: case 5: case 4: case 2: case 8: case 1: case 9: return true;
+    case GXPDFPageAnnotKindStamp: case GXPDFPageAnnotKindFreeText: case GXPDFPageAnnotKindTypewriter: case GXPDFPageAnnotKindCallout: case GXPDFPageAnnotKindLink: case GXPDFPageAnnotKindSquare: case GXPDFPageAnnotKindNote: case GXPDFPageAnnotKindCircle: return true;
     default: return false;
     }
 }

@@ -8,9 +8,9 @@
 // A child of the page view, transparent for the mouse, with no background.
 // Its frame is empty until its note opens, then the page view's bounds.
 
-#include "GXPDFPageAnnotDelegate.h"
+#include "annotation/GXPDFPageAnnotDelegate.h"
 #include "MVAnnotPopTextViewDelegate.h"
-#include "TrackingArea.h"
+#include "controls/TrackingArea.h"
 
 #include <QColor>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "MVAnnotCalloutController.h"
 
-#include "GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnot.h"
 #include "MVAnnotCalloutView.h"
 #include "MVAnnotEditing.h"
-#include "MVPageView.h"
+#include "DocumentView/PageList/MVPageView.h"
 
 MVAnnotCalloutController::MVAnnotCalloutController()
     : MVAnnotEditorController(GXPDFPageAnnotKindCallout, false, true)

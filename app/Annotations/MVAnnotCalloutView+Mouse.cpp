@@ -3,10 +3,10 @@
 
 #include "MVAnnotCalloutView.h"
 
-#include "GXPDFHeapLog.h"
+#include "log/GXPDFHeapLog.h"
 #include "MVAnnotCalloutViewDelegate.h"
 #include "MVCalloutTextView.h"
-#include "MVCursors.h"
+#include "DocumentView/MVCursors.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

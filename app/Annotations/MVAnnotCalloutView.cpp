@@ -1,7 +1,7 @@
 #include "MVAnnotCalloutView.h"
 
-#include "BezierPath+Arrow.h"
-#include "GXPDFCommon.h"
+#include "annotation/BezierPath+Arrow.h"
+#include "common/GXPDFCommon.h"
 #include "MVCalloutTextView.h"
 
 #include <QAbstractTextDocumentLayout>

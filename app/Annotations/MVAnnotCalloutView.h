@@ -8,7 +8,7 @@
 // the points and the text rectangle F are relative to the frame's origin.
 // The frame is the union region U grown by 6 (room for the handles).
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 #include "MVAnnotEditorView.h"
 
 #include <QColor>

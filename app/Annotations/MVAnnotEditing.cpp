@@ -2,7 +2,7 @@
 
 #include "MVAnnotBaseView.h"
 #include "MVGraphicObject.h"
-#include "MVPageView.h"
+#include "DocumentView/PageList/MVPageView.h"
 
 #include <QWidget>
 

@@ -3,12 +3,13 @@
 // to change comments, the display scale, the page's list, and the tool that
 // returns to selection once a creation ends.
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "MVDefaultDataManager.h"
-#include "MVStatusCenter.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "Shell/MVDefaultDataManager.h"
+#include "Shell/MVStatusCenter.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <memory>
 
@@ -47,19 +48,19 @@ inline int textRotation(const std::shared_ptr<GXPDFPageAnnot> &annot)
     return (page ? page->rotate() : 0) - (annot ? annot->rotate() : 0);
 }
 
-// After a creation with the tool of the kind (status 1/1/49 + kind): the tool
+// After a creation with the tool of the kind (comment mode, create, the kind's tool): the tool
 // stays when its defaults ask to go on adding, else selection returns.
 inline void finishCreationTool(quint32 kind)
 {
     MVStatusCenter *center = MVStatusCenter::share();
-    if (center->mainMode() != 1 || center->handleType() != 1 || center->handleObject() != 49 + qint64(kind))
+    if (center->mainMode() != MVMainModeComment || center->handleType() != MVHandleTypeCreate || center->handleObject() != MVHandleObjectAnnotBase + qint64(kind))
         return;
     const bool goOn =
         MVDefaultDataManager::defaultManager()->readAnntoDefaultData(kind).value(MVInspectorContinueAppend).toBool();
     center->beginStatusGroup();
-    center->setHandleType(goOn ? 1 : 0);
+    center->setHandleType(goOn ? MVHandleTypeCreate : MVHandleTypeSelect);
     if (!goOn)
-        center->setHandleObject(-1);
+        center->setHandleObject(MVHandleObjectNone);
     center->endStatusGroup();
 }
 

@@ -3,7 +3,7 @@
 #include "MVAnnotBaseView.h"
 #include "MVAnnotEditing.h"
 #include "MVEditorTextView.h"
-#include "MVPageView.h"
+#include "DocumentView/PageList/MVPageView.h"
 
 #include <QWidget>
 

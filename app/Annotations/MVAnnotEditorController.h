@@ -5,7 +5,7 @@
 // ending, which writes the edit back. The kinds supply the editor view, what
 // it takes from the annotation and what goes back.
 
-#include "GXPDFPageAnnotDelegate.h"
+#include "annotation/GXPDFPageAnnotDelegate.h"
 
 #include <QFont>
 #include <QPointF>

@@ -1,6 +1,6 @@
 #include "MVAnnotEditorView.h"
 
-#include "MVCursors.h"
+#include "DocumentView/MVCursors.h"
 #include "MVEditorTextView.h"
 
 #include <QMouseEvent>

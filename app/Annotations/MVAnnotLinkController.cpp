@@ -1,16 +1,17 @@
 #include "MVAnnotLinkController.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFHeapLog.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
+#include "document/GXPDFDocument.h"
+#include "log/GXPDFHeapLog.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
 #include "MVAnnotBaseView.h"
 #include "MVAnnotLinkPanel.h"
 #include "MVAnnotPermission.h"
-#include "MVPageView.h"
-#include "MVStatusCenter.h"
-#include "UndoManager.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "Shell/MVStatusCenter.h"
+#include "undo/UndoManager.h"
+#include "Shell/MVStatusCodes.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ namespace {
 bool creatingLink()
 {
     MVStatusCenter *center = MVStatusCenter::share();
-    return center->mainMode() == 4 && center->handleType() == 1;
+    return center->mainMode() == MVMainModeLink && center->handleType() == MVHandleTypeCreate;
 }
 
 cocoa::UndoManager *undoManagerOf(MVPageView *pageView)
@@ -123,13 +124,13 @@ void MVAnnotLinkController::setLinkEndedReturnCodeContextInfo(QWidget *sheet, in
         MVStatusCenter *center = MVStatusCenter::share();
         center->beginStatusGroup();
         if (returnCode < 1) {
-            center->setMainMode(4);
-            center->setHandleType(1);
-            center->setHandleObject(51);
+            center->setMainMode(MVMainModeLink);
+            center->setHandleType(MVHandleTypeCreate);
+            center->setHandleObject(MVHandleObjectLink);
         } else {
-            center->setMainMode(1);
-            center->setHandleType(0);
-            center->setHandleObject(-1);
+            center->setMainMode(MVMainModeComment);
+            center->setHandleType(MVHandleTypeSelect);
+            center->setHandleObject(MVHandleObjectNone);
         }
         center->endStatusGroup();
     }

@@ -1,8 +1,8 @@
 #include "MVAnnotLinkPanel.h"
 
 #include "MVAnnotLinkController.h"
-#include "MVLocalization.h"
-#include "MVPageView.h"
+#include "localization/MVLocalization.h"
+#include "DocumentView/PageList/MVPageView.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // status bus's rights bit, set when the document allows changes and
 // comments. Selecting and showing never ask.
 
-#include "MVStatusCenter.h"
+#include "Shell/MVStatusCenter.h"
 
 class MVAnnotPermission {
 public:

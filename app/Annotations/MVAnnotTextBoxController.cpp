@@ -5,7 +5,7 @@
 #include "MVAnnotTextBoxView.h"
 #include "MVEditorTextView.h"
 #include "MVGraphicObject.h"
-#include "MVPageView.h"
+#include "DocumentView/PageList/MVPageView.h"
 #include "TextBoxView.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // one annotation and its view, held from opening to closing: whatever
 // becomes of the page's selection meanwhile, the typing goes back to them.
 
-#include "GXPDFPageAnnotDelegate.h"
+#include "annotation/GXPDFPageAnnotDelegate.h"
 
 #include <QPointer>
 #include <QRectF>

@@ -1,14 +1,14 @@
 #include "MVAnnotTextMarkup.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "GXPDFPageLayout.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "text/GXPDFPageLayout.h"
 #include "MVAnnotBaseView.h"
 #include "MVAnnotPermission.h"
 #include "MVGraphicComm.h"
 #include "MVGraphicObject.h"
-#include "MVPageView.h"
+#include "DocumentView/PageList/MVPageView.h"
 
 #include <QMouseEvent>
 

@@ -1,10 +1,10 @@
 #include "MVAnnotWriterController.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
 #include "MVAnnotEditing.h"
 #include "MVAnnotWriterView.h"
-#include "MVPageView.h"
+#include "DocumentView/PageList/MVPageView.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "MVAnnotWriterView.h"
 
-#include "GXPDFHeapLog.h"
+#include "log/GXPDFHeapLog.h"
 #include "MVAnnotWriterViewDelegate.h"
-#include "MVCursors.h"
+#include "DocumentView/MVCursors.h"
 #include "MVTextView.h"
 
 #include <QAbstractTextDocumentLayout>

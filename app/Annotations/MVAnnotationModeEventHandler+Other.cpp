@@ -7,27 +7,27 @@
 #include "MVAnnotTextBoxController.h"
 #include "MVAnnotWriterController.h"
 
-#include "GXPDFDocSecurity.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
+#include "document/GXPDFDocSecurity.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
 #include "MVAnnotBaseView.h"
 #include "MVAnnotPermission.h"
-#include "MVCursors.h"
-#include "MVDocument.h"
-#include "MVDocumentViewController.h"
+#include "DocumentView/MVCursors.h"
+#include "Shell/Documents/MVDocument.h"
+#include "DocumentView/MVDocumentViewController.h"
 #include "MVGraphicDrawing.h"
 #include "MVGraphicEraser.h"
 #include "MVGraphicObject.h"
 #include "MVGraphicSelection.h"
-#include "MVPageListView.h"
-#include "MVPageView.h"
-#include "MVPageViewAnnotStamp.h"
-#include "MVPageViewController.h"
-#include "MVRightMenu.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
-#include "MVTextSelector.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "Stamps/MVPageViewAnnotStamp.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "DocumentView/RightMenu/MVRightMenu.h"
+#include "Shell/MVStatusCenter.h"
+#include "Shell/MVStatusCodes.h"
+#include "DocumentView/MVTextSelector.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -36,17 +36,23 @@
 
 namespace {
 
-QPointF pointInPageView(MVPageView *pageView, QMouseEvent *event)
-{
-    return pageView->mapFromGlobal(event->globalPosition());
-}
+bool isPolygonKind(qint64 kind) { return kind >= GXPDFPageAnnotKindPolygon && kind <= GXPDFPageAnnotKindCloud; }
 
-quint32 viewKindOf(const MVAnnotBaseView *view)
+// The pointer over a page as the tool wants it.
+const QString &cursorForTool(qint64 handleType, qint64 kind)
 {
-    return view && view->pdfPageAnnot() ? view->pdfPageAnnot()->kind() : 0;
+    if (handleType == MVHandleTypeEraser)
+        return MVPDF_CURSOR_IMAGE_ERASER;
+    if (handleType != MVHandleTypeCreate)
+        return MVPDF_CURSOR_SYSTEM_ARROW;
+    switch (kind) {
+    case GXPDFPageAnnotKindHighlight:
+    case GXPDFPageAnnotKindUnderline:
+    case GXPDFPageAnnotKindStrikeOut: return MVPDF_CURSPR_SYSTEM_IBeamCursor;
+    case GXPDFPageAnnotKindInk: return MVPDF_CURSOR_IMAGE_PENCIL;
+    default: return MVPDF_CURSPR_SYSTEM_CROSSHAIR;
+    }
 }
-
-bool isPolygonKind(qint64 kind) { return kind >= 10 && kind <= 12; }
 
 // The first character of a key as the Part counts keys: Backspace 127,
 // forward delete 0xF728, Escape 27.
@@ -74,40 +80,27 @@ void enableWhen(QMenu *menu, const char *action, bool condition)
 
 // ---- moves ----
 
-void MVAnnotationModeEventHandler::pageViewMouseMovedForAnnotationModePageIndexEvent(Controller *c, Pages *p,
-                                                                                     qint64 i, QMouseEvent *e)
-{
-    if (c->showOrHideAnnotation())
-        pageViewMouseMovedForAnnotationMode_ShowAnnotPageIndexEvent(c, p, i, e);
-    else
-        pageViewMouseMovedForAnnotationMode_HideAnnotPageIndexEvent(c, p, i, e);
-}
-
 void MVAnnotationModeEventHandler::pageViewMouseMovedForAnnotationMode_ShowAnnotPageIndexEvent(Controller *c,
                                                                                               Pages *p, qint64 i,
                                                                                               QMouseEvent *e)
 {
-    MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
-    if (!pageView || !e || isGestureUnderWay(c, pageView))
+    MVPageView *pageView = restingPageViewAt(c, p, i);
+    if (!pageView || !e)
         return;
-    const QPointF at = pointInPageView(pageView, e);
-    MVStatusCenter *center = MVStatusCenter::share();
-    const qint64 type = center->handleType();
-    const qint64 kind = MVStatus::annotKind(center->handleObject());
-    if (type == 0) {
+    const QPointF at = pointIn(pageView, e);
+    const ToolStatus tool = toolStatus();
+    if (tool.handleType == MVHandleTypeSelect) {
         MVAnnotBaseView *under = pageView->annotViewAtPoint(at);
-        MVTextSelector *selector = c->textSelector();
-        if (!under && pageView->selectedAnnotViews().isEmpty() && selector &&
-            selector->textExistAtPointPageView(at, pageView))
+        if (!under && textToSelectAt(c, pageView, at))
             MVCursors::setCursorWithName(MVPDF_CURSPR_SYSTEM_IBeamCursor);
         else if (c->graphicSeletion() && !(c->textBoxCtrl() && c->textBoxCtrl()->isEditing()))
             c->graphicSeletion()->mouseMovePageView(e, pageView);
         updateRedactOverlays(pageView, under);
-    } else if (type == 1) {
-        if (kind == GXPDFPageAnnotKindStamp) {
+    } else if (tool.handleType == MVHandleTypeCreate) {
+        if (tool.kind == GXPDFPageAnnotKindStamp) {
             if (MVPageViewAnnotStamp *stamp = c->annotStamp())
                 stamp->mouseMovedPageView(e, pageView);
-        } else if (kind != GXPDFPageAnnotKindRedaction && c->graphicDraw()) {
+        } else if (tool.kind != GXPDFPageAnnotKindRedaction && c->graphicDraw()) {
             c->graphicDraw()->mouseMovePageView(e, pageView);
         }
     }
@@ -117,21 +110,26 @@ void MVAnnotationModeEventHandler::pageViewMouseMovedForAnnotationMode_HideAnnot
                                                                                               Pages *p, qint64 i,
                                                                                               QMouseEvent *e)
 {
-    MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
-    if (!pageView || !e || isGestureUnderWay(c, pageView) || MVStatusCenter::share()->handleType() != 0)
+    MVPageView *pageView = restingPageViewAt(c, p, i);
+    if (!pageView || !e || toolStatus().handleType != MVHandleTypeSelect)
         return;
-    const QPointF at = pointInPageView(pageView, e);
-    MVTextSelector *selector = c->textSelector();
-    if (!pageView->annotViewAtPoint(at) && pageView->selectedAnnotViews().isEmpty() && selector &&
-        selector->textExistAtPointPageView(at, pageView))
+    const QPointF at = pointIn(pageView, e);
+    if (!pageView->annotViewAtPoint(at) && textToSelectAt(c, pageView, at))
         MVCursors::setCursorWithName(MVPDF_CURSPR_SYSTEM_IBeamCursor);
+}
+
+void MVAnnotationModeEventHandler::pageViewMouseMovedForAnnotationModePageIndexEvent(Controller *c, Pages *p,
+                                                                                     qint64 i, QMouseEvent *e)
+{
+    byAnnotationsShown(&Handler::pageViewMouseMovedForAnnotationMode_ShowAnnotPageIndexEvent,
+                       &Handler::pageViewMouseMovedForAnnotationMode_HideAnnotPageIndexEvent, c, p, i, e);
 }
 
 void MVAnnotationModeEventHandler::updateRedactOverlays(MVPageView *pageView, MVAnnotBaseView *under)
 {
     GXPDFPageAnnotList changed;
     for (MVAnnotBaseView *view : pageView->annotViews()) {
-        if (viewKindOf(view) != GXPDFPageAnnotKindRedaction)
+        if (kindOf(view) != GXPDFPageAnnotKindRedaction)
             continue;
         const bool overlay = view == under;
         if (view->pdfPageAnnot()->isOverlayAppearance() == overlay)
@@ -147,83 +145,57 @@ void MVAnnotationModeEventHandler::updateRedactOverlays(MVPageView *pageView, MV
 
 // ---- entering and leaving ----
 
-void MVAnnotationModeEventHandler::pageViewMouseEnteredForAnnotationModePageIndexEvent(Controller *c, Pages *p,
-                                                                                       qint64 i, QMouseEvent *e)
-{
-    if (c->showOrHideAnnotation())
-        pageViewMouseEnteredForAnnotationMode_ShowAnnotPageIndexEvent(c, p, i, e);
-    else
-        pageViewMouseEnteredForAnnotationMode_HideAnnotPageIndexEvent(c, p, i, e);
-}
-
 void MVAnnotationModeEventHandler::pageViewMouseEnteredForAnnotationMode_ShowAnnotPageIndexEvent(Controller *c,
                                                                                                 Pages *p, qint64 i,
                                                                                                 QMouseEvent *e)
 {
-    MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
-    if (!pageView || isGestureUnderWay(c, pageView))
+    MVPageView *pageView = restingPageViewAt(c, p, i);
+    if (!pageView)
         return;
-    MVStatusCenter *center = MVStatusCenter::share();
-    const qint64 type = center->handleType();
-    const qint64 kind = MVStatus::annotKind(center->handleObject());
-    if (type == 1) {
+    const ToolStatus tool = toolStatus();
+    if (tool.handleType == MVHandleTypeCreate) {
         c->clearDirectingAreaDrawing(pageView);
-        if (kind == 13 || kind == 14 || kind == 16) {
-            MVCursors::setCursorWithName(MVPDF_CURSPR_SYSTEM_IBeamCursor);
-        } else if (kind == GXPDFPageAnnotKindInk) {
-            MVCursors::setCursorWithName(MVPDF_CURSOR_IMAGE_PENCIL);
-        } else {
-            if (kind == GXPDFPageAnnotKindStamp && c->annotStamp())
-                c->annotStamp()->mouseEnteredPageView(e, pageView);
-            MVCursors::setCursorWithName(MVPDF_CURSPR_SYSTEM_CROSSHAIR);
-        }
-    } else if (type == 3) {
-        MVCursors::setCursorWithName(MVPDF_CURSOR_IMAGE_ERASER);
-    } else {
-        MVCursors::setCursorWithName(MVPDF_CURSOR_SYSTEM_ARROW);
+        if (tool.kind == GXPDFPageAnnotKindStamp && c->annotStamp())
+            c->annotStamp()->mouseEnteredPageView(e, pageView);
     }
+    MVCursors::setCursorWithName(cursorForTool(tool.handleType, tool.kind));
 }
 
-void MVAnnotationModeEventHandler::pageViewMouseExitedForAnnotationModePageIndexEvent(Controller *c, Pages *p,
-                                                                                      qint64 i, QMouseEvent *e)
+void MVAnnotationModeEventHandler::pageViewMouseEnteredForAnnotationModePageIndexEvent(Controller *c, Pages *p,
+                                                                                       qint64 i, QMouseEvent *e)
 {
-    if (c->showOrHideAnnotation())
-        pageViewMouseExitedForAnnotationMode_ShowAnnotPageIndexEvent(c, p, i, e);
-    else
-        pageViewMouseExitedForAnnotationMode_HideAnnotPageIndexEvent(c, p, i, e);
+    byAnnotationsShown(&Handler::pageViewMouseEnteredForAnnotationMode_ShowAnnotPageIndexEvent,
+                       &Handler::pageViewMouseEnteredForAnnotationMode_HideAnnotPageIndexEvent, c, p, i, e);
 }
 
 void MVAnnotationModeEventHandler::pageViewMouseExitedForAnnotationMode_ShowAnnotPageIndexEvent(Controller *c,
                                                                                                Pages *p, qint64 i,
                                                                                                QMouseEvent *e)
 {
-    MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
-    if (!pageView || isGestureUnderWay(c, pageView))
+    MVPageView *pageView = restingPageViewAt(c, p, i);
+    if (!pageView)
         return;
-    MVStatusCenter *center = MVStatusCenter::share();
-    const qint64 type = center->handleType();
-    if (type == 1 && MVStatus::annotKind(center->handleObject()) == GXPDFPageAnnotKindStamp && c->annotStamp())
+    const ToolStatus tool = toolStatus();
+    if (tool.handleType == MVHandleTypeCreate && tool.kind == GXPDFPageAnnotKindStamp && c->annotStamp())
         c->annotStamp()->mouseExitedPageView(e, pageView);
-    else if (type == 0)
+    else if (tool.handleType == MVHandleTypeSelect)
         updateRedactOverlays(pageView, nullptr);
     MVCursors::setCursorWithName(MVPDF_CURSOR_SYSTEM_ARROW);
 }
 
-// ---- keys ----
-
-void MVAnnotationModeEventHandler::pageViewKeyDownForAnnotationModePageIndexEvent(Controller *c, Pages *p, qint64 i,
-                                                                                  QKeyEvent *e)
+void MVAnnotationModeEventHandler::pageViewMouseExitedForAnnotationModePageIndexEvent(Controller *c, Pages *p,
+                                                                                      qint64 i, QMouseEvent *e)
 {
-    if (c->showOrHideAnnotation())
-        pageViewKeyDownForAnnotationMode_ShowAnnotPageIndexEvent(c, p, i, e);
-    else
-        pageViewKeyDownForAnnotationMode_HideAnnotPageIndexEvent(c, p, i, e);
+    byAnnotationsShown(&Handler::pageViewMouseExitedForAnnotationMode_ShowAnnotPageIndexEvent,
+                       &Handler::pageViewMouseExitedForAnnotationMode_HideAnnotPageIndexEvent, c, p, i, e);
 }
+
+// ---- keys ----
 
 void MVAnnotationModeEventHandler::pageViewKeyDownForAnnotationMode_ShowAnnotPageIndexEvent(Controller *c, Pages *p,
                                                                                            qint64 i, QKeyEvent *e)
 {
-    MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
+    MVPageView *pageView = pageViewAt(p, i);
     if (!pageView || !e)
         return;
     // The eraser's press takes Escape and drops every other key; other
@@ -248,8 +220,8 @@ void MVAnnotationModeEventHandler::pageViewKeyDownForAnnotationMode_ShowAnnotPag
     }
     if (key != 27)
         return;
-    const qint64 kind = MVStatus::annotKind(center->handleObject());
-    if (center->handleType() == 1 && isPolygonKind(kind)) {
+    const ToolStatus tool = toolStatus();
+    if (tool.handleType == MVHandleTypeCreate && isPolygonKind(tool.kind)) {
         MVPageListView *list = p->pageListView();
         MVPageView *focus = list ? list->existingPageViewAtIndex(p->indexOfFocusPageView()) : nullptr;
         MVGraphicDrawing *draw = c->graphicDraw();
@@ -264,7 +236,7 @@ void MVAnnotationModeEventHandler::pageViewKeyDownForAnnotationMode_ShowAnnotPag
         }
         if (focus)
             focus->update();
-    } else if (center->handleType() == 1 && kind == GXPDFPageAnnotKindStamp) {
+    } else if (tool.handleType == MVHandleTypeCreate && tool.kind == GXPDFPageAnnotKindStamp) {
         if (MVPageViewAnnotStamp *stamp = c->annotStamp()) {
             QMouseEvent left(QEvent::MouseMove, pageView->mapFromGlobal(QCursor::pos()), QCursor::pos(), Qt::NoButton,
                              Qt::NoButton, Qt::NoModifier);
@@ -273,8 +245,8 @@ void MVAnnotationModeEventHandler::pageViewKeyDownForAnnotationMode_ShowAnnotPag
         }
     }
     center->beginStatusGroup();
-    center->setHandleType(0);
-    center->setHandleObject(-1);
+    center->setHandleType(MVHandleTypeSelect);
+    center->setHandleObject(MVHandleObjectNone);
     center->endStatusGroup();
     if (MVAnnotWriterController *writer = c->annotWriterCtrl(); writer && writer->hasOperation())
         writer->endOperation();
@@ -285,31 +257,29 @@ void MVAnnotationModeEventHandler::pageViewKeyDownForAnnotationMode_ShowAnnotPag
     pageView->update();
 }
 
-// ---- right clicks ----
-
-void MVAnnotationModeEventHandler::pageViewRightMouseDownForAnnotationModePageIndexEvent(Controller *c, Pages *p,
-                                                                                         qint64 i, QMouseEvent *e)
+void MVAnnotationModeEventHandler::pageViewKeyDownForAnnotationModePageIndexEvent(Controller *c, Pages *p, qint64 i,
+                                                                                  QKeyEvent *e)
 {
-    if (c->showOrHideAnnotation())
-        pageViewRightMouseDownForAnnotationMode_ShowAnnotPageIndexEvent(c, p, i, e);
-    else
-        pageViewRightMouseDownForAnnotationMode_HideAnnotPageIndexEvent(c, p, i, e);
+    byAnnotationsShown(&Handler::pageViewKeyDownForAnnotationMode_ShowAnnotPageIndexEvent,
+                       &Handler::pageViewKeyDownForAnnotationMode_HideAnnotPageIndexEvent, c, p, i, e);
 }
+
+// ---- right clicks ----
 
 void MVAnnotationModeEventHandler::pageViewRightMouseDownForAnnotationMode_ShowAnnotPageIndexEvent(Controller *c,
                                                                                                   Pages *p, qint64 i,
                                                                                                   QMouseEvent *e)
 {
-    MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
-    if (!pageView || !e || isGestureUnderWay(c, pageView))
+    MVPageView *pageView = restingPageViewAt(c, p, i);
+    if (!pageView || !e)
         return;
     // The event itself is kept by the dispatcher (the controller's mouseEvent).
-    MVStatusCenter *center = MVStatusCenter::share();
-    if (center->mainMode() == 4)
+    const ToolStatus tool = toolStatus();
+    if (tool.mainMode == MVMainModeLink)
         return;
     const std::shared_ptr<MVGraphicObject> current = c->graphicDraw() ? c->graphicDraw()->currentGraphic() : nullptr;
     if (current && !current->isComplete()) {
-        if (center->handleType() == 1 && isPolygonKind(MVStatus::annotKind(center->handleObject()))) {
+        if (tool.handleType == MVHandleTypeCreate && isPolygonKind(tool.kind)) {
             QMenu *menu = MVRightMenu::annotDrawMenu();
             MVRightMenu::retargetMenu(menu, c);
             menu->popup(e->globalPosition().toPoint());
@@ -317,13 +287,13 @@ void MVAnnotationModeEventHandler::pageViewRightMouseDownForAnnotationMode_ShowA
         return;
     }
     c->removeAllPageViewSelectedAnnotViews();
-    if (MVAnnotBaseView *under = pageView->annotViewAtPoint(pointInPageView(pageView, e)))
+    if (MVAnnotBaseView *under = pageView->annotViewAtPoint(pointIn(pageView, e)))
         pageView->addSelectedAnnotView(under);
     if (const QList<MVAnnotBaseView *> selected = pageView->selectedAnnotViews(); selected.size() == 1) {
         MVAnnotBaseView *only = selected.first();
-        if (viewKindOf(only) == GXPDFPageAnnotKindCallout && c->annotCalloutCtrl())
+        if (kindOf(only) == GXPDFPageAnnotKindCallout && c->annotCalloutCtrl())
             c->annotCalloutCtrl()->startEditOperatePageView(only->pdfPageAnnot(), pageView);
-        else if (viewKindOf(only) == GXPDFPageAnnotKindTypewriter && c->annotWriterCtrl())
+        else if (kindOf(only) == GXPDFPageAnnotKindTypewriter && c->annotWriterCtrl())
             c->annotWriterCtrl()->startEditOperatePageView(only->pdfPageAnnot(), pageView);
     }
     c->updateCommentListView();
@@ -335,10 +305,17 @@ void MVAnnotationModeEventHandler::pageViewRightMouseDownForAnnotationMode_HideA
                                                                                                   Pages *p, qint64 i,
                                                                                                   QMouseEvent *e)
 {
-    MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
-    if (!pageView || !e || isGestureUnderWay(c, pageView) || MVStatusCenter::share()->mainMode() == 4)
+    MVPageView *pageView = restingPageViewAt(c, p, i);
+    if (!pageView || !e || toolStatus().mainMode == MVMainModeLink)
         return;
     popUpMenu(c, pageView, e, false);
+}
+
+void MVAnnotationModeEventHandler::pageViewRightMouseDownForAnnotationModePageIndexEvent(Controller *c, Pages *p,
+                                                                                         qint64 i, QMouseEvent *e)
+{
+    byAnnotationsShown(&Handler::pageViewRightMouseDownForAnnotationMode_ShowAnnotPageIndexEvent,
+                       &Handler::pageViewRightMouseDownForAnnotationMode_HideAnnotPageIndexEvent, c, p, i, e);
 }
 
 void MVAnnotationModeEventHandler::popUpMenu(Controller *c, MVPageView *pageView, QMouseEvent *e,
@@ -379,7 +356,7 @@ void MVAnnotationModeEventHandler::popUpMenu(Controller *c, MVPageView *pageView
         MVRightMenu::updateAnnotMenu(c);
         bool textLike = false;
         for (MVAnnotBaseView *view : selected) {
-            const quint32 kind = viewKindOf(view);
+            const quint32 kind = kindOf(view);
             textLike = textLike || kind == GXPDFPageAnnotKindFreeText || kind == GXPDFPageAnnotKindCallout ||
                        kind == GXPDFPageAnnotKindTypewriter;
         }
@@ -394,33 +371,24 @@ void MVAnnotationModeEventHandler::popUpMenu(Controller *c, MVPageView *pageView
 
 // ---- drawing over the page image ----
 
-void MVAnnotationModeEventHandler::pageViewDidDrawRectForAnnotationModePageIndexRect(Controller *c, Pages *p,
-                                                                                     qint64 i, const QRectF &r)
-{
-    if (c->showOrHideAnnotation())
-        pageViewDidDrawRectForAnnotationMode_ShowAnnotPageIndexRect(c, p, i, r);
-    else
-        pageViewDidDrawRectForAnnotationMode_HideAnnotPageIndexRect(c, p, i, r);
-}
-
 void MVAnnotationModeEventHandler::pageViewDidDrawRectForAnnotationMode_ShowAnnotPageIndexRect(Controller *c,
                                                                                               Pages *p, qint64 i,
                                                                                               const QRectF &r)
 {
-    MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
+    MVPageView *pageView = pageViewAt(p, i);
     QPainter *painter = pageView ? pageView->currentPainter() : nullptr;
     if (!painter)
         return;
-    MVStatusCenter *center = MVStatusCenter::share();
-    const bool linkMode = center->mainMode() == 4;
+    const ToolStatus tool = toolStatus();
+    const bool linkMode = tool.mainMode == MVMainModeLink;
     painter->save();
     if (linkMode)
         for (MVAnnotBaseView *view : pageView->annotViews())
-            if (viewKindOf(view) == GXPDFPageAnnotKindLink && view->graphicObject())
+            if (kindOf(view) == GXPDFPageAnnotKindLink && view->graphicObject())
                 view->graphicObject()->drawFocus(*painter);
     const QList<MVAnnotBaseView *> selected = pageView->selectedAnnotViews();
     for (MVAnnotBaseView *view : selected) {
-        const quint32 kind = viewKindOf(view);
+        const quint32 kind = kindOf(view);
         // A callout or typewriter alone selected: its editor shows it.
         if ((kind == GXPDFPageAnnotKindTypewriter || kind == GXPDFPageAnnotKindCallout) && selected.size() == 1)
             break;
@@ -439,7 +407,7 @@ void MVAnnotationModeEventHandler::pageViewDidDrawRectForAnnotationMode_ShowAnno
                 graphic->drawContents(*painter);
         }
     }
-    if (!linkMode && center->handleType() == 3 && c->graphicEraser())
+    if (!linkMode && tool.handleType == MVHandleTypeEraser && c->graphicEraser())
         c->graphicEraser()->drawContents(*painter);
     painter->restore();
     pageViewDidDrawRectForAnnotationMode_HideAnnotPageIndexRect(c, p, i, r);
@@ -449,7 +417,7 @@ void MVAnnotationModeEventHandler::pageViewDidDrawRectForAnnotationMode_HideAnno
                                                                                               Pages *p, qint64 i,
                                                                                               const QRectF &)
 {
-    MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
+    MVPageView *pageView = pageViewAt(p, i);
     QPainter *painter = pageView ? pageView->currentPainter() : nullptr;
     MVTextSelector *selector = c->textSelector();
     if (!painter || i != p->indexOfFocusPageView() || !selector || !selector->graphicObject())
@@ -457,4 +425,11 @@ void MVAnnotationModeEventHandler::pageViewDidDrawRectForAnnotationMode_HideAnno
     painter->save();
     selector->graphicObject()->drawContents(*painter);
     painter->restore();
+}
+
+void MVAnnotationModeEventHandler::pageViewDidDrawRectForAnnotationModePageIndexRect(Controller *c, Pages *p,
+                                                                                     qint64 i, const QRectF &r)
+{
+    byAnnotationsShown(&Handler::pageViewDidDrawRectForAnnotationMode_ShowAnnotPageIndexRect,
+                       &Handler::pageViewDidDrawRectForAnnotationMode_HideAnnotPageIndexRect, c, p, i, r);
 }

@@ -4,28 +4,29 @@
 #include "MVAnnotTextBoxController.h"
 #include "MVAnnotWriterController.h"
 
-#include "GXPDFHeapLog.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
+#include "log/GXPDFHeapLog.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
 #include "MVAnnotBaseView.h"
 #include "MVAnnotLinkController.h"
 #include "MVAnnotPermission.h"
 #include "MVAnnotTextMarkup.h"
-#include "MVCursors.h"
-#include "MVDefaultDataManager.h"
-#include "MVDocumentViewController.h"
+#include "DocumentView/MVCursors.h"
+#include "Shell/MVDefaultDataManager.h"
+#include "DocumentView/MVDocumentViewController.h"
 #include "MVGraphicDrawing.h"
 #include "MVGraphicEraser.h"
 #include "MVGraphicObject.h"
 #include "MVGraphicSelection.h"
-#include "MVPageListView.h"
-#include "MVPageView.h"
-#include "MVPageViewAnnotStamp.h"
-#include "MVPageViewController.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
-#include "MVTextSelector.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "Stamps/MVPageViewAnnotStamp.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
+#include "Shell/MVStatusCodes.h"
+#include "DocumentView/MVTextSelector.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -34,19 +35,9 @@ namespace {
 
 QPointF s_mouseDownPoint;
 
-QPointF pointIn(MVPageView *pageView, QMouseEvent *event)
-{
-    return pageView->mapFromGlobal(event->globalPosition());
-}
-
 // A tracked step that ends the press: a real release, or the press that
 // came instead of a lost one.
 bool isRealRelease(QMouseEvent *event) { return event && event->type() == QEvent::MouseButtonRelease; }
-
-quint32 kindOf(const MVAnnotBaseView *view)
-{
-    return view && view->pdfPageAnnot() ? view->pdfPageAnnot()->kind() : 0;
-}
 
 bool listHolds(MVPageView *pageView, const std::shared_ptr<GXPDFPageAnnot> &annot)
 {
@@ -57,6 +48,43 @@ bool listHolds(MVPageView *pageView, const std::shared_ptr<GXPDFPageAnnot> &anno
 } // namespace
 
 QPointF MVAnnotationModeEventHandler::stMouseDownPoint() { return s_mouseDownPoint; }
+
+// ---- what every operation reads ----
+
+MVAnnotationModeEventHandler::ToolStatus MVAnnotationModeEventHandler::toolStatus()
+{
+    MVStatusCenter *center = MVStatusCenter::share();
+    return {center->mainMode(), center->handleType(), MVStatus::annotKind(center->handleObject())};
+}
+
+bool MVAnnotationModeEventHandler::annotationsShown(Controller *c) { return c->showOrHideAnnotation(); }
+
+MVPageView *MVAnnotationModeEventHandler::pageViewAt(Pages *p, qint64 i)
+{
+    return p ? p->pageViewAtIndex(i) : nullptr;
+}
+
+MVPageView *MVAnnotationModeEventHandler::restingPageViewAt(Controller *c, Pages *p, qint64 i) const
+{
+    MVPageView *pageView = pageViewAt(p, i);
+    return pageView && !isGestureUnderWay(c, pageView) ? pageView : nullptr;
+}
+
+QPointF MVAnnotationModeEventHandler::pointIn(MVPageView *pageView, QMouseEvent *event)
+{
+    return pageView->mapFromGlobal(event->globalPosition());
+}
+
+quint32 MVAnnotationModeEventHandler::kindOf(const MVAnnotBaseView *view)
+{
+    return view && view->pdfPageAnnot() ? view->pdfPageAnnot()->kind() : 0;
+}
+
+bool MVAnnotationModeEventHandler::textToSelectAt(Controller *c, MVPageView *pageView, const QPointF &at)
+{
+    MVTextSelector *selector = c->textSelector();
+    return pageView->selectedAnnotViews().isEmpty() && selector && selector->textExistAtPointPageView(at, pageView);
+}
 
 // ---- gestures ----
 
@@ -97,6 +125,27 @@ void MVAnnotationModeEventHandler::track(MVPageView *pageView, std::function<voi
         lost();
 }
 
+template <class Gesture>
+void MVAnnotationModeEventHandler::trackInPageView(MVPageView *pageView, Gesture *tool, std::function<void()> dragging)
+{
+    QPointer<MVPageView> guard(pageView);
+    track(
+        pageView,
+        [tool, guard, dragging](QMouseEvent *drag) {
+            if (dragging)
+                dragging();
+            if (guard)
+                tool->mouseDraggedPageView(drag, guard);
+        },
+        [tool, guard](QMouseEvent *release) {
+            if (guard)
+                tool->mouseUpPageView(release, guard);
+            else
+                tool->endGesture();
+        },
+        [tool] { tool->endGesture(); });
+}
+
 void MVAnnotationModeEventHandler::whenGestureEnds(MVPageView *pageView, std::function<void()> ending)
 {
     const quint64 serial = ++m_gestureSerial;
@@ -131,39 +180,36 @@ void MVAnnotationModeEventHandler::tellMissingRights(Controller *c)
 
 // ---- mouse down ----
 
-void MVAnnotationModeEventHandler::pageViewMouseDownForAnnotationModePageIndexEvent(Controller *c, Pages *p,
-                                                                                    qint64 i, QMouseEvent *e)
+MVPageView *MVAnnotationModeEventHandler::beginPress(Controller *c, Pages *p, qint64 i, QMouseEvent *e,
+                                                     bool annotationsShown)
 {
-    if (c->showOrHideAnnotation())
-        pageViewMouseDownForAnnotationMode_ShowAnnotPageIndexEvent(c, p, i, e);
-    else
-        pageViewMouseDownForAnnotationMode_HideAnnotPageIndexEvent(c, p, i, e);
+    MVPageView *pageView = pageViewAt(p, i);
+    if (!pageView || !e)
+        return nullptr;
+    endOpenGestures(c);
+    s_mouseDownPoint = pointIn(pageView, e);
+    if (annotationsShown)
+        c->endAnnotEditors();
+    if (MVTextSelector *selector = c->textSelector(); selector && selector->graphicObject()) {
+        selector->reset();
+        pageView->update();
+    }
+    return pageView;
 }
 
 void MVAnnotationModeEventHandler::pageViewMouseDownForAnnotationMode_ShowAnnotPageIndexEvent(Controller *c,
                                                                                              Pages *p, qint64 i,
                                                                                              QMouseEvent *e)
 {
-    MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
-    if (!pageView || !e)
+    MVPageView *pageView = beginPress(c, p, i, e, true);
+    if (!pageView)
         return;
-    endOpenGestures(c);
-    s_mouseDownPoint = pointIn(pageView, e);
-    c->endAnnotEditors();
-    if (MVTextSelector *selector = c->textSelector(); selector && selector->graphicObject()) {
-        selector->reset();
-        pageView->update();
-    }
-    MVStatusCenter *center = MVStatusCenter::share();
-    const qint64 kind = MVStatus::annotKind(center->handleObject());
-    const qint64 mode = center->mainMode();
-    const qint64 type = center->handleType();
-    const bool linkSelection = mode == 4 && type == 0;
-    if (linkSelection || type == 0)
-        selectionMouseDown(c, p, pageView, e, linkSelection, true);
-    else if (type == 1)
-        creationMouseDown(c, pageView, e, kind, mode);
-    else if (type == 3)
+    const ToolStatus tool = toolStatus();
+    if (tool.handleType == MVHandleTypeSelect)
+        selectionMouseDown(c, p, pageView, e, tool.mainMode == MVMainModeLink, true);
+    else if (tool.handleType == MVHandleTypeCreate)
+        creationMouseDown(c, pageView, e, tool.kind, tool.mainMode);
+    else if (tool.handleType == MVHandleTypeEraser)
         eraserMouseDown(c, pageView, e);
 }
 
@@ -171,20 +217,20 @@ void MVAnnotationModeEventHandler::pageViewMouseDownForAnnotationMode_HideAnnotP
                                                                                              Pages *p, qint64 i,
                                                                                              QMouseEvent *e)
 {
-    MVPageView *pageView = p ? p->pageViewAtIndex(i) : nullptr;
-    if (!pageView || !e)
+    MVPageView *pageView = beginPress(c, p, i, e, false);
+    if (!pageView)
         return;
-    endOpenGestures(c);
-    s_mouseDownPoint = pointIn(pageView, e);
-    if (MVTextSelector *selector = c->textSelector(); selector && selector->graphicObject()) {
-        selector->reset();
-        pageView->update();
-    }
-    MVStatusCenter *center = MVStatusCenter::share();
-    const bool linkSelection = center->mainMode() == 4 && center->handleType() == 0;
     // Creating tools and the eraser do nothing on hidden annotations.
-    if (linkSelection || center->handleType() == 0)
-        selectionMouseDown(c, p, pageView, e, linkSelection, false);
+    const ToolStatus tool = toolStatus();
+    if (tool.handleType == MVHandleTypeSelect)
+        selectionMouseDown(c, p, pageView, e, tool.mainMode == MVMainModeLink, false);
+}
+
+void MVAnnotationModeEventHandler::pageViewMouseDownForAnnotationModePageIndexEvent(Controller *c, Pages *p,
+                                                                                    qint64 i, QMouseEvent *e)
+{
+    byAnnotationsShown(&Handler::pageViewMouseDownForAnnotationMode_ShowAnnotPageIndexEvent,
+                       &Handler::pageViewMouseDownForAnnotationMode_HideAnnotPageIndexEvent, c, p, i, e);
 }
 
 // ---- selection ----
@@ -193,10 +239,8 @@ void MVAnnotationModeEventHandler::selectionMouseDown(Controller *c, Pages *p, M
                                                       bool linkSelection, bool annotationsShown)
 {
     const QPointF at = pointIn(pageView, e);
-    MVTextSelector *selector = c->textSelector();
     QPointer<MVPageView> guard(pageView);
-    if (!linkSelection && pageView->selectedAnnotViews().isEmpty() && !pageView->annotViewAtPoint(at) && selector &&
-        selector->textExistAtPointPageView(at, pageView)) {
+    if (!linkSelection && !pageView->annotViewAtPoint(at) && textToSelectAt(c, pageView, at)) {
         textSelectionMouseDown(c, pageView, e);
         whenGestureEnds(pageView, [c, guard, annotationsShown] {
             c->removeAllPageViewSelectedAnnotViews();
@@ -214,22 +258,11 @@ void MVAnnotationModeEventHandler::selectionMouseDown(Controller *c, Pages *p, M
         selection->mouseDownPageView(e, pageView);
         return selection->hitPos() != -1;
     }();
-    track(
-        pageView,
-        [this, c, selection, guard, moving](QMouseEvent *drag) {
-            // A press on a selected annotation moves or stretches it: not here.
-            if (moving && !MVAnnotPermission::canChangeAnnots())
-                tellMissingRights(c);
-            if (guard)
-                selection->mouseDraggedPageView(drag, guard);
-        },
-        [selection, guard](QMouseEvent *release) {
-            if (guard)
-                selection->mouseUpPageView(release, guard);
-            else
-                selection->endGesture();
-        },
-        [selection] { selection->endGesture(); });
+    trackInPageView(pageView, selection, [this, c, moving] {
+        // A press on a selected annotation moves or stretches it: not here.
+        if (moving && !MVAnnotPermission::canChangeAnnots())
+            tellMissingRights(c);
+    });
     whenGestureEnds(pageView, [this, c, p, guard, linkSelection, annotationsShown] {
         if (!guard)
             return;
@@ -340,7 +373,7 @@ void MVAnnotationModeEventHandler::creationMouseDown(Controller *c, MVPageView *
                                                      qint64 kind, qint64 mode)
 {
     // In link mode only the link tool creates.
-    if (mode == 4 && kind != GXPDFPageAnnotKindLink)
+    if (mode == MVMainModeLink && kind != GXPDFPageAnnotKindLink)
         return;
     if (!MVAnnotPermission::canChangeAnnots()) {
         tellMissingRights(c);
@@ -379,19 +412,7 @@ void MVAnnotationModeEventHandler::creationMouseDown(Controller *c, MVPageView *
         c->createAnnotKind(pageView, kind);
         markup->mouseDownToolTypePageView(e, int(kind), pageView);
         if (markup->isTracking())
-            track(
-                pageView,
-                [markup, guard](QMouseEvent *drag) {
-                    if (guard)
-                        markup->mouseDraggedPageView(drag, guard);
-                },
-                [markup, guard](QMouseEvent *release) {
-                    if (guard)
-                        markup->mouseUpPageView(release, guard);
-                    else
-                        markup->endGesture();
-                },
-                [markup] { markup->endGesture(); });
+            trackInPageView(pageView, markup);
         whenGestureEnds(pageView, ending);
         return;
     }
@@ -448,9 +469,9 @@ void MVAnnotationModeEventHandler::creationDidEnd(Controller *c, MVPageView *pag
             QPointer<MVAnnotBaseView> last =
                 pageView->selectedAnnotViews().isEmpty() ? nullptr : pageView->selectedAnnotViews().last();
             center->beginStatusGroup();
-            center->setHandleType(keep ? 1 : 0);
+            center->setHandleType(keep ? MVHandleTypeCreate : MVHandleTypeSelect);
             if (!keep)
-                center->setHandleObject(-1);
+                center->setHandleObject(MVHandleObjectNone);
             if (last)
                 pageView->addSelectedAnnotView(last);
             center->endStatusGroup();

@@ -10,12 +10,13 @@
 // alone. Every operation has a variant for annotations shown and one for
 // annotations hidden.
 
-#include "MVPageEventHandler.h"
+#include "DocumentView/MVPageEventHandler.h"
 
 #include <QPointF>
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class MVAnnotBaseView;
 class MVPageView;
@@ -31,22 +32,16 @@ public:
     // the whole program.
     static QPointF stMouseDownPoint();
 
-    // MVPageEventHandler: each to the operation of its name.
+    // MVPageEventHandler: each to the operation of its name. Drags, releases
+    // and the drawing before the page keep the interface's empty defaults:
+    // they reach the tools through the page view's tracker.
     void pageViewMouseDownPageIndexEvent(Controller *c, Pages *p, qint64 i, QMouseEvent *e) override
     {
         pageViewMouseDownForAnnotationModePageIndexEvent(c, p, i, e);
     }
-    void pageViewMouseUpPageIndexEvent(Controller *c, Pages *p, qint64 i, QMouseEvent *e) override
-    {
-        pageViewMouseUpForAnnotationModePageIndexEvent(c, p, i, e);
-    }
     void pageViewMouseMovedPageIndexEvent(Controller *c, Pages *p, qint64 i, QMouseEvent *e) override
     {
         pageViewMouseMovedForAnnotationModePageIndexEvent(c, p, i, e);
-    }
-    void pageViewMouseDraggedPageIndexEvent(Controller *c, Pages *p, qint64 i, QMouseEvent *e) override
-    {
-        pageViewMouseDraggedForAnnotationModePageIndexEvent(c, p, i, e);
     }
     void pageViewMouseEnteredPageIndexEvent(Controller *c, Pages *p, qint64 i, QMouseEvent *e) override
     {
@@ -64,50 +59,33 @@ public:
     {
         pageViewKeyDownForAnnotationModePageIndexEvent(c, p, i, e);
     }
-    void pageViewWillDrawRectPageIndexRect(Controller *c, Pages *p, qint64 i, const QRectF &r) override
-    {
-        pageViewWillDrawRectForAnnotationModePageIndexRect(c, p, i, r);
-    }
     void pageViewDidDrawRectPageIndexRect(Controller *c, Pages *p, qint64 i, const QRectF &r) override
     {
         pageViewDidDrawRectForAnnotationModePageIndexRect(c, p, i, r);
     }
 
-    void pageViewMouseDownForAnnotationModePageIndexEvent(Controller *c, Pages *p, qint64 i, QMouseEvent *e);
-    void pageViewMouseDownForAnnotationMode_ShowAnnotPageIndexEvent(Controller *c, Pages *p, qint64 i,
-                                                                     QMouseEvent *e);
-    void pageViewMouseDownForAnnotationMode_HideAnnotPageIndexEvent(Controller *c, Pages *p, qint64 i,
-                                                                     QMouseEvent *e);
-    void pageViewMouseMovedForAnnotationModePageIndexEvent(Controller *c, Pages *p, qint64 i, QMouseEvent *e);
-    void pageViewMouseMovedForAnnotationMode_ShowAnnotPageIndexEvent(Controller *c, Pages *p, qint64 i,
-                                                                      QMouseEvent *e);
-    void pageViewMouseMovedForAnnotationMode_HideAnnotPageIndexEvent(Controller *c, Pages *p, qint64 i,
-                                                                      QMouseEvent *e);
-    void pageViewMouseEnteredForAnnotationModePageIndexEvent(Controller *c, Pages *p, qint64 i, QMouseEvent *e);
-    void pageViewMouseEnteredForAnnotationMode_ShowAnnotPageIndexEvent(Controller *c, Pages *p, qint64 i,
-                                                                        QMouseEvent *e);
-    void pageViewMouseEnteredForAnnotationMode_HideAnnotPageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *)
-    {
-    }
-    void pageViewMouseExitedForAnnotationModePageIndexEvent(Controller *c, Pages *p, qint64 i, QMouseEvent *e);
-    void pageViewMouseExitedForAnnotationMode_ShowAnnotPageIndexEvent(Controller *c, Pages *p, qint64 i,
-                                                                       QMouseEvent *e);
-    void pageViewMouseExitedForAnnotationMode_HideAnnotPageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *)
-    {
-    }
-    void pageViewKeyDownForAnnotationModePageIndexEvent(Controller *c, Pages *p, qint64 i, QKeyEvent *e);
-    void pageViewKeyDownForAnnotationMode_ShowAnnotPageIndexEvent(Controller *c, Pages *p, qint64 i, QKeyEvent *e);
+    // Each operation passes to its variant for annotations shown or hidden.
+    void pageViewMouseDownForAnnotationModePageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *);
+    void pageViewMouseDownForAnnotationMode_ShowAnnotPageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *);
+    void pageViewMouseDownForAnnotationMode_HideAnnotPageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *);
+    void pageViewMouseMovedForAnnotationModePageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *);
+    void pageViewMouseMovedForAnnotationMode_ShowAnnotPageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *);
+    void pageViewMouseMovedForAnnotationMode_HideAnnotPageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *);
+    void pageViewMouseEnteredForAnnotationModePageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *);
+    void pageViewMouseEnteredForAnnotationMode_ShowAnnotPageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *);
+    void pageViewMouseEnteredForAnnotationMode_HideAnnotPageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *) {}
+    void pageViewMouseExitedForAnnotationModePageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *);
+    void pageViewMouseExitedForAnnotationMode_ShowAnnotPageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *);
+    void pageViewMouseExitedForAnnotationMode_HideAnnotPageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *) {}
+    void pageViewKeyDownForAnnotationModePageIndexEvent(Controller *, Pages *, qint64, QKeyEvent *);
+    void pageViewKeyDownForAnnotationMode_ShowAnnotPageIndexEvent(Controller *, Pages *, qint64, QKeyEvent *);
     void pageViewKeyDownForAnnotationMode_HideAnnotPageIndexEvent(Controller *, Pages *, qint64, QKeyEvent *) {}
-    void pageViewRightMouseDownForAnnotationModePageIndexEvent(Controller *c, Pages *p, qint64 i, QMouseEvent *e);
-    void pageViewRightMouseDownForAnnotationMode_ShowAnnotPageIndexEvent(Controller *c, Pages *p, qint64 i,
-                                                                          QMouseEvent *e);
-    void pageViewRightMouseDownForAnnotationMode_HideAnnotPageIndexEvent(Controller *c, Pages *p, qint64 i,
-                                                                          QMouseEvent *e);
-    void pageViewDidDrawRectForAnnotationModePageIndexRect(Controller *c, Pages *p, qint64 i, const QRectF &r);
-    void pageViewDidDrawRectForAnnotationMode_ShowAnnotPageIndexRect(Controller *c, Pages *p, qint64 i,
-                                                                      const QRectF &r);
-    void pageViewDidDrawRectForAnnotationMode_HideAnnotPageIndexRect(Controller *c, Pages *p, qint64 i,
-                                                                      const QRectF &r);
+    void pageViewRightMouseDownForAnnotationModePageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *);
+    void pageViewRightMouseDownForAnnotationMode_ShowAnnotPageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *);
+    void pageViewRightMouseDownForAnnotationMode_HideAnnotPageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *);
+    void pageViewDidDrawRectForAnnotationModePageIndexRect(Controller *, Pages *, qint64, const QRectF &);
+    void pageViewDidDrawRectForAnnotationMode_ShowAnnotPageIndexRect(Controller *, Pages *, qint64, const QRectF &);
+    void pageViewDidDrawRectForAnnotationMode_HideAnnotPageIndexRect(Controller *, Pages *, qint64, const QRectF &);
     // Drags and releases reach the tools through the page view's tracker.
     void pageViewMouseUpForAnnotationModePageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *) {}
     void pageViewMouseDraggedForAnnotationModePageIndexEvent(Controller *, Pages *, qint64, QMouseEvent *) {}
@@ -124,6 +102,41 @@ public:
     bool hasToldMissingRights() const { return m_toldMissingRights; }
 
 private:
+    // The chosen tool as the status bus holds it; `kind` is the annotation
+    // kind of its handle object (0 for none).
+    struct ToolStatus {
+        qint64 mainMode;
+        qint64 handleType;
+        qint64 kind;
+    };
+    static ToolStatus toolStatus();
+
+    // Each operation to its variant for annotations shown or hidden.
+    using Handler = MVAnnotationModeEventHandler;
+    template <class Event>
+    using Variant = void (Handler::*)(Controller *, Pages *, qint64, Event);
+    template <class Event>
+    void byAnnotationsShown(Variant<Event> shown, Variant<Event> hidden, Controller *c, Pages *p, qint64 i,
+                            std::type_identity_t<Event> e)
+    {
+        (this->*(annotationsShown(c) ? shown : hidden))(c, p, i, e);
+    }
+    static bool annotationsShown(Controller *c);
+
+    static MVPageView *pageViewAt(Pages *p, qint64 i);
+    // The page view of index `i`, or null while a gesture is under way.
+    MVPageView *restingPageViewAt(Controller *c, Pages *p, qint64 i) const;
+    static QPointF pointIn(MVPageView *pageView, QMouseEvent *event);
+    static quint32 kindOf(const MVAnnotBaseView *view);
+    // Text the text selector can start on lies at `at` and no annotation is
+    // selected; the caller checks that none lies there.
+    static bool textToSelectAt(Controller *c, MVPageView *pageView, const QPointF &at);
+
+    // What every press does first: ends what an earlier gesture left open,
+    // keeps the press point, ends the annotation editors (annotations shown)
+    // and drops the text selection. Null without a page view or event.
+    MVPageView *beginPress(Controller *c, Pages *p, qint64 i, QMouseEvent *e, bool annotationsShown);
+
     // Selection (link selection or the selection tool).
     void selectionMouseDown(Controller *c, Pages *p, MVPageView *pageView, QMouseEvent *e, bool linkSelection,
                             bool annotationsShown);
@@ -145,6 +158,10 @@ private:
     // the release never comes.
     static void track(MVPageView *pageView, std::function<void(QMouseEvent *)> dragged,
                       std::function<void(QMouseEvent *)> released, std::function<void()> lost);
+    // The same for a tool that takes them in a page view (mouseDraggedPageView,
+    // mouseUpPageView, endGesture); `dragging` runs before each drag.
+    template <class Gesture>
+    static void trackInPageView(MVPageView *pageView, Gesture *tool, std::function<void()> dragging = {});
     // What follows the tool, at the release (at once without a gesture).
     void whenGestureEnds(MVPageView *pageView, std::function<void()> ending);
     void runGestureEnd(quint64 serial);

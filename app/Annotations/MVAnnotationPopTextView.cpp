@@ -1,11 +1,11 @@
 #include "MVAnnotationPopTextView.h"
 
-#include "GXPDFDocSecurity.h"
-#include "ImageNamed.h"
+#include "document/GXPDFDocSecurity.h"
+#include "controls/ImageNamed.h"
 #include "MVAnnotBaseView.h"
 #include "MVAnnotPopTextView.h"
 #include "MVAnnotPopTextViewDelegate.h"
-#include "MVImageButton.h"
+#include "Controls/MVImageButton.h"
 
 #include <QApplication>
 #include <QGraphicsOpacityEffect>

@@ -5,7 +5,7 @@
 // Qt's coordinates grow downwards: a drag moves the origin and grows the
 // size by the pointer's (dx, dy).
 
-#include "TrackingArea.h"
+#include "controls/TrackingArea.h"
 
 #include <QColor>
 #include <QImage>

@@ -2,34 +2,35 @@
 // the properties panel's values, the annotation selection across page
 // views, appearances, and what a change of tool mode finishes or resets.
 
-#include "MVDocumentViewController.h"
+#include "DocumentView/MVDocumentViewController.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFDocument.h"
-#include "GXPDFHeapLog.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
+#include "common/GXPDFCommon.h"
+#include "document/GXPDFDocument.h"
+#include "log/GXPDFHeapLog.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
 #include "MVAnnotBaseView.h"
 #include "MVAnnotCalloutController.h"
 #include "MVAnnotTextBoxController.h"
 #include "MVAnnotTextMarkup.h"
 #include "MVAnnotWriterController.h"
 #include "MVAnnotationModeEventHandler.h"
-#include "MVAnnotItemController.h"
-#include "MVCommentViewController.h"
-#include "MVPageViewAnnotStamp.h"
+#include "Properties/MVAnnotItemController.h"
+#include "Panels/Comments/MVCommentViewController.h"
+#include "Stamps/MVPageViewAnnotStamp.h"
 #include "MVGraphicDrawing.h"
 #include "MVGraphicEraser.h"
 #include "MVGraphicSelection.h"
 #include "MVGraphicObject.h"
-#include "MVPageListView.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
-#include "MVTextSelector.h"
-#include "MVToolBox.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
+#include "DocumentView/MVTextSelector.h"
+#include "DocumentView/ToolBox/MVToolBox.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QDateTime>
 
@@ -160,23 +161,23 @@ void MVDocumentViewController::setPageAnnotByToolBoxData(const std::shared_ptr<G
     const QString author = panel->author();
     annot->setAuthor(author.isEmpty() ? MVPageView::annotationsAuthor() : author);
     switch (kind) {
-    case 1:
-    case 13:
-    case 14:
-    case 16:
-    case 17: annot->setColor(panel->color()); break;
-    case 3:
-    case 4:
-    case 5:
+    case GXPDFPageAnnotKindNote:
+    case GXPDFPageAnnotKindHighlight:
+    case GXPDFPageAnnotKindUnderline:
+    case GXPDFPageAnnotKindStrikeOut:
+    case GXPDFPageAnnotKindStamp: annot->setColor(panel->color()); break;
+    case GXPDFPageAnnotKindFreeText:
+    case GXPDFPageAnnotKindCallout:
+    case GXPDFPageAnnotKindTypewriter:
         annot->setFontColor(panel->fontColor());
         annot->setFontSize(panel->fontSize());
         annot->setFontName(panel->fontName());
-        if (kind == 4)
+        if (kind == GXPDFPageAnnotKindCallout)
             annot->setCalloutEndStyle(quint32(panel->calloutEndStyle()));
         annot->setRotate(rotate);
         break;
-    case 6:
-    case 7:
+    case GXPDFPageAnnotKindLine:
+    case GXPDFPageAnnotKindArrow:
         annot->setBeginStyle(quint32(panel->lineStartStyle()));
         annot->setEndStyle(quint32(panel->lineEndStyle()));
         break;
@@ -281,7 +282,7 @@ void MVDocumentViewController::resetAnnotMode()
     const qint64 kind = MVStatus::annotKind(center->handleObject());
     MVPageListView *list = m_pageViewController ? m_pageViewController->pageListView() : nullptr;
     const std::shared_ptr<MVGraphicObject> current = m_graphicDraw ? m_graphicDraw->currentGraphic() : nullptr;
-    if (kind >= 10 && kind <= 12 && center->handleType() == 1 && current && list) {
+    if (kind >= GXPDFPageAnnotKindPolygon && kind <= GXPDFPageAnnotKindCloud && center->handleType() == MVHandleTypeCreate && current && list) {
         // The page that holds the shape, wherever the focus went since.
         if (MVPageView *pageView = MVGraphicDrawing::pageViewHolding(current, list->existingPageViews())) {
             const QList<MVAnnotBaseView *> selected = pageView->selectedAnnotViews();
@@ -338,10 +339,10 @@ void MVDocumentViewController::updateAnnotMode(const std::shared_ptr<MVStatus> &
     };
 
     // Comment mode.
-    if (oldMode == 1) {
+    if (oldMode == MVMainModeComment) {
         if (!newStatus) {
             resetAnnotMode();
-        } else if (newMode != 1) {
+        } else if (newMode != MVMainModeComment) {
             resetAnnotMode();
             restore();
             reload(0);
@@ -349,47 +350,47 @@ void MVDocumentViewController::updateAnnotMode(const std::shared_ptr<MVStatus> &
             logAnnotMode("Exit Annot Main Mode");
         } else {
             const bool toolChanged = old->handleObject() != newStatus->handleObject();
-            if (toolChanged || old->handleObject() == -1 || old->handleType() == 3) {
+            if (toolChanged || old->handleObject() == MVHandleObjectNone || old->handleType() == MVHandleTypeEraser) {
                 resetAnnotMode();
                 removeAllPageViewSelectedAnnotViews();
                 updateCommentListView();
             }
             if (toolChanged)
                 reload(newKind);
-            if (newStatus->handleType() == 1 && box)
+            if (newStatus->handleType() == MVHandleTypeCreate && box)
                 box->switchViewAtIndex(3);
         }
-    } else if (newMode == 1) {
+    } else if (newMode == MVMainModeComment) {
         reload(newKind);
         restore();
         logAnnotMode("Enter Annot Main Mode");
     }
 
     // Link mode.
-    if (oldMode == 4) {
+    if (oldMode == MVMainModeLink) {
         if (!newStatus) {
             resetAnnotMode();
-        } else if (newMode != 4) {
+        } else if (newMode != MVMainModeLink) {
             resetAnnotMode();
-            if (newMode == 0)
+            if (newMode == MVMainModeView)
                 restore();
             removeAllPageViewSelectedAnnotViews();
             logAnnotMode("Exit Link Main Mode");
         }
-    } else if (newMode == 4) {
+    } else if (newMode == MVMainModeLink) {
         reload(2);
         logAnnotMode("Enter Link Main Mode");
     }
 
     // Text chosen before a markup tool stays chosen for it.
     if (m_textSelector &&
-        !(newMode == 1 && newStatus->handleType() == 1 && isMarkupTool(newStatus->handleObject())))
+        !(newMode == MVMainModeComment && newStatus->handleType() == MVHandleTypeCreate && isMarkupTool(newStatus->handleObject())))
         m_textSelector->reset();
 
-    if (newMode == 1 || newMode == 4) {
+    if (newMode == MVMainModeComment || newMode == MVMainModeLink) {
         MVPageListView *list = m_pageViewController ? m_pageViewController->pageListView() : nullptr;
         MVPageView *focus = list ? list->existingPageViewAtIndex(list->indexOfFocusPageView()) : nullptr;
-        if (newStatus->handleType() != 1 && (!focus || focus->selectedAnnotViews().isEmpty())) {
+        if (newStatus->handleType() != MVHandleTypeCreate && (!focus || focus->selectedAnnotViews().isEmpty())) {
             restore();
         } else {
             if (box)

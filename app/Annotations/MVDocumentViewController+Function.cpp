@@ -3,26 +3,27 @@
 // Copies stay in the process-wide cache; the clipboard only announces them.
 // Nothing here changes a document whose rights forbid changing notes.
 
-#include "MVDocumentViewController.h"
+#include "DocumentView/MVDocumentViewController.h"
 
-#include "GXPDFDocSecurity.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
+#include "document/GXPDFDocSecurity.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
 #include "MVAnnotBaseView.h"
 #include "MVAnnotCalloutController.h"
 #include "MVAnnotPermission.h"
 #include "MVAnnotWriterController.h"
-#include "MVDocument.h"
+#include "Shell/Documents/MVDocument.h"
 #include "MVGraphicObject.h"
 #include "MVGraphicObjectFactory.h"
-#include "MVPageListView.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
-#include "MVPasteboardCache.h"
-#include "MVStatusCenter.h"
-#include "MVTextSelector.h"
-#include "UndoManager.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "DocumentView/MVPasteboardCache.h"
+#include "Shell/MVStatusCenter.h"
+#include "DocumentView/MVTextSelector.h"
+#include "undo/UndoManager.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -231,7 +232,7 @@ void MVDocumentViewController::deleteForAnnot()
         undo->endUndoGrouping();
     }
     removeAllPageViewSelectedAnnotViews();
-    if (MVStatusCenter::share()->currentStatus() && MVStatusCenter::share()->handleType() != 1)
+    if (MVStatusCenter::share()->currentStatus() && MVStatusCenter::share()->handleType() != MVHandleTypeCreate)
         resetCommentToolView({});
 }
 

@@ -2,26 +2,27 @@
 // selected text, blank page area, comments panel), acting on the focus page
 // view, and the markup made when a markup tool is picked over selected text.
 
-#include "MVDocumentViewController.h"
+#include "DocumentView/MVDocumentViewController.h"
 
-#include "GXPDFDocSecurity.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
+#include "document/GXPDFDocSecurity.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
 #include "MVAnnotBaseView.h"
-#include "MVAnnotItemController.h"
+#include "Properties/MVAnnotItemController.h"
 #include "MVAnnotPermission.h"
-#include "MVDefaultDataManager.h"
-#include "MVDocument.h"
+#include "Shell/MVDefaultDataManager.h"
+#include "Shell/Documents/MVDocument.h"
 #include "MVGraphicComm.h"
 #include "MVGraphicDrawing.h"
 #include "MVGraphicObject.h"
-#include "MVPageView.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
-#include "MVTextSelector.h"
-#include "UndoManager.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
+#include "DocumentView/MVTextSelector.h"
+#include "undo/UndoManager.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QHash>
 #include <QMouseEvent>
@@ -99,7 +100,7 @@ const QHash<QByteArray, Button> &buttons()
     return table;
 }
 
-bool isTextLike(quint32 kind) { return kind >= 2 && kind <= 5; }
+bool isTextLike(quint32 kind) { return kind >= GXPDFPageAnnotKindLink && kind <= GXPDFPageAnnotKindTypewriter; }
 
 std::shared_ptr<GXPDFPageAnnots> annotsOf(MVPageView *pageView)
 {
@@ -124,9 +125,9 @@ void applyKeepToolRule(qint64 kind)
         MVDefaultDataManager::defaultManager()->readAnntoDefaultData(kind).value(MVInspectorContinueAppend).toBool();
     MVStatusCenter *center = MVStatusCenter::share();
     center->beginStatusGroup();
-    center->setHandleType(keep ? 1 : 0);
+    center->setHandleType(keep ? MVHandleTypeCreate : MVHandleTypeSelect);
     if (!keep)
-        center->setHandleObject(-1);
+        center->setHandleObject(MVHandleObjectNone);
     center->endStatusGroup();
 }
 
@@ -229,7 +230,7 @@ void MVDocumentViewController::cancel(QAction *)
     MVStatusCenter *center = MVStatusCenter::share();
     const qint64 kind = MVStatus::annotKind(center->handleObject());
     MVPageView *pageView = focusPageView();
-    if (center->handleType() != 1 || kind < 10 || kind > 12 || !pageView || !m_graphicDraw)
+    if (center->handleType() != MVHandleTypeCreate || kind < GXPDFPageAnnotKindPolygon || kind > GXPDFPageAnnotKindCloud || !pageView || !m_graphicDraw)
         return;
     // Only the shape under way: a finished one selected there stays.
     if (const auto current = m_graphicDraw->currentGraphic()) {
@@ -248,7 +249,7 @@ void MVDocumentViewController::complete(QAction *)
     MVStatusCenter *center = MVStatusCenter::share();
     const qint64 kind = MVStatus::annotKind(center->handleObject());
     MVPageView *pageView = focusPageView();
-    if (center->handleType() != 1 || kind < 10 || kind > 12 || !pageView || !m_graphicDraw ||
+    if (center->handleType() != MVHandleTypeCreate || kind < GXPDFPageAnnotKindPolygon || kind > GXPDFPageAnnotKindCloud || !pageView || !m_graphicDraw ||
         pageView->selectedAnnotViews().isEmpty())
         return;
     MVAnnotBaseView *view = pageView->selectedAnnotViews().last();
@@ -353,9 +354,9 @@ void MVDocumentViewController::addStickyNote(QAction *)
 {
     MVStatusCenter *center = MVStatusCenter::share();
     center->beginStatusGroup();
-    center->setMainMode(1);
-    center->setHandleType(0);
-    center->setHandleObject(50);
+    center->setMainMode(MVMainModeComment);
+    center->setHandleType(MVHandleTypeSelect);
+    center->setHandleObject(MVHandleObjectNote);
     center->endStatusGroup();
     MVPageView *pageView = focusPageView();
     if (!m_mouseEvent || !pageView || !MVAnnotPermission::canChangeAnnots())
@@ -398,7 +399,7 @@ void MVDocumentViewController::selectCurrent(QAction *)
 bool MVDocumentViewController::statusDidChangedMarkupTool(MVStatusCenter *center)
 {
     const qint64 object = center->handleObject();
-    if (center->mainMode() != 1 || center->handleType() != 1 || (object != 62 && object != 63 && object != 65))
+    if (center->mainMode() != MVMainModeComment || center->handleType() != MVHandleTypeCreate || (object != MVHandleObjectHighlight && object != MVHandleObjectUnderline && object != MVHandleObjectStrikeOut))
         return false;
     if (MVAnnotItemController *panel = annotItemController(); panel && center->currentStatus() &&
                                                                 center->currentStatus()->highlightColor().isValid())
@@ -413,8 +414,8 @@ bool MVDocumentViewController::statusDidChangedMarkupTool(MVStatusCenter *center
         underlineText(nullptr);
     else
         strikethroughText(nullptr);
-    center->setHandleType(0);
-    center->setHandleObject(-1);
+    center->setHandleType(MVHandleTypeSelect);
+    center->setHandleObject(MVHandleObjectNone);
     center->endStatusGroup();
     return true;
 }

@@ -1,10 +1,11 @@
 // The comment tool buttons of the tool box and tool bars: ten pick a drawing
 // tool, one the eraser; the rest do nothing or only log themselves.
 
-#include "MVDocumentViewController.h"
+#include "DocumentView/MVDocumentViewController.h"
 
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QtGlobal>
 
@@ -12,8 +13,8 @@ void MVDocumentViewController::settingAnnotMode(qint64 kind)
 {
     MVStatusCenter *center = MVStatusCenter::share();
     center->beginStatusGroup();
-    center->setMainMode(1);
-    center->setHandleType(1);
+    center->setMainMode(MVMainModeComment);
+    center->setHandleType(MVHandleTypeCreate);
     center->setHandleObject(MVStatus::annotHandleObject(kind));
     center->endStatusGroup();
 }
@@ -33,8 +34,8 @@ void MVDocumentViewController::clickAnnotateEraser(QObject *)
 {
     MVStatusCenter *center = MVStatusCenter::share();
     center->beginStatusGroup();
-    center->setMainMode(1);
-    center->setHandleType(3);
+    center->setMainMode(MVMainModeComment);
+    center->setHandleType(MVHandleTypeEraser);
     center->endStatusGroup();
 }
 

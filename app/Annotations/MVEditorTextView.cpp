@@ -1,6 +1,6 @@
 #include "MVEditorTextView.h"
 
-#include "GXPDFAnnotTextLayout.h"
+#include "annotation/GXPDFAnnotTextLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

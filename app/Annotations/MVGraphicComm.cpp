@@ -1,7 +1,7 @@
 #include "MVGraphicComm.h"
 
 #include "MVGraphicObject.h"
-#include "MVUtils.h"
+#include "utils/MVUtils.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
 #include "MVGraphicDrawing.h"
 
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
 #include "MVAnnotBaseView.h"
 #include "MVGraphicObject.h"
-#include "MVPageView.h"
+#include "DocumentView/PageList/MVPageView.h"
 
 #include <QMouseEvent>
 #include <QPointer>

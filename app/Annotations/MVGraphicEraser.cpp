@@ -1,15 +1,15 @@
 #include "MVGraphicEraser.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "GXPDFSmoothBezier.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "annotation/GXPDFSmoothBezier.h"
 #include "MVAnnotBaseView.h"
 #include "MVAnnotPermission.h"
-#include "MVCursors.h"
+#include "DocumentView/MVCursors.h"
 #include "MVGraphicObject.h"
-#include "MVPageView.h"
-#include "UndoManager.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "undo/UndoManager.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -3,8 +3,8 @@
 
 #include "MVGraphicObject.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFPageAnnot.h"
+#include "common/GXPDFCommon.h"
+#include "annotation/GXPDFPageAnnot.h"
 
 #include <QDateTime>
 

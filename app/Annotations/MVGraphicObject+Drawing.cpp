@@ -3,7 +3,7 @@
 
 #include "MVGraphicObject.h"
 
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 
 #include "MVGraphicObject.h"
 
-#include "MVPageView.h"
+#include "DocumentView/PageList/MVPageView.h"
 
 #include <QMouseEvent>
 

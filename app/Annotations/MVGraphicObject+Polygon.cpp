@@ -5,7 +5,7 @@
 
 #include "MVGraphicObject.h"
 
-#include "MVPageView.h"
+#include "DocumentView/PageList/MVPageView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -5,14 +5,14 @@
 
 #include "MVGraphicObject.h"
 
-#include "BezierPath+Arrow.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFSmoothBezier.h"
-#include "MVLocalization.h"
-#include "MVPageView.h"
-#include "MVUtils.h"
+#include "annotation/BezierPath+Arrow.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFSmoothBezier.h"
+#include "localization/MVLocalization.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "utils/MVUtils.h"
 
 #include <QFont>
 #include <QFontDatabase>

@@ -2,11 +2,11 @@
 
 #include "MVGraphicObject.h"
 
-#include "MVUtils.h"
+#include "utils/MVUtils.h"
 
-#include "GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnot.h"
 
-#include "MVLocalization.h"
+#include "localization/MVLocalization.h"
 
 #include <QFont>
 

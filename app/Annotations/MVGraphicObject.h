@@ -9,7 +9,7 @@
 // QList<QPointF> values (quadrilaterals, strokes), like an annotation's
 // annotPoints.
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 
 #include <QColor>
 #include <QList>

@@ -2,9 +2,9 @@
 
 #include "MVGraphicObject.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
 
 namespace {
 

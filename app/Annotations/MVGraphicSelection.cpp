@@ -1,18 +1,18 @@
 #include "MVGraphicSelection.h"
 
-#include "GXPDFHeapLog.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
+#include "log/GXPDFHeapLog.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
 #include "MVAnnotBaseView.h"
 #include "MVAnnotPermission.h"
-#include "MVCursors.h"
+#include "DocumentView/MVCursors.h"
 #include "MVGraphicObject.h"
-#include "MVPageView.h"
-#include "MVSelectingView.h"
-#include "MVStatusCenter.h"
-#include "MVUtils.h"
-#include "UndoManager.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/MVSelectingView.h"
+#include "Shell/MVStatusCenter.h"
+#include "utils/MVUtils.h"
+#include "undo/UndoManager.h"
 
 #include <QMouseEvent>
 
@@ -49,7 +49,7 @@ MVSelectingView *MVGraphicSelection::selectingView() const { return m_selectingV
 
 bool MVGraphicSelection::isAnchoredKind(quint32 kind)
 {
-    return kind == 13 || kind == 14 || kind == 16 || kind == 23;
+    return kind == GXPDFPageAnnotKindHighlight || kind == GXPDFPageAnnotKindUnderline || kind == GXPDFPageAnnotKindStrikeOut || kind == GXPDFPageAnnotKindRedaction;
 }
 
 void MVGraphicSelection::processSelectedAnnotViews(MVPageView *pageView)
@@ -61,7 +61,7 @@ void MVGraphicSelection::processSelectedAnnotViews(MVPageView *pageView)
     const qint64 mode = MVStatusCenter::share()->mainMode();
     for (MVAnnotBaseView *v : selected) {
         const bool link = graphicKindOf(v) == GXPDFPageAnnotKindLink;
-        if ((mode == 4 && link) || (mode == 1 && !link))
+        if ((mode == MVMainModeLink && link) || (mode == MVMainModeComment && !link))
             pageView->addSelectedAnnotView(v);
     }
 }

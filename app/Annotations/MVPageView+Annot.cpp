@@ -2,20 +2,20 @@
 // the page, the selection, the hit tests of the annotation tools, and the
 // page view's side of the annotation list's delegate protocol.
 
-#include "MVPageView.h"
+#include "DocumentView/PageList/MVPageView.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFDocument.h"
-#include "GXPDFHeapLog.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
+#include "common/GXPDFCommon.h"
+#include "document/GXPDFDocument.h"
+#include "log/GXPDFHeapLog.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
 #include "MVAnnotBaseView.h"
-#include "MVDefaultDataManager.h"
+#include "Shell/MVDefaultDataManager.h"
 #include "MVGraphicObject.h"
-#include "MVPageViewDelegate.h"
-#include "MVUtils.h"
-#include "UserDefaults.h"
+#include "DocumentView/PageList/MVPageViewDelegate.h"
+#include "utils/MVUtils.h"
+#include "defaults/UserDefaults.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -368,12 +368,12 @@ void MVPageView::setPageAnnotDefaultData(const std::shared_ptr<GXPDFPageAnnot> &
     annot->setCreateDate(now);
     annot->setModifyDate(now);
     annot->setAuthor(annotationsAuthor());
-    if (kind == 3 || kind == 4 || kind == 5) {
+    if (kind == GXPDFPageAnnotKindFreeText || kind == GXPDFPageAnnotKindCallout || kind == GXPDFPageAnnotKindTypewriter) {
         annot->setFontColor(style.value(MVInspectorAddTextFontColor).value<QColor>());
         annot->setFontSize(double(style.value(MVInspectorAddTextFontSize).toFloat()));
         annot->setFontName(style.value(MVInspectorAddTextFontName).toString());
     }
-    if (kind == 4) {
+    if (kind == GXPDFPageAnnotKindCallout) {
         annot->setCalloutEndStyle(quint32(style.value(MVInspectorLineBeginStyle).toUInt()));
         const QRectF box(0, 0, 200 * scale, 30 * scale);
         // The model keeps no text box inside an empty rectangle.
@@ -381,7 +381,7 @@ void MVPageView::setPageAnnotDefaultData(const std::shared_ptr<GXPDFPageAnnot> &
             annot->setRect(box);
         annot->setCalloutTextRect(box);
     }
-    if (kind == 6 || kind == 7) {
+    if (kind == GXPDFPageAnnotKindLine || kind == GXPDFPageAnnotKindArrow) {
         annot->setBeginStyle(quint32(style.value(MVInspectorLineBeginStyle).toUInt()));
         annot->setEndStyle(quint32(style.value(MVInspectorLineEndStyle).toUInt()));
     }

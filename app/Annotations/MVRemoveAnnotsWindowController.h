@@ -3,7 +3,8 @@
 // page of the focused document at once. Each opening is a new controller
 // with nothing ticked; "All" and the kind boxes exclude each other.
 
-#include "MVWindowController.h"
+#include "DocumentView/MVWindowController.h"
+#include "annotation/GXPDFPageAnnot.h"
 
 #include <QList>
 #include <QSet>
@@ -32,7 +33,7 @@ public:
     void cancelDeleteAnnots(QObject *sender);
     // Removes the chosen kinds from every page of the focused document.
     void doDeleteAnnots();
-    static bool isShapeKind(quint32 kind) { return kind >= 6 && kind <= 12; }
+    static bool isShapeKind(quint32 kind) { return kind >= GXPDFPageAnnotKindLine && kind <= GXPDFPageAnnotKindCloud; }
 
     const QSet<qint64> &annotIndexes() const { return m_annotIndexes; }
     void setAnnotIndexes(const QSet<qint64> &indexes) { m_annotIndexes = indexes; }

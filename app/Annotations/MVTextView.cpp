@@ -1,6 +1,6 @@
 #include "MVTextView.h"
 
-#include "MVLocalization.h"
+#include "localization/MVLocalization.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

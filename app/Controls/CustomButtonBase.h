@@ -7,8 +7,8 @@
 // Titles only ever shrink: the font is fitted to the title rectangle at every
 // drawing, so owners size a button before giving it font and title.
 
-#include "Button.h"
-#include "TrackingArea.h"
+#include "controls/Button.h"
+#include "controls/TrackingArea.h"
 
 #include <QColor>
 #include <QFont>

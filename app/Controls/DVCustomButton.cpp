@@ -1,7 +1,7 @@
 #include "DVCustomButton.h"
 
 #include "DVCustomButtonDelegate.h"
-#include "SystemVersion.h"
+#include "system/SystemVersion.h"
 
 #include <QMouseEvent>
 #include <QPainter>

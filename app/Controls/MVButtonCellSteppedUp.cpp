@@ -1,6 +1,6 @@
 #include "MVButtonCellSteppedUp.h"
 
-#include "ImageNamed.h"
+#include "controls/ImageNamed.h"
 #include "MVButtonSteppedUp.h"
 
 #include <QPainter>

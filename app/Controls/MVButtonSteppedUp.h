@@ -1,9 +1,9 @@
 #pragma once
 // A flat button drawn by its cell, MVButtonCellSteppedUp.
 
-#include "Button.h"
+#include "controls/Button.h"
 #include "MVButtonCellSteppedUp.h"
-#include "TrackingArea.h"
+#include "controls/TrackingArea.h"
 
 #include <memory>
 

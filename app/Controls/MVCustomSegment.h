@@ -3,7 +3,7 @@
 // selected and a disabled picture, a white rounded background, thin grey
 // separators and a line under the control or a thin rounded frame.
 
-#include "SegmentedControl.h"
+#include "controls/SegmentedControl.h"
 
 #include <QColor>
 #include <QMap>

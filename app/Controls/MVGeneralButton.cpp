@@ -1,6 +1,6 @@
 #include "MVGeneralButton.h"
 
-#include "ImageNamed.h"
+#include "controls/ImageNamed.h"
 #include "MVGeneralButtonDelegate.h"
 
 MVGeneralButton::MVGeneralButton(QWidget *parent) : MVImageButton(parent)

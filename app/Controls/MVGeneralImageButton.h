@@ -2,8 +2,8 @@
 // A borderless push button with four separately given pictures (normal,
 // pressed, pointer over, disabled) and a centred title in a title colour.
 
-#include "Button.h"
-#include "TrackingArea.h"
+#include "controls/Button.h"
+#include "controls/TrackingArea.h"
 
 #include <QColor>
 

@@ -3,8 +3,8 @@
 // over, pressed, disabled), which it swaps itself as the pointer enters,
 // leaves, presses and releases.
 
-#include "Button.h"
-#include "TrackingArea.h"
+#include "controls/Button.h"
+#include "controls/TrackingArea.h"
 
 class MVImageButton : public cocoa::Button {
     Q_OBJECT

@@ -3,8 +3,8 @@
 // over it, a translucent coloured mask over the whole button with a
 // descriptive text on it.
 
-#include "Button.h"
-#include "TrackingArea.h"
+#include "controls/Button.h"
+#include "controls/TrackingArea.h"
 
 #include <QColor>
 

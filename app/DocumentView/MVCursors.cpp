@@ -1,6 +1,6 @@
 #include "MVCursors.h"
 
-#include "ImageNamed.h"
+#include "controls/ImageNamed.h"
 
 #include <QApplication>
 #include <QPixmap>

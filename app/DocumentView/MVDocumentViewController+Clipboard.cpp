@@ -5,16 +5,17 @@
 
 #include "MVDocumentViewController.h"
 
-#include "GXPDFDocSecurity.h"
-#include "GXPDFHeapLog.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "MVDocument.h"
-#include "MVLeftSideBarController.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
-#include "MVStatusCenter.h"
+#include "document/GXPDFDocSecurity.h"
+#include "log/GXPDFHeapLog.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "Shell/Documents/MVDocument.h"
+#include "DocumentView/Panels/MVLeftSideBarController.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "Shell/MVStatusCenter.h"
 #include "MVTextSelector.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -27,7 +28,7 @@ const QString kFieldPBoard = QStringLiteral("MVFieldPBoard");
 
 qint64 mainMode() { return MVStatusCenter::share()->currentStatus() ? MVStatusCenter::share()->mainMode() : -1; }
 
-bool isCommentOrLinkMode(qint64 mode) { return mode == 1 || mode == 4; }
+bool isCommentOrLinkMode(qint64 mode) { return mode == MVMainModeComment || mode == MVMainModeLink; }
 
 // The annotation layer shows one view per annotation of the page.
 bool pageHasAnnotViews(MVPageView *pageView)
@@ -103,7 +104,7 @@ bool MVDocumentViewController::isPasteEnable() const
     const QString first = firstAvailablePasteboardType();
     if (isCommentOrLinkMode(mode))
         return first == kAnnotPBoard;
-    if (mode == 3)
+    if (mode == MVMainModeForm)
         return first == kFieldPBoard;
     // Mode 2 pastes at a text caret, which comes with the editing tools.
     return false;
@@ -172,13 +173,13 @@ void MVDocumentViewController::toggleEditTextOrImage(QAction *)
 {
     MVStatusCenter *center = MVStatusCenter::share();
     // Separate changes, not one group.
-    if (center->mainMode() == 2) {
-        center->setMainMode(1);
-        center->setHandleObject(-1);
+    if (center->mainMode() == MVMainModeEdit) {
+        center->setMainMode(MVMainModeComment);
+        center->setHandleObject(MVHandleObjectNone);
     } else {
-        center->setMainMode(2);
-        center->setHandleType(0);
-        center->setHandleObject(-1);
+        center->setMainMode(MVMainModeEdit);
+        center->setHandleType(MVHandleTypeSelect);
+        center->setHandleObject(MVHandleObjectNone);
     }
 }
 
@@ -236,7 +237,7 @@ void setInitialOpenStatusOfAll(MVDocument *document, bool open)
             continue;
         for (const auto &annot : page->pageAnnots()) {
             const quint32 kind = annot ? annot->kind() : 0;
-            if (annot && (kind < 2 || kind > 5))
+            if (annot && (kind < GXPDFPageAnnotKindLink || kind > GXPDFPageAnnotKindTypewriter))
                 annot->setIsInitialOpenStatus(open);
         }
     }

@@ -4,13 +4,13 @@
 
 #include "MVDocumentViewController.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFHeapLog.h"
-#include "MVDocument.h"
-#include "MVDocumentWindowController.h"
-#include "MVLocalization.h"
-#include "MVMessageBox.h"
-#include "MVProduct.h"
+#include "common/GXPDFCommon.h"
+#include "log/GXPDFHeapLog.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MVMessageBox.h"
+#include "Shell/MVProduct.h"
 
 #include <QCoreApplication>
 #include <QDir>

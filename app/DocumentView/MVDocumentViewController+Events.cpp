@@ -3,18 +3,19 @@
 
 #include "MVDocumentViewController.h"
 
-#include "GXPDFAction.h"
-#include "GXPDFHeapLog.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
+#include "action/GXPDFAction.h"
+#include "log/GXPDFHeapLog.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
 #include "MVCursors.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
-#include "MVRightMenu.h"
-#include "MVStatusCenter.h"
-#include "GXPDFDocSecurity.h"
-#include "MVDocument.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "DocumentView/RightMenu/MVRightMenu.h"
+#include "Shell/MVStatusCenter.h"
+#include "document/GXPDFDocSecurity.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QMenu>
 
@@ -37,12 +38,12 @@ QPointF pointInPageView(MVPageView *pageView, QMouseEvent *event)
 std::optional<MVPageEventFamily> familyOfMode(qint64 mode)
 {
     switch (mode) {
-    case 1:
-    case 4:
+    case MVMainModeComment:
+    case MVMainModeLink:
         return Family::Annotation;
-    case 2:
+    case MVMainModeEdit:
         return Family::TextElement;
-    case 3:
+    case MVMainModeForm:
         return Family::Form;
     default:
         return std::nullopt;
@@ -127,28 +128,28 @@ void MVDocumentViewController::pageViewMouseDownPageIndexEvent(MVPageViewControl
         });
     };
     switch (mode) {
-    case 0:
+    case MVMainModeView:
         if (auto link = linkAtPoint(pageView, pointInPageView(pageView, event)))
             followLink(link);
         else
             pass(Family::Form);
         break;
-    case 1:
-        if (auto link = center->handleType() == 0 ? linkAtPoint(pageView, pointInPageView(pageView, event)) : nullptr)
+    case MVMainModeComment:
+        if (auto link = center->handleType() == MVHandleTypeSelect ? linkAtPoint(pageView, pointInPageView(pageView, event)) : nullptr)
             followLink(link);
         else {
             pass(Family::Annotation);
             pass(Family::Form);
         }
         break;
-    case 2:
+    case MVMainModeEdit:
         pass(Family::TextElement);
         pass(Family::Form);
         break;
-    case 3:
+    case MVMainModeForm:
         pass(Family::Form);
         break;
-    case 4:
+    case MVMainModeLink:
         pass(Family::Annotation);
         break;
     default:
@@ -164,13 +165,13 @@ void MVDocumentViewController::pageViewMouseMovedPageIndexEvent(MVPageViewContro
         return;
     MVStatusCenter *center = MVStatusCenter::share();
     const qint64 mode = center->mainMode();
-    if (mode == 0) {
+    if (mode == MVMainModeView) {
         MVCursors::setCursorWithName(linkAtPoint(pageView, pointInPageView(pageView, event))
                                          ? MVPDF_CURSPR_SYSTEM_HANDPOINTING
                                          : MVPDF_CURSOR_SYSTEM_HANDOPEN);
         return;
     }
-    if (mode == 1 && center->handleType() == 0 && linkAtPoint(pageView, pointInPageView(pageView, event))) {
+    if (mode == MVMainModeComment && center->handleType() == MVHandleTypeSelect && linkAtPoint(pageView, pointInPageView(pageView, event))) {
         MVCursors::setCursorWithName(MVPDF_CURSPR_SYSTEM_HANDPOINTING);
         return;
     }
@@ -225,7 +226,7 @@ void MVDocumentViewController::pageViewRightMouseDownPageIndexEvent(MVPageViewCo
 {
     // Kept in every mode: context commands place things where the user clicked.
     recordMouseEvent(event);
-    if (MVStatusCenter::share()->currentStatus() && MVStatusCenter::share()->mainMode() == 0 && event) {
+    if (MVStatusCenter::share()->currentStatus() && MVStatusCenter::share()->mainMode() == MVMainModeView && event) {
         popUpBlankAreaMenu(event->globalPosition().toPoint());
         return;
     }

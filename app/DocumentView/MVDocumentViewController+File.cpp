@@ -1,18 +1,18 @@
 #include "MVDocumentViewController.h"
 
-#include "MVCustomToolBarController.h"
-#include "MVPageViewController.h"
+#include "DocumentView/Toolbars/MVCustomToolBarController.h"
+#include "DocumentView/PageList/MVPageViewController.h"
 
-#include "GXPDFDocSecurity.h"
-#include "GXPDFHeapLog.h"
-#include "GXPDFPage.h"
-#include "MVDocument.h"
-#include "MVDocumentWindowController.h"
-#include "MVLocalization.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
-#include "MVUtils.h"
-#include "UndoManager.h"
+#include "document/GXPDFDocSecurity.h"
+#include "log/GXPDFHeapLog.h"
+#include "page/GXPDFPage.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
+#include "utils/MVUtils.h"
+#include "undo/UndoManager.h"
 
 #include <QFileInfo>
 

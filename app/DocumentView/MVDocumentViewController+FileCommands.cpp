@@ -3,13 +3,13 @@
 
 #include "MVDocumentViewController.h"
 
-#include "GXPDFHeapLog.h"
-#include "MVDocument.h"
-#include "MVLocalization.h"
-#include "MVMessageBox.h"
-#include "MVSendMail.h"
-#include "MVUtils.h"
-#include "UndoManager.h"
+#include "log/GXPDFHeapLog.h"
+#include "Shell/Documents/MVDocument.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MVMessageBox.h"
+#include "mail/MVSendMail.h"
+#include "utils/MVUtils.h"
+#include "undo/UndoManager.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "MVDocumentViewController.h"
 
-#include "MVFullScreenWindow.h"
-#include "MVPageListView.h"
-#include "MVPageViewController.h"
+#include "DocumentView/Layout/MVFullScreenWindow.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
 
 #include <QLayout>
 

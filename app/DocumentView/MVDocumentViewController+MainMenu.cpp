@@ -3,18 +3,19 @@
 
 #include "MVDocumentViewController.h"
 
-#include "MVAppMainMenu.h"
+#include "Shell/MainMenu/MVAppMainMenu.h"
 
-#include "GXPDFDocSecurity.h"
-#include "GXPDFHeapLog.h"
-#include "MVDocument.h"
-#include "MVLocalization.h"
-#include "MVStatusCenter.h"
-#include "MVFinder.h"
-#include "MVAnnotCalloutController.h"
-#include "MVAnnotWriterController.h"
-#include "MVPageViewController.h"
-#include "UndoManager.h"
+#include "document/GXPDFDocSecurity.h"
+#include "log/GXPDFHeapLog.h"
+#include "Shell/Documents/MVDocument.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MVStatusCenter.h"
+#include "Panels/Find/MVFinder.h"
+#include "Annotations/MVAnnotCalloutController.h"
+#include "Annotations/MVAnnotWriterController.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "undo/UndoManager.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -223,12 +224,12 @@ void MVDocumentViewController::click_Fit_Visible_MenuItem(QAction *) { zoom(3); 
 void MVDocumentViewController::click_Edit_Text_Image_MenuItem(QAction *item)
 {
     MVStatusCenter *center = MVStatusCenter::share();
-    const bool leaving = center->mainMode() == 2 && center->handleType() == 0;
+    const bool leaving = center->mainMode() == MVMainModeEdit && center->handleType() == MVHandleTypeSelect;
     center->beginStatusGroup();
-    center->setMainMode(leaving ? 1 : 2);
+    center->setMainMode(leaving ? MVMainModeComment : MVMainModeEdit);
     if (!leaving)
-        center->setHandleType(0);
-    center->setHandleObject(-1);
+        center->setHandleType(MVHandleTypeSelect);
+    center->setHandleObject(MVHandleObjectNone);
     center->endStatusGroup();
     if (item)
         item->setText(MVAppMainMenu::menuItemTitle(getLocalizedString(

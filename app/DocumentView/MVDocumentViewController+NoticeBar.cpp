@@ -2,8 +2,8 @@
 
 #include "MVDocumentViewController.h"
 
-#include "MVFormHightLightDelegate.h"
-#include "MVFormToolBarController.h"
+#include "Shell/NoticeBar/MVFormHightLightDelegate.h"
+#include "Shell/NoticeBar/MVFormToolBarController.h"
 
 #include <QVBoxLayout>
 

@@ -4,22 +4,22 @@
 
 #include "MVDocumentViewController.h"
 
-#include "MVAnnotBaseView.h"
-#include "MVAnnotCalloutController.h"
-#include "MVAnnotWriterController.h"
-#include "MVBookmarkViewController.h"
-#include "MVCommentViewController.h"
-#include "MVDocument.h"
-#include "MVLeftSideBarController.h"
-#include "MVPageListView.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
+#include "Annotations/MVAnnotBaseView.h"
+#include "Annotations/MVAnnotCalloutController.h"
+#include "Annotations/MVAnnotWriterController.h"
+#include "Panels/Bookmarks/MVBookmarkViewController.h"
+#include "Panels/Comments/MVCommentViewController.h"
+#include "Shell/Documents/MVDocument.h"
+#include "DocumentView/Panels/MVLeftSideBarController.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
 #include "MVTextSelector.h"
 
-#include "GXPDFBookmarkItem.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
+#include "bookmark/GXPDFBookmarkItem.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
 
 void MVDocumentViewController::bookmarkSelectedChangeBookmark(MVBookmarkViewController *,
                                                               const std::shared_ptr<GXPDFBookmarkItem> &bookmark)

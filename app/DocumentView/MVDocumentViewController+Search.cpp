@@ -3,17 +3,18 @@
 
 #include "MVDocumentViewController.h"
 
-#include "MVInsideFinderView.h"
-#include "MVLeftSideBarController.h"
-#include "MVLocalization.h"
-#include "MVPageListView.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
-#include "MVSearchViewController.h"
-#include "MVSplitView.h"
-#include "MVStatusCenter.h"
+#include "DocumentView/PageList/MVInsideFinderView.h"
+#include "DocumentView/Panels/MVLeftSideBarController.h"
+#include "localization/MVLocalization.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "Panels/Find/MVSearchViewController.h"
+#include "DocumentView/Layout/MVSplitView.h"
+#include "Shell/MVStatusCenter.h"
 
-#include "MVDocument.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -58,7 +59,7 @@ void MVDocumentViewController::click_ShowHide_Search_MenuItem(QAction *)
 void MVDocumentViewController::searchWillExecute(MVSearchViewController *)
 {
     // A paragraph being edited would change under the search.
-    if (MVStatusCenter::share()->mainMode() != 2 || !m_pageViewController)
+    if (MVStatusCenter::share()->mainMode() != MVMainModeEdit || !m_pageViewController)
         return;
     for (MVPageView *view : m_pageViewController->pageListView()->existingPageViews())
         view->cancelEditing();

@@ -2,8 +2,8 @@
 
 #include "MVDocumentViewController.h"
 
-#include "MVToolBox.h"
-#include "MVToolsItemController.h"
+#include "DocumentView/ToolBox/MVToolBox.h"
+#include "DocumentView/ToolBox/MVToolsItemController.h"
 
 void MVDocumentViewController::updateToolBoxItems()
 {

@@ -1,47 +1,48 @@
 #include "MVDocumentViewController.h"
 
-#include "MVGraphicDrawing.h"
-#include "MVPageViewAnnotStamp.h"
-#include "MVAnnotCalloutController.h"
-#include "MVAnnotWriterController.h"
-#include "MVStampWindowController.h"
+#include "Annotations/MVGraphicDrawing.h"
+#include "Stamps/MVPageViewAnnotStamp.h"
+#include "Annotations/MVAnnotCalloutController.h"
+#include "Annotations/MVAnnotWriterController.h"
+#include "Stamps/MVStampWindowController.h"
 #include "MVTextSelector.h"
 
-#include "MVFormHightLightDelegate.h"
-#include "MVFormToolBarController.h"
-#include "MVToolBox.h"
+#include "Shell/NoticeBar/MVFormHightLightDelegate.h"
+#include "Shell/NoticeBar/MVFormToolBarController.h"
+#include "DocumentView/ToolBox/MVToolBox.h"
 
-#include "GXPDFHeapLog.h"
-#include "GXPDFPageLayout.h"
-#include "GXPDFStream.h"
-#include "MVDecryptController.h"
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentWindowController.h"
-#include "MVLocalization.h"
-#include "MVMessageBox.h"
-#include "MVPageListView.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
-#include "MVProduct.h"
-#include "MVAttachmentViewController.h"
-#include "MVBookmarkViewController.h"
-#include "MVCommentViewController.h"
-#include "MVFullScreenWindow.h"
-#include "MVGoToPageWindowController.h"
-#include "MVProgressWindowController.h"
-#include "MVInspectorViewController.h"
-#include "MVLeftSideBarController.h"
-#include "MVRedactionViewController.h"
-#include "MVSearchViewController.h"
-#include "MVThumbnailView.h"
-#include "MVThumbnailViewController.h"
-#include "NSUserDefaultsMVPreferences.h"
-#include "MVSplitView.h"
-#include "MVStatusCenter.h"
-#include "NotificationCenter.h"
-#include "OperationQueue.h"
-#include "UndoManager.h"
+#include "log/GXPDFHeapLog.h"
+#include "text/GXPDFPageLayout.h"
+#include "values/strings/GXPDFStream.h"
+#include "Shell/Documents/MVDecryptController.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MVMessageBox.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "Shell/MVProduct.h"
+#include "Panels/DocumentProperties/MVAttachmentViewController.h"
+#include "Panels/Bookmarks/MVBookmarkViewController.h"
+#include "Panels/Comments/MVCommentViewController.h"
+#include "DocumentView/Layout/MVFullScreenWindow.h"
+#include "DocumentView/Sheets/MVGoToPageWindowController.h"
+#include "Shell/MVProgressWindowController.h"
+#include "Panels/DocumentProperties/MVInspectorViewController.h"
+#include "DocumentView/Panels/MVLeftSideBarController.h"
+#include "DocumentView/Panels/MVRedactionViewController.h"
+#include "Panels/Find/MVSearchViewController.h"
+#include "Panels/Thumbnails/MVThumbnailView.h"
+#include "Panels/Thumbnails/MVThumbnailViewController.h"
+#include "Shell/Preferences/NSUserDefaultsMVPreferences.h"
+#include "DocumentView/Layout/MVSplitView.h"
+#include "Shell/MVStatusCenter.h"
+#include "notifications/NotificationCenter.h"
+#include "operations/OperationQueue.h"
+#include "undo/UndoManager.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -411,9 +412,9 @@ void MVDocumentViewController::loadDocumentViews()
     userPrefencesData();
     MVStatusCenter *center = MVStatusCenter::share();
     center->beginStatusGroup();
-    center->setMainMode(1);
-    center->setHandleType(0);
-    center->setHandleObject(-1);
+    center->setMainMode(MVMainModeComment);
+    center->setHandleType(MVHandleTypeSelect);
+    center->setHandleObject(MVHandleObjectNone);
     center->endStatusGroup();
 }
 
@@ -518,8 +519,8 @@ void openStampPaletteForStatus(MVDocumentViewController *controller, MVStatusCen
         return;
     }
     center->beginStatusGroup();
-    center->setHandleType(0);
-    center->setHandleObject(-1);
+    center->setHandleType(MVHandleTypeSelect);
+    center->setHandleObject(MVHandleObjectNone);
     center->endStatusGroup();
 }
 } // namespace
@@ -529,11 +530,11 @@ void MVDocumentViewController::statusDidChanged(MVStatusCenter *center)
     const qint64 mode = center->mainMode();
     const qint64 handle = center->handleType();
     // Comment mode with a tool, and the redaction marks, draw on annotations.
-    if ((mode == 1 && (handle == 1 || handle == 3)) || (mode == 4 && handle == 1))
+    if ((mode == MVMainModeComment && (handle == MVHandleTypeCreate || handle == MVHandleTypeEraser)) || (mode == MVMainModeLink && handle == MVHandleTypeCreate))
         setShowOrHideAnnotation(true);
     if (statusDidChangedMarkupTool(center))
         return;
-    if (mode == 1 && handle == 1 && center->handleObject() == 66)
+    if (mode == MVMainModeComment && handle == MVHandleTypeCreate && center->handleObject() == MVHandleObjectStamp)
         openStampPaletteForStatus(this, center);
 }
 

@@ -4,16 +4,16 @@
 // a message bar above them. It opens the document through Folium, reports the
 // outcome to its window and carries the document's file commands.
 
-#include "GXPDFDocumentDelegate.h"
+#include "document/GXPDFDocumentDelegate.h"
 #include "MVDocumentViewControllerDelegate.h"
-#include "MVLeftSideBarControllerDelegate.h"
-#include "MVMainMenuProtocol.h"
-#include "MVMessageBoxDelegate.h"
+#include "DocumentView/Panels/MVLeftSideBarControllerDelegate.h"
+#include "Shell/MainMenu/MVMainMenuProtocol.h"
+#include "Shell/MVMessageBoxDelegate.h"
 #include "MVPageEventHandler.h"
-#include "MVStatusCenterDelegate.h"
+#include "Shell/MVStatusCenterDelegate.h"
 #include "MVViewControllerDelegate.h"
 #include "MVWindowControllerDelegate.h"
-#include "ViewController.h"
+#include "controllers/ViewController.h"
 
 #include <QMap>
 #include <QMouseEvent>

@@ -1,9 +1,9 @@
 #include "MVPasteboardCache.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageManager.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "page/GXPDFPageManager.h"
 
 #include <QCoreApplication>
 

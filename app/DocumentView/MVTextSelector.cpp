@@ -1,12 +1,12 @@
 #include "MVTextSelector.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageLayout.h"
-#include "GXPDFParagraph.h"
-#include "GXPDFTextSelector.h"
-#include "MVGraphicObject.h"
-#include "MVPageView.h"
+#include "common/GXPDFCommon.h"
+#include "page/GXPDFPage.h"
+#include "text/GXPDFPageLayout.h"
+#include "text/GXPDFParagraph.h"
+#include "text/GXPDFTextSelector.h"
+#include "Annotations/MVGraphicObject.h"
+#include "DocumentView/PageList/MVPageView.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #include "MVViewController.h"
 
-#include "MVLocalization.h"
+#include "localization/MVLocalization.h"
 #include "MVViewControllerDelegate.h"
 
 MVViewController::MVViewController(const QString &nibName, QObject *parent)

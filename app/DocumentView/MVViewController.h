@@ -3,7 +3,7 @@
 // the class, its texts are localised when it loads, and the owner is asked
 // for the document.
 
-#include "ViewController.h"
+#include "controllers/ViewController.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "MVWindowController.h"
 
-#include "Application.h"
-#include "MVLocalization.h"
+#include "windows/Application.h"
+#include "localization/MVLocalization.h"
 
 #include <QCoreApplication>
 #include <QDialog>

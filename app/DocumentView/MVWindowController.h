@@ -5,7 +5,7 @@
 // per class through shareWindowController<T>(); shared instances live until
 // the application object goes, and are deleted before it.
 
-#include "WindowController.h"
+#include "controllers/WindowController.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // The tool box's Forms panel. Its groups come with the tools it drives.
 
-#include "MVItemController.h"
+#include "DocumentView/ToolBox/MVItemController.h"
 
 class MVFormItemController : public MVItemController {
     Q_OBJECT

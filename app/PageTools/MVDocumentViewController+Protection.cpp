@@ -1,13 +1,13 @@
 // The notice bar's request for the permissions password.
 
-#include "MVDocumentViewController.h"
+#include "DocumentView/MVDocumentViewController.h"
 
-#include "GXPDFDocSecurity.h"
-#include "MVDecryptController.h"
-#include "MVDocument.h"
-#include "MVFormToolBarController.h"
-#include "MVInspectorViewController.h"
-#include "MVStatusCenter.h"
+#include "document/GXPDFDocSecurity.h"
+#include "Shell/Documents/MVDecryptController.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/NoticeBar/MVFormToolBarController.h"
+#include "Panels/DocumentProperties/MVInspectorViewController.h"
+#include "Shell/MVStatusCenter.h"
 
 void MVDocumentViewController::clickRequireOwnerpassword(QObject *)
 {

@@ -1,11 +1,11 @@
 // Redaction queries of the document view.
 
-#include "MVDocumentViewController.h"
+#include "DocumentView/MVDocumentViewController.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageManager.h"
-#include "MVDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "page/GXPDFPageManager.h"
+#include "Shell/Documents/MVDocument.h"
 
 bool MVDocumentViewController::isRedactAnnotsExisted() const
 {
@@ -16,7 +16,7 @@ bool MVDocumentViewController::isRedactAnnotsExisted() const
     for (long i = 0, count = document->pageCount(); i < count; ++i)
         if (auto page = pages->pageAtIndex(i))
             for (const auto &annot : page->pageAnnots())
-                if (annot && annot->kind() == 23)
+                if (annot && annot->kind() == GXPDFPageAnnotKindRedaction)
                     return true;
     return false;
 }

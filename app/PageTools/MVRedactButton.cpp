@@ -1,10 +1,10 @@
 #include "MVRedactButton.h"
 
-#include "ImageNamed.h"
-#include "ImageView.h"
-#include "MVLocalization.h"
+#include "controls/ImageNamed.h"
+#include "controls/ImageView.h"
+#include "localization/MVLocalization.h"
 #include "MVRedactButtonDelegate.h"
-#include "MenuConfinement.h"
+#include "controls/MenuConfinement.h"
 
 #include <QMenu>
 #include <QMouseEvent>

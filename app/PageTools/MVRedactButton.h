@@ -4,7 +4,7 @@
 // redaction commands (modes 1 to 5). Every choice sends `action`; the target
 // reads mode(). The frame, parts and gradient are the split buttons' own.
 
-#include "MVSplitButtonBase.h"
+#include "Controls/SplitButtons/MVSplitButtonBase.h"
 
 class MVRedactButtonDelegate;
 

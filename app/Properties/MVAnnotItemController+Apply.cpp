@@ -3,24 +3,25 @@
 
 #include "MVAnnotItemController.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFDocument.h"
-#include "GXPDFHeapLog.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "MVCheckBox.h"
-#include "MVColorWell.h"
-#include "MVDashStyleButton.h"
-#include "MVDefaultDataManager.h"
-#include "MVFontButton.h"
-#include "MVFontSizeButton.h"
-#include "MVFontStyleButton.h"
-#include "MVLineEndStyleButton.h"
-#include "MVOpactiyButton.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
-#include "MVThicknessButton.h"
+#include "common/GXPDFCommon.h"
+#include "document/GXPDFDocument.h"
+#include "log/GXPDFHeapLog.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "Controls/Skinned/MVCheckBox.h"
+#include "Controls/Colors/MVColorWell.h"
+#include "Controls/PullDowns/MVDashStyleButton.h"
+#include "Shell/MVDefaultDataManager.h"
+#include "Controls/Fonts/MVFontButton.h"
+#include "Controls/Fonts/MVFontSizeButton.h"
+#include "Controls/Fonts/MVFontStyleButton.h"
+#include "Controls/PullDowns/MVLineEndStyleButton.h"
+#include "Controls/Steppers/MVOpactiyButton.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
+#include "Controls/Steppers/MVThicknessButton.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -156,7 +157,7 @@ void MVAnnotItemController::clickColorButton(QObject *)
     const QColor c = color();
     // The toolbar's highlight tool shows the colour chosen for it.
     MVStatusCenter *center = MVStatusCenter::share();
-    if (center->mainMode() == 1 && center->handleType() == 1 && center->handleObject() == 62) {
+    if (center->mainMode() == MVMainModeComment && center->handleType() == MVHandleTypeCreate && center->handleObject() == MVHandleObjectHighlight) {
         center->currentStatus()->setHighlightColor(c);
         center->forceStatusNotice();
     }

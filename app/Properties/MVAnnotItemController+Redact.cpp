@@ -3,16 +3,16 @@
 
 #include "MVAnnotItemController.h"
 
-#include "GXPDFPageAnnot.h"
-#include "MVCheckBox.h"
-#include "MVColorWell.h"
-#include "MVDefaultDataManager.h"
-#include "MVFontButton.h"
-#include "MVFontSizeButton.h"
-#include "MVFontStyleButton.h"
-#include "MVLocalization.h"
-#include "MVPullDownButton.h"
-#include "TextField.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "Controls/Skinned/MVCheckBox.h"
+#include "Controls/Colors/MVColorWell.h"
+#include "Shell/MVDefaultDataManager.h"
+#include "Controls/Fonts/MVFontButton.h"
+#include "Controls/Fonts/MVFontSizeButton.h"
+#include "Controls/Fonts/MVFontStyleButton.h"
+#include "localization/MVLocalization.h"
+#include "Controls/PullDowns/MVPullDownButton.h"
+#include "controls/TextField.h"
 
 #include <QAction>
 #include <QLineEdit>

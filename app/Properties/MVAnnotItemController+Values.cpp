@@ -3,18 +3,18 @@
 
 #include "MVAnnotItemController.h"
 
-#include "GXPDFPageAnnot.h"
-#include "MVCheckBox.h"
-#include "MVColorWell.h"
-#include "MVDashStyleButton.h"
-#include "MVDefaultDataManager.h"
-#include "MVFontButton.h"
-#include "MVFontSizeButton.h"
-#include "MVFontStyleButton.h"
-#include "MVLineEndStyleButton.h"
-#include "MVLocalization.h"
-#include "MVOpactiyButton.h"
-#include "MVThicknessButton.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "Controls/Skinned/MVCheckBox.h"
+#include "Controls/Colors/MVColorWell.h"
+#include "Controls/PullDowns/MVDashStyleButton.h"
+#include "Shell/MVDefaultDataManager.h"
+#include "Controls/Fonts/MVFontButton.h"
+#include "Controls/Fonts/MVFontSizeButton.h"
+#include "Controls/Fonts/MVFontStyleButton.h"
+#include "Controls/PullDowns/MVLineEndStyleButton.h"
+#include "localization/MVLocalization.h"
+#include "Controls/Steppers/MVOpactiyButton.h"
+#include "Controls/Steppers/MVThicknessButton.h"
 
 #include <QLineEdit>
 

@@ -3,30 +3,30 @@
 
 #include "MVAnnotItemController.h"
 
-#include "Font.h"
-#include "GXPDFDocSecurity.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "MVCheckBox.h"
-#include "MVChildItemView.h"
-#include "MVColorWell.h"
-#include "MVDashStyleButton.h"
-#include "MVDefaultDataManager.h"
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVDocumentWindowController.h"
-#include "MVFontButton.h"
-#include "MVFontSizeButton.h"
-#include "MVFontStyleButton.h"
-#include "MVLineEndStyleButton.h"
-#include "MVLocalization.h"
-#include "MVOpactiyButton.h"
-#include "MVOutlineView.h"
-#include "MVProduct.h"
-#include "MVRootItemView.h"
-#include "MVThicknessButton.h"
+#include "graphics/Font.h"
+#include "document/GXPDFDocSecurity.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "Controls/Skinned/MVCheckBox.h"
+#include "Controls/ToolBox/MVChildItemView.h"
+#include "Controls/Colors/MVColorWell.h"
+#include "Controls/PullDowns/MVDashStyleButton.h"
+#include "Shell/MVDefaultDataManager.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "Controls/Fonts/MVFontButton.h"
+#include "Controls/Fonts/MVFontSizeButton.h"
+#include "Controls/Fonts/MVFontStyleButton.h"
+#include "Controls/PullDowns/MVLineEndStyleButton.h"
+#include "localization/MVLocalization.h"
+#include "Controls/Steppers/MVOpactiyButton.h"
+#include "Controls/ToolBox/MVOutlineView.h"
+#include "Shell/MVProduct.h"
+#include "Controls/ToolBox/MVRootItemView.h"
+#include "Controls/Steppers/MVThicknessButton.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -316,26 +316,26 @@ void MVAnnotItemController::showOrHiddenBoxes(qint64 kind)
 {
     QList<QWidget *> shown;
     switch (kind) {
-    case 1:
-    case 13:
-    case 14:
-    case 16:
-    case 17: shown = {colorBox, opactiyBox}; break;
-    case 2:
-    case 11:
-    case 20: shown = {dashStyleBox, thicknessBox, borderColorBox, opactiyBox}; break;
-    case 3: shown = {dashStyleBox, thicknessBox, borderColorBox, fillColorBox, opactiyBox, formatBox}; break;
-    case 4:
+    case GXPDFPageAnnotKindNote:
+    case GXPDFPageAnnotKindHighlight:
+    case GXPDFPageAnnotKindUnderline:
+    case GXPDFPageAnnotKindStrikeOut:
+    case GXPDFPageAnnotKindStamp: shown = {colorBox, opactiyBox}; break;
+    case GXPDFPageAnnotKindLink:
+    case GXPDFPageAnnotKindPolyLine:
+    case GXPDFPageAnnotKindInk: shown = {dashStyleBox, thicknessBox, borderColorBox, opactiyBox}; break;
+    case GXPDFPageAnnotKindFreeText: shown = {dashStyleBox, thicknessBox, borderColorBox, fillColorBox, opactiyBox, formatBox}; break;
+    case GXPDFPageAnnotKindCallout:
         shown = {dashStyleBox, thicknessBox, calloutLineStyleBox, borderColorBox, fillColorBox, opactiyBox, formatBox};
         break;
-    case 5: shown = {opactiyBox, formatBox}; break;
-    case 6:
-    case 7: shown = {dashStyleBox, thicknessBox, lineStyleBox, borderColorBox, opactiyBox}; break;
-    case 8:
-    case 9:
-    case 10:
-    case 12: shown = {dashStyleBox, thicknessBox, borderColorBox, fillColorBox, opactiyBox}; break;
-    case 23:
+    case GXPDFPageAnnotKindTypewriter: shown = {opactiyBox, formatBox}; break;
+    case GXPDFPageAnnotKindLine:
+    case GXPDFPageAnnotKindArrow: shown = {dashStyleBox, thicknessBox, lineStyleBox, borderColorBox, opactiyBox}; break;
+    case GXPDFPageAnnotKindSquare:
+    case GXPDFPageAnnotKindCircle:
+    case GXPDFPageAnnotKindPolygon:
+    case GXPDFPageAnnotKindCloud: shown = {dashStyleBox, thicknessBox, borderColorBox, fillColorBox, opactiyBox}; break;
+    case GXPDFPageAnnotKindRedaction:
         shown = {borderColorBox, colorBox, fillColorBox, opactiyBox, redactFormatBox, redactOverlayTextBox};
         break;
     default: return;

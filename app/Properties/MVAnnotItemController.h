@@ -6,8 +6,8 @@
 // boxes). A change goes at once to every shown annotation; in tool mode it
 // only stays in the control, for the next annotation the tool makes.
 
-#include "MVItemController.h"
-#include "MVPullDownButtonDelegate.h"
+#include "DocumentView/ToolBox/MVItemController.h"
+#include "Controls/PullDowns/MVPullDownButtonDelegate.h"
 
 #include <QColor>
 #include <QList>

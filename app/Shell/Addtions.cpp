@@ -1,6 +1,6 @@
 #include "Addtions.h"
 
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <QBuffer>
 

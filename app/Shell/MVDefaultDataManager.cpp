@@ -1,9 +1,11 @@
 #include "MVDefaultDataManager.h"
 
-#include "ColorArchive.h"
+#include "annotation/GXPDFPageAnnot.h"
+
+#include "archive/ColorArchive.h"
 #include "DVExtensions.h"
-#include "GXPDFFontManager.h"
-#include "UserDefaults.h"
+#include "resources/GXPDFFontManager.h"
+#include "defaults/UserDefaults.h"
 
 #include <QApplication>
 #include <QColor>
@@ -41,23 +43,23 @@ MVDefaultDataManager *MVDefaultDataManager::defaultManager()
 QString MVDefaultDataManager::annotTypeMap(qint64 kind)
 {
     switch (kind) {
-    case 1: return QStringLiteral("kGXPDFPageAnnotKindComment");
-    case 2: return QStringLiteral("kGXPDFPageAnnotKindLink");
-    case 3: return QStringLiteral("kGXPDFPageAnnotKindFreeText");
-    case 4: return QStringLiteral("kGXPDFPageAnnotKindCallout");
-    case 6: return QStringLiteral("kGXPDFPageAnnotKindLine");
-    case 7: return QStringLiteral("kGXPDFPageAnnotKindArrow");
+    case GXPDFPageAnnotKindNote: return QStringLiteral("kGXPDFPageAnnotKindComment");
+    case GXPDFPageAnnotKindLink: return QStringLiteral("kGXPDFPageAnnotKindLink");
+    case GXPDFPageAnnotKindFreeText: return QStringLiteral("kGXPDFPageAnnotKindFreeText");
+    case GXPDFPageAnnotKindCallout: return QStringLiteral("kGXPDFPageAnnotKindCallout");
+    case GXPDFPageAnnotKindLine: return QStringLiteral("kGXPDFPageAnnotKindLine");
+    case GXPDFPageAnnotKindArrow: return QStringLiteral("kGXPDFPageAnnotKindArrow");
     // Stored settings depend on these three keys without a leading "k".
-    case 8: return QStringLiteral("GXPDFPageAnnotKindSquare");
-    case 9: return QStringLiteral("kGXPDFPageAnnotKindCircle");
-    case 10: return QStringLiteral("GXPDFPageAnnotKindPolygon");
-    case 11: return QStringLiteral("GXPDFPageAnnotKindPolyLine");
-    case 12: return QStringLiteral("kGXPDFPageAnnotKindCloud");
-    case 13: return QStringLiteral("kGXPDFPageAnnotKindHighlight");
-    case 14: return QStringLiteral("kGXPDFPageAnnotKindUnderline");
-    case 16: return QStringLiteral("kGXPDFPageAnnotKindStrikeOut");
-    case 20: return QStringLiteral("kGXPDFPageAnnotKindInk");
-    case 23: return QStringLiteral("kGXPDFPageAnnotKindRedact");
+    case GXPDFPageAnnotKindSquare: return QStringLiteral("GXPDFPageAnnotKindSquare");
+    case GXPDFPageAnnotKindCircle: return QStringLiteral("kGXPDFPageAnnotKindCircle");
+    case GXPDFPageAnnotKindPolygon: return QStringLiteral("GXPDFPageAnnotKindPolygon");
+    case GXPDFPageAnnotKindPolyLine: return QStringLiteral("GXPDFPageAnnotKindPolyLine");
+    case GXPDFPageAnnotKindCloud: return QStringLiteral("kGXPDFPageAnnotKindCloud");
+    case GXPDFPageAnnotKindHighlight: return QStringLiteral("kGXPDFPageAnnotKindHighlight");
+    case GXPDFPageAnnotKindUnderline: return QStringLiteral("kGXPDFPageAnnotKindUnderline");
+    case GXPDFPageAnnotKindStrikeOut: return QStringLiteral("kGXPDFPageAnnotKindStrikeOut");
+    case GXPDFPageAnnotKindInk: return QStringLiteral("kGXPDFPageAnnotKindInk");
+    case GXPDFPageAnnotKindRedaction: return QStringLiteral("kGXPDFPageAnnotKindRedact");
     default: return QStringLiteral("kMVPDFKEY");
     }
 }
@@ -81,39 +83,39 @@ QVariantMap MVDefaultDataManager::generateAnnotDefault(qint64 kind)
                       {MVInspectorOpacity, qint64(1)},
                       {MVInspectorContinueAppend, false}};
     switch (kind) {
-    case 1:
+    case GXPDFPageAnnotKindNote:
         style.insert(MVInspectorColor, archived(QColor::fromRgbF(1, 1, 0)));
         break;
-    case 2:
+    case GXPDFPageAnnotKindLink:
         style.insert(MVInspectorBorderColor, archived(QColor::fromRgbF(0.5, 0.5, 0.5)));
         break;
-    case 3:
-    case 4:
-    case 5:
+    case GXPDFPageAnnotKindFreeText:
+    case GXPDFPageAnnotKindCallout:
+    case GXPDFPageAnnotKindTypewriter:
         style.insert(MVInspectorFillColor, archived(QColor::fromRgbF(1, 1, 1)));
         style.insert(generateTextDefault());
-        if (kind == 4)
+        if (kind == GXPDFPageAnnotKindCallout)
             style.insert(MVInspectorLineEndStyle, qint64(4));
         break;
-    case 7:
+    case GXPDFPageAnnotKindArrow:
         style.insert(MVInspectorLineEndStyle, qint64(4));
         break;
-    case 13:
+    case GXPDFPageAnnotKindHighlight:
         style.insert(MVInspectorColor, archived(QColor::fromRgbF(1, 1, 0)));
         style.insert(MVInspectorContinueAppend, true);
         break;
-    case 14:
+    case GXPDFPageAnnotKindUnderline:
         style.insert(MVInspectorColor, archived(DVExtensions::rgbColorWithRedGreenBlueAlpha(105, 213, 0, 1)));
         style.insert(MVInspectorContinueAppend, true);
         break;
-    case 16:
+    case GXPDFPageAnnotKindStrikeOut:
         style.insert(MVInspectorColor, archived(DVExtensions::rgbColorWithRedGreenBlueAlpha(255, 18, 0, 1)));
         style.insert(MVInspectorContinueAppend, true);
         break;
-    case 20:
+    case GXPDFPageAnnotKindInk:
         style.insert(MVInspectorContinueAppend, true);
         break;
-    case 23:
+    case GXPDFPageAnnotKindRedaction:
         style.insert(MVInspectorBorderColor, archived(QColor::fromRgbF(0, 0, 0)));
         style.insert(MVInspectorFillColor, archived(clearColor()));
         style.insert(MVInspectorColor, archived(QColor::fromRgbF(0, 0, 0)));

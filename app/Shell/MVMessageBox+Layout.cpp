@@ -1,6 +1,6 @@
 #include "MVMessageBox.h"
 
-#include "MVImageButton.h"
+#include "Controls/MVImageButton.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "MVMessageBox.h"
 
-#include "Application.h"
-#include "Bundle.h"
-#include "ImageNamed.h"
-#include "MVImageButton.h"
+#include "windows/Application.h"
+#include "bundle/Bundle.h"
+#include "controls/ImageNamed.h"
+#include "Controls/MVImageButton.h"
 #include "MVMessageBoxDelegate.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 // It answers 1000, 1001 or 1002 for the first, second or third button; the
 // title strip's close button answers 1001.
 
-#include "MVWindowController.h"
+#include "DocumentView/MVWindowController.h"
 
 #include <QImage>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "MVProduct.h"
 
-#include "SystemVersion.h"
+#include "system/SystemVersion.h"
 
 bool MVProduct::isGreaterEqualSystemVersion(const QString &version)
 {

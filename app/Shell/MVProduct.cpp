@@ -1,6 +1,6 @@
 #include "MVProduct.h"
 
-#include "Bundle.h"
+#include "bundle/Bundle.h"
 
 #include <QDir>
 #include <QFileInfo>

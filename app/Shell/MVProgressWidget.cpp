@@ -1,6 +1,6 @@
 #include "MVProgressWidget.h"
 
-#include "Application.h"
+#include "windows/Application.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // The light progress sheet of a document window, shown while page
 // decorations apply. The window follows the properties.
 
-#include "MVWindowController.h"
+#include "DocumentView/MVWindowController.h"
 
 #include <QPointer>
 

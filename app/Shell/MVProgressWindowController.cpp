@@ -1,6 +1,6 @@
 #include "MVProgressWindowController.h"
 
-#include "Application.h"
+#include "windows/Application.h"
 #include "MVProgressWindowDelegate.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 // operation often holds the main thread; endSheetInSafelyWay may be called
 // from any thread and returns once the sheet is gone.
 
-#include "MVWindowController.h"
+#include "DocumentView/MVWindowController.h"
 
 class MVProgressWindowDelegate;
 class QDialog;

@@ -1,6 +1,8 @@
 #include "MVStatus.h"
 
-#include "GXPDFFontManager.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "form/GXPDFField.h"
+#include "resources/GXPDFFontManager.h"
 
 #include <QApplication>
 #include <QFont>
@@ -55,34 +57,46 @@ bool MVStatus::isEqualToStatus(const MVStatus &o) const
     return m_pageLayoutMode == o.m_pageLayoutMode && m_zoomType == o.m_zoomType;
 }
 
+// The tool codes follow the model's kinds.
+static_assert(MVHandleObjectNote == MVHandleObjectAnnotBase + qint64(GXPDFPageAnnotKindNote));
+static_assert(MVHandleObjectStrikeOut == MVHandleObjectAnnotBase + qint64(GXPDFPageAnnotKindStrikeOut));
+static_assert(MVHandleObjectRedaction == MVHandleObjectAnnotBase + qint64(GXPDFPageAnnotKindRedaction));
+static_assert(MVHandleObjectFieldSignature == qint64(GXPDFPageFieldKindSignature) - 1);
+
 qint64 MVStatus::annotKind(qint64 handleObject)
 {
-    return handleObject >= 50 && handleObject <= 72 ? handleObject - 49 : 0;
+    return handleObject >= MVHandleObjectNote && handleObject <= MVHandleObjectRedaction
+               ? handleObject - MVHandleObjectAnnotBase
+               : 0;
 }
 
 qint64 MVStatus::annotHandleObject(qint64 kind)
 {
-    return kind >= 1 && kind <= 22 ? kind + 49 : -1;
+    // The redaction tool is chosen by its own button, never from a kind.
+    return kind >= GXPDFPageAnnotKindNote && kind < GXPDFPageAnnotKindRedaction ? kind + MVHandleObjectAnnotBase
+                                                                                 : MVHandleObjectNone;
 }
 
 qint64 MVStatus::fieldKind(qint64 handleObject)
 {
-    return handleObject >= 0 && handleObject <= 6 ? handleObject + 1 : -1;
+    return handleObject >= MVHandleObjectFieldButton && handleObject <= MVHandleObjectFieldSignature
+               ? handleObject + 1
+               : -1;
 }
 
 qint64 MVStatus::fieldHandleObject(qint64 kind)
 {
-    return kind >= 1 && kind <= 7 ? kind - 1 : -1;
+    return kind >= GXPDFPageFieldKindButton && kind <= GXPDFPageFieldKindSignature ? kind - 1 : MVHandleObjectNone;
 }
 
 qint64 MVStatus::contentKind(qint64 handleObject)
 {
     switch (handleObject) {
-    case 100: return 1;
-    case 101: return 2;
-    case 102: return 0;
-    case 103: return 3;
-    case 104: return 4;
+    case MVHandleObjectAddText: return 1;
+    case MVHandleObjectAddImage: return 2;
+    case MVHandleObjectContent0: return 0;
+    case MVHandleObjectContent3: return 3;
+    case MVHandleObjectContent4: return 4;
     default: return -1;
     }
 }
@@ -90,11 +104,11 @@ qint64 MVStatus::contentKind(qint64 handleObject)
 qint64 MVStatus::contentHandleObject(qint64 kind)
 {
     switch (kind) {
-    case 0: return 102;
-    case 1: return 100;
-    case 2: return 101;
-    case 3: return 103;
-    case 4: return 104;
-    default: return -1;
+    case 0: return MVHandleObjectContent0;
+    case 1: return MVHandleObjectAddText;
+    case 2: return MVHandleObjectAddImage;
+    case 3: return MVHandleObjectContent3;
+    case 4: return MVHandleObjectContent4;
+    default: return MVHandleObjectNone;
     }
 }

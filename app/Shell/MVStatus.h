@@ -3,6 +3,8 @@
 // chosen tool, document rights, possible commands, zoom, page, edit font and
 // highlight colour. Copies share their colour and string values.
 
+#include "MVStatusCodes.h"
+
 #include <QColor>
 #include <QString>
 
@@ -78,8 +80,7 @@ public:
     // either side makes the records unequal.
     bool isEqualToStatus(const MVStatus &other) const;
 
-    // Tool codes: annotation tools are 49 plus the annotation kind, form
-    // tools the field kind minus 1, content tools 100 to 104.
+    // Tool codes (MVStatusCodes.h) to and from the model's kinds.
     static qint64 annotKind(qint64 handleObject);
     static qint64 annotHandleObject(qint64 kind);
     static qint64 fieldKind(qint64 handleObject);

@@ -3,7 +3,7 @@
 // way (check and radio glyphs, stamp texts). The annotation tools use the
 // same two operations.
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 
 #include <QFont>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #include "SETCOLOR.h"
 
-#include "ColorArchive.h"
+#include "archive/ColorArchive.h"
 
 void SETCOLOR::setColorForKey(QVariantMap &dict, const QColor &color, const QString &key)
 {

@@ -1,6 +1,6 @@
 #include "VALUEFORKEY.h"
 
-#include "ColorArchive.h"
+#include "archive/ColorArchive.h"
 
 QColor VALUEFORKEY::colorForKey(const QVariantMap &dict, const QString &key)
 {

@@ -1,13 +1,13 @@
 #include "MVContentViewController.h"
 
-#include "MVColorWell.h"
+#include "Controls/Colors/MVColorWell.h"
 #include "MVContentViewControllerDelegate.h"
-#include "MVFieldText.h"
-#include "MVFontGroup.h"
-#include "MVFontManager.h"
-#include "MVFontPopBtn.h"
-#include "MVFontStylePopBtn.h"
-#include "MVLocalization.h"
+#include "Forms/MVFieldText.h"
+#include "Controls/Fonts/MVFontGroup.h"
+#include "Controls/Fonts/MVFontManager.h"
+#include "Controls/Fonts/MVFontPopBtn.h"
+#include "Controls/Fonts/MVFontStylePopBtn.h"
+#include "localization/MVLocalization.h"
 #include "MVStamContexPreviewView.h"
 
 #include <QGridLayout>

@@ -3,7 +3,7 @@
 // opacity, with a live preview. Its result is the one text line of a new
 // custom stamp, at the size the preview shows.
 
-#include "GXPDFAttributedString.h"
+#include "annotation/GXPDFAttributedString.h"
 
 #include <QColor>
 #include <QList>

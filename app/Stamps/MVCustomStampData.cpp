@@ -1,7 +1,7 @@
 #include "MVCustomStampData.h"
 
-#include "ColorArchive.h"
-#include "KeyedArchiver.h"
+#include "archive/ColorArchive.h"
+#include "plist/KeyedArchiver.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -5,7 +5,7 @@
 
 #include "MVStampData.h"
 
-#include "GXPDFAttributedString.h"
+#include "annotation/GXPDFAttributedString.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,21 +1,21 @@
 #include "MVPageViewAnnotStamp.h"
 
-#include "MVAnnotBaseView.h"
-#include "MVGraphicObject.h"
-#include "MVPageView.h"
+#include "Annotations/MVAnnotBaseView.h"
+#include "Annotations/MVGraphicObject.h"
+#include "DocumentView/PageList/MVPageView.h"
 #include "MVPageViewAnnotStampView.h"
 #include "MVCustomStampData.h"
 #include "MVStamProperityData.h"
 #include "MVStampData.h"
 #include "MVStampGraphicCreator.h"
 
-#include "GXPDFAnnotGraphic.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "NotificationCenter.h"
-#include "UserDefaults.h"
+#include "annotation/GXPDFAnnotGraphic.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "notifications/NotificationCenter.h"
+#include "defaults/UserDefaults.h"
 
 #include <QHash>
 #include <QMouseEvent>

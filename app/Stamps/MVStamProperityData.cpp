@@ -1,7 +1,7 @@
 #include "MVStamProperityData.h"
 
-#include "ColorArchive.h"
-#include "UserDefaults.h"
+#include "archive/ColorArchive.h"
+#include "defaults/UserDefaults.h"
 
 #include <cmath>
 

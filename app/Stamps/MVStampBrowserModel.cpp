@@ -1,7 +1,7 @@
 #include "MVStampBrowserModel.h"
 
 #include "MVStampGroupMgr.h"
-#include "NotificationCenter.h"
+#include "notifications/NotificationCenter.h"
 
 #include <QMimeData>
 

@@ -1,10 +1,10 @@
 #include "MVStampData.h"
 
-#include "GXPDFFontManager.h"
-#include "KeyedArchiver.h"
-#include "MVFontManager.h"
-#include "MVLocalization.h"
-#include "MVUtils.h"
+#include "resources/GXPDFFontManager.h"
+#include "plist/KeyedArchiver.h"
+#include "Controls/Fonts/MVFontManager.h"
+#include "localization/MVLocalization.h"
+#include "utils/MVUtils.h"
 
 #include <QDateTime>
 

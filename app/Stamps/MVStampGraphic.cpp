@@ -1,7 +1,7 @@
 #include "MVStampGraphic.h"
 
-#include "GXPDFAnnotGraphic.h"
-#include "NSBezierPathMVExtensions.h"
+#include "annotation/GXPDFAnnotGraphic.h"
+#include "Shell/NSBezierPathMVExtensions.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -4,7 +4,7 @@
 // draw its appearance (vector paths, colours, the picture). Coordinates are
 // top-down, the stamp's top-left corner at the frame's origin.
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 #include "MVCustomStampData.h"
 
 #include <QPointF>

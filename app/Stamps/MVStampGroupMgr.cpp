@@ -1,10 +1,10 @@
 #include "MVStampGroupMgr.h"
 
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "MVCustomStampData.h"
-#include "MVLocalization.h"
-#include "MVMessageBox.h"
-#include "PropertyList.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MVMessageBox.h"
+#include "plist/PropertyList.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "MVStampWindowController.h"
 
-#include "ImageNamed.h"
-#include "MVImageButton.h"
-#include "MVLocalization.h"
+#include "controls/ImageNamed.h"
+#include "Controls/MVImageButton.h"
+#include "localization/MVLocalization.h"
 #include "MVPageViewAnnotStamp.h"
 #include "MVStampBrowserModel.h"
 #include "MVStampData.h"
-#include "NotificationCenter.h"
+#include "notifications/NotificationCenter.h"
 
 #include <QApplication>
 #include <QDialog>

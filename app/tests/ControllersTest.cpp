@@ -1,7 +1,7 @@
-#include "Application.h"
-#include "MVViewController.h"
-#include "MVViewControllerDelegate.h"
-#include "MVWindowController.h"
+#include "windows/Application.h"
+#include "DocumentView/MVViewController.h"
+#include "DocumentView/MVViewControllerDelegate.h"
+#include "DocumentView/MVWindowController.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // through the window system layer (so Qt makes the enter, leave and
 // double-click events itself), pixel probes and picture sheets.
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QCursor>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "MVCursors.h"
-#include "MVSelectingView.h"
+#include "DocumentView/MVCursors.h"
+#include "DocumentView/MVSelectingView.h"
 
 #include <QApplication>
 #include <QMouseEvent>

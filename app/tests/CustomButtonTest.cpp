@@ -1,10 +1,10 @@
 #include "ControlsTestSupport.h"
 
-#include "DVCustomButton.h"
-#include "DVCustomButtonDelegate.h"
-#include "DVTransparentCustomButton.h"
-#include "MVCustomButton.h"
-#include "SystemVersion.h"
+#include "Controls/DVCustomButton.h"
+#include "Controls/DVCustomButtonDelegate.h"
+#include "Controls/DVTransparentCustomButton.h"
+#include "Controls/MVCustomButton.h"
+#include "system/SystemVersion.h"
 
 // A named namespace of its own: batched with other test files, its helpers
 // must not meet theirs.

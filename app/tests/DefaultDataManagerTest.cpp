@@ -1,6 +1,6 @@
-#include "ColorArchive.h"
-#include "MVDefaultDataManager.h"
-#include "UserDefaults.h"
+#include "archive/ColorArchive.h"
+#include "Shell/MVDefaultDataManager.h"
+#include "defaults/UserDefaults.h"
 
 #include <QTemporaryDir>
 

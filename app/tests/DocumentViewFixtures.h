@@ -5,12 +5,12 @@
 
 #include "PageViewFixtures.h"
 
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
-#include "UserDefaults.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
+#include "defaults/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,14 +1,14 @@
 #include "DocumentViewFixtures.h"
 
-#include "MVAttachmentViewController.h"
-#include "MVFullScreenWindow.h"
-#include "MVInspectorViewController.h"
-#include "MVLeftSideBarController.h"
-#include "MVPageListView.h"
-#include "MVPageViewController.h"
-#include "MVSplitView.h"
-#include "MVThumbnailViewController.h"
-#include "NSUserDefaultsMVPreferences.h"
+#include "Panels/DocumentProperties/MVAttachmentViewController.h"
+#include "DocumentView/Layout/MVFullScreenWindow.h"
+#include "Panels/DocumentProperties/MVInspectorViewController.h"
+#include "DocumentView/Panels/MVLeftSideBarController.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "DocumentView/Layout/MVSplitView.h"
+#include "Panels/Thumbnails/MVThumbnailViewController.h"
+#include "Shell/Preferences/NSUserDefaultsMVPreferences.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,11 @@
 #include "DocumentViewFixtures.h"
 
-#include "GXPDFProgress.h"
-#include "MVProgressWindowController.h"
+#include "progress/GXPDFProgress.h"
+#include "Shell/MVProgressWindowController.h"
 
-#include "PdfBuilder.h"
-#include "TestSupport.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -81,8 +82,8 @@ TEST(DocumentViewStateTest, MessageBarAndAnnotationDisplayFollowTheirCalls)
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
         center->beginStatusGroup();
-        center->setMainMode(0);
-        center->setHandleType(0);
+        center->setMainMode(MVMainModeView);
+        center->setHandleType(MVHandleTypeSelect);
         center->endStatusGroup();
         v.controller->setShowOrHideAnnotation(false);
         EXPECT_FALSE(v.controller->showOrHideAnnotation());

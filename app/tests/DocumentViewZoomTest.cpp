@@ -1,8 +1,8 @@
 #include "DocumentViewFixtures.h"
 
-#include "MVPageListView.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
 
 #include <QScrollBar>
 #include <QStyle>

@@ -1,20 +1,21 @@
 #include "ProgramTestSupport.h"
 
-#include "FilePanel.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVDocumentWindowController.h"
-#include "MVGeneralImageButton.h"
-#include "MVLongStringFormatter.h"
-#include "MVProduct.h"
-#include "MVStatusCenter.h"
-#include "UndoManager.h"
-#include "UserDefaults.h"
+#include "panels/FilePanel.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "Controls/MVGeneralImageButton.h"
+#include "Shell/Documents/MVLongStringFormatter.h"
+#include "Shell/MVProduct.h"
+#include "Shell/MVStatusCenter.h"
+#include "undo/UndoManager.h"
+#include "defaults/UserDefaults.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -480,9 +481,9 @@ TEST_F(DocumentWindowTest, StatusesAreKeptPerTabAcrossTabSwitches)
     window->tabBarView()->setCurrentIndex(1);
     MVStatusCenter *center = MVStatusCenter::share();
     center->beginStatusGroup();
-    center->setMainMode(1);
-    center->setHandleType(1);
-    center->setHandleObject(50);
+    center->setMainMode(MVMainModeComment);
+    center->setHandleType(MVHandleTypeCreate);
+    center->setHandleObject(MVHandleObjectNote);
     center->endStatusGroup();
     window->tabBarView()->setCurrentIndex(2);
     EXPECT_EQ(center->mainMode(), 0);
@@ -508,10 +509,10 @@ TEST_F(DocumentWindowTest, StatusesStayAcrossADialogAndSwapBetweenTwoWindows)
     };
     MVStatusCenter *center = MVStatusCenter::share();
     ASSERT_TRUE(activate(first->window()));
-    center->setMainMode(1);
+    center->setMainMode(MVMainModeComment);
     ASSERT_TRUE(activate(second->window()));
     EXPECT_EQ(center->mainMode(), 0);
-    center->setMainMode(3);
+    center->setMainMode(MVMainModeForm);
 
     // A dialog taking the active status changes nothing.
     QWidget dialog;

@@ -3,17 +3,17 @@
 
 #include "ProgramTestSupport.h"
 
-#include "GXPDFAction.h"
-#include "GXPDFFileSpecification.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageDelegate.h"
-#include "GXPDFPageField.h"
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVDocumentWindowController.h"
-#include "MVStatusCenter.h"
-#include "UserDefaults.h"
+#include "action/GXPDFAction.h"
+#include "attachment/GXPDFFileSpecification.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageDelegate.h"
+#include "form/GXPDFPageField.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "Shell/MVStatusCenter.h"
+#include "defaults/UserDefaults.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "ControlsTestSupport.h"
 
-#include "MVGeneralImageButton.h"
-#include "MVMenuButton.h"
-#include "MVMenuButtonClickDelegate.h"
+#include "Controls/MVGeneralImageButton.h"
+#include "Controls/MVMenuButton.h"
+#include "Controls/MVMenuButtonClickDelegate.h"
 
 #include <QMenu>
 

@@ -1,11 +1,11 @@
 #include "DocumentViewFixtures.h"
 
-#include "MVGoToPageWindowController.h"
-#include "MVImageButton.h"
-#include "MVMessageBox.h"
-#include "MVPageViewController.h"
+#include "DocumentView/Sheets/MVGoToPageWindowController.h"
+#include "Controls/MVImageButton.h"
+#include "Shell/MVMessageBox.h"
+#include "DocumentView/PageList/MVPageViewController.h"
 
-#include "Application.h"
+#include "windows/Application.h"
 
 #include <QDialog>
 #include <QLabel>

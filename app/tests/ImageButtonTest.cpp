@@ -1,14 +1,14 @@
 #include "ControlsTestSupport.h"
 
-#include "ImageNamed.h"
-#include "MVBlackImageButton.h"
-#include "MVBlueImageButton.h"
-#include "MVGeneralButton.h"
-#include "MVGeneralButtonDelegate.h"
-#include "MVGrayImageButton.h"
-#include "MVGreenImageButton.h"
-#include "MVImageButton.h"
-#include "MVOrangeImageButton.h"
+#include "controls/ImageNamed.h"
+#include "Controls/MVBlackImageButton.h"
+#include "Controls/MVBlueImageButton.h"
+#include "Controls/MVGeneralButton.h"
+#include "Controls/MVGeneralButtonDelegate.h"
+#include "Controls/MVGrayImageButton.h"
+#include "Controls/MVGreenImageButton.h"
+#include "Controls/MVImageButton.h"
+#include "Controls/MVOrangeImageButton.h"
 
 // A named namespace of its own: batched with other test files, its helpers
 // must not meet theirs.

@@ -1,6 +1,6 @@
 #include "PageViewFixtures.h"
 
-#include "GXPDFPageManager.h"
+#include "page/GXPDFPageManager.h"
 
 #include <algorithm>
 

@@ -3,19 +3,19 @@
 
 #include "ProgramTestSupport.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "MVAppMainMenu.h"
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVDocumentWindowController.h"
-#include "MVPageListView.h"
-#include "MVPageViewController.h"
-#include "MVStatusCenter.h"
-#include "UndoManager.h"
-#include "UserDefaults.h"
-#include "Workspace.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "Shell/MainMenu/MVAppMainMenu.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "Shell/MVStatusCenter.h"
+#include "undo/UndoManager.h"
+#include "defaults/UserDefaults.h"
+#include "workspace/Workspace.h"
 
 #include <QFileInfo>
 

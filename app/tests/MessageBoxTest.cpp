@@ -1,7 +1,7 @@
-#include "Application.h"
-#include "MVImageButton.h"
-#include "MVMessageBox.h"
-#include "MVMessageBoxDelegate.h"
+#include "windows/Application.h"
+#include "Controls/MVImageButton.h"
+#include "Shell/MVMessageBox.h"
+#include "Shell/MVMessageBoxDelegate.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "MVNotifier.h"
+#include "Shell/MVNotifier.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,4 +1,4 @@
-#include "MVPageLayout.h"
+#include "DocumentView/PageList/MVPageLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #include "PageViewFixtures.h"
 
-#include "MVCursors.h"
-#include "MVInsideFinderView.h"
-#include "MVStatusCenter.h"
-#include "MVStatus.h"
+#include "DocumentView/MVCursors.h"
+#include "DocumentView/PageList/MVInsideFinderView.h"
+#include "Shell/MVStatusCenter.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -223,7 +224,7 @@ TEST(PageListViewTest, ThePagesInSightAreThoseWhoseFramesMeetTheVisibleRectangle
 TEST(PageListViewTest, HandCursorsInViewMode)
 {
     const qint64 mode = MVStatusCenter::share()->mainMode();
-    MVStatusCenter::share()->currentStatus()->setMainMode(0);
+    MVStatusCenter::share()->currentStatus()->setMainMode(MVMainModeView);
     Shown shown(openFixture({{200, 100}}), 1);
     MVPageListView *list = shown.list();
     MVPageView *page = shown.page(0);
@@ -268,7 +269,7 @@ TEST(PageListViewTest, ClickCountsCaretAndFinderFrame)
 
     // The caret blinks only in edit mode in the active window.
     const qint64 mode = MVStatusCenter::share()->mainMode();
-    MVStatusCenter::share()->currentStatus()->setMainMode(2);
+    MVStatusCenter::share()->currentStatus()->setMainMode(MVMainModeEdit);
     view.show();
     view.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
@@ -277,7 +278,7 @@ TEST(PageListViewTest, ClickCountsCaretAndFinderFrame)
     ASSERT_TRUE(view.caretView());
     EXPECT_TRUE(view.caretView()->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !view.caretView()->isVisible(); }, 2000));
-    MVStatusCenter::share()->currentStatus()->setMainMode(0);
+    MVStatusCenter::share()->currentStatus()->setMainMode(MVMainModeView);
     QTest::qWait(600);
     EXPECT_FALSE(view.caretView()->isVisible());
     view.stopMouseAnnimation();

@@ -1,10 +1,10 @@
 #include "PageViewFixtures.h"
 
-#include "GXPDFContentRender.h"
-#include "GXPDFFactory.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFRenderPause.h"
+#include "render/GXPDFContentRender.h"
+#include "core/GXPDFFactory.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "render/GXPDFRenderPause.h"
 
 #include <vellum/Render.h>
 

@@ -2,16 +2,16 @@
 // Documents for the page view tests, written here, and a page view
 // controller shown at a fixed size over one of them.
 
-#include "MVPageListView.h"
-#include "MVPageRenderQueue.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
-#include "MVViewControllerDelegate.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageRenderQueue.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "DocumentView/MVViewControllerDelegate.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFStream.h"
+#include "document/GXPDFDocument.h"
+#include "values/strings/GXPDFStream.h"
 
-#include "PdfBuilder.h"
+#include "testsupport/PdfBuilder.h"
 
 #include <QTest>
 #include <QWidget>

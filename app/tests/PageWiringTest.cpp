@@ -1,11 +1,11 @@
 #include "PageViewFixtures.h"
 
-#include "MVDocument.h"
-#include "MVDocumentViewController.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
+#include "Shell/Documents/MVDocument.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 // test that points the data folder elsewhere for its length must not become
 // the place the operation log lives for every test after it.
 
-#include "GXPDFHeapLog.h"
+#include "log/GXPDFHeapLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Bundle.h"
-#include "MVProduct.h"
-#include "StringsTables.h"
-#include "SystemVersion.h"
+#include "bundle/Bundle.h"
+#include "Shell/MVProduct.h"
+#include "strings/StringsTables.h"
+#include "system/SystemVersion.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
 #include "ProgramTestSupport.h"
 
-#include "GXPDFHeapLog.h"
-#include "GXPDFPageManager.h"
-#include "MVAppDelegate.h"
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentWindowController.h"
-#include "MVStatusCenter.h"
-#include "UserDefaults.h"
+#include "log/GXPDFHeapLog.h"
+#include "page/GXPDFPageManager.h"
+#include "Shell/Launch/MVAppDelegate.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "Shell/MVStatusCenter.h"
+#include "defaults/UserDefaults.h"
 
 #include <QDir>
 #include <QTemporaryDir>

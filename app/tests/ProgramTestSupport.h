@@ -3,10 +3,10 @@
 // encrypted by qpdf), and a script of answers for the modal windows the code
 // under test runs, given by clicking their real buttons.
 
-#include "Application.h"
-#include "MVImageButton.h"
-#include "PdfBuilder.h"
-#include "TestSupport.h"
+#include "windows/Application.h"
+#include "Controls/MVImageButton.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
 
 #include <QEvent>
 #include <QFile>

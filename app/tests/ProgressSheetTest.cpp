@@ -1,8 +1,8 @@
-#include "Application.h"
-#include "MVProgressWidget.h"
-#include "MVProgressWindowController.h"
-#include "MVProgressWindowDelegate.h"
-#include "WindowController.h"
+#include "windows/Application.h"
+#include "Shell/MVProgressWidget.h"
+#include "Shell/MVProgressWindowController.h"
+#include "Shell/MVProgressWindowDelegate.h"
+#include "controllers/WindowController.h"
 
 #include <QDialog>
 #include <QLabel>

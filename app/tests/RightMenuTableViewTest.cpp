@@ -1,5 +1,5 @@
-#include "MVRightMenuTableView.h"
-#include "MVRightMenuTableViewDelegate.h"
+#include "DocumentView/Panels/MVRightMenuTableView.h"
+#include "DocumentView/Panels/MVRightMenuTableViewDelegate.h"
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "ControlsTestSupport.h"
 
-#include "MVCustomSegment.h"
-#include "MVCustomTextField.h"
+#include "Controls/MVCustomSegment.h"
+#include "Controls/MVCustomTextField.h"
 
 // A named namespace of its own: batched with other test files, its helpers
 // must not meet theirs.

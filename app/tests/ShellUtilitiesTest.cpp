@@ -1,11 +1,11 @@
-#include "Addtions.h"
-#include "DVExtensions.h"
-#include "MVCenterPointInRect.h"
-#include "MVPDFExtensions.h"
-#include "NSBezierPathMVExtensions.h"
-#include "NSImageMVExtensions.h"
-#include "SETCOLOR.h"
-#include "VALUEFORKEY.h"
+#include "Shell/Addtions.h"
+#include "Shell/DVExtensions.h"
+#include "Shell/MVCenterPointInRect.h"
+#include "Shell/MVPDFExtensions.h"
+#include "Shell/NSBezierPathMVExtensions.h"
+#include "Shell/NSImageMVExtensions.h"
+#include "Shell/SETCOLOR.h"
+#include "Shell/VALUEFORKEY.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,5 @@
-#include "MVStatusCenter.h"
+#include "Shell/MVStatusCenter.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -40,8 +41,8 @@ struct Fixture {
         center.registerStatusStatus(&first, nullptr);
         center.registerStatusStatus(&second, nullptr);
         auto start = center.currentStatus()->copy();
-        start->setMainMode(0);
-        start->setHandleType(0);
+        start->setMainMode(MVMainModeView);
+        start->setHandleType(MVHandleTypeSelect);
         center.changeStatus(start);
         first.will = first.did = second.will = second.did = 0;
     }
@@ -61,16 +62,16 @@ TEST(StatusCenterTest, NoticeCountsPerCase)
         int secondDid = -1;
     };
     const Case cases[] = {
-        {"equal plain set", [](Fixture &f) { f.center.setMainMode(0); }, 0, 0, {}},
-        {"plain set", [](Fixture &f) { f.center.setMainMode(2); }, 1, 1,
+        {"equal plain set", [](Fixture &f) { f.center.setMainMode(MVMainModeView); }, 0, 0, {}},
+        {"plain set", [](Fixture &f) { f.center.setMainMode(MVMainModeEdit); }, 1, 1,
          [](Fixture &f) { EXPECT_EQ(f.center.mainMode(), 2); }},
         {"equal record", [](Fixture &f) { f.center.changeStatus(f.center.currentStatus()->copy()); }, 0, 0, {}},
         {"one group of three fields",
          [](Fixture &f) {
              f.center.beginStatusGroup();
-             f.center.setMainMode(1);
-             f.center.setHandleType(1);
-             f.center.setHandleObject(62);
+             f.center.setMainMode(MVMainModeComment);
+             f.center.setHandleType(MVHandleTypeCreate);
+             f.center.setHandleObject(MVHandleObjectHighlight);
              f.center.endStatusGroup();
          },
          1, 1,
@@ -83,16 +84,16 @@ TEST(StatusCenterTest, NoticeCountsPerCase)
         {"set back inside a group compares with the current record",
          [](Fixture &f) {
              f.center.beginStatusGroup();
-             f.center.setMainMode(1);
-             f.center.setMainMode(0);
+             f.center.setMainMode(MVMainModeComment);
+             f.center.setMainMode(MVMainModeView);
              f.center.endStatusGroup();
          },
          1, 1, [](Fixture &f) { EXPECT_EQ(f.center.mainMode(), 1); }},
         {"-1 tool always reaches the group record",
          [](Fixture &f) {
              f.center.beginStatusGroup();
-             f.center.groupStatus()->setHandleObject(5);
-             f.center.setHandleObject(-1);
+             f.center.groupStatus()->setHandleObject(MVHandleObjectFieldTextBox);
+             f.center.setHandleObject(MVHandleObjectNone);
              EXPECT_EQ(f.center.groupStatus()->handleObject(), -1);
              f.center.endStatusGroup();
          },
@@ -100,10 +101,10 @@ TEST(StatusCenterTest, NoticeCountsPerCase)
         {"select drops the tool",
          [](Fixture &f) {
              f.center.beginStatusGroup();
-             f.center.setHandleType(1);
-             f.center.setHandleObject(62);
+             f.center.setHandleType(MVHandleTypeCreate);
+             f.center.setHandleObject(MVHandleObjectHighlight);
              f.center.endStatusGroup();
-             f.center.setHandleType(0);
+             f.center.setHandleType(MVHandleTypeSelect);
          },
          2, 2,
          [](Fixture &f) {
@@ -113,9 +114,9 @@ TEST(StatusCenterTest, NoticeCountsPerCase)
         {"nested groups: the outer record wins",
          [](Fixture &f) {
              f.center.beginStatusGroup();
-             f.center.setMainMode(1);
+             f.center.setMainMode(MVMainModeComment);
              f.center.beginStatusGroup();
-             f.center.setMainMode(3);
+             f.center.setMainMode(MVMainModeForm);
              f.center.endStatusGroup();
              EXPECT_EQ(f.center.mainMode(), 3);
              EXPECT_TRUE(f.center.isGroup());
@@ -139,7 +140,7 @@ TEST(StatusCenterTest, NoticeCountsPerCase)
                  c->endStatusGroup();
              };
              f.center.beginStatusGroup();
-             f.center.setMainMode(1);
+             f.center.setMainMode(MVMainModeComment);
              f.center.endStatusGroup();
              f.first.onDid = nullptr;
          },
@@ -175,7 +176,7 @@ TEST(StatusCenterTest, NoticeCountsPerCase)
         {"save, change, restore",
          [](Fixture &f) {
              EXPECT_TRUE(f.center.saveStatus(&f.first));
-             f.center.setMainMode(3);
+             f.center.setMainMode(MVMainModeForm);
              EXPECT_TRUE(f.center.restoreStatus(&f.first));
              EXPECT_FALSE(f.center.restoreStatus(&f.second)); // never saved
          },
@@ -196,13 +197,13 @@ TEST(StatusCenterTest, NoticeCountsPerCase)
              EXPECT_TRUE(f.center.saveStatus(&f.second));
              f.center.destroyStatus(&f.second);
              EXPECT_FALSE(f.center.hasSavedStatus(QStringLiteral("2")));
-             f.center.setMainMode(4);
+             f.center.setMainMode(MVMainModeLink);
          },
          1, 1, {}, 0, 0},
         {"an observer removed during a pass is not called",
          [](Fixture &f) {
              f.first.onWill = [&f](MVStatusCenter *c) { c->removeStatus(&f.second); };
-             f.center.setMainMode(2);
+             f.center.setMainMode(MVMainModeEdit);
              f.first.onWill = nullptr;
          },
          1, 1, {}, 0, 0},
@@ -210,12 +211,12 @@ TEST(StatusCenterTest, NoticeCountsPerCase)
          [](Fixture &f) {
              auto late = std::make_shared<Counter>();
              f.first.onWill = [&f, late](MVStatusCenter *c) { c->registerStatusStatus(late.get(), nullptr); };
-             f.center.setMainMode(2);
+             f.center.setMainMode(MVMainModeEdit);
              f.first.onWill = nullptr;
              // Joined during the will-change pass: the did-change pass is its first.
              EXPECT_EQ(late->will, 0);
              EXPECT_EQ(late->did, 1);
-             f.center.setMainMode(3);
+             f.center.setMainMode(MVMainModeForm);
              EXPECT_EQ(late->will, 1);
              f.center.removeStatus(late.get());
          },
@@ -239,8 +240,8 @@ TEST(StatusCenterTest, RegisterWithRecordAndClear)
     MVStatusCenter center;
     Counter observer(QStringLiteral("a"));
     auto fresh = MVStatus::status();
-    fresh->setMainMode(0);
-    fresh->setHandleType(0);
+    fresh->setMainMode(MVMainModeView);
+    fresh->setHandleType(MVHandleTypeSelect);
     fresh->setCanOCR(true);
     center.registerStatusStatus(&observer, fresh);
     center.registerStatusStatus(&observer, nullptr); // once per identity

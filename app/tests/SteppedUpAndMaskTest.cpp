@@ -1,8 +1,8 @@
 #include "ControlsTestSupport.h"
 
-#include "ImageNamed.h"
-#include "MVButtonSteppedUp.h"
-#include "MVMaskButton.h"
+#include "controls/ImageNamed.h"
+#include "Controls/MVButtonSteppedUp.h"
+#include "Controls/MVMaskButton.h"
 
 #include <QLabel>
 

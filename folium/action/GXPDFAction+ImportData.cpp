@@ -1,6 +1,6 @@
 #include "GXPDFAction.h"
 
-#include "GXPDFFileSpecification.h"
+#include "attachment/GXPDFFileSpecification.h"
 
 using nsVellum::Ref;
 

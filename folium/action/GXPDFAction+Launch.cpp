@@ -1,7 +1,7 @@
 #include "GXPDFAction.h"
 
-#include "GXPDFFileSpecification.h"
-#include "GXPDFString.h"
+#include "attachment/GXPDFFileSpecification.h"
+#include "values/strings/GXPDFString.h"
 
 using nsVellum::Ref;
 

@@ -1,6 +1,6 @@
 #include "GXPDFAction.h"
 
-#include "GXPDFString.h"
+#include "values/strings/GXPDFString.h"
 
 using nsVellum::Ref;
 

@@ -1,11 +1,11 @@
 #include "GXPDFAction.h"
 
-#include "GXPDFCollections.h"
-#include "GXPDFDocument.h"
-#include "GXPDFInternalInconsistencyException.h"
-#include "GXPDFString.h"
+#include "values/collections/GXPDFCollections.h"
+#include "document/GXPDFDocument.h"
+#include "core/GXPDFInternalInconsistencyException.h"
+#include "values/strings/GXPDFString.h"
 
-#include "NotificationCenter.h"
+#include "notifications/NotificationCenter.h"
 
 using nsVellum::Ref;
 

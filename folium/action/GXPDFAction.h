@@ -5,7 +5,7 @@
 // ...) and raise GXPDFInternalInconsistencyException on an action of
 // another kind, changing nothing.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Action.h>
 #include <vellum/Ref.h>

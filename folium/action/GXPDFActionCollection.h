@@ -3,7 +3,7 @@
 // bookmarks, annotations), and its iterator.
 
 #include "GXPDFAction.h"
-#include "GXPDFCollections.h"
+#include "values/collections/GXPDFCollections.h"
 
 using GXPDFActionIterator = GXPDFObjectIterator<GXPDFAction, nsVellum::IPDFAction>;
 using GXPDFActionCollectionImp = GXPDFObjectCollectionImp<GXPDFAction, nsVellum::IPDFAction, nsVellum::IPDFActionList>;

@@ -1,7 +1,7 @@
 #include "GXPDFDestination.h"
 
 #include "GXPDFDestinationImp.h"
-#include "GXPDFString.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A place in the document: an explicit view of a page, or a named destination.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Destination.h>
 

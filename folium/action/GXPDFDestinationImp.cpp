@@ -1,6 +1,6 @@
 #include "GXPDFDestinationImp.h"
 
-#include "GXPDFString.h"
+#include "values/strings/GXPDFString.h"
 
 namespace nsVellum {
 

@@ -6,7 +6,7 @@
 // Line-end styles: 0 Butt, 1 Circle, 2 ClosedArrow, 3 Diamond, 4 OpenArrow,
 // 5 RClosedArrow, 6 ROpenArrow, 7 Slash, 8 Square; other values: no head.
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 
 #include <QPointF>
 

@@ -1,10 +1,10 @@
 #include "GXPDFAP.h"
 
 #include "GXPDFAnnotSupport.h"
-#include "GXPDFDocument.h"
-#include "GXPDFImage.h"
-#include "GXPDFImageManager.h"
-#include "GXPDFPage.h"
+#include "document/GXPDFDocument.h"
+#include "resources/GXPDFImage.h"
+#include "resources/GXPDFImageManager.h"
+#include "page/GXPDFPage.h"
 
 using nsVellum::Ref;
 

@@ -1,6 +1,6 @@
 #include "GXPDFAP.h"
 
-#include "GXPDFInternalInconsistencyException.h"
+#include "core/GXPDFInternalInconsistencyException.h"
 
 // The check reads as the assertion it stands for.
 #define CHECK_CARET()                                                                                              \

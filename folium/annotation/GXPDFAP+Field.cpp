@@ -1,10 +1,10 @@
 #include "GXPDFAP.h"
 
 #include "GXPDFAnnotSupport.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFont.h"
-#include "GXPDFFontManager.h"
-#include "GXPDFPage.h"
+#include "document/GXPDFDocument.h"
+#include "font/GXPDFFont.h"
+#include "resources/GXPDFFontManager.h"
+#include "page/GXPDFPage.h"
 
 using nsVellum::Ref;
 

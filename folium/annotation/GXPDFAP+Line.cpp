@@ -1,6 +1,6 @@
 #include "GXPDFAP.h"
 
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 
 std::array<QPointF, 2> GXPDFAP::line() const
 {

@@ -1,8 +1,8 @@
 #include "GXPDFAP.h"
 
 #include "GXPDFAnnotSupport.h"
-#include "GXPDFCollections.h"
-#include "GXPDFForm.h"
+#include "values/collections/GXPDFCollections.h"
+#include "resources/GXPDFForm.h"
 
 using nsVellum::Ref;
 

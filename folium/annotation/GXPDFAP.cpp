@@ -1,8 +1,8 @@
 #include "GXPDFAP.h"
 
 #include "GXPDFAnnotSupport.h"
-#include "GXPDFCollections.h"
-#include "GXPDFCommon.h"
+#include "values/collections/GXPDFCollections.h"
+#include "common/GXPDFCommon.h"
 
 using nsVellum::Ref;
 

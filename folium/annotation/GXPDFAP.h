@@ -10,7 +10,7 @@
 #include "GXPDFDefaultAppearance.h"
 #include "GXPDFFixedPrintDesc.h"
 #include "GXPDFFreeTextDesc.h"
-#include "GXPDFIdentity.h"
+#include "attachment/GXPDFIdentity.h"
 
 #include <vellum/Ref.h>
 

@@ -2,7 +2,7 @@
 // One state entry of an appearance dictionary: kind 0 a single form, any
 // other value an on/off pair.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Annot.h>
 #include <vellum/Ref.h>

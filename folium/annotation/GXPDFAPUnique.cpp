@@ -1,6 +1,6 @@
 #include "GXPDFAPUnique.h"
 
-#include "GXPDFForm.h"
+#include "resources/GXPDFForm.h"
 
 std::shared_ptr<GXPDFForm> GXPDFAPUnique::stream() const
 {

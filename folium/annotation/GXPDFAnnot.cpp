@@ -1,11 +1,11 @@
 #include "GXPDFAnnot.h"
 
-#include "GXPDFAction.h"
-#include "GXPDFActionCollection.h"
-#include "GXPDFAdditionalActions.h"
+#include "action/GXPDFAction.h"
+#include "action/GXPDFActionCollection.h"
+#include "action/GXPDFAdditionalActions.h"
 #include "GXPDFAnnotSupport.h"
-#include "GXPDFDestination.h"
-#include "GXPDFFileSpecification.h"
+#include "action/GXPDFDestination.h"
+#include "attachment/GXPDFFileSpecification.h"
 #include "GXPDFMarkupDesc.h"
 
 #include <vellum/Action.h>

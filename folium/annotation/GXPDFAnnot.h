@@ -6,7 +6,7 @@
 // throws GXPDFInternalInconsistencyException without an engine call.
 
 #include "GXPDFAP.h"
-#include "GXPDFIdentity.h"
+#include "attachment/GXPDFIdentity.h"
 
 #include <QList>
 #include <QString>

@@ -5,14 +5,14 @@
 #include "GXPDFAnnotGraphic.h"
 
 #include "GXPDFAnnotTextLayout.h"
-#include "GXPDFCommon.h"
-#include "GXPDFDocResources.h"
-#include "GXPDFDocument.h"
-#include "GXPDFExternalFont.h"
-#include "GXPDFFont.h"
-#include "GXPDFFontManager.h"
-#include "GXPDFGraphics.h"
-#include "GXPDFPage.h"
+#include "common/GXPDFCommon.h"
+#include "resources/GXPDFDocResources.h"
+#include "document/GXPDFDocument.h"
+#include "font/GXPDFExternalFont.h"
+#include "font/GXPDFFont.h"
+#include "resources/GXPDFFontManager.h"
+#include "content/GXPDFGraphics.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFPageAnnot.h"
 
 #include <cmath>

@@ -3,12 +3,12 @@
 
 #include "GXPDFAnnotGraphic.h"
 
-#include "GXPDFGraphics.h"
-#include "GXPDFPage.h"
+#include "content/GXPDFGraphics.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFPageAnnot.h"
-#include "GXPDFPageLayout.h"
-#include "GXPDFParagraph.h"
-#include "GXPDFQuadrangle.h"
+#include "text/GXPDFPageLayout.h"
+#include "text/GXPDFParagraph.h"
+#include "geometry/GXPDFQuadrangle.h"
 
 #include <vellum/Layout.h>
 

@@ -3,7 +3,7 @@
 
 #include "GXPDFAnnotGraphic.h"
 
-#include "GXPDFGraphics.h"
+#include "content/GXPDFGraphics.h"
 #include "GXPDFPageAnnot.h"
 
 #include <algorithm>

@@ -3,11 +3,11 @@
 
 #include "GXPDFAnnotGraphic.h"
 
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 
 #include "GXPDFAnnotTextLayout.h"
-#include "GXPDFGraphics.h"
-#include "GXPDFPage.h"
+#include "content/GXPDFGraphics.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFPageAnnot.h"
 
 #include <QSet>

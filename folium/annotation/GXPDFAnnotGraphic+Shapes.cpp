@@ -5,7 +5,7 @@
 #include "GXPDFAnnotGraphic.h"
 
 #include "BezierPath+Arrow.h"
-#include "GXPDFGraphics.h"
+#include "content/GXPDFGraphics.h"
 #include "GXPDFPageAnnot.h"
 
 

@@ -4,12 +4,12 @@
 #include "GXPDFAnnotGraphic.h"
 
 #include "GXPDFAnnotStampPicture.h"
-#include "GXPDFDocResources.h"
-#include "GXPDFDocument.h"
-#include "GXPDFGraphics.h"
-#include "GXPDFImage.h"
-#include "GXPDFImageManager.h"
-#include "GXPDFPage.h"
+#include "resources/GXPDFDocResources.h"
+#include "document/GXPDFDocument.h"
+#include "content/GXPDFGraphics.h"
+#include "resources/GXPDFImage.h"
+#include "resources/GXPDFImageManager.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFPageAnnot.h"
 
 #include <QImage>

@@ -6,12 +6,12 @@
 #include "GXPDFAP.h"
 #include "GXPDFAPUnique.h"
 #include "GXPDFAppearance.h"
-#include "GXPDFCommon.h"
-#include "GXPDFDocResources.h"
-#include "GXPDFDocument.h"
-#include "GXPDFForm.h"
-#include "GXPDFGraphics.h"
-#include "GXPDFPage.h"
+#include "common/GXPDFCommon.h"
+#include "resources/GXPDFDocResources.h"
+#include "document/GXPDFDocument.h"
+#include "resources/GXPDFForm.h"
+#include "content/GXPDFGraphics.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFPageAnnot.h"
 
 const QString GXPDFGraphicBounds = QStringLiteral("GXPDFGraphicBounds");

@@ -8,7 +8,7 @@
 // the page's storage space just before it is drawn, and all drawing goes into
 // the form in storage coordinates.
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 
 #include <QByteArray>
 #include <QColor>

@@ -2,9 +2,9 @@
 // Conversions the annotation model shares: engine colours, strings and forms
 // to Qt values and back, and the kind check of kind-dependent accessors.
 
-#include "GXPDFColor.h"
-#include "GXPDFInternalInconsistencyException.h"
-#include "GXPDFString.h"
+#include "values/color/GXPDFColor.h"
+#include "core/GXPDFInternalInconsistencyException.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Annot.h>
 #include <vellum/Ref.h>

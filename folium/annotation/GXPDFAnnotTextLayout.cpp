@@ -1,6 +1,6 @@
 #include "GXPDFAnnotTextLayout.h"
 
-#include "GXPDFFontManager.h"
+#include "resources/GXPDFFontManager.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

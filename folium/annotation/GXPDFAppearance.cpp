@@ -1,7 +1,7 @@
 #include "GXPDFAppearance.h"
 
-#include "GXPDFForm.h"
-#include "GXPDFString.h"
+#include "resources/GXPDFForm.h"
+#include "values/strings/GXPDFString.h"
 
 using nsVellum::Ref;
 

@@ -2,7 +2,7 @@
 // One line of stamp text as the stamps archive it: text, frame, colour,
 // font and a scale. The archive keys bind stored data.
 
-#include "KeyedArchiver.h"
+#include "plist/KeyedArchiver.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,7 +1,7 @@
 #pragma once
 // The border effect of an annotation: style code (0 none, 1 cloudy) and intensity.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Annot.h>
 

@@ -1,6 +1,6 @@
 #include "GXPDFBorderStyleDesc.h"
 
-#include "GXPDFCollections.h"
+#include "values/collections/GXPDFCollections.h"
 
 using nsVellum::Ref;
 

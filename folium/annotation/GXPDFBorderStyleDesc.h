@@ -1,7 +1,7 @@
 #pragma once
 // The border style of an annotation or widget: width, style code, dashes.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Annot.h>
 

@@ -1,7 +1,7 @@
 #include "GXPDFDefaultAppearance.h"
 
 #include "GXPDFAnnotSupport.h"
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 
 QString GXPDFDefaultAppearance::fontNameTag() const
 {

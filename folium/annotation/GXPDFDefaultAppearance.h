@@ -2,7 +2,7 @@
 // A default-appearance string of variable text: font resource name and
 // size, fill and stroke colours, text matrix.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Annot.h>
 

@@ -1,6 +1,6 @@
 #include "GXPDFFixedPrintDesc.h"
 
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 
 QTransform GXPDFFixedPrintDesc::matrix() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The fixed-print settings of a watermark: matrix and scales.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Annot.h>
 

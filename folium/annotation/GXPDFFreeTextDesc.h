@@ -1,7 +1,7 @@
 #pragma once
 // The free-text properties: rich contents, default style, box fill colour.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Annot.h>
 

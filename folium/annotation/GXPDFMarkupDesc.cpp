@@ -2,7 +2,7 @@
 
 #include "GXPDFAnnot.h"
 #include "GXPDFAnnotSupport.h"
-#include "GXPDFCollections.h"
+#include "values/collections/GXPDFCollections.h"
 
 using nsVellum::Ref;
 

@@ -2,7 +2,7 @@
 // The markup part of an annotation dictionary: creation date, author,
 // subject, pop-up and the one in-reply-to relation.
 
-#include "GXPDFPageObject.h"
+#include "core/GXPDFPageObject.h"
 
 #include <vellum/Annot.h>
 

@@ -2,9 +2,9 @@
 
 #include "GXPDFPageAnnot.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
+#include "common/GXPDFCommon.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
 
 #include <vellum/Ref.h>
 

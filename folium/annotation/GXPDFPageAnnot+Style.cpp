@@ -2,12 +2,12 @@
 
 #include "GXPDFPageAnnot.h"
 
-#include "GXPDFAPDefaultStyleUtility.h"
+#include "resources/GXPDFAPDefaultStyleUtility.h"
 #include "GXPDFBorderEffectDesc.h"
-#include "GXPDFCommon.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFontManager.h"
-#include "GXPDFPage.h"
+#include "common/GXPDFCommon.h"
+#include "document/GXPDFDocument.h"
+#include "resources/GXPDFFontManager.h"
+#include "page/GXPDFPage.h"
 
 #include <QFontDatabase>
 

@@ -1,14 +1,14 @@
 #include "GXPDFPageAnnot.h"
 
-#include "GXPDFAPDefaultStyleUtility.h"
-#include "GXPDFAcroForm.h"
+#include "resources/GXPDFAPDefaultStyleUtility.h"
+#include "form/GXPDFAcroForm.h"
 #include "GXPDFAnnotSupport.h"
-#include "GXPDFCommon.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFontManager.h"
+#include "common/GXPDFCommon.h"
+#include "document/GXPDFDocument.h"
+#include "resources/GXPDFFontManager.h"
 #include "GXPDFFreeTextDesc.h"
 #include "GXPDFMarkupDesc.h"
-#include "GXPDFPage.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFPageAnnots.h"
 
 #include <vellum/Ref.h>

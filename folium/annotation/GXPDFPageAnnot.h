@@ -6,10 +6,10 @@
 // the delegates with the setter's name. Setters never draw appearances.
 
 #include "GXPDFAnnot.h"
-#include "GXPDFInternalInconsistencyException.h"
+#include "core/GXPDFInternalInconsistencyException.h"
 #include "GXPDFPageAnnotDelegate.h"
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 
 #include <vellum/Annot.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // What a page annotation tells its delegates.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <QString>
 

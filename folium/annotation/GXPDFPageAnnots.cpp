@@ -1,7 +1,7 @@
 #include "GXPDFPageAnnots.h"
 
 #include "GXPDFAnnotGraphic.h"
-#include "GXPDFPage.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFPageAnnot.h"
 
 #include <vellum/Ref.h>

@@ -5,7 +5,7 @@
 // reported to the delegates; a group of changes is reported once.
 
 #include "GXPDFPageAnnotsDelegate.h"
-#include "GXPDFPageObject.h"
+#include "core/GXPDFPageObject.h"
 
 #include <vellum/Annot.h>
 

@@ -2,8 +2,8 @@
 
 #include "GXPDFAnnot.h"
 #include "GXPDFAnnotSupport.h"
-#include "GXPDFCollections.h"
-#include "GXPDFDocResources.h"
+#include "values/collections/GXPDFCollections.h"
+#include "resources/GXPDFDocResources.h"
 
 using nsVellum::Ref;
 using GXPDFReplyCollectionImp = GXPDFObjectCollectionImp<GXPDFReply, nsVellum::IPDFReply>;

@@ -1,7 +1,7 @@
 #pragma once
 // One reply of a markup annotation; replies nest.
 
-#include "GXPDFIdentity.h"
+#include "attachment/GXPDFIdentity.h"
 
 #include <vellum/Annot.h>
 

@@ -1,7 +1,7 @@
 #include "GXPDFReview.h"
 
 #include "GXPDFAnnotSupport.h"
-#include "GXPDFDocResources.h"
+#include "resources/GXPDFDocResources.h"
 
 using nsVellum::Ref;
 

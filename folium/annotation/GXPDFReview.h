@@ -2,7 +2,7 @@
 // One review mark of a markup annotation; its review-state code is fixed
 // when it is made (nsVellum::ReviewState).
 
-#include "GXPDFIdentity.h"
+#include "attachment/GXPDFIdentity.h"
 
 #include <vellum/Annot.h>
 

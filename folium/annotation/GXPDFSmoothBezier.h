@@ -1,7 +1,7 @@
 #pragma once
 // Smooth paths through freehand samples.
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 
 #include <QList>
 #include <QPointF>

@@ -1,8 +1,8 @@
 #include "GXPDFEmbeddedFile.h"
 
-#include "GXPDFByteStringImp.h"
-#include "GXPDFStream.h"
-#include "GXPDFString.h"
+#include "values/strings/GXPDFByteStringImp.h"
+#include "values/strings/GXPDFStream.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 

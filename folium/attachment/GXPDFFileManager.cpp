@@ -1,8 +1,8 @@
 #include "GXPDFFileManager.h"
 
-#include "GXPDFDocument.h"
+#include "document/GXPDFDocument.h"
 #include "GXPDFFileSpecification.h"
-#include "GXPDFString.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 

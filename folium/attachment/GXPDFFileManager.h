@@ -1,7 +1,7 @@
 #pragma once
 // The document's attached files, keyed by name. Records no undo steps.
 
-#include "GXPDFDocObject.h"
+#include "core/GXPDFDocObject.h"
 
 #include <vellum/FileSpec.h>
 

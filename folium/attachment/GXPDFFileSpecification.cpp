@@ -1,8 +1,8 @@
 #include "GXPDFFileSpecification.h"
 
-#include "GXPDFDocument.h"
+#include "document/GXPDFDocument.h"
 #include "GXPDFEmbeddedFile.h"
-#include "GXPDFString.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 

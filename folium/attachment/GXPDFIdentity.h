@@ -2,7 +2,7 @@
 // Base of model objects over identified engine objects: every wrapper of one
 // engine object answers the same ID.
 
-#include "GXPDFPageObject.h"
+#include "core/GXPDFPageObject.h"
 
 #include <vellum/Object.h>
 

@@ -1,12 +1,12 @@
 #include "GXPDFBookmarkItem.h"
 
-#include "GXPDFAction.h"
-#include "GXPDFActionCollection.h"
-#include "GXPDFColor.h"
-#include "GXPDFDestination.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFString.h"
+#include "action/GXPDFAction.h"
+#include "action/GXPDFActionCollection.h"
+#include "values/color/GXPDFColor.h"
+#include "action/GXPDFDestination.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 

@@ -3,7 +3,7 @@
 // item on every use; two wrappers of one item are different objects that
 // compare equal with equal().
 
-#include "GXPDFDocObject.h"
+#include "core/GXPDFDocObject.h"
 
 #include <vellum/Bookmark.h>
 

@@ -1,8 +1,8 @@
 #include "GXPDFBookmarkManager.h"
 
 #include "GXPDFBookmarkItem.h"
-#include "GXPDFDestination.h"
-#include "GXPDFDocument.h"
+#include "action/GXPDFDestination.h"
+#include "document/GXPDFDocument.h"
 
 #include <vellum/Ref.h>
 

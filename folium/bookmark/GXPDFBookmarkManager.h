@@ -2,7 +2,7 @@
 // The document outline: structure answered with new item wrappers on every
 // call; items created, inserted and removed. Records no undo steps.
 
-#include "GXPDFDocObject.h"
+#include "core/GXPDFDocObject.h"
 
 #include <vellum/Bookmark.h>
 

@@ -4,11 +4,11 @@
 
 #include "GXPDFCommon.h"
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFQuadrangle.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "geometry/GXPDFQuadrangle.h"
 
 #include <QFontMetricsF>
 

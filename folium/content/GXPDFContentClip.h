@@ -2,7 +2,7 @@
 // The clip a content object is painted in: paths (default page space) and
 // clipping text objects.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Content.h>
 

@@ -1,6 +1,6 @@
 #include "GXPDFContentForm.h"
 
-#include "GXPDFForm.h"
+#include "resources/GXPDFForm.h"
 
 #include <vellum/Ref.h>
 

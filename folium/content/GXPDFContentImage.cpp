@@ -1,6 +1,6 @@
 #include "GXPDFContentImage.h"
 
-#include "GXPDFImage.h"
+#include "resources/GXPDFImage.h"
 
 #include <vellum/Ref.h>
 

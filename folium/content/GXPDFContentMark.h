@@ -1,7 +1,7 @@
 #pragma once
 // The marked-content sequences a content object lies in.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Content.h>
 

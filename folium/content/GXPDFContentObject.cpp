@@ -1,6 +1,6 @@
 #include "GXPDFContentObject.h"
 
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 #include "GXPDFContentForm.h"
 #include "GXPDFContentImage.h"
 #include "GXPDFContentMark.h"
@@ -8,7 +8,7 @@
 #include "GXPDFContentShade.h"
 #include "GXPDFContentText.h"
 #include "GXPDFGraphicsState.h"
-#include "GXPDFPage.h"
+#include "page/GXPDFPage.h"
 
 #include <vellum/Ref.h>
 #include <vellum/Strings.h>

@@ -2,7 +2,7 @@
 // One content object of a page: kind, bounds, matrix, state and mark, moved
 // and scaled in the page's display space, serialized for copying.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Content.h>
 

@@ -1,15 +1,15 @@
 #include "GXPDFContentObjectList.h"
 
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 #include "GXPDFContentForm.h"
 #include "GXPDFContentImage.h"
 #include "GXPDFContentPath.h"
 #include "GXPDFContentShade.h"
 #include "GXPDFContentText.h"
-#include "GXPDFFont.h"
-#include "GXPDFForm.h"
-#include "GXPDFImage.h"
-#include "GXPDFPage.h"
+#include "font/GXPDFFont.h"
+#include "resources/GXPDFForm.h"
+#include "resources/GXPDFImage.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFPath.h"
 
 #include <vellum/Ref.h>

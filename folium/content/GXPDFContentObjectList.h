@@ -2,7 +2,7 @@
 // A page's content objects in paint order (first painted first), with one
 // list per kind, for finding, hit-testing, inserting, copying and removing.
 
-#include "GXPDFPageObject.h"
+#include "core/GXPDFPageObject.h"
 
 #include <vellum/Content.h>
 

@@ -1,6 +1,6 @@
 #include "GXPDFContentShade.h"
 
-#include "GXPDFShade.h"
+#include "resources/GXPDFShade.h"
 
 #include <vellum/Ref.h>
 

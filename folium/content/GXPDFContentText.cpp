@@ -1,6 +1,6 @@
 #include "GXPDFContentText.h"
 
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 #include "GXPDFTextState.h"
 
 #include <vellum/Ref.h>

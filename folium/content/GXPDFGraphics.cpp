@@ -1,15 +1,15 @@
 #include "GXPDFGraphics.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFFont.h"
-#include "GXPDFForm.h"
-#include "GXPDFImage.h"
+#include "common/GXPDFCommon.h"
+#include "font/GXPDFFont.h"
+#include "resources/GXPDFForm.h"
+#include "resources/GXPDFImage.h"
 #include "GXPDFPathImp.h"
-#include "GXPDFString.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 
-#include "GXPDFByteStringImp.h"
+#include "values/strings/GXPDFByteStringImp.h"
 
 #include <vector>
 

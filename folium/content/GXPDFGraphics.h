@@ -4,9 +4,9 @@
 // with platform values turned into the engine's single-precision ones. It
 // keeps no state of its own.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 
 #include <vellum/Content.h>
 

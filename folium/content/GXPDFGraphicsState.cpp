@@ -1,7 +1,7 @@
 #include "GXPDFGraphicsState.h"
 
-#include "GXPDFColor.h"
-#include "GXPDFCommon.h"
+#include "values/color/GXPDFColor.h"
+#include "common/GXPDFCommon.h"
 #include "GXPDFContentClip.h"
 #include "GXPDFStrokeState.h"
 

@@ -2,7 +2,7 @@
 // The graphics state of a content object: stroke state, colours with their
 // alpha, matrix.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Content.h>
 

@@ -1,6 +1,6 @@
 #include "GXPDFPath.h"
 
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 #include "GXPDFPathImp.h"
 
 #include <vellum/Ref.h>

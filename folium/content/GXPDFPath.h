@@ -2,9 +2,9 @@
 // Path geometry: over an engine path, or over a platform Bezier path that
 // reaches the engine through path items.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 
 #include <vellum/Content.h>
 

@@ -3,7 +3,7 @@
 // curve 4 4 4, close 3 (the subpath's start). Lists are built on first
 // demand and kept, so the path must not change while the object lives.
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 
 #include <vellum/Content.h>
 

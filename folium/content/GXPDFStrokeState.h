@@ -1,7 +1,7 @@
 #pragma once
 // Line width, cap, join, miter limit and dash of a content object.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Content.h>
 

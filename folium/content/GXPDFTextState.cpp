@@ -1,7 +1,7 @@
 #include "GXPDFTextState.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFFont.h"
+#include "common/GXPDFCommon.h"
+#include "font/GXPDFFont.h"
 
 #include <vellum/Ref.h>
 

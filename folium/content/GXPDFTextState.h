@@ -2,7 +2,7 @@
 // Character and word spacing, size, rendering mode, font and text matrix of
 // a text object.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Content.h>
 

@@ -1,6 +1,6 @@
 #include "GXPDFDocObject.h"
 
-#include "GXPDFDocument.h"
+#include "document/GXPDFDocument.h"
 
 GXPDFDocObject::GXPDFDocObject(nsVellum::IPDFUnknown *pdfObject)
     : GXPDFObject(pdfObject)

@@ -1,11 +1,11 @@
 #include "GXPDFFactory.h"
 
-#include "CRedactionFactory.h"
-#include "GXPDFContentRender.h"
-#include "GXPDFDocMerge.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFDocument.h"
-#include "GXPDFRedaction.h"
+#include "inkout/CRedactionFactory.h"
+#include "render/GXPDFContentRender.h"
+#include "merge/GXPDFDocMerge.h"
+#include "document/GXPDFDocument.h"
+#include "merge/GXPDFFDocument.h"
+#include "redaction/GXPDFRedaction.h"
 
 #include <vellum/Document.h>
 

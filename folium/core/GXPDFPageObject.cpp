@@ -1,7 +1,7 @@
 #include "GXPDFPageObject.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
 
 GXPDFPageObject::GXPDFPageObject(nsVellum::IPDFUnknown *pdfObject)
     : GXPDFObject(pdfObject)

@@ -1,6 +1,6 @@
 #include "GXPDFReversibleOperation.h"
 
-#include "GXPDFProgress.h"
+#include "progress/GXPDFProgress.h"
 
 GXPDFReversibleOperation::GXPDFReversibleOperation(nsVellum::IPDFReversibleOperation *pdfObject)
     : GXPDFObject(pdfObject)

@@ -1,6 +1,6 @@
 #include "GXPDFUndoRecorder.h"
 
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
 
 void GXPDFUndoRecorder::record(cocoa::UndoManager *um, const GXPDFObject::Invocation &call,
                                const std::function<void()> &before, const std::function<void()> &after,

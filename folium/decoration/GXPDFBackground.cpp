@@ -1,6 +1,6 @@
 #include "GXPDFBackground.h"
 
-#include "GXPDFFactory.h"
+#include "core/GXPDFFactory.h"
 #include "GXPDFTaggedFactory.h"
 
 #include <vellum/Ref.h>

@@ -1,7 +1,7 @@
 #include "GXPDFBatesNumber.h"
 
-#include "GXPDFFactory.h"
-#include "GXPDFString.h"
+#include "core/GXPDFFactory.h"
+#include "values/strings/GXPDFString.h"
 #include "GXPDFTaggedFactory.h"
 
 #include <vellum/Ref.h>

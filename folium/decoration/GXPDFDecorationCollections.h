@@ -1,7 +1,7 @@
 #pragma once
 // The collections that hand decorations and their texts to the engine.
 
-#include "GXPDFCollections.h"
+#include "values/collections/GXPDFCollections.h"
 
 #include <vellum/Decoration.h>
 

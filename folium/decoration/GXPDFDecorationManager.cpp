@@ -1,13 +1,13 @@
 #include "GXPDFDecorationManager.h"
 
 #include "GXPDFBatesNumber.h"
-#include "GXPDFCommon.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPixmap.h"
-#include "GXPDFReversibleOperation.h"
+#include "common/GXPDFCommon.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "render/GXPDFPixmap.h"
+#include "core/GXPDFReversibleOperation.h"
 
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
 #include <vellum/Ref.h>
 #include <vellum/Render.h>
 

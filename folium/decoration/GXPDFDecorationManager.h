@@ -4,7 +4,7 @@
 // previews. Each manager fills in how it differs (list kept or asked for,
 // callbacks, undo registration, log lines).
 
-#include "GXPDFDocObject.h"
+#include "core/GXPDFDocObject.h"
 #include "GXPDFTagged.h"
 
 #include <QImage>

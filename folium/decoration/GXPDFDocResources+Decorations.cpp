@@ -1,8 +1,8 @@
-#include "GXPDFDocResources.h"
+#include "resources/GXPDFDocResources.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFForm.h"
-#include "GXPDFStream.h"
+#include "common/GXPDFCommon.h"
+#include "resources/GXPDFForm.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <vellum/Ref.h>
 #include <vellum/Resources.h>

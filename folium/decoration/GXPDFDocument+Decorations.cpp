@@ -1,4 +1,4 @@
-#include "GXPDFDocument.h"
+#include "document/GXPDFDocument.h"
 
 #include "GXPDFBackgroundManager.h"
 #include "GXPDFBatesNumberManager.h"

@@ -1,4 +1,4 @@
-#include "GXPDFFactory.h"
+#include "core/GXPDFFactory.h"
 
 #include "GXPDFTaggedFactory.h"
 

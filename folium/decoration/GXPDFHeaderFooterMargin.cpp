@@ -1,6 +1,6 @@
 #include "GXPDFHeaderFooterMargin.h"
 
-#include "GXPDFInternalInconsistencyException.h"
+#include "core/GXPDFInternalInconsistencyException.h"
 #include "GXPDFMarginImp.h"
 
 #include <vellum/Ref.h>

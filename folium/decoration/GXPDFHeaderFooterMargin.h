@@ -1,7 +1,7 @@
 #pragma once
 // Margins of a header/footer.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Decoration.h>
 

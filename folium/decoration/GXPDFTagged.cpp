@@ -1,6 +1,6 @@
 #include "GXPDFTagged.h"
 
-#include "GXPDFCollections.h"
+#include "values/collections/GXPDFCollections.h"
 
 #include <vellum/Ref.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Base of the page decorations: the pages they apply to, and copies.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Decoration.h>
 

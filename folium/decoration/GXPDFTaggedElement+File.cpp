@@ -1,8 +1,8 @@
 #include "GXPDFTaggedElement.h"
 
-#include "GXPDFFactory.h"
-#include "GXPDFStream.h"
-#include "GXPDFString.h"
+#include "core/GXPDFFactory.h"
+#include "values/strings/GXPDFStream.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 #include <vellum/Stream.h>

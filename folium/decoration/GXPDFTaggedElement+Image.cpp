@@ -1,6 +1,6 @@
 #include "GXPDFTaggedElement.h"
 
-#include "GXPDFImage.h"
+#include "resources/GXPDFImage.h"
 
 #include <vellum/Ref.h>
 #include <vellum/Resources.h>

@@ -1,7 +1,7 @@
 #include "GXPDFTaggedElement.h"
 
-#include "GXPDFColor.h"
-#include "GXPDFPath.h"
+#include "values/color/GXPDFColor.h"
+#include "content/GXPDFPath.h"
 
 #include <vellum/Color.h>
 #include <vellum/Content.h>

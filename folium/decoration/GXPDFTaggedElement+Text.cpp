@@ -1,8 +1,8 @@
 #include "GXPDFTaggedElement.h"
 
-#include "GXPDFCollections.h"
-#include "GXPDFColor.h"
-#include "GXPDFFont.h"
+#include "values/collections/GXPDFCollections.h"
+#include "values/color/GXPDFColor.h"
+#include "font/GXPDFFont.h"
 
 #include <vellum/Color.h>
 #include <vellum/Font.h>

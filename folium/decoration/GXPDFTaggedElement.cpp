@@ -1,7 +1,7 @@
 #include "GXPDFTaggedElement.h"
 
-#include "GXPDFFactory.h"
-#include "GXPDFInternalInconsistencyException.h"
+#include "core/GXPDFFactory.h"
+#include "core/GXPDFInternalInconsistencyException.h"
 #include "GXPDFTaggedFactory.h"
 
 #include <vellum/Ref.h>

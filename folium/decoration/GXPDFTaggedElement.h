@@ -2,7 +2,7 @@
 // The content of a decoration: a text, a page of another PDF file, an image
 // or a filled path. The accessors of each kind live in their own group.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 #include "GXPDFTaggedText.h"
 
 #include <vellum/Decoration.h>

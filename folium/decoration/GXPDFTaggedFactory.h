@@ -1,7 +1,7 @@
 #pragma once
 // Makes decorations, their elements and texts (belonging to no document).
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Decoration.h>
 

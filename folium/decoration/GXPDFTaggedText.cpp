@@ -1,9 +1,9 @@
 #include "GXPDFTaggedText.h"
 
-#include "GXPDFCollections.h"
+#include "values/collections/GXPDFCollections.h"
 #include "GXPDFDecorationCollections.h"
-#include "GXPDFInternalInconsistencyException.h"
-#include "GXPDFString.h"
+#include "core/GXPDFInternalInconsistencyException.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 

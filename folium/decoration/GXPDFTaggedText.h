@@ -2,7 +2,7 @@
 // A text of a decoration element: a literal, a number the engine fills in
 // per page, or a container of further texts.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Decoration.h>
 

@@ -1,7 +1,7 @@
 #include "GXPDFDocInformation.h"
 
 #include "GXPDFDocument.h"
-#include "GXPDFString.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 

@@ -2,7 +2,7 @@
 // The document information dictionary and the PDF version; every value is
 // asked from the engine on each call.
 
-#include "GXPDFDocObject.h"
+#include "core/GXPDFDocObject.h"
 
 #include <vellum/DocInformation.h>
 

@@ -4,7 +4,7 @@
 // handler written at the next save. Passwords cross to the engine as UTF-8
 // bytes with their byte count.
 
-#include "GXPDFDocObject.h"
+#include "core/GXPDFDocObject.h"
 
 #include <vellum/DocSecurity.h>
 #include <vellum/Ref.h>

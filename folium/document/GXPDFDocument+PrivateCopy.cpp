@@ -1,7 +1,7 @@
 #include "GXPDFDocument+PrivateCopy.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFStream.h"
+#include "common/GXPDFCommon.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <QHash>
 #include <QtGlobal>

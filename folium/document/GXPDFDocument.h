@@ -4,10 +4,10 @@
 // document to a stream, keeps the edited state in step with undo and redo and
 // makes its managers on first request.
 
-#include "Document.h"
+#include "document/Document.h"
 #include "GXPDFDocSecurity.h"
 #include "GXPDFDocumentDelegate.h"
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Document.h>
 

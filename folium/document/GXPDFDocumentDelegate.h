@@ -1,7 +1,7 @@
 #pragma once
 // What a document tells its one delegate (the document view controller).
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 #include "GXPDFExternalFont.h"
 
-#include "GXPDFStream.h"
-#include "GXPDFString.h"
+#include "values/strings/GXPDFStream.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The font program behind a font: names, style flags and glyph metrics.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Font.h>
 

@@ -1,7 +1,7 @@
 #include "GXPDFFont.h"
 
-#include "GXPDFByteStringImp.h"
-#include "GXPDFString.h"
+#include "values/strings/GXPDFByteStringImp.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 #include <vellum/Strings.h>

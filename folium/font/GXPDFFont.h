@@ -2,7 +2,7 @@
 // A font resource of a document.
 
 #include "GXPDFExternalFont.h"
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Font.h>
 

@@ -1,6 +1,6 @@
 #include "GXPDFFontForString.h"
 
-#include "GXPDFString.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 #include <vellum/Strings.h>

@@ -2,7 +2,7 @@
 // A string paired with a font and the string's encoding in that font.
 
 #include "GXPDFFont.h"
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Font.h>
 

@@ -1,10 +1,10 @@
 // Form data as FDF documents.
 #include "GXPDFAcroForm.h"
 
-#include "GXPDFCollections.h"
-#include "GXPDFFDocument.h"
+#include "values/collections/GXPDFCollections.h"
+#include "merge/GXPDFFDocument.h"
 #include "GXPDFField.h"
-#include "GXPDFString.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 

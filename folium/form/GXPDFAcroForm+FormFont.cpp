@@ -2,9 +2,9 @@
 
 #include "GXPDFAcroForm.h"
 
-#include "GXPDFFont.h"
+#include "font/GXPDFFont.h"
 #include "GXPDFFormFont.h"
-#include "GXPDFString.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 

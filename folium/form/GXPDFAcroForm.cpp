@@ -1,11 +1,11 @@
 #include "GXPDFAcroForm.h"
 
-#include "GXPDFAnnotSupport.h"
-#include "GXPDFCollections.h"
-#include "GXPDFDefaultAppearance.h"
-#include "GXPDFDocument.h"
+#include "annotation/GXPDFAnnotSupport.h"
+#include "values/collections/GXPDFCollections.h"
+#include "annotation/GXPDFDefaultAppearance.h"
+#include "document/GXPDFDocument.h"
 #include "GXPDFField.h"
-#include "GXPDFFont.h"
+#include "font/GXPDFFont.h"
 
 #include <vellum/Ref.h>
 

@@ -5,7 +5,7 @@
 // Collection getters answer nothing when the engine gives no collection and
 // an empty list when it has no elements.
 
-#include "GXPDFDocObject.h"
+#include "core/GXPDFDocObject.h"
 
 #include <vellum/AcroForm.h>
 

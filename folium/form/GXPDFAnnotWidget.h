@@ -1,7 +1,7 @@
 #pragma once
 // A widget annotation: its activation actions and its appearance block.
 
-#include "GXPDFAnnot.h"
+#include "annotation/GXPDFAnnot.h"
 
 class GXPDFAnnotWidget : public GXPDFAnnot {
 public:

@@ -1,6 +1,6 @@
 #include "GXPDFChoiceItem.h"
 
-#include "GXPDFAnnotSupport.h"
+#include "annotation/GXPDFAnnotSupport.h"
 #include "GXPDFChoiceItemImp.h"
 
 #include <vellum/Ref.h>

@@ -1,7 +1,7 @@
 #pragma once
 // One item of a combo or list box: the value it exports and the text shown.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/AcroForm.h>
 

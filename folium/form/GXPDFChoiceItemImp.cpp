@@ -1,6 +1,6 @@
 #include "GXPDFChoiceItemImp.h"
 
-#include "GXPDFString.h"
+#include "values/strings/GXPDFString.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 #include "GXPDFField.h"
 
 #include "GXPDFChoiceItem.h"
-#include "GXPDFCollections.h"
+#include "values/collections/GXPDFCollections.h"
 
 #include <vellum/Ref.h>
 

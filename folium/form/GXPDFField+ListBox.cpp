@@ -1,7 +1,7 @@
 // List boxes.
 #include "GXPDFField.h"
 
-#include "GXPDFCollections.h"
+#include "values/collections/GXPDFCollections.h"
 
 #include <vellum/Ref.h>
 

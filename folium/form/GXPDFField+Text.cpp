@@ -1,7 +1,7 @@
 // Text fields.
 #include "GXPDFField.h"
 
-#include "GXPDFAnnotSupport.h"
+#include "annotation/GXPDFAnnotSupport.h"
 
 #define NEED_TEXT() GXPDFFIELD_NEED("GXPDFField+Text", GXPDFPageFieldKindTextBox)
 

@@ -1,7 +1,7 @@
 #include "GXPDFField.h"
 
-#include "GXPDFAdditionalActions.h"
-#include "GXPDFAnnotSupport.h"
+#include "action/GXPDFAdditionalActions.h"
+#include "annotation/GXPDFAnnotSupport.h"
 #include "GXPDFFieldControl.h"
 
 #include <vellum/Ref.h>

@@ -5,7 +5,7 @@
 // another kind they throw GXPDFInternalInconsistencyException before the
 // engine is reached.
 
-#include "GXPDFPageObject.h"
+#include "core/GXPDFPageObject.h"
 
 #include <vellum/AcroForm.h>
 

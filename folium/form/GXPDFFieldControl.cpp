@@ -2,7 +2,7 @@
 
 #include "GXPDFAnnotWidget.h"
 #include "GXPDFField.h"
-#include "GXPDFString.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 

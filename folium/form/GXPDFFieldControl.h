@@ -2,7 +2,7 @@
 // The link between a field and one of its widgets: the widget's checked,
 // visible and locked states and its export value. Its ID is the widget's.
 
-#include "GXPDFPageObject.h"
+#include "core/GXPDFPageObject.h"
 
 #include <vellum/AcroForm.h>
 

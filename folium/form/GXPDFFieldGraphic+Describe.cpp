@@ -4,7 +4,7 @@
 // background and value the file had.
 #include "GXPDFFieldGraphic.h"
 
-#include "GXPDFAnnotTextLayout.h"
+#include "annotation/GXPDFAnnotTextLayout.h"
 #include "GXPDFChoiceItem.h"
 #include "GXPDFPageField.h"
 

@@ -2,14 +2,14 @@
 // rows, button captions and icons, and the signature surface.
 #include "GXPDFFieldGraphic.h"
 
-#include "GXPDFAnnotTextLayout.h"
-#include "GXPDFDocument.h"
-#include "GXPDFExternalFont.h"
+#include "annotation/GXPDFAnnotTextLayout.h"
+#include "document/GXPDFDocument.h"
+#include "font/GXPDFExternalFont.h"
 #include "GXPDFFieldGraphicSupport.h"
-#include "GXPDFFont.h"
-#include "GXPDFFontManager.h"
-#include "GXPDFGraphics.h"
-#include "GXPDFPage.h"
+#include "font/GXPDFFont.h"
+#include "resources/GXPDFFontManager.h"
+#include "content/GXPDFGraphics.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFPageField.h"
 
 #include <QGuiApplication>

@@ -16,7 +16,7 @@
 // Mouse values: 0 up, 1 down, 2 rollover; installed as appearance states
 // 0 /N, 2 /D and 1 /R.
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 
 #include <QColor>
 #include <QFont>

@@ -2,7 +2,7 @@
 // Readers of graphicInfo values for the field appearance generator: a
 // missing or mistyped value reads as none (a rectangle as the zero one).
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,12 +1,12 @@
 #include "GXPDFFieldGroup.h"
 
 #include "GXPDFAcroForm.h"
-#include "GXPDFDocument.h"
-#include "GXPDFInternalInconsistencyException.h"
-#include "GXPDFPage.h"
+#include "document/GXPDFDocument.h"
+#include "core/GXPDFInternalInconsistencyException.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFPageField.h"
 #include "GXPDFPageFields.h"
-#include "GXPDFPageManager.h"
+#include "page/GXPDFPageManager.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "GXPDFFormFont.h"
 
-#include "GXPDFFont.h"
-#include "GXPDFString.h"
+#include "font/GXPDFFont.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 

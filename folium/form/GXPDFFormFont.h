@@ -2,7 +2,7 @@
 // One font registered with the document's form, and the resource name under
 // which default-appearance strings refer to it.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/AcroForm.h>
 

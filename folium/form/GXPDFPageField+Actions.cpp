@@ -3,11 +3,11 @@
 // use and kept, so an edit and a later read go through the same cache.
 #include "GXPDFPageField.h"
 
-#include "GXPDFAction.h"
-#include "GXPDFAdditionalActions.h"
+#include "action/GXPDFAction.h"
+#include "action/GXPDFAdditionalActions.h"
 #include "GXPDFAnnotWidget.h"
 #include "GXPDFFieldControl.h"
-#include "GXPDFPage.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFPageFieldDelegate.h"
 
 namespace {

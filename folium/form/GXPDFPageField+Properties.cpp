@@ -4,19 +4,19 @@
 // previous value through registerUndoRedo, then writes.
 #include "GXPDFPageField.h"
 
-#include "GXPDFAP.h"
+#include "annotation/GXPDFAP.h"
 #include "GXPDFAcroForm.h"
-#include "GXPDFAnnotSupport.h"
+#include "annotation/GXPDFAnnotSupport.h"
 #include "GXPDFAnnotWidget.h"
-#include "GXPDFBorderStyleDesc.h"
-#include "GXPDFDefaultAppearance.h"
-#include "GXPDFDocument.h"
+#include "annotation/GXPDFBorderStyleDesc.h"
+#include "annotation/GXPDFDefaultAppearance.h"
+#include "document/GXPDFDocument.h"
 #include "GXPDFFieldControl.h"
-#include "GXPDFFont.h"
-#include "GXPDFFontManager.h"
+#include "font/GXPDFFont.h"
+#include "resources/GXPDFFontManager.h"
 #include "GXPDFFormCodes.h"
 #include "GXPDFFormFont.h"
-#include "GXPDFPage.h"
+#include "page/GXPDFPage.h"
 
 #include <QFontDatabase>
 

@@ -6,7 +6,7 @@
 // object that holds the value. Properties: GXPDFPageField+Properties.cpp.
 
 #include "GXPDFField.h"
-#include "GXPDFIdentity.h"
+#include "attachment/GXPDFIdentity.h"
 
 #include <QColor>
 #include <QImage>

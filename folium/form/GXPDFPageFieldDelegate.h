@@ -1,7 +1,7 @@
 #pragma once
 // What a page field tells its delegates (the page views).
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <QString>
 

@@ -3,9 +3,9 @@
 #include "GXPDFPageFields.h"
 
 #include "GXPDFAcroForm.h"
-#include "GXPDFAnnotSupport.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
+#include "annotation/GXPDFAnnotSupport.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFPageField.h"
 
 #include <vellum/Ref.h>

@@ -1,8 +1,8 @@
 #include "GXPDFPageFields.h"
 
 #include "GXPDFFieldGraphic.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageDelegate.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageDelegate.h"
 #include "GXPDFPageField.h"
 
 #include <vellum/Ref.h>

@@ -3,7 +3,7 @@
 // in that order), and the refresh that finishes every field edit.
 
 #include "GXPDFPageFieldsDelegate.h"
-#include "GXPDFPageObject.h"
+#include "core/GXPDFPageObject.h"
 
 #include <vellum/AcroForm.h>
 

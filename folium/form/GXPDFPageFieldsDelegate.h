@@ -1,7 +1,7 @@
 #pragma once
 // What a page's field list tells its delegates.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <QList>
 

@@ -1,11 +1,11 @@
 #include "GXPDFDocMerge.h"
 
-#include "AtomicFile.h"
-#include "GXPDFCommon.h"
-#include "GXPDFDocument.h"
-#include "GXPDFProgress.h"
-#include "GXPDFStream.h"
-#include "GXPDFString.h"
+#include "files/AtomicFile.h"
+#include "common/GXPDFCommon.h"
+#include "document/GXPDFDocument.h"
+#include "progress/GXPDFProgress.h"
+#include "values/strings/GXPDFStream.h"
+#include "values/strings/GXPDFString.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Copies chosen pages of several documents into one new file with an
 // outline item per source, through the engine's document merge.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/DocMerge.h>
 

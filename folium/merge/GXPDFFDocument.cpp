@@ -1,8 +1,8 @@
 #include "GXPDFFDocument.h"
 
-#include "AtomicFile.h"
-#include "GXPDFFactory.h"
-#include "GXPDFStream.h"
+#include "files/AtomicFile.h"
+#include "core/GXPDFFactory.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A form data file (FDF) over the engine's FDF document.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/FdfDocument.h>
 

@@ -1,8 +1,8 @@
 #include "GXPDFOptimaizer.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFProgress.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "progress/GXPDFProgress.h"
 
 #include <vellum/Ref.h>
 

@@ -3,7 +3,7 @@
 // invalid resources and unused objects and reduces the images of chosen
 // pages with one of ten presets.
 
-#include "GXPDFDocObject.h"
+#include "core/GXPDFDocObject.h"
 
 #include <vellum/Optimizer.h>
 

@@ -1,27 +1,27 @@
 #include "GXPDFPage.h"
 
-#include "GXPDFGraphics.h"
+#include "content/GXPDFGraphics.h"
 
-#include "GXPDFContentObjectList.h"
+#include "content/GXPDFContentObjectList.h"
 
 #include <vellum/Content.h>
 #include <vellum/Ref.h>
-#include "GXPDFPageAnnots.h"
+#include "annotation/GXPDFPageAnnots.h"
 #include "GXPDFPageLink.h"
 
 #include <vellum/Annot.h>
 
-#include "GXPDFCommon.h"
-#include "GXPDFContentRender.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFactory.h"
-#include "GXPDFPageFields.h"
+#include "common/GXPDFCommon.h"
+#include "render/GXPDFContentRender.h"
+#include "document/GXPDFDocument.h"
+#include "core/GXPDFFactory.h"
+#include "form/GXPDFPageFields.h"
 #include "GXPDFPageManager.h"
-#include "GXPDFPixmap.h"
-#include "GXPDFRenderDevice.h"
-#include "GXPDFRenderPause.h"
+#include "render/GXPDFPixmap.h"
+#include "render/GXPDFRenderDevice.h"
+#include "render/GXPDFRenderPause.h"
 
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
 
 #include <vellum/Ref.h>
 

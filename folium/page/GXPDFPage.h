@@ -3,7 +3,7 @@
 // engine page. Boxes and sizes are in storage space (PDF points, y up); the
 // crop box reads relative to the media box's lower-left corner.
 
-#include "GXPDFDocObject.h"
+#include "core/GXPDFDocObject.h"
 #include "GXPDFPageDelegate.h"
 
 #include <vellum/DocPage.h>

@@ -1,7 +1,7 @@
 #pragma once
 // What a page tells its delegates (page views and thumbnails).
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,8 +1,8 @@
 #include "GXPDFPageLink.h"
 
-#include "GXPDFAction.h"
-#include "GXPDFCommon.h"
-#include "GXPDFDestination.h"
+#include "action/GXPDFAction.h"
+#include "common/GXPDFCommon.h"
+#include "action/GXPDFDestination.h"
 
 #include <vellum/Action.h>
 #include <vellum/Destination.h>

@@ -1,7 +1,7 @@
 #pragma once
 // One link area of a page as the engine reports it (read only).
 
-#include "GXPDFPageObject.h"
+#include "core/GXPDFPageObject.h"
 
 #include <vellum/Annot.h>
 

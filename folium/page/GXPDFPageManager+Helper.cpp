@@ -3,16 +3,16 @@
 
 #include "GXPDFPageManager.h"
 
-#include "AtomicFile.h"
-#include "GXPDFCatImgParam.h"
-#include "GXPDFContentRender.h"
-#include "GXPDFDocSecurity.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFactory.h"
+#include "files/AtomicFile.h"
+#include "render/GXPDFCatImgParam.h"
+#include "render/GXPDFContentRender.h"
+#include "document/GXPDFDocSecurity.h"
+#include "document/GXPDFDocument.h"
+#include "core/GXPDFFactory.h"
 #include "GXPDFPage.h"
-#include "GXPDFProgress.h"
+#include "progress/GXPDFProgress.h"
 
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
 
 #include <QBuffer>
 #include <QImageWriter>

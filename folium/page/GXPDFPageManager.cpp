@@ -1,8 +1,8 @@
 #include "GXPDFPageManager.h"
 
-#include "GXPDFDocument.h"
+#include "document/GXPDFDocument.h"
 #include "GXPDFPage.h"
-#include "GXPDFProgress.h"
+#include "progress/GXPDFProgress.h"
 
 #include <vellum/Ref.h>
 

@@ -2,7 +2,7 @@
 // The ordered pages of a document, kept in step with the engine's pages so
 // that one engine page is always the same page object.
 
-#include "GXPDFDocObject.h"
+#include "core/GXPDFDocObject.h"
 #include "GXPDFPageManagerDelegate.h"
 
 #include <vellum/DocPages.h>

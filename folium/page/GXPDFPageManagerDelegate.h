@@ -1,7 +1,7 @@
 #pragma once
 // What a page manager tells its delegates (comment list, thumbnails, page views).
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,7 +1,7 @@
 #include "GXPDFProgress.h"
 
 #include "GXPDFProgressImp.h"
-#include "NotificationCenter.h"
+#include "notifications/NotificationCenter.h"
 
 #include <vellum/Ref.h>
 

@@ -2,7 +2,7 @@
 // Progress of a long engine operation: keeps the last value and range and
 // posts them as notifications on the main thread.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 #include "GXPDFProgressDelegate.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // What the engine-side progress reports to.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <cstdint>
 

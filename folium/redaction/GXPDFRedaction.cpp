@@ -1,6 +1,6 @@
 #include "GXPDFRedaction.h"
 
-#include "GXPDFFactory.h"
+#include "core/GXPDFFactory.h"
 
 std::shared_ptr<GXPDFRedaction> GXPDFRedaction::share()
 {

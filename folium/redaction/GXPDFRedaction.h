@@ -2,7 +2,7 @@
 // The redaction model object over the redaction plug-in's object. Applying
 // a redaction arrives with the rest of the redaction model.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Redaction.h>
 

@@ -1,8 +1,8 @@
 #include "GXPDFContentRender.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFForm.h"
-#include "GXPDFPage.h"
+#include "common/GXPDFCommon.h"
+#include "resources/GXPDFForm.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFPixmap.h"
 #include "GXPDFRenderDevice.h"
 #include "GXPDFRenderPause.h"

@@ -2,7 +2,7 @@
 // The engine renderer: pixmaps, render devices and renders of pages and
 // form XObjects, and one-call images of pages.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Render.h>
 

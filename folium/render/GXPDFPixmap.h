@@ -1,7 +1,7 @@
 #pragma once
 // An engine pixel buffer and the images made of it.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Render.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where a render goes: an engine pixmap or a painter.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Render.h>
 

@@ -3,7 +3,7 @@
 #include "GXPDFContentRender.h"
 #include "GXPDFRenderPauseImp.h"
 
-#include "NotificationCenter.h"
+#include "notifications/NotificationCenter.h"
 
 #include <vellum/Ref.h>
 

@@ -2,7 +2,7 @@
 // A render pause: stops a running render at the engine's next poll, and
 // redoes the stopped render through its renderer on continue.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "GXPDFRenderPauseImp.h"
 
-#include "NotificationCenter.h"
+#include "notifications/NotificationCenter.h"
 
 const QString GXPDFRenderNeedToPauseNotification = QStringLiteral("GXPDFRenderNeedToPauseNotification");
 

@@ -1,8 +1,8 @@
 #include "GXPDFAPDefaultStyleUtility.h"
 
-#include "GXPDFColor.h"
+#include "values/color/GXPDFColor.h"
 #include "GXPDFDocResources.h"
-#include "GXPDFString.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Color.h>
 #include <vellum/Ref.h>

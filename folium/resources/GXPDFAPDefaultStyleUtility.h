@@ -3,7 +3,7 @@
 // document. Callers load a string, then read one field, or change fields and
 // take the string back with data().
 
-#include "GXPDFDocObject.h"
+#include "core/GXPDFDocObject.h"
 
 #include <vellum/Resources.h>
 

@@ -1,9 +1,9 @@
 #include "GXPDFDocResources.h"
 
-#include "GXPDFAction.h"
-#include "GXPDFCommon.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFileSpecification.h"
+#include "action/GXPDFAction.h"
+#include "common/GXPDFCommon.h"
+#include "document/GXPDFDocument.h"
+#include "attachment/GXPDFFileSpecification.h"
 
 #include <vellum/Action.h>
 #include <vellum/FileSpec.h>

@@ -9,7 +9,7 @@
 // with the two-argument form over engine resources it already holds.
 
 #include "GXPDFAPDefaultStyleUtility.h"
-#include "GXPDFDocObject.h"
+#include "core/GXPDFDocObject.h"
 #include "GXPDFFontManager.h"
 #include "GXPDFForm.h"
 #include "GXPDFImageManager.h"

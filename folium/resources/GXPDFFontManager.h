@@ -1,8 +1,8 @@
 #pragma once
 // The document's fonts by name, and the system's font services.
 
-#include "GXPDFDocObject.h"
-#include "GXPDFFont.h"
+#include "core/GXPDFDocObject.h"
+#include "font/GXPDFFont.h"
 
 #include <vellum/Font.h>
 

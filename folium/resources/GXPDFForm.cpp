@@ -1,8 +1,8 @@
 #include "GXPDFForm.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFContentObjectList.h"
-#include "GXPDFGraphics.h"
+#include "common/GXPDFCommon.h"
+#include "content/GXPDFContentObjectList.h"
+#include "content/GXPDFGraphics.h"
 
 #include <vellum/Content.h>
 #include <vellum/Ref.h>

@@ -3,7 +3,7 @@
 
 #include "GXPDFImage.h"
 
-#include "GXPDFPixmap.h"
+#include "render/GXPDFPixmap.h"
 
 #include <vellum/Content.h>
 #include <vellum/Ref.h>

@@ -1,7 +1,7 @@
 #pragma once
 // An image XObject of a document.
 
-#include "GXPDFColorSpace.h"
+#include "values/color/GXPDFColorSpace.h"
 #include "GXPDFSerializable.h"
 
 #include <vellum/Resources.h>

@@ -1,7 +1,7 @@
 #include "GXPDFImageManager.h"
 
 #include "GXPDFDocResources.h"
-#include "GXPDFStream.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <vellum/Ref.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The document's images: adds images as JPEG or raw samples.
 
-#include "GXPDFDocObject.h"
+#include "core/GXPDFDocObject.h"
 #include "GXPDFImage.h"
 
 #include <vellum/Resources.h>

@@ -1,6 +1,6 @@
 #include "GXPDFSerializable.h"
 
-#include "GXPDFBufferImp.h"
+#include "values/strings/GXPDFBufferImp.h"
 
 #include <vellum/Content.h>
 #include <vellum/Ref.h>

@@ -2,7 +2,7 @@
 // Base of the resources content objects place (images, forms, shadings):
 // they write themselves into bytes and read themselves back.
 
-#include "GXPDFIdentity.h"
+#include "attachment/GXPDFIdentity.h"
 
 #include <QByteArray>
 

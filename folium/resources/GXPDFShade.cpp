@@ -1,7 +1,7 @@
 #include "GXPDFShade.h"
 
-#include "GXPDFColor.h"
-#include "GXPDFCommon.h"
+#include "values/color/GXPDFColor.h"
+#include "common/GXPDFCommon.h"
 
 #include <vellum/Color.h>
 #include <vellum/Ref.h>

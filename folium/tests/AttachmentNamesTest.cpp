@@ -1,15 +1,15 @@
 // Attachment names and other PDF text strings outside ASCII, written by us
 // and by qpdf, read back equal both ways.
 
-#include "GXPDFBookmarkItem.h"
-#include "GXPDFBookmarkManager.h"
-#include "GXPDFDocument.h"
-#include "GXPDFEmbeddedFile.h"
-#include "GXPDFFileManager.h"
-#include "GXPDFFileSpecification.h"
-#include "GXPDFStream.h"
+#include "bookmark/GXPDFBookmarkItem.h"
+#include "bookmark/GXPDFBookmarkManager.h"
+#include "document/GXPDFDocument.h"
+#include "attachment/GXPDFEmbeddedFile.h"
+#include "attachment/GXPDFFileManager.h"
+#include "attachment/GXPDFFileSpecification.h"
+#include "values/strings/GXPDFStream.h"
 #include "ModelDocFixtures.h"
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <vellum/FileSpec.h>
 #include <vellum/Ref.h>

@@ -1,4 +1,4 @@
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,13 +2,13 @@
 // specifications, images and the default style, checked in the model and,
 // after a save, with qpdf from outside.
 
-#include "GXPDFAction.h"
-#include "GXPDFColor.h"
-#include "GXPDFDocResources.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFileSpecification.h"
-#include "GXPDFFontForString.h"
-#include "GXPDFStream.h"
+#include "action/GXPDFAction.h"
+#include "values/color/GXPDFColor.h"
+#include "resources/GXPDFDocResources.h"
+#include "document/GXPDFDocument.h"
+#include "attachment/GXPDFFileSpecification.h"
+#include "font/GXPDFFontForString.h"
+#include "values/strings/GXPDFStream.h"
 #include "ModelDocFixtures.h"
 
 #include <QJsonArray>

@@ -1,12 +1,12 @@
-#include "GXPDFDocInformation.h"
-#include "GXPDFDocSecurity.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "document/GXPDFDocInformation.h"
+#include "document/GXPDFDocSecurity.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 #include "ModelDocFixtures.h"
-#include "NotificationCenter.h"
-#include "UndoManager.h"
+#include "notifications/NotificationCenter.h"
+#include "undo/UndoManager.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
-#include "CRedaction.h"
-#include "CRedactionFactory.h"
-#include "GXPDFContentRender.h"
-#include "GXPDFDocMerge.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFDocument.h"
-#include "GXPDFFactory.h"
-#include "GXPDFRedaction.h"
+#include "inkout/CRedaction.h"
+#include "inkout/CRedactionFactory.h"
+#include "render/GXPDFContentRender.h"
+#include "merge/GXPDFDocMerge.h"
+#include "document/GXPDFDocument.h"
+#include "merge/GXPDFFDocument.h"
+#include "core/GXPDFFactory.h"
+#include "redaction/GXPDFRedaction.h"
 
 #include <vellum/Factory.h>
 

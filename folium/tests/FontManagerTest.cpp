@@ -1,5 +1,5 @@
-#include "GXPDFDocResources.h"
-#include "GXPDFDocument.h"
+#include "resources/GXPDFDocResources.h"
+#include "document/GXPDFDocument.h"
 
 #include <vellum/Ref.h>
 

@@ -3,12 +3,12 @@
 // reach a document only when used. Checked from outside with fc-match,
 // pdffonts and qpdf.
 
-#include "GXPDFDocResources.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFontManager.h"
-#include "GXPDFStream.h"
+#include "resources/GXPDFDocResources.h"
+#include "document/GXPDFDocument.h"
+#include "resources/GXPDFFontManager.h"
+#include "values/strings/GXPDFStream.h"
 #include "ModelDocFixtures.h"
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

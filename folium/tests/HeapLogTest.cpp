@@ -1,4 +1,4 @@
-#include "GXPDFHeapLog.h"
+#include "log/GXPDFHeapLog.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "GXPDFDocObject.h"
-#include "GXPDFDocument.h"
-#include "GXPDFObject.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageObject.h"
-#include "NotificationCenter.h"
-#include "UndoManager.h"
+#include "core/GXPDFDocObject.h"
+#include "document/GXPDFDocument.h"
+#include "core/GXPDFObject.h"
+#include "page/GXPDFPage.h"
+#include "core/GXPDFPageObject.h"
+#include "notifications/NotificationCenter.h"
+#include "undo/UndoManager.h"
 
 #include <vellum/Factory.h>
 #include <vellum/Progress.h>

@@ -1,6 +1,6 @@
 #include "ModelDocFixtures.h"
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 

@@ -1,17 +1,17 @@
 // Annotated files nobody here wrote: every list loads, every read-only
 // property reads, and a save without edits keeps every /Annots entry.
 
-#include "GXPDFAction.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "GXPDFPageLink.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFReply.h"
-#include "GXPDFReview.h"
-#include "GXPDFStream.h"
-#include "TestSupport.h"
+#include "action/GXPDFAction.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "page/GXPDFPageLink.h"
+#include "page/GXPDFPageManager.h"
+#include "annotation/GXPDFReply.h"
+#include "annotation/GXPDFReview.h"
+#include "values/strings/GXPDFStream.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>

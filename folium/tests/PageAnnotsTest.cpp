@@ -2,22 +2,22 @@
 // the real undo manager on turned and cropped pages at scale 1.5, list edits
 // and their notices, links and fonts checked from outside after a save.
 
-#include "GXPDFAP.h"
-#include "GXPDFAcroForm.h"
-#include "GXPDFAction.h"
-#include "GXPDFCommon.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFontManager.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "GXPDFPageLink.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "annotation/GXPDFAP.h"
+#include "form/GXPDFAcroForm.h"
+#include "action/GXPDFAction.h"
+#include "common/GXPDFCommon.h"
+#include "document/GXPDFDocument.h"
+#include "resources/GXPDFFontManager.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "page/GXPDFPageLink.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 #include "ModelDocFixtures.h"
-#include "PdfBuilder.h"
-#include "TestSupport.h"
-#include "UndoManager.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
+#include "undo/UndoManager.h"
 
 #include <vellum/Annot.h>
 

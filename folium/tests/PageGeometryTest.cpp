@@ -1,9 +1,9 @@
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFCommon.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFQuadrangle.h"
-#include "GXPDFStream.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "common/GXPDFCommon.h"
+#include "page/GXPDFPageManager.h"
+#include "geometry/GXPDFQuadrangle.h"
+#include "values/strings/GXPDFStream.h"
 #include "ModelDocFixtures.h"
 
 #include <QTemporaryDir>

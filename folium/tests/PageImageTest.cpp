@@ -1,12 +1,12 @@
-#include "GXPDFCommon.h"
-#include "GXPDFContentRender.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFactory.h"
-#include "GXPDFPage.h"
-#include "GXPDFStream.h"
+#include "common/GXPDFCommon.h"
+#include "render/GXPDFContentRender.h"
+#include "document/GXPDFDocument.h"
+#include "core/GXPDFFactory.h"
+#include "page/GXPDFPage.h"
+#include "values/strings/GXPDFStream.h"
 #include "ModelDocFixtures.h"
-#include "TestSupport.h"
-#include "UndoManager.h"
+#include "testsupport/TestSupport.h"
+#include "undo/UndoManager.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFProgress.h"
-#include "GXPDFStream.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "progress/GXPDFProgress.h"
+#include "values/strings/GXPDFStream.h"
 #include "ModelDocFixtures.h"
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
 
 #include <QTemporaryDir>
 #include <QWidget>

@@ -1,15 +1,15 @@
 // Page operations on restricted documents, page extraction decided from the
 // permission bits, and undo of a deletion bringing back the page itself.
 
-#include "GXPDFDocSecurity.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "document/GXPDFDocSecurity.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 #include "ModelDocFixtures.h"
-#include "PdfBuilder.h"
-#include "TestSupport.h"
-#include "UndoManager.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
+#include "undo/UndoManager.h"
 
 #include <QFile>
 #include <QJsonArray>

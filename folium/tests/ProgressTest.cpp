@@ -1,6 +1,6 @@
-#include "GXPDFProgress.h"
-#include "GXPDFProgressImp.h"
-#include "NotificationCenter.h"
+#include "progress/GXPDFProgress.h"
+#include "progress/GXPDFProgressImp.h"
+#include "notifications/NotificationCenter.h"
 
 #include <vellum/Ref.h>
 

@@ -1,5 +1,5 @@
-#include "GXPDFQuadrangle.h"
-#include "QHex.h"
+#include "geometry/GXPDFQuadrangle.h"
+#include "geometry/QHex.h"
 
 #include <gtest/gtest.h>
 

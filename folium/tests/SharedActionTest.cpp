@@ -1,15 +1,15 @@
 // An action shared by a bookmark and a link: giving the bookmark a chain of
 // actions leaves the link's own chain as it was.
 
-#include "GXPDFAction.h"
-#include "GXPDFBookmarkItem.h"
-#include "GXPDFBookmarkManager.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFStream.h"
+#include "action/GXPDFAction.h"
+#include "bookmark/GXPDFBookmarkItem.h"
+#include "bookmark/GXPDFBookmarkManager.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "values/strings/GXPDFStream.h"
 #include "ModelDocFixtures.h"
-#include "PdfBuilder.h"
-#include "TestSupport.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
 
 #include <vellum/Action.h>
 #include <vellum/Ref.h>

@@ -2,19 +2,19 @@
 // the model, read back before and after a save, and found by qpdf in /MK and
 // the field dictionaries; damaged /MK entries read as defaults.
 
-#include "GXPDFAP.h"
-#include "GXPDFAcroForm.h"
-#include "GXPDFAnnotWidget.h"
-#include "GXPDFField.h"
-#include "GXPDFFieldControl.h"
-#include "GXPDFAnnot.h"
-#include "GXPDFDocument.h"
-#include "GXPDFInternalInconsistencyException.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
-#include "PdfBuilder.h"
-#include "TestSupport.h"
+#include "annotation/GXPDFAP.h"
+#include "form/GXPDFAcroForm.h"
+#include "form/GXPDFAnnotWidget.h"
+#include "form/GXPDFField.h"
+#include "form/GXPDFFieldControl.h"
+#include "annotation/GXPDFAnnot.h"
+#include "document/GXPDFDocument.h"
+#include "core/GXPDFInternalInconsistencyException.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
 
 #include <vellum/AcroForm.h>
 #include <vellum/Annot.h>

@@ -1,11 +1,11 @@
 #include "GXPDFChar.h"
 
-#include "GXPDFColor.h"
+#include "values/color/GXPDFColor.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFPage.h"
-#include "GXPDFQuadrangle.h"
-#include "GXPDFString.h"
+#include "common/GXPDFCommon.h"
+#include "page/GXPDFPage.h"
+#include "geometry/GXPDFQuadrangle.h"
+#include "values/strings/GXPDFString.h"
 
 GXPDFChar::GXPDFChar(nsVellum::IPDFChar *pdfChar, std::shared_ptr<GXPDFPage> page)
     : GXPDFPageObject(pdfChar, std::move(page))

@@ -1,7 +1,7 @@
 #pragma once
 // One character next to a cursor position. Points and bounds in display space.
 
-#include "GXPDFPageObject.h"
+#include "core/GXPDFPageObject.h"
 
 #include <vellum/Layout.h>
 

@@ -1,8 +1,8 @@
 #include "GXPDFCursorPosition.h"
 
 #include "GXPDFChar.h"
-#include "GXPDFCommon.h"
-#include "GXPDFPage.h"
+#include "common/GXPDFCommon.h"
+#include "page/GXPDFPage.h"
 
 #include <vellum/Ref.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A place between two characters of a paragraph. Points in display space.
 
-#include "GXPDFPageObject.h"
+#include "core/GXPDFPageObject.h"
 
 #include <vellum/Layout.h>
 

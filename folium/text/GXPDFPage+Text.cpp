@@ -1,6 +1,6 @@
 // The page's text members: finder and selector.
 
-#include "GXPDFPage.h"
+#include "page/GXPDFPage.h"
 
 #include "GXPDFPageLayout.h"
 #include "GXPDFTextFinder.h"

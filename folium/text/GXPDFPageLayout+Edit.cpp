@@ -2,13 +2,13 @@
 
 #include "GXPDFPageLayout.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFFont.h"
-#include "GXPDFPage.h"
+#include "common/GXPDFCommon.h"
+#include "font/GXPDFFont.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFParagraph.h"
-#include "GXPDFReversibleOperation.h"
-#include "GXPDFString.h"
-#include "NotificationCenter.h"
+#include "core/GXPDFReversibleOperation.h"
+#include "values/strings/GXPDFString.h"
+#include "notifications/NotificationCenter.h"
 
 #include <vellum/Ref.h>
 

@@ -3,11 +3,11 @@
 
 #include "GXPDFPageLayout.h"
 
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 #include "GXPDFCursorPosition.h"
-#include "GXPDFPage.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFParagraph.h"
-#include "GXPDFQuadrangle.h"
+#include "geometry/GXPDFQuadrangle.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "GXPDFPageLayout.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFPage.h"
+#include "common/GXPDFCommon.h"
+#include "page/GXPDFPage.h"
 #include "GXPDFParagraph.h"
-#include "GXPDFProgress.h"
-#include "GXPDFQuadrangle.h"
+#include "progress/GXPDFProgress.h"
+#include "geometry/GXPDFQuadrangle.h"
 
 #include <vellum/Progress.h>
 #include <vellum/Ref.h>

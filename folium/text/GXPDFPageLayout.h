@@ -4,7 +4,7 @@
 // the list was dropped; and the drag selection across paragraphs. Points
 // and rectangles in display space.
 
-#include "GXPDFPageObject.h"
+#include "core/GXPDFPageObject.h"
 
 #include <vellum/Layout.h>
 

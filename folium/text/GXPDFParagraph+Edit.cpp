@@ -3,17 +3,17 @@
 
 #include "GXPDFParagraph.h"
 
-#include "GXPDFColor.h"
-#include "GXPDFCommon.h"
+#include "values/color/GXPDFColor.h"
+#include "common/GXPDFCommon.h"
 #include "GXPDFCursorPosition.h"
-#include "GXPDFFont.h"
-#include "GXPDFPage.h"
-#include "GXPDFQuadrangle.h"
-#include "GXPDFReversibleOperation.h"
-#include "GXPDFString.h"
-#include "GXPDFCollections.h"
+#include "font/GXPDFFont.h"
+#include "page/GXPDFPage.h"
+#include "geometry/GXPDFQuadrangle.h"
+#include "core/GXPDFReversibleOperation.h"
+#include "values/strings/GXPDFString.h"
+#include "values/collections/GXPDFCollections.h"
 
-#include "NotificationCenter.h"
+#include "notifications/NotificationCenter.h"
 #include <vellum/Ref.h>
 
 using nsVellum::Ref;

@@ -1,11 +1,11 @@
 #include "GXPDFParagraph.h"
 
 #include "GXPDFChar.h"
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 #include "GXPDFCursorPosition.h"
-#include "GXPDFPage.h"
-#include "GXPDFQuadrangle.h"
-#include "GXPDFString.h"
+#include "page/GXPDFPage.h"
+#include "geometry/GXPDFQuadrangle.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Ref.h>
 

@@ -2,7 +2,7 @@
 // One paragraph of a page's text layout: its text and geometry by cursor
 // positions. Points, rectangles and quadrangles in display space.
 
-#include "GXPDFPageObject.h"
+#include "core/GXPDFPageObject.h"
 #include "GXPDFParagraphFont.h"
 
 #include <vellum/Layout.h>

@@ -1,8 +1,8 @@
 #include "GXPDFTextFinder.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFPage.h"
-#include "GXPDFString.h"
+#include "common/GXPDFCommon.h"
+#include "page/GXPDFPage.h"
+#include "values/strings/GXPDFString.h"
 
 GXPDFTextFinder::GXPDFTextFinder(nsVellum::IPDFTextFinder *finder, std::shared_ptr<GXPDFPage> page)
     : GXPDFPageObject(finder, std::move(page))

@@ -4,8 +4,8 @@
 // while page views read them on the main thread: every list is guarded by
 // one lock and read out as a copy.
 
-#include "GXPDFPageObject.h"
-#include "GXPDFProgressDelegate.h"
+#include "core/GXPDFPageObject.h"
+#include "progress/GXPDFProgressDelegate.h"
 #include "GXPDFTextFinderDelegate.h"
 
 #include <vellum/Text.h>

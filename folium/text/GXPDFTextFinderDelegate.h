@@ -2,7 +2,7 @@
 // What a page's text finder tells its delegates (the search panel). Called
 // on the thread that drives the finder.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,8 +1,8 @@
 #include "GXPDFTextSelector.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFPage.h"
-#include "GXPDFString.h"
+#include "common/GXPDFCommon.h"
+#include "page/GXPDFPage.h"
+#include "values/strings/GXPDFString.h"
 
 GXPDFTextSelector::GXPDFTextSelector(nsVellum::IPDFTextSelector *selector, std::shared_ptr<GXPDFPage> page)
     : GXPDFPageObject(selector, std::move(page))

@@ -2,7 +2,7 @@
 // A page's characters by index, and the text and rectangles inside a
 // rectangle. Rectangles come back in display space.
 
-#include "GXPDFPageObject.h"
+#include "core/GXPDFPageObject.h"
 
 #include <vellum/Text.h>
 

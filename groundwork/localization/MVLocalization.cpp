@@ -1,6 +1,6 @@
 #include "MVLocalization.h"
 
-#include "StringsTables.h"
+#include "strings/StringsTables.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>

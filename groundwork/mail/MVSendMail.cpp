@@ -1,6 +1,6 @@
 #include "MVSendMail.h"
 
-#include "MVUtils.h"
+#include "utils/MVUtils.h"
 
 #include <QFileInfo>
 #include <QMutex>

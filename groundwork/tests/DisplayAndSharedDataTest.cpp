@@ -1,7 +1,7 @@
-#include "MVDisplayResolution.h"
-#include "MVDisplayResolutionTesting.h"
-#include "MVOCRLanguages.h"
-#include "MVSharedKeys.h"
+#include "display/MVDisplayResolution.h"
+#include "display/MVDisplayResolutionTesting.h"
+#include "shared/MVOCRLanguages.h"
+#include "shared/MVSharedKeys.h"
 
 #include <gtest/gtest.h>
 

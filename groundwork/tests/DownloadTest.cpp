@@ -1,4 +1,4 @@
-#include "MVUtils.h"
+#include "utils/MVUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "LoopbackHttpServer.h"
+#include "testsupport/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "MVSendMail.h"
-#include "MVSystemFunctions.h"
-#include "MVUtils.h"
-#include "TestSupport.h"
+#include "mail/MVSendMail.h"
+#include "system/MVSystemFunctions.h"
+#include "utils/MVUtils.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>

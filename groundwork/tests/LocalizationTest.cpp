@@ -1,5 +1,5 @@
-#include "MVLocalization.h"
-#include "StringsTables.h"
+#include "localization/MVLocalization.h"
+#include "strings/StringsTables.h"
 
 #include <QAction>
 #include <QCheckBox>

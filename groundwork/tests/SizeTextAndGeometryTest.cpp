@@ -1,6 +1,6 @@
-#include "GetCurPageValue.h"
-#include "MVExtensions.h"
-#include "MVUtils.h"
+#include "geometry/GetCurPageValue.h"
+#include "colors/MVExtensions.h"
+#include "utils/MVUtils.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "MVUtils.h"
+#include "utils/MVUtils.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

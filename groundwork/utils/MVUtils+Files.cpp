@@ -1,6 +1,6 @@
 #include "MVUtils.h"
 
-#include "MVSystemFunctions.h"
+#include "system/MVSystemFunctions.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <QSaveFile>
 

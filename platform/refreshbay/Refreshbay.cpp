@@ -1,7 +1,7 @@
 #include "Refreshbay.h"
 
-#include "PropertyList.h"
-#include "UserDefaults.h"
+#include "plist/PropertyList.h"
+#include "defaults/UserDefaults.h"
 
 #include <QLocale>
 

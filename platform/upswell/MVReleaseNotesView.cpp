@@ -1,6 +1,6 @@
 #include "MVReleaseNotesView.h"
 
-#include "Workspace.h"
+#include "workspace/Workspace.h"
 
 MVReleaseNotesView::MVReleaseNotesView(QWidget *parent)
     : QTextBrowser(parent)

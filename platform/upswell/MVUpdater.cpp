@@ -2,10 +2,10 @@
 
 #include "MVUpdateWindow.h"
 #include "MVUpswellNotifications.h"
-#include "NotificationCenter.h"
-#include "Refreshbay.h"
-#include "UserDefaults.h"
-#include "Workspace.h"
+#include "notifications/NotificationCenter.h"
+#include "refreshbay/Refreshbay.h"
+#include "defaults/UserDefaults.h"
+#include "workspace/Workspace.h"
 
 #include <QMessageBox>
 #include <QNetworkAccessManager>

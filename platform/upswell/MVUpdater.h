@@ -16,7 +16,7 @@
 #include "MVAppcast.h"
 #include "MVUpdaterDelegate.h"
 
-#include "Bundle.h"
+#include "bundle/Bundle.h"
 
 #include <QDateTime>
 #include <QObject>

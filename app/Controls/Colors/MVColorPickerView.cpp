@@ -1,8 +1,8 @@
 #include "MVColorPickerView.h"
 
 #include "MVColorSwatchMatrix.h"
-#include "MVLocalization.h"
-#include "NotificationCenter.h"
+#include "localization/MVLocalization.h"
+#include "notifications/NotificationCenter.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

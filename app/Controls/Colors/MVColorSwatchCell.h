@@ -2,7 +2,7 @@
 // One swatch of the colour picker: its colour, or for the clear colour
 // (no colour) white with a red diagonal.
 
-#include "Matrix.h"
+#include "controls/Matrix.h"
 
 #include <QColor>
 #include <QRectF>

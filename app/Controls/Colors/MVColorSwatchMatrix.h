@@ -2,7 +2,7 @@
 // The grid of swatches in the colour picker. Hovering a swatch shows it
 // enlarged (the magnifier); a click on one gives its colour to the well.
 
-#include "Matrix.h"
+#include "controls/Matrix.h"
 
 #include <QColor>
 #include <QList>

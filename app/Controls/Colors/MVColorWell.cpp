@@ -1,12 +1,12 @@
 #include "MVColorWell.h"
 
-#include "Application.h"
-#include "GXPDFInternalInconsistencyException.h"
+#include "windows/Application.h"
+#include "core/GXPDFInternalInconsistencyException.h"
 #include "MVColorPickerView.h"
 #include "MVColorSwatchCell.h"
-#include "NotificationCenter.h"
-#include "Popover.h"
-#include "ViewController.h"
+#include "notifications/NotificationCenter.h"
+#include "controls/Popover.h"
+#include "controllers/ViewController.h"
 
 #include <QDebug>
 #include <QMouseEvent>

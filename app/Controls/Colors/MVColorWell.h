@@ -8,8 +8,8 @@
 // Drawing is given in the toolkit's unflipped coordinates and converted at
 // the boundary (y' = H - y): the highlight line lies along the bottom edge.
 
-#include "Bindings.h"
-#include "ColorPanel.h"
+#include "controllers/Bindings.h"
+#include "panels/ColorPanel.h"
 
 #include <QColor>
 #include <QPointer>

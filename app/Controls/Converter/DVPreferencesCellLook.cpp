@@ -1,7 +1,7 @@
 #include "DVPreferencesCellLook.h"
 
-#include "DVExtensions.h"
-#include "ImageNamed.h"
+#include "Shell/DVExtensions.h"
+#include "controls/ImageNamed.h"
 
 #include <QEvent>
 

@@ -2,7 +2,7 @@
 // The shared behaviour of the preference radio and check box cells: a
 // picture by state and a separate label coloured by state and enabled flag.
 
-#include "Button.h"
+#include "controls/Button.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "DVPreferencesScroller.h"
 
-#include "DVExtensions.h"
-#include "ImageNamed.h"
+#include "Shell/DVExtensions.h"
+#include "controls/ImageNamed.h"
 
 #include <QPainter>
 #include <QStyleOptionSlider>

@@ -8,7 +8,7 @@
 // QWidget::setEnabled (not virtual), so owners hold the typed pointer and
 // call it through DVPreferencesTypeButton.
 
-#include "Button.h"
+#include "controls/Button.h"
 
 class DVPreferencesTypeButton : public cocoa::Button {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "DVTitlebarContainer.h"
 
-#include "MVProduct.h"
+#include "Shell/MVProduct.h"
 
 #include <QMouseEvent>
 #include <QPainter>

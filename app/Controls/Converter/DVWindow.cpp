@@ -1,8 +1,8 @@
 #include "DVWindow.h"
 
-#include "Button.h"
+#include "controls/Button.h"
 #include "DVTitlebarContainer.h"
-#include "ImageNamed.h"
+#include "controls/ImageNamed.h"
 
 #include <QMouseEvent>
 #include <QWindow>

@@ -1,12 +1,12 @@
 #include "MVFontButton.h"
 
-#include "Font.h"
-#include "GXPDFFontManager.h"
+#include "graphics/Font.h"
+#include "resources/GXPDFFontManager.h"
 #include "MVFontManager.h"
-#include "MVLocalization.h"
-#include "ImageView.h"
-#include "MVPictureMenuAction.h"
-#include "TextField.h"
+#include "localization/MVLocalization.h"
+#include "controls/ImageView.h"
+#include "Controls/PullDowns/MVPictureMenuAction.h"
+#include "controls/TextField.h"
 
 #include <QHash>
 #include <QMenu>

@@ -8,7 +8,7 @@
 // the GUI thread (queued). A press before the thread has begun builds the
 // menu at once; a press while it runs shows only the pressed look.
 
-#include "MVPullDownButton.h"
+#include "Controls/PullDowns/MVPullDownButton.h"
 
 #include <QImage>
 #include <QList>

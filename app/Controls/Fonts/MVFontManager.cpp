@@ -1,9 +1,9 @@
 #include "MVFontManager.h"
 
-#include "Font.h"
-#include "GXPDFFontManager.h"
-#include "NotificationCenter.h"
-#include "PropertyList.h"
+#include "graphics/Font.h"
+#include "resources/GXPDFFontManager.h"
+#include "notifications/NotificationCenter.h"
+#include "plist/PropertyList.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "MVFontPopBtn.h"
 
-#include "Font.h"
-#include "GXPDFFontManager.h"
+#include "graphics/Font.h"
+#include "resources/GXPDFFontManager.h"
 #include "MVFontButton.h"
 #include "MVFontManager.h"
-#include "MVPictureMenuAction.h"
-#include "MVPullDownButton.h"
+#include "Controls/PullDowns/MVPictureMenuAction.h"
+#include "Controls/PullDowns/MVPullDownButton.h"
 
 #include <QMouseEvent>
 

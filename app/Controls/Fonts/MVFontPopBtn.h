@@ -3,7 +3,7 @@
 // title entry that shows the chosen family. The menu is built on the GUI
 // thread at the first press or the first setSelectedFontName.
 
-#include "PopUpButton.h"
+#include "controls/PopUpButton.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
 #include "MVFontSizeButton.h"
 
-#include "MVPictureMenuAction.h"
-#include "NumberFormatter.h"
-#include "NumericValue.h"
-#include "TextField.h"
+#include "Controls/PullDowns/MVPictureMenuAction.h"
+#include "controls/NumberFormatter.h"
+#include "strings/NumericValue.h"
+#include "controls/TextField.h"
 
 #include <QMenu>
 

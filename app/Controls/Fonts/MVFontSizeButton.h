@@ -2,7 +2,7 @@
 // The font-size pull-down: 14 preset sizes from 6 to 72 points in its menu,
 // and a field that takes a typed size from 0.1 to 1296.
 
-#include "MVPullDownButton.h"
+#include "Controls/PullDowns/MVPullDownButton.h"
 
 class MVFontSizeButton : public MVPullDownButton, public MVPullDownButtonDelegate {
     Q_OBJECT

@@ -2,7 +2,7 @@
 // The typeface pull-down: Regular, Bold, Italic and Bold Italic, each its
 // label written in that face, for the faces the family has.
 
-#include "MVPullDownButton.h"
+#include "Controls/PullDowns/MVPullDownButton.h"
 
 #include <QImage>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #include "MVFontStylePopBtn.h"
 
-#include "Font.h"
-#include "GXPDFFontManager.h"
+#include "graphics/Font.h"
+#include "resources/GXPDFFontManager.h"
 #include "MVFontStyleButton.h"
-#include "MVLocalization.h"
-#include "MVPictureMenuAction.h"
+#include "localization/MVLocalization.h"
+#include "Controls/PullDowns/MVPictureMenuAction.h"
 
 MVFontStylePopBtn::MVFontStylePopBtn(QWidget *parent) : cocoa::PopUpButton(parent)
 {

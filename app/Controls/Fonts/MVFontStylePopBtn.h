@@ -2,7 +2,7 @@
 // The typeface pop-up: the typeface entries of the typeface pull-down under
 // a title entry showing the chosen one. Every initWithFontName rebuilds.
 
-#include "PopUpButton.h"
+#include "controls/PopUpButton.h"
 
 #include <QStringList>
 

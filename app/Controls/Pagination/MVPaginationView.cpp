@@ -1,8 +1,8 @@
 #include "MVPaginationView.h"
 
-#include "Button.h"
-#include "DVCustomBox.h"
-#include "ImageNamed.h"
+#include "controls/Button.h"
+#include "Controls/Converter/DVCustomBox.h"
+#include "controls/ImageNamed.h"
 #include "MVPaginationViewDelegate.h"
 
 #include <QGraphicsOpacityEffect>

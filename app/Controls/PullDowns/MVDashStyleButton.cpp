@@ -1,6 +1,6 @@
 #include "MVDashStyleButton.h"
 
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 #include "MVPictureMenuAction.h"
 
 #include <QMenu>

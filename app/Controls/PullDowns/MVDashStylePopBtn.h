@@ -2,7 +2,7 @@
 // The dash-style pop-up: a title entry showing the chosen style's sample,
 // then the five styles of the dash pull-down with the chosen one ticked.
 
-#include "PopUpButton.h"
+#include "controls/PopUpButton.h"
 
 class MVDashStylePopBtn : public cocoa::PopUpButton {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "MVLineEndStyleButton.h"
 
-#include "BezierPath+Arrow.h"
+#include "annotation/BezierPath+Arrow.h"
 #include "MVPictureMenuAction.h"
 
 #include <QMenu>

@@ -9,7 +9,7 @@
 
 #include "MVPullDownButton.h"
 
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 
 class MVPictureMenuAction;
 

@@ -3,7 +3,7 @@
 // start block, a separator and the end block of the line-end pull-down, by
 // type. The type takes effect at the next rebuild (enabling).
 
-#include "PopUpButton.h"
+#include "controls/PopUpButton.h"
 
 class MVLineEndStylePopBtn : public cocoa::PopUpButton {
     Q_OBJECT

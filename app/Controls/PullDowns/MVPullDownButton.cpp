@@ -1,11 +1,11 @@
 #include "MVPullDownButton.h"
 
-#include "ImageView.h"
-#include "LayoutMetrics.h"
-#include "MenuConfinement.h"
+#include "controls/ImageView.h"
+#include "controls/LayoutMetrics.h"
+#include "controls/MenuConfinement.h"
 #include "MVPictureMenuAction.h"
-#include "NumberFormatter.h"
-#include "TextField.h"
+#include "controls/NumberFormatter.h"
+#include "controls/TextField.h"
 
 #include <QMenu>
 #include <QMouseEvent>

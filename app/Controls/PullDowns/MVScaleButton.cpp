@@ -1,9 +1,9 @@
 #include "MVScaleButton.h"
 
 #include "MVPictureMenuAction.h"
-#include "NumberFormatter.h"
-#include "NumericValue.h"
-#include "TextField.h"
+#include "controls/NumberFormatter.h"
+#include "strings/NumericValue.h"
+#include "controls/TextField.h"
 
 #include <QMenu>
 

@@ -1,6 +1,6 @@
 #include "MVButtonCell.h"
 
-#include "MVExtensions.h"
+#include "colors/MVExtensions.h"
 
 void MVButtonCell::setTitle(const QString &title)
 {

@@ -2,7 +2,7 @@
 // A button whose title is drawn left-aligned in its own colour (grey 104 by
 // default) and the button's font.
 
-#include "Button.h"
+#include "controls/Button.h"
 
 #include <QColor>
 

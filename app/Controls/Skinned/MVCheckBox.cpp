@@ -1,6 +1,6 @@
 #include "MVCheckBox.h"
 
-#include "ImageNamed.h"
+#include "controls/ImageNamed.h"
 
 MVCheckBox::MVCheckBox(QWidget *parent) : cocoa::Button(parent)
 {

@@ -2,7 +2,7 @@
 // A check box (a switch button) showing the skinned unchecked and checked
 // pictures.
 
-#include "Button.h"
+#include "controls/Button.h"
 
 class MVCheckBox : public cocoa::Button {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "MVComboBox.h"
 
-#include "ImageNamed.h"
+#include "controls/ImageNamed.h"
 #include "SkinnedColors.h"
 
 #include <QLineEdit>

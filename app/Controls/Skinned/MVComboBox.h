@@ -5,7 +5,7 @@
 // is drawn; otherwise the box draws its text itself in textFrame (the line
 // edit draws nothing then).
 
-#include "TrackingArea.h"
+#include "controls/TrackingArea.h"
 
 #include <QColor>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "MVFreeMenuItemView.h"
 
-#include "ImageView.h"
-#include "LayoutMetrics.h"
+#include "controls/ImageView.h"
+#include "controls/LayoutMetrics.h"
 #include "MVFreeMenuItemViewDelegate.h"
-#include "MVProduct.h"
+#include "Shell/MVProduct.h"
 
 #include <QLabel>
 #include <QMouseEvent>

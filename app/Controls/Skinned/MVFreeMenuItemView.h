@@ -3,7 +3,7 @@
 // and a fill that changes while the pointer is over it. A press goes to its
 // delegate, which chooses the entry.
 
-#include "TrackingArea.h"
+#include "controls/TrackingArea.h"
 
 #include <QColor>
 #include <QWidget>

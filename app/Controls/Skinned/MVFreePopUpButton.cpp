@@ -1,9 +1,9 @@
 #include "MVFreePopUpButton.h"
 
-#include "ImageView.h"
-#include "LayoutMetrics.h"
+#include "controls/ImageView.h"
+#include "controls/LayoutMetrics.h"
 #include "MVFreeMenuItemView.h"
-#include "MVProduct.h"
+#include "Shell/MVProduct.h"
 
 #include <QFontMetricsF>
 #include <QKeyEvent>

@@ -8,7 +8,7 @@
 // Entries carry their tag as QAction data and their picture through
 // setImageOfItem.
 
-#include "Button.h"
+#include "controls/Button.h"
 #include "MVFreeMenuItemViewDelegate.h"
 
 #include <QPointer>

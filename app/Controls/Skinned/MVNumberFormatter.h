@@ -7,7 +7,7 @@
 // the proposed text: the original text and the two insertion points are
 // found by comparing it with the last text that passed.
 
-#include "NumberFormatter.h"
+#include "controls/NumberFormatter.h"
 
 class MVNumberFormatter : public cocoa::NumberFormatter {
 public:

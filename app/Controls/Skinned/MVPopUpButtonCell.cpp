@@ -1,6 +1,6 @@
 #include "MVPopUpButtonCell.h"
 
-#include "ImageNamed.h"
+#include "controls/ImageNamed.h"
 #include "SkinnedLog.h"
 
 #include <QPainter>

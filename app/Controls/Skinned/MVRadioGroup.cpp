@@ -1,7 +1,7 @@
 #include "MVRadioGroup.h"
 
-#include "ButtonCell.h"
-#include "ImageNamed.h"
+#include "controls/ButtonCell.h"
+#include "controls/ImageNamed.h"
 
 void MVRadioGroup::awakeFromNib()
 {

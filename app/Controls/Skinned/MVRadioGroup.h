@@ -1,7 +1,7 @@
 #pragma once
 // A radio matrix whose cells show the page-range radio pictures.
 
-#include "Matrix.h"
+#include "controls/Matrix.h"
 
 class MVRadioGroup : public cocoa::Matrix {
     Q_OBJECT

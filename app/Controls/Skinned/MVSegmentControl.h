@@ -4,7 +4,7 @@
 // click's event has been handled.
 
 #include "MVSegmentItem.h"
-#include "TrackingArea.h"
+#include "controls/TrackingArea.h"
 
 #include <QColor>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "MVSliderCell.h"
 
-#include "ImageNamed.h"
+#include "controls/ImageNamed.h"
 #include "SkinnedColors.h"
 
 #include <QPainter>

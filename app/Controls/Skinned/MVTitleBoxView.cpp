@@ -1,6 +1,6 @@
 #include "MVTitleBoxView.h"
 
-#include "MVProduct.h"
+#include "Shell/MVProduct.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 // The custom page-range token field: a double click does nothing.
 
 #include "ClickCount.h"
-#include "TokenField.h"
+#include "controls/TokenField.h"
 
 class MVTokenField : public cocoa::TokenField {
     Q_OBJECT

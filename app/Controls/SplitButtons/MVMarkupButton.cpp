@@ -1,6 +1,6 @@
 #include "MVMarkupButton.h"
 
-#include "MenuConfinement.h"
+#include "controls/MenuConfinement.h"
 
 #include <QMenu>
 #include <QMouseEvent>

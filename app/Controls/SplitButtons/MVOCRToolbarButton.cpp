@@ -1,7 +1,7 @@
 #include "MVOCRToolbarButton.h"
 
-#include "Button.h"
-#include "MVLocalization.h"
+#include "controls/Button.h"
+#include "localization/MVLocalization.h"
 
 #include <QMouseEvent>
 

@@ -1,9 +1,9 @@
 #include "MVSplitButtonBase.h"
 
-#include "ImageNamed.h"
-#include "ImageView.h"
-#include "MVLocalization.h"
-#include "MVPictureMenuAction.h"
+#include "controls/ImageNamed.h"
+#include "controls/ImageView.h"
+#include "localization/MVLocalization.h"
+#include "Controls/PullDowns/MVPictureMenuAction.h"
 
 #include <QMenu>
 #include <QMetaMethod>

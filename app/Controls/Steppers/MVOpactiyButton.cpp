@@ -1,7 +1,7 @@
 #include "MVOpactiyButton.h"
 
-#include "NumberFormatter.h"
-#include "NumericValue.h"
+#include "controls/NumberFormatter.h"
+#include "strings/NumericValue.h"
 
 MVOpactiyButton::MVOpactiyButton(QWidget *parent) : MVStepperNumButton(parent)
 {

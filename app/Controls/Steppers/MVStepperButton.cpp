@@ -1,8 +1,8 @@
 #include "MVStepperButton.h"
 
-#include "LayoutMetrics.h"
-#include "NumberFormatter.h"
-#include "TextField.h"
+#include "controls/LayoutMetrics.h"
+#include "controls/NumberFormatter.h"
+#include "controls/TextField.h"
 
 #include <QMouseEvent>
 #include <QPainter>

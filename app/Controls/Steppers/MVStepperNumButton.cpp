@@ -1,6 +1,6 @@
 #include "MVStepperNumButton.h"
 
-#include "NumericValue.h"
+#include "strings/NumericValue.h"
 
 #include <QMouseEvent>
 

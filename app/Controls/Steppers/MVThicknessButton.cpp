@@ -1,7 +1,7 @@
 #include "MVThicknessButton.h"
 
-#include "NumberFormatter.h"
-#include "NumericValue.h"
+#include "controls/NumberFormatter.h"
+#include "strings/NumericValue.h"
 
 MVThicknessButton::MVThicknessButton(QWidget *parent) : MVStepperNumButton(parent)
 {

@@ -1,6 +1,6 @@
 #include "MVChildItemView.h"
 
-#include "ImageView.h"
+#include "controls/ImageView.h"
 #include "MVToolBoxRowParts.h"
 
 #include <QEvent>
@@ -14,47 +14,9 @@ const QColor kBlue = QColor::fromRgbF(37 / 255.0f, 162 / 255.0f, 246 / 255.0f);
 constexpr int kChildTrackingOptions = 0x221;
 } // namespace
 
-MVChildItemView::MVChildItemView(QWidget *parent) : QWidget(parent)
+MVChildItemView::MVChildItemView(QWidget *parent)
+    : MVToolBoxItemView(parent, 0, kChildTrackingOptions, false)
 {
-    initImageView();
-    initTextField();
-    setNeedsDisplay();
-}
-
-void MVChildItemView::initImageView()
-{
-    if (!m_imageView)
-        m_imageView = new cocoa::ImageView(this);
-    m_imageView->setGeometry(QRectF(5, (height() - 20) / 2.0, 25, 20).toRect());
-}
-
-void MVChildItemView::initTextField()
-{
-    if (!m_textField)
-        m_textField = new MVToolBoxRowLabel(this);
-    m_textField->setGeometry(QRectF(35, (height() - 20) / 2.0, width() - 40, 20).toRect());
-}
-
-void MVChildItemView::resizeEvent(QResizeEvent *e)
-{
-    QWidget::resizeEvent(e);
-    initImageView();
-    initTextField();
-}
-
-QString MVChildItemView::text() const
-{
-    return m_textField->fullText();
-}
-
-void MVChildItemView::setText(const QString &text)
-{
-    m_textField->setFullText(text);
-}
-
-void MVChildItemView::setSelected(bool selected)
-{
-    m_isSelected = selected;
     setNeedsDisplay();
 }
 
@@ -64,26 +26,6 @@ void MVChildItemView::setDrawShadowLine(bool draw)
     setNeedsDisplay();
 }
 
-void MVChildItemView::openSlipFeature()
-{
-    m_openSlipFeature = true;
-    updateTrackingAreas();
-}
-
-void MVChildItemView::closeSlipFeature()
-{
-    m_openSlipFeature = false;
-    m_trackingArea.remove();
-}
-
-void MVChildItemView::updateTrackingAreas()
-{
-    if (!m_openSlipFeature)
-        return;
-    m_trackingArea.remove();
-    m_trackingArea.install(kChildTrackingOptions);
-}
-
 bool MVChildItemView::isActive() const
 {
     return (m_clickStyle == 1 && m_isSelected) || (m_clickStyle == 0 && m_isMouseDown);
@@ -91,7 +33,7 @@ bool MVChildItemView::isActive() const
 
 QColor MVChildItemView::textColor() const
 {
-    return m_textField->palette().color(QPalette::WindowText);
+    return textField()->palette().color(QPalette::WindowText);
 }
 
 void MVChildItemView::setNeedsDisplay()
@@ -101,10 +43,10 @@ void MVChildItemView::setNeedsDisplay()
         QImage shown = active && !m_alternateImage.isNull() ? m_alternateImage : m_image;
         if (isHovered() && !m_slipImage.isNull())
             shown = m_slipImage;
-        m_imageView->setImage(shown);
-        QPalette pal = m_textField->palette();
+        imageView()->setImage(shown);
+        QPalette pal = textField()->palette();
         pal.setColor(QPalette::WindowText, active ? kBlue : QColor(Qt::black));
-        m_textField->setPalette(pal);
+        textField()->setPalette(pal);
     }
     update();
 }
@@ -152,12 +94,6 @@ void MVChildItemView::mousePressEvent(QMouseEvent *e)
     m_isSelected = !m_isSelected;
     setNeedsDisplay();
     emit action(this);
-}
-
-void MVChildItemView::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    // Qt delivers the second press of a double click as a press already.
-    e->accept();
 }
 
 void MVChildItemView::mouseReleaseEvent(QMouseEvent *e)

@@ -1,7 +1,6 @@
 #include "MVRootItemView.h"
 
-#include "ImageView.h"
-#include "MVToolBoxRowParts.h"
+#include "controls/ImageView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,71 +12,7 @@ const QColor kLine = QColor::fromRgbF(166 / 255.0f, 166 / 255.0f, 166 / 255.0f);
 constexpr int kTrackingOptions = 0x223;
 } // namespace
 
-MVRootItemView::MVRootItemView(QWidget *parent) : QWidget(parent)
-{
-    initImageView();
-    initTextField();
-}
-
-void MVRootItemView::initImageView()
-{
-    if (!m_imageView)
-        m_imageView = new cocoa::ImageView(this);
-    m_imageView->setGeometry(QRectF(5, (height() - 20) / 2.0 - 2, 25, 20).toRect());
-}
-
-void MVRootItemView::initTextField()
-{
-    if (!m_textField)
-        m_textField = new MVToolBoxRowLabel(this);
-    m_textField->setGeometry(QRectF(35, (height() - 20) / 2.0, width() - 40, 20).toRect());
-}
-
-void MVRootItemView::resizeEvent(QResizeEvent *e)
-{
-    QWidget::resizeEvent(e);
-    initImageView();
-    initTextField();
-}
-
-QString MVRootItemView::text() const
-{
-    return m_textField->fullText();
-}
-
-void MVRootItemView::setText(const QString &text)
-{
-    m_textField->setFullText(text);
-}
-
-void MVRootItemView::setSelected(bool selected)
-{
-    m_isSelected = selected;
-    setNeedsDisplay();
-}
-
-void MVRootItemView::openSlipFeature()
-{
-    m_openSlipFeature = true;
-    updateTrackingAreas();
-}
-
-void MVRootItemView::closeSlipFeature()
-{
-    m_openSlipFeature = false;
-    m_trackingArea.remove();
-    setMouseTracking(false);
-}
-
-void MVRootItemView::updateTrackingAreas()
-{
-    if (!m_openSlipFeature)
-        return;
-    m_trackingArea.remove();
-    m_trackingArea.install(kTrackingOptions);
-    // Moves without a pressed button reach the row only with tracking on.
-    setMouseTracking(true);
-}
+MVRootItemView::MVRootItemView(QWidget *parent) : MVToolBoxItemView(parent, 2, kTrackingOptions, true) {}
 
 void MVRootItemView::clearSlipFeature()
 {
@@ -87,7 +22,7 @@ void MVRootItemView::clearSlipFeature()
 
 void MVRootItemView::setNeedsDisplay()
 {
-    m_imageView->setImage(m_isSelected && !m_alternateImage.isNull() ? m_alternateImage : m_image);
+    imageView()->setImage(m_isSelected && !m_alternateImage.isNull() ? m_alternateImage : m_image);
     update();
 }
 
@@ -117,12 +52,6 @@ void MVRootItemView::mousePressEvent(QMouseEvent *e)
     m_isSelected = !m_isSelected;
     setNeedsDisplay();
     emit action(this);
-}
-
-void MVRootItemView::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    // The second press of a double click came as a press already.
-    e->accept();
 }
 
 void MVRootItemView::mouseReleaseEvent(QMouseEvent *e)

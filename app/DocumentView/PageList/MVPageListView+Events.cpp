@@ -3,12 +3,13 @@
 
 #include "MVPageListView.h"
 
-#include "MVCursors.h"
+#include "DocumentView/MVCursors.h"
 #include "MVPageContainer.h"
 #include "MVPageLayout.h"
 #include "MVPageListViewDelegate.h"
 #include "MVPageView.h"
-#include "MVStatusCenter.h"
+#include "Shell/MVStatusCenter.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -22,7 +23,7 @@ namespace {
 constexpr double kWheelQuiet = 0.05;
 constexpr double kArrowStep = 25;
 
-bool inViewMode() { return MVStatusCenter::share()->mainMode() == 0; }
+bool inViewMode() { return MVStatusCenter::share()->mainMode() == MVMainModeView; }
 
 } // namespace
 

@@ -5,7 +5,7 @@
 #include "MVPageListViewDelegate.h"
 #include "MVPageView.h"
 
-#include "UserDefaults.h"
+#include "defaults/UserDefaults.h"
 
 #include <QApplication>
 #include <QScrollBar>

@@ -2,9 +2,9 @@
 
 #include "MVPageView.h"
 
-#include "GXPDFContentRender.h"
-#include "GXPDFFactory.h"
-#include "GXPDFRenderPause.h"
+#include "render/GXPDFContentRender.h"
+#include "core/GXPDFFactory.h"
+#include "render/GXPDFRenderPause.h"
 
 #include <QCoreApplication>
 #include <QDebug>

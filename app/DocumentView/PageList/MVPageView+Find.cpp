@@ -4,11 +4,11 @@
 
 #include "MVPageView.h"
 
-#include "MVFinder.h"
+#include "Panels/Find/MVFinder.h"
 #include "MVPageViewDelegate.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFTextFinder.h"
+#include "page/GXPDFPage.h"
+#include "text/GXPDFTextFinder.h"
 
 #include <QPainter>
 

@@ -1,14 +1,15 @@
 #include "MVPageView.h"
 
-#include "MVAnnotBaseView.h"
+#include "Annotations/MVAnnotBaseView.h"
 
 #include "MVPageListView.h"
 #include "MVPageRenderQueue.h"
 #include "MVPageViewDelegate.h"
-#include "MVStatusCenter.h"
+#include "Shell/MVStatusCenter.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -25,7 +26,7 @@ namespace {
 constexpr int kBlinkMs = 500;
 constexpr double kDoubleClickSeconds = 0.4;
 
-bool inEditMode() { return MVStatusCenter::share()->mainMode() == 2; }
+bool inEditMode() { return MVStatusCenter::share()->mainMode() == MVMainModeEdit; }
 
 // The page list view this page view sits in (its events' next stop).
 MVPageListView *listViewOf(QWidget *view)

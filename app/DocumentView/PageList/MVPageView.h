@@ -11,7 +11,7 @@
 #include <QRectF>
 #include <QWidget>
 
-#include "GXPDFPageAnnotsDelegate.h"
+#include "annotation/GXPDFPageAnnotsDelegate.h"
 
 #include <functional>
 #include <memory>

@@ -4,11 +4,11 @@
 
 #include "MVPageListView.h"
 #include "MVPageView.h"
-#include "MVViewControllerDelegate.h"
+#include "DocumentView/MVViewControllerDelegate.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
 
 #include <vellum/DocPage.h>
 

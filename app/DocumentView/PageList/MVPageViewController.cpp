@@ -1,19 +1,19 @@
 #include "MVPageViewController.h"
 
-#include "MVFinder.h"
+#include "Panels/Find/MVFinder.h"
 #include "MVPageListView.h"
 #include "MVPageRenderQueue.h"
 #include "MVPageView.h"
-#include "MVViewControllerDelegate.h"
+#include "DocumentView/MVViewControllerDelegate.h"
 
-#include "MVDocument.h"
+#include "Shell/Documents/MVDocument.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFParagraph.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "text/GXPDFParagraph.h"
 
-#include "NotificationCenter.h"
+#include "notifications/NotificationCenter.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

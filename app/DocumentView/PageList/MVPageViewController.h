@@ -5,12 +5,12 @@
 // of the page manager), redraws of visible pages coalesced, page-view events
 // passed on to its owner with the page index added.
 
-#include "MVFinderDelegate.h"
+#include "Panels/Find/MVFinderDelegate.h"
 #include "MVPageListViewDelegate.h"
-#include "MVViewController.h"
+#include "DocumentView/MVViewController.h"
 
-#include "GXPDFPageDelegate.h"
-#include "GXPDFPageManagerDelegate.h"
+#include "page/GXPDFPageDelegate.h"
+#include "page/GXPDFPageManagerDelegate.h"
 
 #include <QList>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // The pane a side panel shows until its contents are built: its title at the
 // top of a white area.
 
-#include "MVLocalization.h"
+#include "localization/MVLocalization.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "MVLeftSideBarControllerDelegate.h"
 
-#include "ImageNamed.h"
+#include "controls/ImageNamed.h"
 
 #include <QIcon>
 #include <QPixmap>

@@ -4,7 +4,7 @@
 // button again releases it. Every press is reported to the delegate with the
 // button's row and whether a button is pressed now.
 
-#include "MVViewController.h"
+#include "DocumentView/MVViewController.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 // The redaction side panel. Its owner fills it through reloadView once the
 // document is open; until its contents are built it is an empty titled pane.
 
-#include "MVViewController.h"
+#include "DocumentView/MVViewController.h"
 
 class MVRedactionViewController : public MVViewController {
     Q_OBJECT

@@ -2,13 +2,13 @@
 
 #include "MVRightMenu.h"
 
-#include "GXPDFDocSecurity.h"
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVDocumentWindowController.h"
-#include "MVLocalization.h"
-#include "MVMainMenuProtocol.h"
+#include "document/GXPDFDocSecurity.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MainMenu/MVMainMenuProtocol.h"
 
 #include <QAction>
 #include <QMenu>

@@ -3,14 +3,15 @@
 
 #include "MVRightMenu.h"
 
-#include "GXPDFDocSecurity.h"
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVDocumentWindowController.h"
-#include "MVLocalization.h"
-#include "MVMainMenuProtocol.h"
-#include "MVStatusCenter.h"
+#include "document/GXPDFDocSecurity.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MainMenu/MVMainMenuProtocol.h"
+#include "Shell/MVStatusCenter.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QAction>
 #include <QMenu>
@@ -78,7 +79,7 @@ QMenu *MVRightMenu::elementUnselectedMenu()
                             {"Text&Image Editing", "toggleEditTextOrImage:", 0}});
     // Titled at each request, so it always says what it will do.
     MVStatusCenter *center = MVStatusCenter::share();
-    const bool editing = center->currentStatus() && center->mainMode() == 2 && center->handleType() == 0;
+    const bool editing = center->currentStatus() && center->mainMode() == MVMainModeEdit && center->handleType() == MVHandleTypeSelect;
     menu->actions().constLast()->setText(menuTitle(getLocalizedString(
         editing ? QStringLiteral("Close Edit Text & Images") : QStringLiteral("Text&Image Editing"))));
     return menu;

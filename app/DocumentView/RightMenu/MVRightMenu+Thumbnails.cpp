@@ -2,11 +2,11 @@
 
 #include "MVRightMenu.h"
 
-#include "GXPDFDocSecurity.h"
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentWindowController.h"
-#include "MVMainMenuProtocol.h"
+#include "document/GXPDFDocSecurity.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "Shell/MainMenu/MVMainMenuProtocol.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,10 +1,10 @@
 #include "MVRightMenu.h"
 
-#include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVDocumentWindowController.h"
-#include "MVLocalization.h"
-#include "MVMainMenuProtocol.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MainMenu/MVMainMenuProtocol.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,10 +1,10 @@
 #include "MVGoToPageWindowController.h"
 
-#include "MVDocumentViewController.h"
-#include "MVMessageBox.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/MVMessageBox.h"
 
-#include "Application.h"
-#include "MVLocalization.h"
+#include "windows/Application.h"
+#include "localization/MVLocalization.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // sheet on this sheet says the range is invalid and the sheet stays); the
 // owner, the document view controller, jumps when the sheet ends with 1.
 
-#include "MVWindowController.h"
+#include "DocumentView/MVWindowController.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "MVItemController.h"
 
-#include "ImageNamed.h"
-#include "MVChildItemView.h"
-#include "MVOutlineView.h"
-#include "MVRootItemView.h"
+#include "controls/ImageNamed.h"
+#include "Controls/ToolBox/MVChildItemView.h"
+#include "Controls/ToolBox/MVOutlineView.h"
+#include "Controls/ToolBox/MVRootItemView.h"
 
 #include <QAbstractItemModel>
 #include <QSize>

@@ -4,8 +4,8 @@
 // It builds the standard rows, finds the item of a clicked row, and opens
 // and closes groups, optionally one at a time (mutexStatus).
 
-#include "MVOutlineViewDelegate.h"
-#include "MVViewController.h"
+#include "Controls/ToolBox/MVOutlineViewDelegate.h"
+#include "DocumentView/MVViewController.h"
 
 #include <QImage>
 #include <QList>

@@ -6,7 +6,7 @@
 #include "MVToolBoxBar.h"
 #include "MVToolBoxBarDelegate.h"
 #include "MVView.h"
-#include "MVViewController.h"
+#include "DocumentView/MVViewController.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "MVToolBoxBar.h"
 
-#include "MVCustomButton.h"
+#include "Controls/MVCustomButton.h"
 #include "MVToolBoxBarDelegate.h"
 
 #include <QPainter>

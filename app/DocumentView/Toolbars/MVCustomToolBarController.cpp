@@ -1,22 +1,23 @@
 #include "MVCustomToolBarController.h"
 
-#include "Button.h"
-#include "MVColorWell.h"
-#include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVDocumentWindowController.h"
-#include "MVFontButton.h"
-#include "MVFontSizeButton.h"
-#include "MVFontStyleButton.h"
-#include "MVGeneralButton.h"
-#include "MVLocalization.h"
-#include "MVPageEventHandler.h"
-#include "MVRemoveAnnotsWindowController.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
-#include "Application.h"
-#include "ImageNamed.h"
-#include "Workspace.h"
+#include "controls/Button.h"
+#include "Controls/Colors/MVColorWell.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "Controls/Fonts/MVFontButton.h"
+#include "Controls/Fonts/MVFontSizeButton.h"
+#include "Controls/Fonts/MVFontStyleButton.h"
+#include "Controls/MVGeneralButton.h"
+#include "localization/MVLocalization.h"
+#include "DocumentView/MVPageEventHandler.h"
+#include "Annotations/MVRemoveAnnotsWindowController.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
+#include "windows/Application.h"
+#include "controls/ImageNamed.h"
+#include "workspace/Workspace.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -310,12 +311,12 @@ void MVCustomToolBarController::clickToolButton(cocoa::Button *sender)
 void MVCustomToolBarController::clickSelectButton(cocoa::Button *)
 {
     MVStatusCenter *center = MVStatusCenter::share();
-    if (center->mainMode() == 4) {
+    if (center->mainMode() == MVMainModeLink) {
         setStatusHandleTypeHandleObject(1, 0, -1);
-    } else if (center->handleType() != 0) {
+    } else if (center->handleType() != MVHandleTypeSelect) {
         center->beginStatusGroup();
-        center->setHandleType(0);
-        center->setHandleObject(-1);
+        center->setHandleType(MVHandleTypeSelect);
+        center->setHandleObject(MVHandleObjectNone);
         center->endStatusGroup();
     } else {
         m_selectButton->setState(0);
@@ -346,10 +347,10 @@ void MVCustomToolBarController::clickHideOrShowAnotationButton(cocoa::Button *se
     if (MVDocumentViewController *controller = focusDocViewController())
         controller->setShowOrHideAnnotation(!hidden);
     MVStatusCenter *center = MVStatusCenter::share();
-    if (hidden && (center->mainMode() == 1 || center->mainMode() == 4)) {
+    if (hidden && (center->mainMode() == MVMainModeComment || center->mainMode() == MVMainModeLink)) {
         center->beginStatusGroup();
-        center->setHandleType(0);
-        center->setHandleObject(-1);
+        center->setHandleType(MVHandleTypeSelect);
+        center->setHandleObject(MVHandleObjectNone);
         center->endStatusGroup();
     }
     sender->setToolTip(loc(hidden ? "Show All Comments" : "Hide All Comments"));
@@ -409,14 +410,14 @@ void MVCustomToolBarController::showHideButtonFollowsView()
 
 void MVCustomToolBarController::setAnnotButtonStatusHandleObject(qint64 handleType, qint64 handleObject)
 {
-    if (handleType == 0) {
+    if (handleType == MVHandleTypeSelect) {
         setMutexButtonStatusStatus(m_selectButton, 1);
         showHideButtonFollowsView();
         return;
     }
-    if (handleType != 1 && handleType != 3)
+    if (handleType != MVHandleTypeCreate && handleType != MVHandleTypeEraser)
         return;
-    if (handleType == 3) {
+    if (handleType == MVHandleTypeEraser) {
         setMutexButtonStatusStatus(buttonNamed(QStringLiteral("eraserButton")), 1);
     } else {
         const char *name = nullptr;
@@ -428,7 +429,7 @@ void MVCustomToolBarController::setAnnotButtonStatusHandleObject(qint64 handleTy
         case 66: name = "stampButton"; break;
         case 69: name = "pencilButton"; break;
         default:
-            if (handleObject >= 55 && handleObject <= 61)
+            if (handleObject >= MVHandleObjectLine && handleObject <= MVHandleObjectCloud)
                 name = "graphicButton";
         }
         if (name)
@@ -440,7 +441,7 @@ void MVCustomToolBarController::setAnnotButtonStatusHandleObject(qint64 handleTy
 
 void MVCustomToolBarController::setLinkButtonStatusHandleObject(qint64 handleType, qint64)
 {
-    if (handleType == 1) {
+    if (handleType == MVHandleTypeCreate) {
         setMutexButtonStatusStatus(buttonNamed(QStringLiteral("linkButton")), 1);
         m_showorHideAnnotationButton->setState(0);
         m_showorHideAnnotationButton->setToolTip(loc("Hide All Comments"));
@@ -455,19 +456,19 @@ void MVCustomToolBarController::setFieldButtonStatusHandleObject(qint64 handleTy
     static const char *const names[] = {"buttonFieldButton", "checkFieldButton", "radioFieldButton",
                                         "comboFieldButton",  "listFieldButton",  "textFieldButton",
                                         "signatureFieldButton"};
-    if (handleType == 0)
+    if (handleType == MVHandleTypeSelect)
         setMutexButtonStatusStatus(m_selectButton, 1);
-    else if (handleType == 1 && handleObject >= 0 && handleObject <= 6)
+    else if (handleType == MVHandleTypeCreate && handleObject >= MVHandleObjectFieldButton && handleObject <= MVHandleObjectFieldSignature)
         setMutexButtonStatusStatus(buttonNamed(QString::fromLatin1(names[handleObject])), 1);
 }
 
 void MVCustomToolBarController::setEditButtonStatusHandleObject(qint64 handleType, qint64 handleObject)
 {
-    if (handleType == 0)
+    if (handleType == MVHandleTypeSelect)
         setMutexButtonStatusStatus(m_selectButton, 1);
-    else if (handleType == 1 && handleObject == 100)
+    else if (handleType == MVHandleTypeCreate && handleObject == MVHandleObjectAddText)
         setMutexButtonStatusStatus(buttonNamed(QStringLiteral("textButton")), 1);
-    else if (handleType == 1 && handleObject == 101)
+    else if (handleType == MVHandleTypeCreate && handleObject == MVHandleObjectAddImage)
         setMutexButtonStatusStatus(buttonNamed(QStringLiteral("imageButton")), 1);
 }
 
@@ -540,7 +541,7 @@ void MVCustomToolBarController::updateControlsEnabled()
                                                              m_fontColorButton})
         control->setEnabled(edit);
     const qint64 mode = MVStatusCenter::share()->mainMode();
-    m_selectButton->setEnabled(mode == 2 ? edit : mode == 3 ? forms : comments);
+    m_selectButton->setEnabled(mode == MVMainModeEdit ? edit : mode == MVMainModeForm ? forms : comments);
     m_showorHideAnnotationButton->setEnabled(controller != nullptr);
     m_batchDeleteButton->setEnabled(comments && m_canDeleteAnnots);
     m_annotGroup->setVisible(!m_hideAnotationGroup);

@@ -6,8 +6,8 @@
 // presses the button of the current tool. A mode's tools stay disabled until
 // the focused view has that mode's handler family installed.
 
-#include "MVStatusCenterDelegate.h"
-#include "ViewController.h"
+#include "Shell/MVStatusCenterDelegate.h"
+#include "controllers/ViewController.h"
 
 #include <QList>
 

@@ -1,24 +1,25 @@
 #include "MVDocumentToolBarController.h"
 
-#include "GXPDFDocSecurity.h"
-#include "ImageNamed.h"
-#include "MVCustomButton.h"
-#include "MVCustomSegment.h"
-#include "MVCustomTextField.h"
+#include "document/GXPDFDocSecurity.h"
+#include "controls/ImageNamed.h"
+#include "Controls/MVCustomButton.h"
+#include "Controls/MVCustomSegment.h"
+#include "Controls/MVCustomTextField.h"
 #include "MVCustomToolBarController.h"
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVDocumentWindowController.h"
-#include "MVLocalization.h"
-#include "MVMarkupButton.h"
-#include "MVOCRToolbarButton.h"
-#include "MVProduct.h"
-#include "MVRedactButton.h"
-#include "MVScaleButton.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "localization/MVLocalization.h"
+#include "Controls/SplitButtons/MVMarkupButton.h"
+#include "Controls/SplitButtons/MVOCRToolbarButton.h"
+#include "Shell/MVProduct.h"
+#include "PageTools/MVRedactButton.h"
+#include "Controls/PullDowns/MVScaleButton.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
 #include "ValidatedViewToolbarItem.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -403,8 +404,8 @@ void MVDocumentToolBarController::setModeStatus(qint64 mainMode)
     MVStatusCenter *center = MVStatusCenter::share();
     center->beginStatusGroup();
     center->setMainMode(mainMode);
-    center->setHandleType(0);
-    center->setHandleObject(-1);
+    center->setHandleType(MVHandleTypeSelect);
+    center->setHandleObject(MVHandleObjectNone);
     center->endStatusGroup();
 }
 
@@ -427,7 +428,7 @@ void MVDocumentToolBarController::clickToolBarForm(cocoa::Button *sender)
 
 void MVDocumentToolBarController::clickToolBarHand(cocoa::Button *sender)
 {
-    if (MVStatusCenter::share()->mainMode() == 0) {
+    if (MVStatusCenter::share()->mainMode() == MVMainModeView) {
         if (auto document = focusDocument()) {
             auto security = document->docSecurity();
             if (security && !security->canChangeDoc()) {
@@ -446,16 +447,16 @@ void MVDocumentToolBarController::clickToolBarRedact(MVRedactButton *sender)
     center->beginStatusGroup();
     const qint64 mode = sender->mode();
     if (mode == MVRedactButton::ModeMark) {
-        center->setMainMode(1);
-        center->setHandleType(1);
-        center->setHandleObject(72);
+        center->setMainMode(MVMainModeComment);
+        center->setHandleType(MVHandleTypeCreate);
+        center->setHandleObject(MVHandleObjectRedaction);
     } else if (mode == MVRedactButton::ModeMarkPages || mode == MVRedactButton::ModeSearch) {
-        center->setMainMode(1);
-        center->setHandleType(0);
-        center->setHandleObject(-1);
+        center->setMainMode(MVMainModeComment);
+        center->setHandleType(MVHandleTypeSelect);
+        center->setHandleObject(MVHandleObjectNone);
     } else {
-        center->setHandleType(0);
-        center->setHandleObject(-1);
+        center->setHandleType(MVHandleTypeSelect);
+        center->setHandleObject(MVHandleObjectNone);
     }
     center->endStatusGroup();
     // The redaction commands of the document view follow with the redaction tools.
@@ -465,16 +466,16 @@ void MVDocumentToolBarController::clickToolBarHighlight(MVMarkupButton *sender)
 {
     MVStatusCenter *center = MVStatusCenter::share();
     center->beginStatusGroup();
-    center->setMainMode(1);
-    center->setHandleType(sender->isSelected() ? 1 : 0);
-    const qint64 objects[] = {62, 63, 65};
+    center->setMainMode(MVMainModeComment);
+    center->setHandleType(sender->isSelected() ? MVHandleTypeCreate : MVHandleTypeSelect);
+    const qint64 objects[] = {MVHandleObjectHighlight, MVHandleObjectUnderline, MVHandleObjectStrikeOut};
     const qint64 mode = sender->mode();
     if (mode >= 0 && mode <= 2) {
         if (auto group = center->groupStatus())
             group->setHighlightColor(sender->highlightColor());
         center->setHandleObject(objects[mode]);
     } else {
-        center->setHandleObject(-1);
+        center->setHandleObject(MVHandleObjectNone);
     }
     center->endStatusGroup();
 }
@@ -524,7 +525,7 @@ void MVDocumentToolBarController::statusDidChanged(MVStatusCenter *center)
     auto document = focusDocument();
     auto status = center->currentStatus();
     const qint64 mainMode = center->mainMode();
-    if (mainMode == -1) {
+    if (mainMode == MVMainModeNone) {
         setControllersEnable(false);
         m_scaleButton->setFloatValue(1.0f);
         m_pageNumberField->setText(QStringLiteral("0"));
@@ -543,29 +544,29 @@ void MVDocumentToolBarController::statusDidChanged(MVStatusCenter *center)
     if (document) {
         auto security = document->permissionsChanged() ? document->originalDocSecurity() : document->docSecurity();
         const bool canChange = security && security->canChangeDoc();
-        m_editButton->setEnabled(canChange && mainMode != -1);
-        m_formButton->setEnabled(canChange && mainMode != -1);
+        m_editButton->setEnabled(canChange && mainMode != MVMainModeNone);
+        m_formButton->setEnabled(canChange && mainMode != MVMainModeNone);
         MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController();
         if (MVCustomToolBarController *modeBar = window ? window->customToolBarController() : nullptr) {
-            modeBar->setHideFormTips(!(mainMode == 3 && MVProduct::defaultProduct()->pID()
+            modeBar->setHideFormTips(!(mainMode == MVMainModeForm && MVProduct::defaultProduct()->pID()
                                                             == MVCustomToolBarController::formTipsProductIdentifier()));
-            modeBar->setHideAnotationGroup(!(mainMode == 1 || mainMode == 4));
+            modeBar->setHideAnotationGroup(!(mainMode == MVMainModeComment || mainMode == MVMainModeLink));
             modeBar->setCanDeleteAnnots(security && security->canAddNotes() && canChange);
         }
     }
-    m_editButton->setState(mainMode == 2 ? 0 : 1);
-    m_formButton->setState(mainMode == 3 ? 0 : 1);
-    m_markupButton->setState(mainMode == 1 || mainMode == 4 ? 0 : 1);
-    m_handButton->setState(mainMode == 0 ? 0 : 1);
+    m_editButton->setState(mainMode == MVMainModeEdit ? 0 : 1);
+    m_formButton->setState(mainMode == MVMainModeForm ? 0 : 1);
+    m_markupButton->setState(mainMode == MVMainModeComment || mainMode == MVMainModeLink ? 0 : 1);
+    m_handButton->setState(mainMode == MVMainModeView ? 0 : 1);
 
     const qint64 handleType = center->handleType();
     const qint64 handleObject = center->handleObject();
-    if (mainMode == 1 && handleType == 1 && (handleObject == 62 || handleObject == 63 || handleObject == 65)) {
+    if (mainMode == MVMainModeComment && handleType == MVHandleTypeCreate && (handleObject == MVHandleObjectHighlight || handleObject == MVHandleObjectUnderline || handleObject == MVHandleObjectStrikeOut)) {
         m_highlightButton->setSelected(true);
-        if (handleObject == 62)
+        if (handleObject == MVHandleObjectHighlight)
             m_highlightButton->setHighlightColor(status->highlightColor());
         m_redactButton->setMode(MVRedactButton::ModeNone);
-    } else if (mainMode == 1 && handleType == 1 && handleObject == 72) {
+    } else if (mainMode == MVMainModeComment && handleType == MVHandleTypeCreate && handleObject == MVHandleObjectRedaction) {
         m_highlightButton->setSelected(false);
         m_redactButton->setMode(MVRedactButton::ModeMark);
     } else {

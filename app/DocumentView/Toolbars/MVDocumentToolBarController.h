@@ -6,9 +6,9 @@
 // window; as a status observer it makes every control show the current
 // state. It holds no document.
 
-#include "MVRedactButtonDelegate.h"
-#include "MVStatusCenterDelegate.h"
-#include "ViewController.h"
+#include "PageTools/MVRedactButtonDelegate.h"
+#include "Shell/MVStatusCenterDelegate.h"
+#include "controllers/ViewController.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "MVBookmarkItemDelegate.h"
 #include "MVBookmarkViewCell.h"
 
-#include "GXPDFBookmarkItem.h"
+#include "bookmark/GXPDFBookmarkItem.h"
 
 MVBookmarkItem::MVBookmarkItem(std::shared_ptr<GXPDFBookmarkItem> item, MVBookmarkItem *parentItem,
                                const QList<Ptr> &childItems)

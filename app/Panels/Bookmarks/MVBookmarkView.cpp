@@ -5,7 +5,7 @@
 #include "MVBookmarkViewCell.h"
 #include "MVBookmarkViewController.h"
 
-#include "MVRightMenu.h"
+#include "DocumentView/RightMenu/MVRightMenu.h"
 
 #include <QDragEnterEvent>
 #include <QHeaderView>

@@ -2,9 +2,9 @@
 
 #include "MVBookmarkViewCellDelegate.h"
 
-#include "Font.h"
-#include "ImageNamed.h"
-#include "LayoutMetrics.h"
+#include "graphics/Font.h"
+#include "controls/ImageNamed.h"
+#include "controls/LayoutMetrics.h"
 
 #include <QKeyEvent>
 #include <QLabel>

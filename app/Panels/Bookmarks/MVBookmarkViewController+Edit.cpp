@@ -8,14 +8,14 @@
 #include "MVBookmarkModel.h"
 #include "MVBookmarkView.h"
 #include "MVBookmarkViewCell.h"
-#include "MVDocument.h"
-#include "MVLocalization.h"
+#include "Shell/Documents/MVDocument.h"
+#include "localization/MVLocalization.h"
 
-#include "GXPDFBookmarkItem.h"
-#include "GXPDFBookmarkManager.h"
-#include "GXPDFPage.h"
+#include "bookmark/GXPDFBookmarkItem.h"
+#include "bookmark/GXPDFBookmarkManager.h"
+#include "page/GXPDFPage.h"
 
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -4,16 +4,16 @@
 #include "MVBookmarkModel.h"
 #include "MVBookmarkView.h"
 #include "MVBookmarkViewCell.h"
-#include "MVDocument.h"
-#include "MVLocalization.h"
-#include "MVViewControllerDelegate.h"
+#include "Shell/Documents/MVDocument.h"
+#include "localization/MVLocalization.h"
+#include "DocumentView/MVViewControllerDelegate.h"
 
-#include "GXPDFBookmarkItem.h"
-#include "GXPDFBookmarkManager.h"
-#include "GXPDFPage.h"
+#include "bookmark/GXPDFBookmarkItem.h"
+#include "bookmark/GXPDFBookmarkManager.h"
+#include "page/GXPDFPage.h"
 
-#include "OperationQueue.h"
-#include "UndoManager.h"
+#include "operations/OperationQueue.h"
+#include "undo/UndoManager.h"
 
 #include <QAction>
 #include <QMenu>

@@ -5,7 +5,7 @@
 // brings the tree back in step with the touched rows selected.
 
 #include "MVBookmarkItemDelegate.h"
-#include "MVViewController.h"
+#include "DocumentView/MVViewController.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,13 +1,13 @@
 #include "MVCommentItem.h"
 
 #include "MVCommentViewCell.h"
-#include "MVLocalization.h"
+#include "localization/MVLocalization.h"
 
-#include "GXPDFAnnot.h"
-#include "GXPDFCommon.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFTextSelector.h"
+#include "annotation/GXPDFAnnot.h"
+#include "common/GXPDFCommon.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "text/GXPDFTextSelector.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -79,7 +79,7 @@ void MVCommentItem::reset()
     r->setPageNum(QStringLiteral("%1 %2").arg(getLocalizedString(QStringLiteral("Page"))).arg(page ? page->pageNum() : 0));
     r->setAuthor(a->author());
     switch (kind) {
-    case 1: {
+    case GXPDFPageAnnotKindNote: {
         r->setContent(a->contents());
         QColor color = a->color();
         if (color.isValid())
@@ -87,7 +87,7 @@ void MVCommentItem::reset()
         r->setBackgroundColor(color);
         break;
     }
-    case 2:
+    case GXPDFPageAnnotKindLink:
         if (a->linkType() != 0) {
             r->setContent(a->linkURI());
             r->setUnderlineStyle(true);
@@ -96,15 +96,15 @@ void MVCommentItem::reset()
             r->setUnderlineStyle(false);
         }
         break;
-    case 3:
-    case 4:
-    case 5:
+    case GXPDFPageAnnotKindFreeText:
+    case GXPDFPageAnnotKindCallout:
+    case GXPDFPageAnnotKindTypewriter:
         r->setContent(a->contents());
         r->setTextColor(a->fontColor());
         break;
-    case 13:
-    case 14:
-    case 16: {
+    case GXPDFPageAnnotKindHighlight:
+    case GXPDFPageAnnotKindUnderline:
+    case GXPDFPageAnnotKindStrikeOut: {
         r->setContent(markedText(*a));
         QColor color = a->color();
         if (color.isValid()) {

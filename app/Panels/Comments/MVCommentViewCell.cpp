@@ -1,8 +1,9 @@
 #include "MVCommentViewCell.h"
 
-#include "Font.h"
-#include "ImageNamed.h"
-#include "LayoutMetrics.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "graphics/Font.h"
+#include "controls/ImageNamed.h"
+#include "controls/LayoutMetrics.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QLabel>
@@ -20,19 +21,19 @@ QFont systemFont(double size) { return cocoa::Font::systemFontOfSize(size).qfont
 QString iconForKind(long kind)
 {
     switch (kind) {
-    case 1: return QStringLiteral("notes");
-    case 2: return QStringLiteral("link");
-    case 3: case 4: case 5: return QStringLiteral("text");
-    case 6: return QStringLiteral("shape_line");
-    case 7: return QStringLiteral("shape_arrow");
-    case 8: return QStringLiteral("shape_square");
-    case 9: return QStringLiteral("shape_round");
-    case 10: return QStringLiteral("shape_pentagon");
-    case 11: return QStringLiteral("shape_polygon");
-    case 12: return QStringLiteral("shape_wavy_lines");
-    case 13: case 14: case 15: case 16: return QStringLiteral("highlight");
-    case 17: return QStringLiteral("stamps");
-    case 20: return QStringLiteral("pencil");
+    case GXPDFPageAnnotKindNote: return QStringLiteral("notes");
+    case GXPDFPageAnnotKindLink: return QStringLiteral("link");
+    case GXPDFPageAnnotKindFreeText: case GXPDFPageAnnotKindCallout: case GXPDFPageAnnotKindTypewriter: return QStringLiteral("text");
+    case GXPDFPageAnnotKindLine: return QStringLiteral("shape_line");
+    case GXPDFPageAnnotKindArrow: return QStringLiteral("shape_arrow");
+    case GXPDFPageAnnotKindSquare: return QStringLiteral("shape_square");
+    case GXPDFPageAnnotKindCircle: return QStringLiteral("shape_round");
+    case GXPDFPageAnnotKindPolygon: return QStringLiteral("shape_pentagon");
+    case GXPDFPageAnnotKindPolyLine: return QStringLiteral("shape_polygon");
+    case GXPDFPageAnnotKindCloud: return QStringLiteral("shape_wavy_lines");
+    case GXPDFPageAnnotKindHighlight: case GXPDFPageAnnotKindUnderline: case GXPDFPageAnnotKindSquiggly: case GXPDFPageAnnotKindStrikeOut: return QStringLiteral("highlight");
+    case GXPDFPageAnnotKindStamp: return QStringLiteral("stamps");
+    case GXPDFPageAnnotKindInk: return QStringLiteral("pencil");
     default: return {};
     }
 }

@@ -7,12 +7,12 @@
 #include "MVCommentItem.h"
 #include "MVCommentView.h"
 #include "MVCommentViewCell.h"
-#include "MVDocument.h"
+#include "Shell/Documents/MVDocument.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "GXPDFPageManager.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "page/GXPDFPageManager.h"
 
 #include <QLabel>
 

@@ -3,21 +3,22 @@
 #include "MVCommentItem.h"
 #include "MVCommentView.h"
 #include "MVCommentViewCell.h"
-#include "MVCustomButton.h"
-#include "MVDocument.h"
-#include "MVDocumentViewController.h"
-#include "MVLocalization.h"
-#include "MVMainMenuProtocol.h"
-#include "MVStatusCenter.h"
-#include "MVViewControllerDelegate.h"
+#include "Controls/MVCustomButton.h"
+#include "Shell/Documents/MVDocument.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MainMenu/MVMainMenuProtocol.h"
+#include "Shell/MVStatusCenter.h"
+#include "DocumentView/MVViewControllerDelegate.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "GXPDFPageManager.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "page/GXPDFPageManager.h"
 
-#include "ImageNamed.h"
-#include "OperationQueue.h"
+#include "controls/ImageNamed.h"
+#include "operations/OperationQueue.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -35,12 +36,12 @@ const char *const kOptionTitles[] = {"Delete Selected Comments", "Select Comment
 int filterTagOfKind(quint32 kind)
 {
     switch (kind) {
-    case 1: return 1;
-    case 3: case 4: case 5: return 2;
-    case 13: case 14: case 15: case 16: return 3;
-    case 17: return 4;
-    case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 20: return 5;
-    case 2: return 6;
+    case GXPDFPageAnnotKindNote: return 1;
+    case GXPDFPageAnnotKindFreeText: case GXPDFPageAnnotKindCallout: case GXPDFPageAnnotKindTypewriter: return 2;
+    case GXPDFPageAnnotKindHighlight: case GXPDFPageAnnotKindUnderline: case GXPDFPageAnnotKindSquiggly: case GXPDFPageAnnotKindStrikeOut: return 3;
+    case GXPDFPageAnnotKindStamp: return 4;
+    case GXPDFPageAnnotKindLine: case GXPDFPageAnnotKindArrow: case GXPDFPageAnnotKindSquare: case GXPDFPageAnnotKindCircle: case GXPDFPageAnnotKindPolygon: case GXPDFPageAnnotKindPolyLine: case GXPDFPageAnnotKindCloud: case GXPDFPageAnnotKindInk: return 5;
+    case GXPDFPageAnnotKindLink: return 6;
     default: return -1;
     }
 }
@@ -333,11 +334,11 @@ void MVCommentViewController::switchMainMode()
 {
     const qint64 mode = isFilterItemOn(6) ? 4 : 1;
     MVStatusCenter *center = MVStatusCenter::share();
-    if (center->mainMode() == mode && center->handleType() == 0)
+    if (center->mainMode() == mode && center->handleType() == MVHandleTypeSelect)
         return;
     center->beginStatusGroup();
     center->setMainMode(mode);
-    center->setHandleType(0);
+    center->setHandleType(MVHandleTypeSelect);
     center->endStatusGroup();
 }
 

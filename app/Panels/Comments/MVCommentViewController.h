@@ -6,11 +6,11 @@
 // annotation list and of every listed annotation, and passes selections
 // between the list and the pages by annotation identity.
 
-#include "GXPDFPageAnnotDelegate.h"
-#include "GXPDFPageAnnotsDelegate.h"
-#include "GXPDFPageManagerDelegate.h"
+#include "annotation/GXPDFPageAnnotDelegate.h"
+#include "annotation/GXPDFPageAnnotsDelegate.h"
+#include "page/GXPDFPageManagerDelegate.h"
 #include "MVCommentViewDelegate.h"
-#include "MVViewController.h"
+#include "DocumentView/MVViewController.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "MVAttachmentViewController.h"
 
-#include "MVEmptyPane.h"
+#include "DocumentView/Panels/MVEmptyPane.h"
 
 QWidget *MVAttachmentViewController::viewFromNib(const QString &nibName)
 {

@@ -2,7 +2,7 @@
 // The attachments side panel. Its owner fills it through reloadView once the
 // document is open; until its contents are built it is an empty titled pane.
 
-#include "MVViewController.h"
+#include "DocumentView/MVViewController.h"
 
 class MVAttachmentViewController : public MVViewController {
     Q_OBJECT

@@ -2,19 +2,19 @@
 
 #include "MVInspectorContainer.h"
 
-#include "MVCustomButton.h"
-#include "MVDocument.h"
-#include "MVInspectorLabel.h"
-#include "MVLocalization.h"
-#include "MVUtils.h"
+#include "Controls/MVCustomButton.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Controls/Skinned/MVInspectorLabel.h"
+#include "localization/MVLocalization.h"
+#include "utils/MVUtils.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFDocInformation.h"
-#include "GXPDFDocSecurity.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
+#include "common/GXPDFCommon.h"
+#include "document/GXPDFDocInformation.h"
+#include "document/GXPDFDocSecurity.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
 
-#include "ImageNamed.h"
+#include "controls/ImageNamed.h"
 
 #include <QEvent>
 #include <QGridLayout>

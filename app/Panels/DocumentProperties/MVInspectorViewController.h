@@ -5,7 +5,7 @@
 // document is protected and what its permissions allow. Every value is read
 // from the document when the panel reloads.
 
-#include "MVViewController.h"
+#include "DocumentView/MVViewController.h"
 
 #include <QHash>
 #include <QPointer>

@@ -4,16 +4,16 @@
 #include "MVFinderView.h"
 #include "MVSpinningIndicator.h"
 
-#include "MVCustomButton.h"
-#include "MVCustomSegment.h"
-#include "MVLocalization.h"
+#include "Controls/MVCustomButton.h"
+#include "Controls/MVCustomSegment.h"
+#include "localization/MVLocalization.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFTextFinder.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "text/GXPDFTextFinder.h"
 
-#include "ImageNamed.h"
+#include "controls/ImageNamed.h"
 
 #include <QApplication>
 #include <QEventLoop>

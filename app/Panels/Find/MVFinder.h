@@ -6,7 +6,7 @@
 // the hits. The hit rectangles stay in each page's text finder, where the
 // page views read them.
 
-#include "ViewController.h"
+#include "controllers/ViewController.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,22 +1,22 @@
 #include "MVSearchViewController.h"
 
 #include "MVSpinningIndicator.h"
-#include "MVViewControllerDelegate.h"
+#include "DocumentView/MVViewControllerDelegate.h"
 
-#include "MVCustomSegment.h"
-#include "MVDocument.h"
-#include "MVLocalization.h"
+#include "Controls/MVCustomSegment.h"
+#include "Shell/Documents/MVDocument.h"
+#include "localization/MVLocalization.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFHeapLog.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFParagraph.h"
-#include "GXPDFTextFinder.h"
-#include "GXPDFTextSelector.h"
+#include "common/GXPDFCommon.h"
+#include "log/GXPDFHeapLog.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "text/GXPDFParagraph.h"
+#include "text/GXPDFTextFinder.h"
+#include "text/GXPDFTextSelector.h"
 
-#include "ImageNamed.h"
-#include "NotificationCenter.h"
+#include "controls/ImageNamed.h"
+#include "notifications/NotificationCenter.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>

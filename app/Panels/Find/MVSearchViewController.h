@@ -6,10 +6,10 @@
 // when the document's pages or page text change.
 
 #include "MVSearchResultItem.h"
-#include "MVViewController.h"
+#include "DocumentView/MVViewController.h"
 
-#include "GXPDFPageManagerDelegate.h"
-#include "GXPDFTextFinderDelegate.h"
+#include "page/GXPDFPageManagerDelegate.h"
+#include "text/GXPDFTextFinderDelegate.h"
 
 #include <QList>
 

@@ -7,7 +7,7 @@
 #include "MVThumbnailMatrixDelegate.h"
 #include "MVThumbnailViewCell.h"
 
-#include "ImageNamed.h"
+#include "controls/ImageNamed.h"
 
 #include <QCoreApplication>
 #include <QDrag>

@@ -1,6 +1,6 @@
 #include "MVThumbnailViewCell.h"
 
-#include "MVPageRenderQueue.h"
+#include "DocumentView/PageList/MVPageRenderQueue.h"
 #include "MVThumbnailViewCellDelegate.h"
 
 #include <QApplication>

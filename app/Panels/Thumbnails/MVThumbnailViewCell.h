@@ -5,7 +5,7 @@
 // number. Frames are kept in points as given; the widget sits at the
 // nearest whole pixels.
 
-#include "MVPageRenderRequester.h"
+#include "DocumentView/PageList/MVPageRenderRequester.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,25 +1,25 @@
 #include "MVThumbnailViewController.h"
 
-#include "MVDocument.h"
-#include "MVLocalization.h"
-#include "MVMessageBox.h"
-#include "MVPageRenderQueue.h"
-#include "MVRightMenu.h"
+#include "Shell/Documents/MVDocument.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MVMessageBox.h"
+#include "DocumentView/PageList/MVPageRenderQueue.h"
+#include "DocumentView/RightMenu/MVRightMenu.h"
 #include "MVThumbnailMatrix.h"
 #include "MVThumbnailView.h"
 #include "MVThumbnailViewCell.h"
-#include "MVViewControllerDelegate.h"
+#include "DocumentView/MVViewControllerDelegate.h"
 
-#include "GXPDFContentRender.h"
+#include "render/GXPDFContentRender.h"
 
 #include <QMenu>
 #include <QMouseEvent>
-#include "GXPDFDocSecurity.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
+#include "document/GXPDFDocSecurity.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
 
-#include "OperationQueue.h"
-#include "UndoManager.h"
+#include "operations/OperationQueue.h"
+#include "undo/UndoManager.h"
 
 #include <QDebug>
 #include <QFileInfo>

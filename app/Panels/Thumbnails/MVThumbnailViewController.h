@@ -7,14 +7,14 @@
 // page operations: jump, delete, move, and drag out as a new PDF file.
 
 #include "MVThumbnailViewDelegate.h"
-#include "MVViewController.h"
+#include "DocumentView/MVViewController.h"
 
-#include "GXPDFBackgroundManager.h"
-#include "GXPDFBatesNumberManager.h"
-#include "GXPDFHeaderFooterManager.h"
-#include "GXPDFPageDelegate.h"
-#include "GXPDFPageManagerDelegate.h"
-#include "GXPDFWatermarkManager.h"
+#include "decoration/GXPDFBackgroundManager.h"
+#include "decoration/GXPDFBatesNumberManager.h"
+#include "decoration/GXPDFHeaderFooterManager.h"
+#include "page/GXPDFPageDelegate.h"
+#include "page/GXPDFPageManagerDelegate.h"
+#include "decoration/GXPDFWatermarkManager.h"
 
 #include <QPointer>
 

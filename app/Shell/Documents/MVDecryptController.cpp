@@ -1,13 +1,13 @@
 #include "MVDecryptController.h"
 
-#include "Application.h"
-#include "AttributedString.h"
-#include "GXPDFDocSecurity.h"
-#include "GXPDFStream.h"
+#include "windows/Application.h"
+#include "controls/AttributedString.h"
+#include "document/GXPDFDocSecurity.h"
+#include "values/strings/GXPDFStream.h"
 #include "MVDocument.h"
-#include "MVDocumentViewController.h"
-#include "MVGeneralButton.h"
-#include "MVLocalization.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Controls/MVGeneralButton.h"
+#include "localization/MVLocalization.h"
 
 #include <QDialog>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // password that opens it; owner mode asks for the permissions password of
 // open documents. Each waiting document ends accepted or skipped.
 
-#include "MVWindowController.h"
+#include "DocumentView/MVWindowController.h"
 
 #include <QList>
 

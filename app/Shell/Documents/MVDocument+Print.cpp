@@ -1,7 +1,7 @@
 #include "MVDocument.h"
 
-#include "MVPrintOperation.h"
-#include "NotificationCenter.h"
+#include "Shell/Printing/MVPrintOperation.h"
+#include "notifications/NotificationCenter.h"
 
 #include <QPrinter>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // It reads nothing itself (its view controller opens the file when the tab is
 // added) and owns the save road with its progress sheet.
 
-#include "GXPDFDocument.h"
+#include "document/GXPDFDocument.h"
 
 #include <QUrl>
 

@@ -1,16 +1,16 @@
 #include "MVDocumentController.h"
 
-#include "FilePanel.h"
-#include "GXPDFStream.h"
+#include "panels/FilePanel.h"
+#include "values/strings/GXPDFStream.h"
 #include "MVDecryptController.h"
 #include "MVDocument.h"
 #include "MVDocumentWindowController.h"
-#include "MVLocalization.h"
-#include "MVMessageBox.h"
-#include "MVProduct.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MVMessageBox.h"
+#include "Shell/MVProduct.h"
 #include "MVUserGuideViewController.h"
-#include "NotificationCenter.h"
-#include "UserDefaults.h"
+#include "notifications/NotificationCenter.h"
+#include "defaults/UserDefaults.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -2,9 +2,9 @@
 
 #include "MVDocument.h"
 #include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
+#include "DocumentView/MVDocumentViewController.h"
 #include "MVLongStringFormatter.h"
-#include "MVStatusCenter.h"
+#include "Shell/MVStatusCenter.h"
 
 #include <QApplication>
 #include <QCursor>

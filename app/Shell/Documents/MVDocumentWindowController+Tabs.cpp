@@ -1,19 +1,20 @@
 #include "MVDocumentWindowController.h"
 
-#include "FilePanel.h"
-#include "GXPDFPageManager.h"
-#include "MVAppDelegate.h"
-#include "MVCrashReporter.h"
+#include "panels/FilePanel.h"
+#include "page/GXPDFPageManager.h"
+#include "Shell/Launch/MVAppDelegate.h"
+#include "Shell/Launch/MVCrashReporter.h"
 #include "MVDocument.h"
 #include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVLocalization.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "localization/MVLocalization.h"
 #include "MVLongStringFormatter.h"
-#include "MVMessageBox.h"
-#include "MVProduct.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
-#include "MVUtils.h"
+#include "Shell/MVMessageBox.h"
+#include "Shell/MVProduct.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
+#include "utils/MVUtils.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -119,9 +120,9 @@ void MVDocumentWindowController::tabDidSelect(int index)
         window()->setWindowTitle(MVProduct::defaultProduct()->fullProductName());
         window()->setWindowFilePath(QString());
         center->beginStatusGroup();
-        center->setMainMode(-1);
-        center->setHandleType(-1);
-        center->setHandleObject(-1);
+        center->setMainMode(MVMainModeNone);
+        center->setHandleType(MVHandleTypeNone);
+        center->setHandleObject(MVHandleObjectNone);
         center->endStatusGroup();
         if (window()->isActiveWindow())
             MVCrashReporter::setFocusedDocumentPath(QString());
@@ -156,8 +157,8 @@ void MVDocumentWindowController::makeViewControllers(const std::shared_ptr<MVDoc
         return;
     selectTabAtIndex(index);
     auto status = MVStatus::status();
-    status->setMainMode(0);
-    status->setHandleType(0);
+    status->setMainMode(MVMainModeView);
+    status->setHandleType(MVHandleTypeSelect);
     status->setCanOCR(true);
     MVStatusCenter *center = MVStatusCenter::share();
     center->registerStatusStatus(controller, status);
@@ -475,9 +476,9 @@ void MVDocumentWindowController::openFileWithOpenPanel(bool editMode)
     if (editMode && !paths.isEmpty()) {
         MVStatusCenter *center = MVStatusCenter::share();
         center->beginStatusGroup();
-        center->setMainMode(2);
-        center->setHandleType(0);
-        center->setHandleObject(-1);
+        center->setMainMode(MVMainModeEdit);
+        center->setHandleType(MVHandleTypeSelect);
+        center->setHandleObject(MVHandleObjectNone);
         center->endStatusGroup();
     }
     MVDocumentController::share()->relayoutRecentViews();

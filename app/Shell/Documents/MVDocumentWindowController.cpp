@@ -1,28 +1,29 @@
 #include "MVDocumentWindowController.h"
 
-#include "MVAppMainMenu.h"
+#include "Shell/MainMenu/MVAppMainMenu.h"
 
-#include "FilePanel.h"
-#include "MVButtonSteppedUp.h"
-#include "MVCustomToolBarController.h"
-#include "MVDocumentToolBarController.h"
-#include "MVCrashReporter.h"
+#include "panels/FilePanel.h"
+#include "Controls/MVButtonSteppedUp.h"
+#include "DocumentView/Toolbars/MVCustomToolBarController.h"
+#include "DocumentView/Toolbars/MVDocumentToolBarController.h"
+#include "Shell/Launch/MVCrashReporter.h"
 #include "MVDocument.h"
 #include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVGeneralImageButton.h"
-#include "MVImageButton.h"
-#include "MVLocalization.h"
-#include "MVProduct.h"
-#include "MVProgressWidget.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
-#include "MVUpdateReserve.h"
-#include "MVUtils.h"
-#include "ImageNamed.h"
-#include "NotificationCenter.h"
-#include "UndoManager.h"
-#include "Workspace.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Controls/MVGeneralImageButton.h"
+#include "Controls/MVImageButton.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MVProduct.h"
+#include "Shell/MVProgressWidget.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
+#include "Shell/Update/MVUpdateReserve.h"
+#include "utils/MVUtils.h"
+#include "controls/ImageNamed.h"
+#include "notifications/NotificationCenter.h"
+#include "undo/UndoManager.h"
+#include "workspace/Workspace.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -335,9 +336,9 @@ void MVDocumentWindowController::updateSelectTabViewItem()
         center->restoreStatus(controller);
     } else {
         center->beginStatusGroup();
-        center->setMainMode(-1);
-        center->setHandleType(-1);
-        center->setHandleObject(-1);
+        center->setMainMode(MVMainModeNone);
+        center->setHandleType(MVHandleTypeNone);
+        center->setHandleObject(MVHandleObjectNone);
         center->endStatusGroup();
     }
 }
@@ -347,7 +348,7 @@ void MVDocumentWindowController::showOrHideCustomToolBar(const std::shared_ptr<M
     if (!status)
         return;
     const qint64 mode = status->mainMode();
-    m_customToolBarView->setFixedHeight(mode != -1 && mode != 0 ? 30 : 0);
+    m_customToolBarView->setFixedHeight(mode != MVMainModeNone && mode != MVMainModeView ? 30 : 0);
 }
 
 void MVDocumentWindowController::setQuickButtonsEnable(bool enable)
@@ -411,7 +412,7 @@ void MVDocumentWindowController::statusWillChangedNewStatus(MVStatusCenter *, co
 {
     if (!status)
         return;
-    if (status->mainMode() == -1) {
+    if (status->mainMode() == MVMainModeNone) {
         setQuickButtonsEnable(false);
     } else {
         // The record may lag behind an undo group still being counted; the

@@ -4,10 +4,10 @@
 // the Home tab and one tab per document, and the selected tab's view. The
 // document controller's list owns every document window controller.
 
-#include "MVDocumentViewControllerDelegate.h"
-#include "MVStatusCenterDelegate.h"
+#include "DocumentView/MVDocumentViewControllerDelegate.h"
+#include "Shell/MVStatusCenterDelegate.h"
 #include "MVUserGuideViewController.h"
-#include "WindowController.h"
+#include "controllers/WindowController.h"
 
 #include <QList>
 #include <QPointer>

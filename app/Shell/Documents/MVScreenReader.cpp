@@ -1,6 +1,6 @@
 #include "MVScreenReader.h"
 
-#include "UserDefaults.h"
+#include "defaults/UserDefaults.h"
 
 #include <QProcess>
 #include <QStandardPaths>

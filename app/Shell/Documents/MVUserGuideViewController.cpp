@@ -1,14 +1,14 @@
 #include "MVUserGuideViewController.h"
 
-#include "ImageNamed.h"
-#include "MVBackgroundView.h"
+#include "controls/ImageNamed.h"
+#include "Shell/Home/MVBackgroundView.h"
 #include "MVDocumentController.h"
-#include "MVGeneralButton.h"
-#include "MVLocalization.h"
-#include "MVMaskButton.h"
-#include "MVProduct.h"
-#include "MVRecentCellViewController.h"
-#include "MVUtils.h"
+#include "Controls/MVGeneralButton.h"
+#include "localization/MVLocalization.h"
+#include "Controls/MVMaskButton.h"
+#include "Shell/MVProduct.h"
+#include "Shell/Home/MVRecentCellViewController.h"
+#include "utils/MVUtils.h"
 
 #include <QEvent>
 #include <QFileInfo>

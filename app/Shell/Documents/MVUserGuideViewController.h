@@ -4,10 +4,10 @@
 // exist, most recent first, in eight equal rows from the top, over the
 // dotted backdrop that opens dropped PDF files.
 
-#include "TemplateCellView.h"
-#include "ViewController.h"
+#include "Shell/Home/TemplateCellView.h"
+#include "controllers/ViewController.h"
 
-#include "AttributedString.h"
+#include "controls/AttributedString.h"
 
 #include <QList>
 #include <QString>

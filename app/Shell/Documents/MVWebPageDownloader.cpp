@@ -1,11 +1,11 @@
 #include "MVWebPageDownloader.h"
 
-#include "Application.h"
-#include "FilePanel.h"
-#include "GXPDFCommon.h"
+#include "windows/Application.h"
+#include "panels/FilePanel.h"
+#include "common/GXPDFCommon.h"
 #include "MVDocumentController.h"
 #include "MVDocumentWindowController.h"
-#include "MVLocalization.h"
+#include "localization/MVLocalization.h"
 #include "MVWebPageDownloaderDelegate.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // private temporary folder on a thread of its own. The delegate gets the
 // path of the page on the main thread.
 
-#include "MVWindowController.h"
+#include "DocumentView/MVWindowController.h"
 
 #include <QMutex>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "MVBackgroundView.h"
 
-#include "Application.h"
-#include "Bundle.h"
+#include "windows/Application.h"
+#include "bundle/Bundle.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

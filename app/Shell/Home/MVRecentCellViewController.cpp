@@ -1,6 +1,6 @@
 #include "MVRecentCellViewController.h"
 
-#include "MVUserGuideViewController.h"
+#include "Shell/Documents/MVUserGuideViewController.h"
 #include "TemplateCellView.h"
 
 MVRecentCellViewController::MVRecentCellViewController(MVUserGuideViewController *parent)

@@ -1,7 +1,7 @@
 #pragma once
 // The controller of one recent-file entry of the Home tab.
 
-#include "ViewController.h"
+#include "controllers/ViewController.h"
 
 class MVUserGuideViewController;
 class TemplateCellView;

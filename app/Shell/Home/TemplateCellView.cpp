@@ -1,8 +1,8 @@
 #include "TemplateCellView.h"
 
-#include "MVLocalization.h"
+#include "localization/MVLocalization.h"
 #include "MVRecentCellViewController.h"
-#include "Workspace.h"
+#include "workspace/Workspace.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>

@@ -2,15 +2,15 @@
 
 #include "MVAppDelegate.h"
 
-#include "Application.h"
-#include "AtomicFile.h"
-#include "ImageNamed.h"
-#include "MVGeneralImageButton.h"
-#include "MVProduct.h"
-#include "MVProductTipsManager.h"
-#include "MVTipsBrowser.h"
-#include "MVUpdateReserve.h"
-#include "Refreshbay.h"
+#include "windows/Application.h"
+#include "files/AtomicFile.h"
+#include "controls/ImageNamed.h"
+#include "Controls/MVGeneralImageButton.h"
+#include "Shell/MVProduct.h"
+#include "Shell/Offers/MVProductTipsManager.h"
+#include "Shell/Offers/MVTipsBrowser.h"
+#include "Shell/Update/MVUpdateReserve.h"
+#include "refreshbay/Refreshbay.h"
 
 #include <QApplication>
 #include <QDialog>

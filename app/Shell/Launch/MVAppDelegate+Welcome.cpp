@@ -2,15 +2,15 @@
 
 #include "MVAppDelegate.h"
 
-#include "Bundle.h"
-#include "ImageNamed.h"
-#include "MVLocalization.h"
-#include "MVProduct.h"
-#include "MVUpdateReserve.h"
-#include "MVWelcomeWindowController.h"
-#include "NSUserDefaultsMVPreferences.h"
-#include "UserDefaults.h"
-#include "Workspace.h"
+#include "bundle/Bundle.h"
+#include "controls/ImageNamed.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MVProduct.h"
+#include "Shell/Update/MVUpdateReserve.h"
+#include "Shell/Windows/MVWelcomeWindowController.h"
+#include "Shell/Preferences/NSUserDefaultsMVPreferences.h"
+#include "defaults/UserDefaults.h"
+#include "workspace/Workspace.h"
 
 #include <QDateTime>
 

@@ -3,20 +3,21 @@
 
 #include "MVAppMainMenu.h"
 
-#include "GXPDFCommon.h"
-#include "MVAboutWindowController.h"
-#include "MVAppDelegate.h"
-#include "MVDocumentController.h"
-#include "MVDocumentToolBarController.h"
-#include "MVDocumentViewController.h"
-#include "MVDocumentWindowController.h"
-#include "MVIncrementUpdateController.h"
-#include "MVNotifier.h"
-#include "MVStatusCenter.h"
-#include "MVUpdateReserve.h"
-#include "PreferencesWindowController.h"
-#include "Refreshbay.h"
-#include "Workspace.h"
+#include "common/GXPDFCommon.h"
+#include "Shell/Windows/MVAboutWindowController.h"
+#include "Shell/Launch/MVAppDelegate.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "DocumentView/Toolbars/MVDocumentToolBarController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "Shell/Update/MVIncrementUpdateController.h"
+#include "Shell/MVNotifier.h"
+#include "Shell/MVStatusCenter.h"
+#include "Shell/Update/MVUpdateReserve.h"
+#include "Shell/Preferences/PreferencesWindowController.h"
+#include "refreshbay/Refreshbay.h"
+#include "workspace/Workspace.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QDebug>
 #include <QFile>
@@ -158,9 +159,9 @@ void MVAppMainMenu::clickAddAnnotWriterMenuItem(QAction *)
 {
     MVStatusCenter *center = MVStatusCenter::share();
     center->beginStatusGroup();
-    center->setMainMode(1);
-    center->setHandleType(1);
-    center->setHandleObject(53);
+    center->setMainMode(MVMainModeComment);
+    center->setHandleType(MVHandleTypeCreate);
+    center->setHandleObject(MVHandleObjectCallout);
     center->endStatusGroup();
 }
 

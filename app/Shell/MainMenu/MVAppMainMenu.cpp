@@ -1,13 +1,14 @@
 #include "MVAppMainMenu.h"
 
-#include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVDocumentWindowController.h"
-#include "MVLocalization.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "localization/MVLocalization.h"
 #include "MVMainMenuProtocol.h"
-#include "MVProduct.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
+#include "Shell/MVProduct.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -308,7 +309,7 @@ QWidget *MVAppMainMenu::frontOtherWindow()
 void MVAppMainMenu::retitleEditTextImage(QAction *item)
 {
     auto status = MVStatusCenter::share()->currentStatus();
-    const bool editing = status && status->mainMode() == 2 && status->handleType() == 0;
+    const bool editing = status && status->mainMode() == MVMainModeEdit && status->handleType() == MVHandleTypeSelect;
     item->setText(menuItemTitle(getLocalizedString(editing ? QStringLiteral("Close Edit Text & Images")
                                                            : QStringLiteral("Edit Text & Images"))));
 }

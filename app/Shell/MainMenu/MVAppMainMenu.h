@@ -8,7 +8,7 @@
 // equivalent fires (a disabled item does nothing). The page-layout and zoom
 // check marks follow the status bus.
 
-#include "MVStatusCenterDelegate.h"
+#include "Shell/MVStatusCenterDelegate.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,11 +1,11 @@
 #include "MVFormToolBarController.h"
 
-#include "ImageNamed.h"
-#include "MVButtonSteppedUp.h"
+#include "controls/ImageNamed.h"
+#include "Controls/MVButtonSteppedUp.h"
 #include "MVFormHightLightDelegate.h"
 #include "MVFormToolBarView.h"
 #include "MVFormToolbarCloseButton.h"
-#include "MVLocalization.h"
+#include "localization/MVLocalization.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

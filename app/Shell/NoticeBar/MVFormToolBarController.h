@@ -3,7 +3,7 @@
 // button and a menu that switches between the notices that apply to the
 // document (0 permissions password, 1 form fields, 2 scanned document).
 
-#include "ViewController.h"
+#include "controllers/ViewController.h"
 
 #include <QColor>
 

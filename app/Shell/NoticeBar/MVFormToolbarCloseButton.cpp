@@ -1,6 +1,6 @@
 #include "MVFormToolbarCloseButton.h"
 
-#include "ImageNamed.h"
+#include "controls/ImageNamed.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The notice bar's close box: its picture changes while the pointer is over it.
 
-#include "Button.h"
+#include "controls/Button.h"
 
 class MVFormToolbarCloseButton : public cocoa::Button {
     Q_OBJECT

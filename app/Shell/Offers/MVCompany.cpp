@@ -1,6 +1,6 @@
 #include "MVCompany.h"
 
-#include "KeyedArchiver.h"
+#include "plist/KeyedArchiver.h"
 
 void MVCompany::addProduct(const std::shared_ptr<MVTipProduct> &product)
 {

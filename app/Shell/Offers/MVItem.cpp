@@ -1,6 +1,6 @@
 #include "MVItem.h"
 
-#include "KeyedArchiver.h"
+#include "plist/KeyedArchiver.h"
 
 MVItem::MVItem(const QString &itemValue, bool canTipsEnable) : m_itemValue(itemValue), m_canTipsEnable(canTipsEnable)
 {

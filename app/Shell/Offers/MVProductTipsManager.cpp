@@ -1,9 +1,9 @@
 #include "MVProductTipsManager.h"
 
-#include "Bundle.h"
-#include "KeyedArchiver.h"
-#include "PropertyList.h"
-#include "UserDefaults.h"
+#include "bundle/Bundle.h"
+#include "plist/KeyedArchiver.h"
+#include "plist/PropertyList.h"
+#include "defaults/UserDefaults.h"
 
 #include <QFile>
 #include <QFileInfo>

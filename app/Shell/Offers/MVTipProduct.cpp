@@ -1,6 +1,6 @@
 #include "MVTipProduct.h"
 
-#include "KeyedArchiver.h"
+#include "plist/KeyedArchiver.h"
 
 void MVTipProduct::addSubProduct(const std::shared_ptr<MVItem> &item)
 {

@@ -1,6 +1,6 @@
 #include "MVTipsBrowser.h"
 
-#include "Workspace.h"
+#include "workspace/Workspace.h"
 
 #include <QDebug>
 #include <QImage>

@@ -1,9 +1,9 @@
 #include "MVPathChooser.h"
 
-#include "FilePanel.h"
-#include "MVLocalization.h"
+#include "panels/FilePanel.h"
+#include "localization/MVLocalization.h"
 #include "MVPathChooserDelegate.h"
-#include "MVUtils.h"
+#include "utils/MVUtils.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // chooser's window to choose another file or folder. Host windows embed its
 // view and are told when the path changes.
 
-#include "ViewController.h"
+#include "controllers/ViewController.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "NSUserDefaultsMVPreferences.h"
 
-#include "UserDefaults.h"
+#include "defaults/UserDefaults.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "NSUserDefaultsNSColorDefault.h"
 
-#include "ColorArchive.h"
-#include "UserDefaults.h"
+#include "archive/ColorArchive.h"
+#include "defaults/UserDefaults.h"
 
 void NSUserDefaultsNSColorDefault::setColorForKey(cocoa::UserDefaults &defaults, const QColor &color,
                                                   const QString &key)

@@ -1,16 +1,16 @@
 // Control actions: each writes its key at once and adjusts the enabling.
 #include "PreferencesWindowController.h"
 
-#include "FilePanel.h"
-#include "MVIncrementUpdateController.h"
-#include "MVLocalization.h"
-#include "MVUpdateReserve.h"
+#include "panels/FilePanel.h"
+#include "Shell/Update/MVIncrementUpdateController.h"
+#include "localization/MVLocalization.h"
+#include "Shell/Update/MVUpdateReserve.h"
 #include "NSUserDefaultsMVPreferences.h"
 #include "NSUserDefaultsNSColorDefault.h"
 #include "PreferencesColorWell.h"
 #include "PreferencesKeys.h"
-#include "UserDefaults.h"
-#include "Workspace.h"
+#include "defaults/UserDefaults.h"
+#include "workspace/Workspace.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,12 +1,12 @@
 // Loading the controls from the user defaults, storing fallbacks as it goes.
 #include "PreferencesWindowController.h"
 
-#include "MVUtils.h"
+#include "utils/MVUtils.h"
 #include "NSUserDefaultsMVPreferences.h"
 #include "NSUserDefaultsNSColorDefault.h"
 #include "PreferencesColorWell.h"
 #include "PreferencesKeys.h"
-#include "UserDefaults.h"
+#include "defaults/UserDefaults.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -1,8 +1,8 @@
 #include "PreferencesWindowController.h"
 
-#include "Application.h"
-#include "Bundle.h"
-#include "MVLocalization.h"
+#include "windows/Application.h"
+#include "bundle/Bundle.h"
+#include "localization/MVLocalization.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,7 +8,7 @@
 // the one-row colour-choice matrices); colour wells are buttons that open a
 // colour dialog.
 
-#include "WindowController.h"
+#include "controllers/WindowController.h"
 
 #include <QColor>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "MVPDFPrintView.h"
 
-#include "GXPDFContentRender.h"
-#include "GXPDFFactory.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "MVDocument.h"
+#include "render/GXPDFContentRender.h"
+#include "core/GXPDFFactory.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "Shell/Documents/MVDocument.h"
 #include "MVPrintAccessoryController.h"
 
 #include <QPageLayout>

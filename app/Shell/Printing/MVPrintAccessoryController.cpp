@@ -1,6 +1,6 @@
 #include "MVPrintAccessoryController.h"
 
-#include "MVLocalization.h"
+#include "localization/MVLocalization.h"
 
 #include <QButtonGroup>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "MVPrintOperation.h"
 
-#include "MVDocument.h"
+#include "Shell/Documents/MVDocument.h"
 #include "MVPDFPrintView.h"
 #include "MVPrintAccessoryController.h"
 

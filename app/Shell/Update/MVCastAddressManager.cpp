@@ -1,7 +1,7 @@
 #include "MVCastAddressManager.h"
 
-#include "Bundle.h"
-#include "Refreshbay.h"
+#include "bundle/Bundle.h"
+#include "refreshbay/Refreshbay.h"
 
 #include <QDir>
 #include <QFileInfo>

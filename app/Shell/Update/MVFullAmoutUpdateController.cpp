@@ -1,8 +1,8 @@
 #include "MVFullAmoutUpdateController.h"
 
 #include "MVIncrementUpdateController.h"
-#include "MVUpdater.h"
-#include "UserDefaults.h"
+#include "upswell/MVUpdater.h"
+#include "defaults/UserDefaults.h"
 
 int MVFullAmoutUpdateController::compareVersionToVersion(const QString &hostVersion, const QString &candidateVersion)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Delegate and version comparator of the full-installer updater.
 
-#include "MVUpdaterDelegate.h"
+#include "upswell/MVUpdaterDelegate.h"
 
 class MVFullAmoutUpdateController : public MVUpdaterDelegate, public MVVersionComparison {
 public:

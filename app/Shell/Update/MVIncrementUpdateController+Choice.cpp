@@ -1,8 +1,8 @@
 // Choosing the appcast item, and comparing versions.
 #include "MVIncrementUpdateController.h"
 
-#include "MVUpdater.h"
-#include "UserDefaults.h"
+#include "upswell/MVUpdater.h"
+#include "defaults/UserDefaults.h"
 
 namespace {
 

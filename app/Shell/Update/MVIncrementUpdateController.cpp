@@ -1,12 +1,12 @@
 #include "MVIncrementUpdateController.h"
 
-#include "ApplicationNotifications.h"
+#include "application/ApplicationNotifications.h"
 #include "MVCastAddressManager.h"
 #include "MVFullAmoutUpdateController.h"
-#include "MVUpdater.h"
-#include "MVUpswellNotifications.h"
-#include "NotificationCenter.h"
-#include "UserDefaults.h"
+#include "upswell/MVUpdater.h"
+#include "upswell/MVUpswellNotifications.h"
+#include "notifications/NotificationCenter.h"
+#include "defaults/UserDefaults.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -5,7 +5,7 @@
 // page an incremental update shows. As the updater's delegate it chooses the
 // item that applies, or hands the check to the full installer.
 
-#include "MVUpdaterDelegate.h"
+#include "upswell/MVUpdaterDelegate.h"
 
 #include <QByteArray>
 #include <QDateTime>

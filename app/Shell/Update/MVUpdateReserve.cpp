@@ -1,7 +1,7 @@
 #include "MVUpdateReserve.h"
 
-#include "Bundle.h"
-#include "Refreshbay.h"
+#include "bundle/Bundle.h"
+#include "refreshbay/Refreshbay.h"
 
 MVUpdateReserve *MVUpdateReserve::share()
 {

@@ -1,10 +1,10 @@
 #include "MVAboutWindowController.h"
 
-#include "Bundle.h"
-#include "MVLocalization.h"
-#include "MVProduct.h"
-#include "MVUpdateReserve.h"
-#include "Workspace.h"
+#include "bundle/Bundle.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MVProduct.h"
+#include "Shell/Update/MVUpdateReserve.h"
+#include "workspace/Workspace.h"
 
 #include <QApplication>
 #include <QFile>

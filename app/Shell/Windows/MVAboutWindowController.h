@@ -2,7 +2,7 @@
 // The About window: product name, company, version, copyright and a credits
 // page whose links open in the browser. Closing hides it; it is kept.
 
-#include "MVWindowController.h"
+#include "DocumentView/MVWindowController.h"
 
 #include <QUrl>
 

@@ -1,10 +1,10 @@
 #include "MVForIOSPopularizeWindowController.h"
 
-#include "Application.h"
-#include "ImageNamed.h"
-#include "MVImageButton.h"
-#include "Refreshbay.h"
-#include "Workspace.h"
+#include "windows/Application.h"
+#include "controls/ImageNamed.h"
+#include "Controls/MVImageButton.h"
+#include "refreshbay/Refreshbay.h"
+#include "workspace/Workspace.h"
 
 #include <QLabel>
 #include <QPixmap>

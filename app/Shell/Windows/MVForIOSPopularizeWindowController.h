@@ -1,7 +1,7 @@
 #pragma once
 // The banner for the companion mobile application.
 
-#include "MVWindowController.h"
+#include "DocumentView/MVWindowController.h"
 
 #include <QUrl>
 

@@ -1,11 +1,11 @@
 #include "MVRateWindowController.h"
 
-#include "Application.h"
-#include "MVLocalization.h"
-#include "MVProduct.h"
-#include "MVUpdateReserve.h"
-#include "UserDefaults.h"
-#include "Workspace.h"
+#include "windows/Application.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MVProduct.h"
+#include "Shell/Update/MVUpdateReserve.h"
+#include "defaults/UserDefaults.h"
+#include "workspace/Workspace.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // The prompt that asks the user to rate the program, and its counters in the
 // user defaults.
 
-#include "MVWindowController.h"
+#include "DocumentView/MVWindowController.h"
 
 class QLabel;
 class QPushButton;

@@ -1,11 +1,11 @@
 #include "MVWelcomeWindowController.h"
 
-#include "Application.h"
-#include "ImageNamed.h"
-#include "MVGeneralButton.h"
-#include "MVImageButton.h"
-#include "MVLocalization.h"
-#include "MVProduct.h"
+#include "windows/Application.h"
+#include "controls/ImageNamed.h"
+#include "Controls/MVGeneralButton.h"
+#include "Controls/MVImageButton.h"
+#include "localization/MVLocalization.h"
+#include "Shell/MVProduct.h"
 
 #include <QDebug>
 #include <QDialog>

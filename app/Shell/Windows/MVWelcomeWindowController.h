@@ -3,7 +3,7 @@
 // modal window, with arrows, three page lamps and a get-started button on
 // the last page.
 
-#include "MVWindowController.h"
+#include "DocumentView/MVWindowController.h"
 
 #include <QImage>
 #include <QList>

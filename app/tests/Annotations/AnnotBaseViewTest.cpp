@@ -3,13 +3,14 @@
 
 #include "AnnotationFixtures.h"
 
-#include "MVAnnotBaseView.h"
-#include "MVAnnotationPopTextView.h"
-#include "MVGraphicObject.h"
-#include "MVPageView.h"
-#include "MVStatusCenter.h"
+#include "Annotations/MVAnnotBaseView.h"
+#include "Annotations/MVAnnotationPopTextView.h"
+#include "Annotations/MVGraphicObject.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "Shell/MVStatusCenter.h"
 
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QImage>
 #include <QTest>
@@ -221,11 +222,11 @@ TEST(AnnotBaseViewTest, LeaderOnlyInCommentModeAndWithoutModifiers)
                 count += qAlpha(image.pixel(x, y)) > 0;
         return count;
     };
-    MVStatusCenter::share()->setMainMode(0);
+    MVStatusCenter::share()->setMainMode(MVMainModeView);
     EXPECT_EQ(leaderPixels(), 0) << "outside comment mode";
-    MVStatusCenter::share()->setMainMode(1);
+    MVStatusCenter::share()->setMainMode(MVMainModeComment);
     EXPECT_GT(leaderPixels(), 50);
-    MVStatusCenter::share()->setMainMode(0);
+    MVStatusCenter::share()->setMainMode(MVMainModeView);
     v->trackMouse({5, 5}, Qt::NoModifier);
     EXPECT_FALSE(v->isDrawDirectingArea());
 }

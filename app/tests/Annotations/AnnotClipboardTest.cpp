@@ -5,9 +5,9 @@
 #include "AnnotToolFixtures.h"
 #include "ToolFixtures.h"
 
-#include "MVPageListView.h"
-#include "MVPasteboardCache.h"
-#include "MVTextSelector.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/MVPasteboardCache.h"
+#include "DocumentView/MVTextSelector.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

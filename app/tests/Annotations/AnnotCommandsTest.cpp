@@ -4,13 +4,13 @@
 #include "AnnotToolFixtures.h"
 #include "ToolFixtures.h"
 
-#include "MVAnnotItemController.h"
-#include "MVAnnotationPopTextView.h"
-#include "MVDefaultDataManager.h"
-#include "MVGraphicDrawing.h"
-#include "MVGraphicObject.h"
-#include "MVRightMenu.h"
-#include "MVTextSelector.h"
+#include "Properties/MVAnnotItemController.h"
+#include "Annotations/MVAnnotationPopTextView.h"
+#include "Shell/MVDefaultDataManager.h"
+#include "Annotations/MVGraphicDrawing.h"
+#include "Annotations/MVGraphicObject.h"
+#include "DocumentView/RightMenu/MVRightMenu.h"
+#include "DocumentView/MVTextSelector.h"
 
 #include <QMenu>
 #include <QTest>

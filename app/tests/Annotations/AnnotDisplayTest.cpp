@@ -3,13 +3,13 @@
 
 #include "../PageViewFixtures.h"
 
-#include "MVAnnotBaseView.h"
+#include "Annotations/MVAnnotBaseView.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "GXPDFPageManager.h"
-#include "UndoManager.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "page/GXPDFPageManager.h"
+#include "undo/UndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -6,18 +6,19 @@
 #include "AnnotToolFixtures.h"
 #include "ToolFixtures.h"
 
-#include "MVAnnotCalloutController.h"
-#include "MVAnnotLinkController.h"
-#include "MVAnnotTextMarkup.h"
-#include "MVPageViewAnnotStamp.h"
-#include "MVAnnotLinkPanel.h"
-#include "MVAnnotationModeEventHandler.h"
-#include "MVAnnotationPopTextView.h"
-#include "MVCursors.h"
-#include "MVDefaultDataManager.h"
-#include "MVGraphicDrawing.h"
-#include "MVRightMenu.h"
-#include "MVTextSelector.h"
+#include "Annotations/MVAnnotCalloutController.h"
+#include "Annotations/MVAnnotLinkController.h"
+#include "Annotations/MVAnnotTextMarkup.h"
+#include "Stamps/MVPageViewAnnotStamp.h"
+#include "Annotations/MVAnnotLinkPanel.h"
+#include "Annotations/MVAnnotationModeEventHandler.h"
+#include "Annotations/MVAnnotationPopTextView.h"
+#include "DocumentView/MVCursors.h"
+#include "Shell/MVDefaultDataManager.h"
+#include "Annotations/MVGraphicDrawing.h"
+#include "DocumentView/RightMenu/MVRightMenu.h"
+#include "DocumentView/MVTextSelector.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -255,8 +256,8 @@ TEST(AnnotEventsTest, EdgeCases)
              MVPageView *pv = v.pageView();
              annottooltest::click(pv, v.pt(300, 260));
              EXPECT_TRUE(pv->selectedAnnotViews().isEmpty());
-             MVStatusCenter::share()->setHandleType(1);
-             MVStatusCenter::share()->setHandleObject(57);
+             MVStatusCenter::share()->setHandleType(MVHandleTypeCreate);
+             MVStatusCenter::share()->setHandleObject(MVHandleObjectSquare);
              v.c()->setShowOrHideAnnotation(false);
              annottooltest::drag(pv, v.pt(150, 120), v.pt(200, 160));
              EXPECT_EQ(v.list()->annots().size(), 3);

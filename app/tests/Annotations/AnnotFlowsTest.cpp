@@ -6,9 +6,9 @@
 #include "AnnotToolFixtures.h"
 #include "ToolFixtures.h"
 
-#include "MVAnnotItemController.h"
-#include "MVGraphicObject.h"
-#include "MVUtils.h"
+#include "Properties/MVAnnotItemController.h"
+#include "Annotations/MVGraphicObject.h"
+#include "utils/MVUtils.h"
 
 #include <QTest>
 

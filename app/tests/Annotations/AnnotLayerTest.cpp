@@ -4,15 +4,15 @@
 
 #include "AnnotationFixtures.h"
 
-#include "MVAnnotBaseView.h"
-#include "MVGraphicObject.h"
-#include "MVPageView.h"
-#include "MVPageViewDelegate.h"
-#include "MVUtils.h"
+#include "Annotations/MVAnnotBaseView.h"
+#include "Annotations/MVGraphicObject.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewDelegate.h"
+#include "utils/MVUtils.h"
 
-#include "ToolTipRegistry.h"
-#include "UndoManager.h"
-#include "UserDefaults.h"
+#include "controls/ToolTipRegistry.h"
+#include "undo/UndoManager.h"
+#include "defaults/UserDefaults.h"
 
 #include <QCoreApplication>
 

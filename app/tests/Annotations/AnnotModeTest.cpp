@@ -3,9 +3,9 @@
 
 #include "AnnotToolFixtures.h"
 
-#include "GXPDFHeapLog.h"
-#include "MVTextSelector.h"
-#include "MVToolBox.h"
+#include "log/GXPDFHeapLog.h"
+#include "DocumentView/MVTextSelector.h"
+#include "DocumentView/ToolBox/MVToolBox.h"
 
 #include <QFile>
 

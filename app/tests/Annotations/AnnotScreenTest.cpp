@@ -7,12 +7,13 @@
 #include "../DocumentViewFixtures.h"
 #include "AnnotationFixtures.h"
 
-#include "MVAnnotBaseView.h"
-#include "MVGraphicObject.h"
-#include "MVPageEventHandler.h"
+#include "Annotations/MVAnnotBaseView.h"
+#include "Annotations/MVGraphicObject.h"
+#include "DocumentView/MVPageEventHandler.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFPageAnnot.h"
+#include "common/GXPDFCommon.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -103,7 +104,7 @@ struct Screen {
         if (!open.opened())
             return;
         open.controller->setPageEventHandler(MVPageEventFamily::Annotation, handler);
-        MVStatusCenter::share()->setMainMode(1);
+        MVStatusCenter::share()->setMainMode(MVMainModeComment);
         open.document->setScale(1.5);
     }
     MVPageView *page() { return open.controller->pageViewController()->pageViewAtIndex(0); }
@@ -255,7 +256,7 @@ TEST_P(AnnotScreenTest, PageLooksAsMutoolDrawsItAndClicksSelectTheTopAnnotation)
             }
         EXPECT_GT(blue, 10) << "focus lines drawn";
     }
-    MVStatusCenter::share()->setMainMode(0);
+    MVStatusCenter::share()->setMainMode(MVMainModeView);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, AnnotScreenTest, ::testing::Values("pdfjs-bug1885505.pdf", "pdfjs-issue13447.pdf"));

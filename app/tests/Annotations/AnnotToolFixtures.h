@@ -5,19 +5,19 @@
 
 #include "../DocumentViewFixtures.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "MVAnnotBaseView.h"
-#include "MVAnnotItemController.h"
-#include "MVAnnotationModeEventHandler.h"
-#include "MVDefaultDataManager.h"
-#include "MVGraphicDrawing.h"
-#include "MVGraphicObject.h"
-#include "MVPageEventHandler.h"
-#include "MVPageViewController.h"
-#include "TestSupport.h"
-#include "UndoManager.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "Annotations/MVAnnotBaseView.h"
+#include "Properties/MVAnnotItemController.h"
+#include "Annotations/MVAnnotationModeEventHandler.h"
+#include "Shell/MVDefaultDataManager.h"
+#include "Annotations/MVGraphicDrawing.h"
+#include "Annotations/MVGraphicObject.h"
+#include "DocumentView/MVPageEventHandler.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "testsupport/TestSupport.h"
+#include "undo/UndoManager.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

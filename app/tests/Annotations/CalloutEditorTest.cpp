@@ -4,11 +4,11 @@
 
 #include "EditorFixtures.h"
 
-#include "MVGraphicObject.h"
+#include "Annotations/MVGraphicObject.h"
 
-#include "MVAnnotCalloutController.h"
-#include "MVAnnotCalloutView.h"
-#include "MVCalloutTextView.h"
+#include "Annotations/MVAnnotCalloutController.h"
+#include "Annotations/MVAnnotCalloutView.h"
+#include "Annotations/MVCalloutTextView.h"
 
 #include <QGraphicsTextItem>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Callout geometry: side codes, knee rules, the leader repair, the box and
 // leader drags, crossings, heads, rotation and opacity.
 
-#include "MVAnnotCalloutView.h"
+#include "Annotations/MVAnnotCalloutView.h"
 
 #include <QFont>
 

@@ -4,12 +4,12 @@
 
 #include "AnnotToolFixtures.h"
 
-#include "MVColorWell.h"
-#include "MVCommentViewController.h"
-#include "MVOpactiyButton.h"
-#include "MVPageListView.h"
-#include "MVThicknessButton.h"
-#include "MVToolBox.h"
+#include "Controls/Colors/MVColorWell.h"
+#include "Panels/Comments/MVCommentViewController.h"
+#include "Controls/Steppers/MVOpactiyButton.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "Controls/Steppers/MVThicknessButton.h"
+#include "DocumentView/ToolBox/MVToolBox.h"
 
 #include <QFile>
 #include <QImage>

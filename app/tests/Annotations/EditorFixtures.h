@@ -5,11 +5,11 @@
 
 #include "ToolFixtures.h"
 
-#include "GXPDFHeapLog.h"
-#include "MVAnnotEditorController.h"
-#include "MVDocumentViewController.h"
-#include "MVGraphicObject.h"
-#include "MVPageEventHandler.h"
+#include "log/GXPDFHeapLog.h"
+#include "Annotations/MVAnnotEditorController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Annotations/MVGraphicObject.h"
+#include "DocumentView/MVPageEventHandler.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -5,9 +5,9 @@
 
 #include "ToolFixtures.h"
 
-#include "MVGraphicEraser.h"
-#include "MVGraphicObject.h"
-#include "MVStatusCenter.h"
+#include "Annotations/MVGraphicEraser.h"
+#include "Annotations/MVGraphicObject.h"
+#include "Shell/MVStatusCenter.h"
 
 #include <QImage>
 #include <QKeyEvent>

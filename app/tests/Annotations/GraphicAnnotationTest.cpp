@@ -3,12 +3,13 @@
 
 #include "AnnotationFixtures.h"
 
-#include "MVGraphicObject.h"
-#include "MVGraphicObjectFactory.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "Annotations/MVGraphicObject.h"
+#include "Annotations/MVGraphicObjectFactory.h"
 
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
 
 #include <QImage>
 
@@ -334,7 +335,7 @@ TEST(GraphicAnnotationTest, FactoryOverRealFiles)
                 continue;
             ++graphics;
             const auto path = g->getBezierPathGraphicObj();
-            if (kind != 13 && kind != 14 && kind != 16)
+            if (kind != GXPDFPageAnnotKindHighlight && kind != GXPDFPageAnnotKindUnderline && kind != GXPDFPageAnnotKindStrikeOut)
                 continue;
             ASSERT_TRUE(path);
             // The dictionary of this markup: the one whose /Rect matches.

@@ -5,10 +5,10 @@
 
 #include "AnnotationFixtures.h"
 
-#include "MVGraphicObject.h"
-#include "MVGraphicObjectFactory.h"
+#include "Annotations/MVGraphicObject.h"
+#include "Annotations/MVGraphicObjectFactory.h"
 
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
 
 #include <QFontMetricsF>
 #include <QImage>

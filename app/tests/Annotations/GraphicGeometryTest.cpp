@@ -1,11 +1,11 @@
 // The graphic object's geometry without a window: hit tests and handles,
 // resizing, Shift squares, line ends, outlines and the shared helpers.
 
-#include "MVGraphicBase.h"
-#include "MVGraphicComm.h"
-#include "MVGraphicObject.h"
-#include "MVGraphicShadow.h"
-#include "NSBezierPathMVExtensions.h"
+#include "Annotations/MVGraphicBase.h"
+#include "Annotations/MVGraphicComm.h"
+#include "Annotations/MVGraphicObject.h"
+#include "Annotations/MVGraphicShadow.h"
+#include "Shell/NSBezierPathMVExtensions.h"
 
 #include <QLineF>
 #include <QMouseEvent>

@@ -4,9 +4,9 @@
 
 #include "AnnotationFixtures.h"
 
-#include "MVGraphicObject.h"
-#include "MVPageView.h"
-#include "MVPageViewDelegate.h"
+#include "Annotations/MVGraphicObject.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewDelegate.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -5,9 +5,9 @@
 
 #include "ToolFixtures.h"
 
-#include "MVAnnotLinkController.h"
-#include "MVAnnotLinkPanel.h"
-#include "MVStatusCenter.h"
+#include "Annotations/MVAnnotLinkController.h"
+#include "Annotations/MVAnnotLinkPanel.h"
+#include "Shell/MVStatusCenter.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

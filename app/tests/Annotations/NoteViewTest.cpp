@@ -4,13 +4,13 @@
 
 #include "AnnotationFixtures.h"
 
-#include "MVAnnotBaseView.h"
-#include "MVAnnotPopTextView.h"
-#include "MVAnnotationPopTextView.h"
-#include "MVImageButton.h"
-#include "MVPageView.h"
+#include "Annotations/MVAnnotBaseView.h"
+#include "Annotations/MVAnnotPopTextView.h"
+#include "Annotations/MVAnnotationPopTextView.h"
+#include "Controls/MVImageButton.h"
+#include "DocumentView/PageList/MVPageView.h"
 
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
 
 #include <QMouseEvent>
 #include <QTest>

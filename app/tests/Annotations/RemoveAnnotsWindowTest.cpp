@@ -5,13 +5,13 @@
 #include "../Toolbars/ToolbarTestSupport.h"
 #include "AnnotToolFixtures.h"
 
-#include "Button.h"
-#include "GXPDFPageManager.h"
-#include "MVCustomToolBarController.h"
-#include "MVPageListView.h"
-#include "MVRemoveAnnotsWindowController.h"
+#include "controls/Button.h"
+#include "page/GXPDFPageManager.h"
+#include "DocumentView/Toolbars/MVCustomToolBarController.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "Annotations/MVRemoveAnnotsWindowController.h"
 
-#include "Application.h"
+#include "windows/Application.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -4,10 +4,11 @@
 
 #include "ToolFixtures.h"
 
-#include "MVCursors.h"
-#include "MVGraphicSelection.h"
-#include "MVSelectingView.h"
-#include "MVStatusCenter.h"
+#include "DocumentView/MVCursors.h"
+#include "Annotations/MVGraphicSelection.h"
+#include "DocumentView/MVSelectingView.h"
+#include "Shell/MVStatusCenter.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST(SelectionToolTest, ShiftClickAndDragMovesBothInOneStep)
         SCOPED_TRACE(c.name);
         ToolView v(selectionPdf(c.rotate), c.zoom, c.rotate);
         ASSERT_TRUE(v.ok());
-        MVStatusCenter::share()->setMainMode(1);
+        MVStatusCenter::share()->setMainMode(MVMainModeComment);
         MVGraphicSelection tool;
         Gesture g{tool, v};
         const auto annots = v.list()->annots();
@@ -133,7 +134,7 @@ TEST(SelectionToolTest, HandlesEdgesBandsModesAndRights)
         SCOPED_TRACE(rotate);
         ToolView v(selectionPdf(rotate), 2, rotate);
         ASSERT_TRUE(v.ok());
-        MVStatusCenter::share()->setMainMode(1);
+        MVStatusCenter::share()->setMainMode(MVMainModeComment);
         MVGraphicSelection tool;
         Gesture g{tool, v};
         const auto annots = v.list()->annots();
@@ -194,10 +195,10 @@ TEST(SelectionToolTest, HandlesEdgesBandsModesAndRights)
         EXPECT_EQ(selectedIndexes(v), (QList<qsizetype>{Square1, Square2}));
         g.run(v.atStorage({20, 290}), {v.atStorage({395, 30})});
         EXPECT_EQ(selectedIndexes(v), (QList<qsizetype>{Square1, Square2, Highlight, Stamp}));
-        MVStatusCenter::share()->setMainMode(4);
+        MVStatusCenter::share()->setMainMode(MVMainModeLink);
         g.run(v.atStorage({20, 290}), {v.atStorage({395, 30})});
         EXPECT_EQ(selectedIndexes(v), (QList<qsizetype>{Link}));
-        MVStatusCenter::share()->setMainMode(1);
+        MVStatusCenter::share()->setMainMode(MVMainModeComment);
 
         // A stamp's corner keeps the stamp's proportions (80 x 40) and the
         // opposite corner.

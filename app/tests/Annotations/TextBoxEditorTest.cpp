@@ -4,9 +4,9 @@
 
 #include "EditorFixtures.h"
 
-#include "MVAnnotTextBoxController.h"
-#include "MVAnnotTextBoxView.h"
-#include "TextBoxView.h"
+#include "Annotations/MVAnnotTextBoxController.h"
+#include "Annotations/MVAnnotTextBoxView.h"
+#include "Annotations/TextBoxView.h"
 
 #include <QGraphicsTextItem>
 #include <QTest>

@@ -4,10 +4,11 @@
 
 #include "ToolFixtures.h"
 
-#include "MVAnnotTextMarkup.h"
-#include "MVGraphicObject.h"
-#include "MVStatusCenter.h"
-#include "MVUtils.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "Annotations/MVAnnotTextMarkup.h"
+#include "Annotations/MVGraphicObject.h"
+#include "Shell/MVStatusCenter.h"
+#include "utils/MVUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ namespace {
 
 const char *subtypeOf(quint32 kind)
 {
-    return kind == 13 ? "/Highlight" : kind == 14 ? "/Underline" : "/StrikeOut";
+    return kind == GXPDFPageAnnotKindHighlight ? "/Highlight" : kind == GXPDFPageAnnotKindUnderline ? "/Underline" : "/StrikeOut";
 }
 
 struct Drag {

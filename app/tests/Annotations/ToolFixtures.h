@@ -8,15 +8,15 @@
 #include "../DocumentViewFixtures.h"
 #include "AnnotationFixtures.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "MVAnnotBaseView.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
-#include "MVStatusCenter.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "Annotations/MVAnnotBaseView.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "Shell/MVStatusCenter.h"
 
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
 
 #include <QMouseEvent>
 #include <QRectF>

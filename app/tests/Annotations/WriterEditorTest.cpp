@@ -5,12 +5,12 @@
 
 #include "EditorFixtures.h"
 
-#include "MVGraphicObject.h"
+#include "Annotations/MVGraphicObject.h"
 
-#include "MVAnnotWriterController.h"
-#include "MVAnnotWriterView.h"
-#include "MVEditorTextView.h"
-#include "MVTextView.h"
+#include "Annotations/MVAnnotWriterController.h"
+#include "Annotations/MVAnnotWriterView.h"
+#include "Annotations/MVEditorTextView.h"
+#include "Annotations/MVTextView.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,14 +1,14 @@
 #include "../ControlsTestSupport.h"
 
-#include "ColorPanel.h"
-#include "GXPDFInternalInconsistencyException.h"
-#include "ImageNamed.h"
-#include "MVColorButton.h"
-#include "MVColorPickerView.h"
-#include "MVColorSwatchCell.h"
-#include "MVColorSwatchMatrix.h"
-#include "MVColorWell.h"
-#include "Popover.h"
+#include "panels/ColorPanel.h"
+#include "core/GXPDFInternalInconsistencyException.h"
+#include "controls/ImageNamed.h"
+#include "Controls/Colors/MVColorButton.h"
+#include "Controls/Colors/MVColorPickerView.h"
+#include "Controls/Colors/MVColorSwatchCell.h"
+#include "Controls/Colors/MVColorSwatchMatrix.h"
+#include "Controls/Colors/MVColorWell.h"
+#include "controls/Popover.h"
 
 #include <QColorDialog>
 #include <QPushButton>

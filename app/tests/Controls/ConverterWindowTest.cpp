@@ -1,11 +1,11 @@
 #include "../ControlsTestSupport.h"
 
-#include "Button.h"
-#include "DVBox.h"
-#include "DVCustomBox.h"
-#include "DVProgressIndicator.h"
-#include "DVTitlebarContainer.h"
-#include "DVWindow.h"
+#include "controls/Button.h"
+#include "Controls/Converter/DVBox.h"
+#include "Controls/Converter/DVCustomBox.h"
+#include "Controls/Converter/DVProgressIndicator.h"
+#include "Controls/Converter/DVTitlebarContainer.h"
+#include "Controls/Converter/DVWindow.h"
 
 // A named namespace of its own: batched with other test files, its helpers
 // must not meet theirs.

@@ -1,9 +1,9 @@
-#include "Font.h"
-#include "GXPDFFontManager.h"
-#include "MVFontManager.h"
-#include "NotificationCenter.h"
-#include "PropertyList.h"
-#include "TestSupport.h"
+#include "graphics/Font.h"
+#include "resources/GXPDFFontManager.h"
+#include "Controls/Fonts/MVFontManager.h"
+#include "notifications/NotificationCenter.h"
+#include "plist/PropertyList.h"
+#include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
 #include "../ControlsTestSupport.h"
 #include "MenuEntries.h"
 
-#include "Font.h"
-#include "GXPDFFontManager.h"
-#include "MVFontButton.h"
-#include "MVFontManager.h"
-#include "MVFontSizeButton.h"
-#include "MVFontStyleButton.h"
-#include "MVPictureMenuAction.h"
-#include "TextField.h"
+#include "graphics/Font.h"
+#include "resources/GXPDFFontManager.h"
+#include "Controls/Fonts/MVFontButton.h"
+#include "Controls/Fonts/MVFontManager.h"
+#include "Controls/Fonts/MVFontSizeButton.h"
+#include "Controls/Fonts/MVFontStyleButton.h"
+#include "Controls/PullDowns/MVPictureMenuAction.h"
+#include "controls/TextField.h"
 
 #include <QFontDatabase>
 #include <QMenu>

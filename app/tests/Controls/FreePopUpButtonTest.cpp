@@ -1,10 +1,10 @@
 #include "../ControlsTestSupport.h"
 
-#include "ImageView.h"
-#include "LayoutMetrics.h"
-#include "MVFreeMenuItemView.h"
-#include "MVFreePopUpButton.h"
-#include "SystemVersion.h"
+#include "controls/ImageView.h"
+#include "controls/LayoutMetrics.h"
+#include "Controls/Skinned/MVFreeMenuItemView.h"
+#include "Controls/Skinned/MVFreePopUpButton.h"
+#include "system/SystemVersion.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "../ControlsTestSupport.h"
 #include "MenuEntries.h"
 
-#include "ImageView.h"
-#include "MVDashStyleButton.h"
-#include "MVLineEndStyleButton.h"
-#include "MVScaleButton.h"
-#include "TextField.h"
+#include "controls/ImageView.h"
+#include "Controls/PullDowns/MVDashStyleButton.h"
+#include "Controls/PullDowns/MVLineEndStyleButton.h"
+#include "Controls/PullDowns/MVScaleButton.h"
+#include "controls/TextField.h"
 
 // A named namespace of its own: batched with other test files, its helpers
 // must not meet theirs.

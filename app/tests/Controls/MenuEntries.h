@@ -2,7 +2,7 @@
 // Menu entries in control tests: found by title or tag, ticked or not, and
 // clicked where the pointer would click them.
 
-#include "MVPictureMenuAction.h"
+#include "Controls/PullDowns/MVPictureMenuAction.h"
 
 #include <QMenu>
 #include <QTest>

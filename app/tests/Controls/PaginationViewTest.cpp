@@ -1,10 +1,10 @@
 #include "../ControlsTestSupport.h"
 
-#include "Button.h"
-#include "DVCustomBox.h"
-#include "ImageNamed.h"
-#include "MVPaginationView.h"
-#include "MVPaginationViewDelegate.h"
+#include "controls/Button.h"
+#include "Controls/Converter/DVCustomBox.h"
+#include "controls/ImageNamed.h"
+#include "Controls/Pagination/MVPaginationView.h"
+#include "Controls/Pagination/MVPaginationViewDelegate.h"
 
 #include <QLabel>
 #include <QPropertyAnimation>

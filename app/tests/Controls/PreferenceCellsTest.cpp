@@ -1,11 +1,11 @@
 #include "../ControlsTestSupport.h"
 
-#include "DVExtensions.h"
-#include "DVPreferencesCheckBoxCell.h"
-#include "DVPreferencesRadioButtonCell.h"
-#include "DVPreferencesScroller.h"
-#include "DVPreferencesTypeButton.h"
-#include "ImageNamed.h"
+#include "Shell/DVExtensions.h"
+#include "Controls/Converter/DVPreferencesCheckBoxCell.h"
+#include "Controls/Converter/DVPreferencesRadioButtonCell.h"
+#include "Controls/Converter/DVPreferencesScroller.h"
+#include "Controls/Converter/DVPreferencesTypeButton.h"
+#include "controls/ImageNamed.h"
 
 #include <QLabel>
 #include <QStyleHints>

@@ -1,11 +1,11 @@
 #include "../ControlsTestSupport.h"
 #include "MenuEntries.h"
 
-#include "ImageView.h"
-#include "LayoutMetrics.h"
-#include "MVPictureMenuAction.h"
-#include "MVPullDownButton.h"
-#include "TextField.h"
+#include "controls/ImageView.h"
+#include "controls/LayoutMetrics.h"
+#include "Controls/PullDowns/MVPictureMenuAction.h"
+#include "Controls/PullDowns/MVPullDownButton.h"
+#include "controls/TextField.h"
 
 #include <QMenu>
 

@@ -1,8 +1,8 @@
 #include "../ControlsTestSupport.h"
 
-#include "MVComboBox.h"
-#include "MVSegmentControl.h"
-#include "MVSegmentControlDelegate.h"
+#include "Controls/Skinned/MVComboBox.h"
+#include "Controls/Skinned/MVSegmentControl.h"
+#include "Controls/Skinned/MVSegmentControlDelegate.h"
 
 #include <QHelpEvent>
 #include <QLineEdit>

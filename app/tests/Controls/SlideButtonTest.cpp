@@ -1,6 +1,6 @@
 #include "../ControlsTestSupport.h"
 
-#include "DVSlideButton.h"
+#include "Controls/Converter/DVSlideButton.h"
 
 // A named namespace of its own: batched with other test files, its helpers
 // must not meet theirs.

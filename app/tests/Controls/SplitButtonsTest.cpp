@@ -1,12 +1,12 @@
 #include "../ControlsTestSupport.h"
 
-#include "Button.h"
-#include "ImageNamed.h"
-#include "ImageView.h"
-#include "MVCustomMarkupButton.h"
-#include "MVMarkupButton.h"
-#include "MVOCRToolbarButton.h"
-#include "MVPictureMenuAction.h"
+#include "controls/Button.h"
+#include "controls/ImageNamed.h"
+#include "controls/ImageView.h"
+#include "Controls/SplitButtons/MVCustomMarkupButton.h"
+#include "Controls/SplitButtons/MVMarkupButton.h"
+#include "Controls/SplitButtons/MVOCRToolbarButton.h"
+#include "Controls/PullDowns/MVPictureMenuAction.h"
 
 #include <QMenu>
 

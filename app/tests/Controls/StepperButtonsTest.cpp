@@ -1,10 +1,10 @@
 #include "../ControlsTestSupport.h"
 
-#include "LayoutMetrics.h"
-#include "MVOpactiyButton.h"
-#include "MVStepperNumButton.h"
-#include "MVThicknessButton.h"
-#include "TextField.h"
+#include "controls/LayoutMetrics.h"
+#include "Controls/Steppers/MVOpactiyButton.h"
+#include "Controls/Steppers/MVStepperNumButton.h"
+#include "Controls/Steppers/MVThicknessButton.h"
+#include "controls/TextField.h"
 
 // A named namespace of its own: batched with other test files, its helpers
 // must not meet theirs.

@@ -1,17 +1,17 @@
 #include "../ControlsTestSupport.h"
 #include "MenuEntries.h"
 
-#include "GXPDFFontManager.h"
-#include "MVDashStyleButton.h"
-#include "MVDashStylePopBtn.h"
-#include "MVFontButton.h"
-#include "MVFontManager.h"
-#include "MVFontPopBtn.h"
-#include "MVPullDownButton.h"
-#include "MVFontStylePopBtn.h"
-#include "MVLineEndStyleButton.h"
-#include "MVLineEndStylePopBtn.h"
-#include "MVPictureMenuAction.h"
+#include "resources/GXPDFFontManager.h"
+#include "Controls/PullDowns/MVDashStyleButton.h"
+#include "Controls/PullDowns/MVDashStylePopBtn.h"
+#include "Controls/Fonts/MVFontButton.h"
+#include "Controls/Fonts/MVFontManager.h"
+#include "Controls/Fonts/MVFontPopBtn.h"
+#include "Controls/PullDowns/MVPullDownButton.h"
+#include "Controls/Fonts/MVFontStylePopBtn.h"
+#include "Controls/PullDowns/MVLineEndStyleButton.h"
+#include "Controls/PullDowns/MVLineEndStylePopBtn.h"
+#include "Controls/PullDowns/MVPictureMenuAction.h"
 
 #include <QFontDatabase>
 #include <QMenu>

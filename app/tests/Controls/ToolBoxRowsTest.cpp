@@ -1,11 +1,11 @@
 #include "../ControlsTestSupport.h"
 
-#include "ImageView.h"
-#include "MVChildItemView.h"
-#include "MVOutlineView.h"
-#include "MVOutlineViewDelegate.h"
-#include "MVRootItemView.h"
-#include "MVToolBoxRowParts.h"
+#include "controls/ImageView.h"
+#include "Controls/ToolBox/MVChildItemView.h"
+#include "Controls/ToolBox/MVOutlineView.h"
+#include "Controls/ToolBox/MVOutlineViewDelegate.h"
+#include "Controls/ToolBox/MVRootItemView.h"
+#include "Controls/ToolBox/MVToolBoxRowParts.h"
 
 #include <QStandardItemModel>
 #include <QStyleHints>

@@ -3,14 +3,15 @@
 
 #include "../Shell/DocumentWindowFixture.h"
 
-#include "MVDocumentViewController.h"
-#include "MVGoToPageWindowController.h"
-#include "MVLeftSideBarController.h"
-#include "MVMainMenuProtocol.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
-#include "MVRightMenu.h"
-#include "TestSupport.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "DocumentView/Sheets/MVGoToPageWindowController.h"
+#include "DocumentView/Panels/MVLeftSideBarController.h"
+#include "Shell/MainMenu/MVMainMenuProtocol.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "DocumentView/RightMenu/MVRightMenu.h"
+#include "testsupport/TestSupport.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -155,12 +156,12 @@ TEST_F(RightMenuTest, TheFactoryBuildsItemsAndResetsThem)
     // The edit-mode toggle says what it will do, at each request.
     MVStatusCenter *center = MVStatusCenter::share();
     center->beginStatusGroup();
-    center->setMainMode(2);
-    center->setHandleType(0);
+    center->setMainMode(MVMainModeEdit);
+    center->setHandleType(MVHandleTypeSelect);
     center->endStatusGroup();
     EXPECT_EQ(MVRightMenu::elementUnselectedMenu()->actions().constLast()->text(),
               QStringLiteral("Close Edit Text && Images"));
-    center->setMainMode(1);
+    center->setMainMode(MVMainModeComment);
     EXPECT_EQ(MVRightMenu::elementUnselectedMenu()->actions().constLast()->text(), QStringLiteral("Text&&Image Editing"));
     // Shown with its "&", not as a mnemonic.
     EXPECT_EQ(itemWithAction(MVRightMenu::blankAreaMenu(), "editTextAndImages:")->text(),
@@ -232,7 +233,7 @@ TEST_F(RightMenuTest, AViewModeRightClickPopsUpThePageAreaMenuAtThePoint)
 {
     auto document = openBytes(QStringLiteral("click.pdf"), plainPdf(2));
     ASSERT_TRUE(document);
-    MVStatusCenter::share()->setMainMode(0);
+    MVStatusCenter::share()->setMainMode(MVMainModeView);
     MVPageView *pageView = document->documentViewController()->pageViewController()->pageViewAtIndex(0);
     ASSERT_TRUE(pageView);
     // Near the page's corner: the menu fits the screen there, unmoved.

@@ -3,11 +3,12 @@
 
 #include "../DocumentViewFixtures.h"
 
-#include "GXPDFDocSecurity.h"
-#include "MVLeftSideBarController.h"
-#include "TestSupport.h"
-#include "MVGraphicObject.h"
-#include "MVTextSelector.h"
+#include "document/GXPDFDocSecurity.h"
+#include "DocumentView/Panels/MVLeftSideBarController.h"
+#include "testsupport/TestSupport.h"
+#include "Annotations/MVGraphicObject.h"
+#include "DocumentView/MVTextSelector.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -62,7 +63,7 @@ void setMode(qint64 mode)
     MVStatusCenter *center = MVStatusCenter::share();
     center->beginStatusGroup();
     center->setMainMode(mode);
-    center->setHandleType(0);
+    center->setHandleType(MVHandleTypeSelect);
     center->endStatusGroup();
 }
 

@@ -2,25 +2,25 @@
 // A document opened in a real window with its bookmarks panel shown, the
 // panel's tree as text, and the outline of a file as mutool and qpdf read it.
 
-#include "MVBookmarkItem.h"
-#include "MVBookmarkModel.h"
-#include "MVBookmarkView.h"
-#include "MVBookmarkViewController.h"
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVDocumentWindowController.h"
-#include "MVLeftSideBarController.h"
-#include "MVStatusCenter.h"
+#include "Panels/Bookmarks/MVBookmarkItem.h"
+#include "Panels/Bookmarks/MVBookmarkModel.h"
+#include "Panels/Bookmarks/MVBookmarkView.h"
+#include "Panels/Bookmarks/MVBookmarkViewController.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "DocumentView/Panels/MVLeftSideBarController.h"
+#include "Shell/MVStatusCenter.h"
 
-#include "GXPDFBookmarkItem.h"
-#include "GXPDFStream.h"
+#include "bookmark/GXPDFBookmarkItem.h"
+#include "values/strings/GXPDFStream.h"
 
-#include "OperationQueue.h"
-#include "PdfBuilder.h"
-#include "TestSupport.h"
-#include "UndoManager.h"
-#include "UserDefaults.h"
+#include "operations/OperationQueue.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
+#include "undo/UndoManager.h"
+#include "defaults/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QFile>

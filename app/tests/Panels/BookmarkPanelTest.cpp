@@ -4,9 +4,9 @@
 
 #include "BookmarkFixtures.h"
 
-#include "MVBookmarkViewCell.h"
-#include "MVLeftSideBarController.h"
-#include "MVMainMenuProtocol.h"
+#include "Panels/Bookmarks/MVBookmarkViewCell.h"
+#include "DocumentView/Panels/MVLeftSideBarController.h"
+#include "Shell/MainMenu/MVMainMenuProtocol.h"
 
 #include <QAction>
 #include <QLineEdit>

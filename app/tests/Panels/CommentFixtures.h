@@ -2,23 +2,23 @@
 // The comments panel over a document opened here, shown at a fixed size,
 // with an owner that records what the panel asks of the document view.
 
-#include "MVCommentItem.h"
-#include "MVCommentView.h"
-#include "MVCommentViewCell.h"
-#include "MVCommentViewController.h"
-#include "MVDocument.h"
-#include "MVStatusCenter.h"
-#include "MVViewControllerDelegate.h"
+#include "Panels/Comments/MVCommentItem.h"
+#include "Panels/Comments/MVCommentView.h"
+#include "Panels/Comments/MVCommentViewCell.h"
+#include "Panels/Comments/MVCommentViewController.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/MVStatusCenter.h"
+#include "DocumentView/MVViewControllerDelegate.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 
-#include "OperationQueue.h"
-#include "PdfBuilder.h"
-#include "TestSupport.h"
+#include "operations/OperationQueue.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "CommentFixtures.h"
 
-#include "MVCommentContainer.h"
+#include "Panels/Comments/MVCommentContainer.h"
 
 #include <QFile>
 #include <QScrollBar>

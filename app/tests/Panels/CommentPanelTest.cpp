@@ -4,12 +4,13 @@
 
 #include "CommentFixtures.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFTextSelector.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "common/GXPDFCommon.h"
+#include "text/GXPDFTextSelector.h"
 
-#include "MVCommentContainer.h"
-#include "MVMainMenuProtocol.h"
-#include "UndoManager.h"
+#include "Panels/Comments/MVCommentContainer.h"
+#include "Shell/MainMenu/MVMainMenuProtocol.h"
+#include "undo/UndoManager.h"
 
 #include <QAction>
 #include <QFile>
@@ -25,7 +26,7 @@ using cmtest::Panel;
 
 namespace {
 
-bool listed(quint32 kind) { return kind >= 1 && kind <= 20 && kind != 18 && kind != 19; }
+bool listed(quint32 kind) { return kind >= GXPDFPageAnnotKindNote && kind <= GXPDFPageAnnotKindInk && kind != GXPDFPageAnnotKindCaret && kind != GXPDFPageAnnotKindReplace; }
 
 // Every page's annotations that the panel lists, in page order.
 QList<uint64_t> expectedIDs(const std::shared_ptr<MVDocument> &doc)
@@ -42,9 +43,9 @@ QList<uint64_t> expectedIDs(const std::shared_ptr<MVDocument> &doc)
 QString expectedText(GXPDFPageAnnot &a)
 {
     switch (a.kind()) {
-    case 2:
+    case GXPDFPageAnnotKindLink:
         return a.linkType() == 0 ? QStringLiteral("Go to %1 page").arg(a.linkPageNumber()) : a.linkURI();
-    case 13: case 14: case 16: {
+    case GXPDFPageAnnotKindHighlight: case GXPDFPageAnnotKindUnderline: case GXPDFPageAnnotKindStrikeOut: {
         QString text;
         auto selector = GXPDFTextSelector::pdfObject(a.pdfPage());
         for (const auto &quad : a.quadPoints())
@@ -256,7 +257,7 @@ TEST(CommentPanelTest, ModelChangesUpdateTheRowsInPlace)
     p.owner.doc->undoManager()->closeAutomaticGroup();
     auto firstNote = [&p] {
         for (const auto &a : p.annotsOf(0)->annots())
-            if (a->kind() == 1)
+            if (a->kind() == GXPDFPageAnnotKindNote)
                 return a;
         return std::shared_ptr<GXPDFPageAnnot>();
     };

@@ -5,12 +5,12 @@
 #include "BookmarkFixtures.h"
 #include "CommentFixtures.h"
 
-#include "MVAnnotBaseView.h"
-#include "MVCommentContainer.h"
-#include "MVLeftSideBarController.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
-#include "MVTextSelector.h"
+#include "Annotations/MVAnnotBaseView.h"
+#include "Panels/Comments/MVCommentContainer.h"
+#include "DocumentView/Panels/MVLeftSideBarController.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "DocumentView/MVTextSelector.h"
 
 #include <QAction>
 #include <QMenu>

@@ -4,9 +4,9 @@
 
 #include "FindFixtures.h"
 
-#include "MVCustomButton.h"
-#include "MVDocument.h"
-#include "MVLeftSideBarController.h"
+#include "Controls/MVCustomButton.h"
+#include "Shell/Documents/MVDocument.h"
+#include "DocumentView/Panels/MVLeftSideBarController.h"
 
 #include <QAction>
 #include <QElapsedTimer>

@@ -5,18 +5,18 @@
 
 #include "../DocumentViewFixtures.h"
 
-#include "MVCustomSegment.h"
-#include "MVFinder.h"
-#include "MVPageListView.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
+#include "Controls/MVCustomSegment.h"
+#include "Panels/Find/MVFinder.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFTextFinder.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "text/GXPDFTextFinder.h"
 
-#include "PdfBuilder.h"
-#include "TestSupport.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -4,21 +4,21 @@
 
 #include "FindFixtures.h"
 
-#include "MVCustomButton.h"
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentWindowController.h"
-#include "MVInspectorContainer.h"
-#include "MVInspectorLabel.h"
-#include "MVInspectorViewController.h"
-#include "MVLeftSideBarController.h"
-#include "MVViewControllerDelegate.h"
+#include "Controls/MVCustomButton.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "Panels/DocumentProperties/MVInspectorContainer.h"
+#include "Controls/Skinned/MVInspectorLabel.h"
+#include "Panels/DocumentProperties/MVInspectorViewController.h"
+#include "DocumentView/Panels/MVLeftSideBarController.h"
+#include "DocumentView/MVViewControllerDelegate.h"
 
-#include "GXPDFDocInformation.h"
-#include "GXPDFDocument.h"
-#include "GXPDFStream.h"
+#include "document/GXPDFDocInformation.h"
+#include "document/GXPDFDocument.h"
+#include "values/strings/GXPDFStream.h"
 
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
 
 #include <QLabel>
 #include <QLineEdit>

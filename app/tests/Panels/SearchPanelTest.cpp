@@ -5,13 +5,13 @@
 
 #include "FindFixtures.h"
 
-#include "MVCustomSegment.h"
-#include "MVLeftSideBarController.h"
-#include "MVSearchViewController.h"
-#include "MVSpinningIndicator.h"
+#include "Controls/MVCustomSegment.h"
+#include "DocumentView/Panels/MVLeftSideBarController.h"
+#include "Panels/Find/MVSearchViewController.h"
+#include "Panels/Find/MVSpinningIndicator.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFTextSelector.h"
+#include "common/GXPDFCommon.h"
+#include "text/GXPDFTextSelector.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

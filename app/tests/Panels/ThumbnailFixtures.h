@@ -2,20 +2,20 @@
 // The thumbnails panel over a document written here, whose pages print
 // their numbers, shown at a fixed size.
 
-#include "MVDocument.h"
-#include "MVPageRenderQueue.h"
-#include "MVThumbnailMatrix.h"
-#include "MVThumbnailView.h"
-#include "MVThumbnailViewCell.h"
-#include "MVThumbnailViewController.h"
-#include "MVViewControllerDelegate.h"
+#include "Shell/Documents/MVDocument.h"
+#include "DocumentView/PageList/MVPageRenderQueue.h"
+#include "Panels/Thumbnails/MVThumbnailMatrix.h"
+#include "Panels/Thumbnails/MVThumbnailView.h"
+#include "Panels/Thumbnails/MVThumbnailViewCell.h"
+#include "Panels/Thumbnails/MVThumbnailViewController.h"
+#include "DocumentView/MVViewControllerDelegate.h"
 
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 
-#include "OperationQueue.h"
-#include "PdfBuilder.h"
-#include "TestSupport.h"
+#include "operations/OperationQueue.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>

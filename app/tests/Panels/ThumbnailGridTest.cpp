@@ -2,7 +2,7 @@
 
 #include "ThumbnailFixtures.h"
 
-#include "MVTVSelectView.h"
+#include "Panels/Thumbnails/MVTVSelectView.h"
 
 #include <QKeyEvent>
 

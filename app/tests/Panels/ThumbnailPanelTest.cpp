@@ -5,15 +5,15 @@
 
 #include "../DocumentViewFixtures.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFTaggedElement.h"
-#include "GXPDFWatermark.h"
-#include "GXPDFWatermarkManager.h"
+#include "page/GXPDFPage.h"
+#include "decoration/GXPDFTaggedElement.h"
+#include "decoration/GXPDFWatermark.h"
+#include "decoration/GXPDFWatermarkManager.h"
 
-#include "Application.h"
-#include "MVMessageBox.h"
-#include "MVRightMenu.h"
-#include "UndoManager.h"
+#include "windows/Application.h"
+#include "Shell/MVMessageBox.h"
+#include "DocumentView/RightMenu/MVRightMenu.h"
+#include "undo/UndoManager.h"
 
 #include <QDialog>
 #include <QDir>

@@ -3,10 +3,10 @@
 
 #include "ThumbnailFixtures.h"
 
-#include "GXPDFContentRender.h"
-#include "GXPDFFactory.h"
-#include "GXPDFPage.h"
-#include "GXPDFRenderPause.h"
+#include "render/GXPDFContentRender.h"
+#include "core/GXPDFFactory.h"
+#include "page/GXPDFPage.h"
+#include "render/GXPDFRenderPause.h"
 
 #include <vellum/Render.h>
 

@@ -5,16 +5,16 @@
 
 #include "../Annotations/AnnotToolFixtures.h"
 
-#include "GXPDFHeapLog.h"
-#include "GXPDFPageDelegate.h"
-#include "MVCheckBox.h"
-#include "MVColorWell.h"
-#include "MVDashStyleButton.h"
-#include "MVFontSizeButton.h"
-#include "MVLineEndStyleButton.h"
-#include "MVOpactiyButton.h"
-#include "MVPullDownButton.h"
-#include "MVThicknessButton.h"
+#include "log/GXPDFHeapLog.h"
+#include "page/GXPDFPageDelegate.h"
+#include "Controls/Skinned/MVCheckBox.h"
+#include "Controls/Colors/MVColorWell.h"
+#include "Controls/PullDowns/MVDashStyleButton.h"
+#include "Controls/Fonts/MVFontSizeButton.h"
+#include "Controls/PullDowns/MVLineEndStyleButton.h"
+#include "Controls/Steppers/MVOpactiyButton.h"
+#include "Controls/PullDowns/MVPullDownButton.h"
+#include "Controls/Steppers/MVThicknessButton.h"
 
 #include <QAction>
 #include <QFile>

@@ -3,8 +3,8 @@
 
 #include "DocumentWindowFixture.h"
 
-#include "MVDocumentViewController.h"
-#include "TestSupport.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "testsupport/TestSupport.h"
 
 #include <QImage>
 #include <QImageReader>

@@ -4,12 +4,12 @@
 
 #include "../ProgramTestSupport.h"
 
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentWindowController.h"
-#include "MVGeneralImageButton.h"
-#include "MVStatusCenter.h"
-#include "UserDefaults.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "Controls/MVGeneralImageButton.h"
+#include "Shell/MVStatusCenter.h"
+#include "defaults/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

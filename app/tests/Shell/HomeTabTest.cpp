@@ -3,20 +3,21 @@
 
 #include "../ProgramTestSupport.h"
 
-#include "Application.h"
-#include "FilePanel.h"
-#include "MVBackgroundView.h"
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentWindowController.h"
-#include "MVGeneralButton.h"
-#include "MVMaskButton.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
-#include "MVUserGuideViewController.h"
-#include "TemplateCellView.h"
-#include "UserDefaults.h"
-#include "Workspace.h"
+#include "windows/Application.h"
+#include "panels/FilePanel.h"
+#include "Shell/Home/MVBackgroundView.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "Controls/MVGeneralButton.h"
+#include "Controls/MVMaskButton.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
+#include "Shell/Documents/MVUserGuideViewController.h"
+#include "Shell/Home/TemplateCellView.h"
+#include "defaults/UserDefaults.h"
+#include "workspace/Workspace.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QDialog>
 #include <QDir>
@@ -245,7 +246,7 @@ TEST_F(HomeTabTest, EditPdfOpensTheChosenFilesInEditMode)
     click(window->userGuideController()->editButton());
     EXPECT_EQ(window->tabCount(), 1);
     const auto homeStatus = MVStatusCenter::share()->currentStatus();
-    EXPECT_TRUE(!homeStatus || homeStatus->mainMode() != 2);
+    EXPECT_TRUE(!homeStatus || homeStatus->mainMode() != MVMainModeEdit);
 
     const QString folder = m_dir.filePath(QStringLiteral("docs"));
     cocoa::FilePanel::setAnswerer([folder](QFileDialog &d) {

@@ -3,11 +3,11 @@
 
 #include "DocumentWindowFixture.h"
 
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "MVDocumentViewController.h"
-#include "MVSendMail.h"
-#include "TestSupport.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "mail/MVSendMail.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "PreferencesWindowController.h"
+#include "Shell/Preferences/PreferencesWindowController.h"
 
-#include "Application.h"
-#include "ColorArchive.h"
-#include "FilePanel.h"
-#include "MVUtils.h"
-#include "NSUserDefaultsMVPreferences.h"
-#include "NSUserDefaultsNSColorDefault.h"
-#include "PreferencesColorWell.h"
-#include "Refreshbay.h"
+#include "windows/Application.h"
+#include "archive/ColorArchive.h"
+#include "panels/FilePanel.h"
+#include "utils/MVUtils.h"
+#include "Shell/Preferences/NSUserDefaultsMVPreferences.h"
+#include "Shell/Preferences/NSUserDefaultsNSColorDefault.h"
+#include "Shell/Preferences/PreferencesColorWell.h"
+#include "refreshbay/Refreshbay.h"
 #include "ShellTestFixture.h"
 
 #include <QAbstractButton>

@@ -3,13 +3,13 @@
 
 #include "DocumentWindowFixture.h"
 
-#include "MVAppMainMenu.h"
-#include "MVDocumentViewController.h"
-#include "MVPDFPrintView.h"
-#include "MVPrintAccessoryController.h"
-#include "MVPrintOperation.h"
-#include "MVRightMenu.h"
-#include "TestSupport.h"
+#include "Shell/MainMenu/MVAppMainMenu.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Printing/MVPDFPrintView.h"
+#include "Shell/Printing/MVPrintAccessoryController.h"
+#include "Shell/Printing/MVPrintOperation.h"
+#include "DocumentView/RightMenu/MVRightMenu.h"
+#include "testsupport/TestSupport.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -3,10 +3,10 @@
 // recording opener and a loopback server, for the shell's window and update
 // tests.
 
-#include "Bundle.h"
-#include "LoopbackHttpServer.h"
-#include "UserDefaults.h"
-#include "Workspace.h"
+#include "bundle/Bundle.h"
+#include "testsupport/LoopbackHttpServer.h"
+#include "defaults/UserDefaults.h"
+#include "workspace/Workspace.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

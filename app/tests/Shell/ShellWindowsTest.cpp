@@ -1,12 +1,12 @@
-#include "FilePanel.h"
-#include "MVAboutWindowController.h"
-#include "MVForIOSPopularizeWindowController.h"
-#include "MVImageButton.h"
-#include "MVPathChooser.h"
-#include "MVProduct.h"
-#include "MVPathChooserDelegate.h"
-#include "MVRateWindowController.h"
-#include "Refreshbay.h"
+#include "panels/FilePanel.h"
+#include "Shell/Windows/MVAboutWindowController.h"
+#include "Shell/Windows/MVForIOSPopularizeWindowController.h"
+#include "Controls/MVImageButton.h"
+#include "Shell/PathChooser/MVPathChooser.h"
+#include "Shell/MVProduct.h"
+#include "Shell/PathChooser/MVPathChooserDelegate.h"
+#include "Shell/Windows/MVRateWindowController.h"
+#include "refreshbay/Refreshbay.h"
 #include "ShellTestFixture.h"
 
 #include <QDir>
@@ -16,7 +16,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 
-#include "Application.h"
+#include "windows/Application.h"
 
 using shelltest::waitFor;
 

@@ -3,8 +3,8 @@
 
 #include "StampStoreFixtures.h"
 
-#include "GXPDFAnnotGraphic.h"
-#include "MVStampGraphicCreator.h"
+#include "annotation/GXPDFAnnotGraphic.h"
+#include "Stamps/MVStampGraphicCreator.h"
 
 #include <QPainter>
 

@@ -4,11 +4,12 @@
 #include "../DocumentViewFixtures.h"
 #include "StampStoreFixtures.h"
 
-#include "MVPageViewAnnotStamp.h"
-#include "MVPageViewController.h"
-#include "MVStampBrowserModel.h"
-#include "MVStampWindowController.h"
-#include "NotificationCenter.h"
+#include "Stamps/MVPageViewAnnotStamp.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "Stamps/MVStampBrowserModel.h"
+#include "Stamps/MVStampWindowController.h"
+#include "notifications/NotificationCenter.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -232,9 +233,9 @@ TEST(StampPaletteWindow, TheStampToolOpensItAndAChoiceFocusesThePage)
     });
     MVStatusCenter *center = MVStatusCenter::share();
     center->beginStatusGroup();
-    center->setMainMode(1);
-    center->setHandleType(1);
-    center->setHandleObject(66);
+    center->setMainMode(MVMainModeComment);
+    center->setHandleType(MVHandleTypeCreate);
+    center->setHandleObject(MVHandleObjectStamp);
     center->endStatusGroup();
     EXPECT_TRUE(shown);
     EXPECT_FALSE(palette->isVisible());
@@ -247,13 +248,13 @@ TEST(StampPaletteWindow, TheStampToolOpensItAndAChoiceFocusesThePage)
     // Closed without a choice, the tool is dropped.
     placer.setStampData(nullptr);
     center->beginStatusGroup();
-    center->setHandleType(0);
-    center->setHandleObject(-1);
+    center->setHandleType(MVHandleTypeSelect);
+    center->setHandleObject(MVHandleObjectNone);
     center->endStatusGroup();
     QTimer::singleShot(0, palette, [&] { palette->closeStampWindow(); });
     center->beginStatusGroup();
-    center->setHandleType(1);
-    center->setHandleObject(66);
+    center->setHandleType(MVHandleTypeCreate);
+    center->setHandleObject(MVHandleObjectStamp);
     center->endStatusGroup();
     EXPECT_EQ(v.status()->handleType(), 0);
     EXPECT_EQ(v.status()->handleObject(), -1);

@@ -4,21 +4,22 @@
 #include "../DocumentViewFixtures.h"
 #include "StampStoreFixtures.h"
 
-#include "GXPDFPageAnnot.h"
-#include "MVAnnotBaseView.h"
-#include "GXPDFPageAnnots.h"
-#include "MVPageListView.h"
-#include "MVPageView.h"
-#include "MVPageViewAnnotStamp.h"
-#include "MVPageViewAnnotStampView.h"
-#include "MVPageViewController.h"
-#include "MVStampGraphicCreator.h"
-#include "MVStamProperityData.h"
-#include "MVStampBrowserModel.h"
-#include "MVStampWindowController.h"
-#include "MVStatusCenter.h"
-#include "NotificationCenter.h"
-#include "UndoManager.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "Annotations/MVAnnotBaseView.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "Stamps/MVPageViewAnnotStamp.h"
+#include "Stamps/MVPageViewAnnotStampView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "Stamps/MVStampGraphicCreator.h"
+#include "Stamps/MVStamProperityData.h"
+#include "Stamps/MVStampBrowserModel.h"
+#include "Stamps/MVStampWindowController.h"
+#include "Shell/MVStatusCenter.h"
+#include "notifications/NotificationCenter.h"
+#include "undo/UndoManager.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QJsonArray>
 #include <QListView>
@@ -195,9 +196,9 @@ bool pickApprovedInPalette()
     });
     MVStatusCenter *center = MVStatusCenter::share();
     center->beginStatusGroup();
-    center->setMainMode(1);
-    center->setHandleType(1);
-    center->setHandleObject(66);
+    center->setMainMode(MVMainModeComment);
+    center->setHandleType(MVHandleTypeCreate);
+    center->setHandleObject(MVHandleObjectStamp);
     center->endStatusGroup();
     return *shown;
 }

@@ -2,10 +2,10 @@
 // A stamp store in a data folder of its own, its messages caught, and the
 // store file read back by another process (Python's plistlib).
 
-#include "MVCustomStampData.h"
-#include "MVStampGroupMgr.h"
+#include "Stamps/MVCustomStampData.h"
+#include "Stamps/MVStampGroupMgr.h"
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

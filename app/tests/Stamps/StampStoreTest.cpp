@@ -3,8 +3,8 @@
 
 #include "StampStoreFixtures.h"
 
-#include "KeyedArchiver.h"
-#include "PropertyList.h"
+#include "plist/KeyedArchiver.h"
+#include "plist/PropertyList.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -5,10 +5,10 @@
 #include "../Toolbars/ToolbarTestSupport.h"
 #include "StampStoreFixtures.h"
 
-#include "Button.h"
-#include "MVCustomToolBarController.h"
-#include "MVPageEventHandler.h"
-#include "MVStampWindowController.h"
+#include "controls/Button.h"
+#include "DocumentView/Toolbars/MVCustomToolBarController.h"
+#include "DocumentView/MVPageEventHandler.h"
+#include "Stamps/MVStampWindowController.h"
 
 #include <QJsonArray>
 #include <QTimer>

@@ -3,12 +3,12 @@
 
 #include "StampStoreFixtures.h"
 
-#include "MVColorWell.h"
-#include "MVContentViewController.h"
-#include "MVContentViewControllerDelegate.h"
-#include "MVFieldText.h"
-#include "MVFontManager.h"
-#include "MVStamContexPreviewView.h"
+#include "Controls/Colors/MVColorWell.h"
+#include "Stamps/MVContentViewController.h"
+#include "Stamps/MVContentViewControllerDelegate.h"
+#include "Forms/MVFieldText.h"
+#include "Controls/Fonts/MVFontManager.h"
+#include "Stamps/MVStamContexPreviewView.h"
 
 #include <QFontDatabase>
 #include <QLineEdit>

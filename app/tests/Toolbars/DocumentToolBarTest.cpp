@@ -3,17 +3,18 @@
 
 #include "ToolbarTestSupport.h"
 
-#include "MVAppMainMenu.h"
-#include "MVCustomButton.h"
-#include "MVCustomSegment.h"
-#include "MVCustomTextField.h"
-#include "MVCustomToolBarController.h"
-#include "MVDocumentToolBarController.h"
-#include "MVMarkupButton.h"
-#include "MVOCRToolbarButton.h"
-#include "MVRedactButton.h"
-#include "MVScaleButton.h"
-#include "ValidatedViewToolbarItem.h"
+#include "Shell/MainMenu/MVAppMainMenu.h"
+#include "Controls/MVCustomButton.h"
+#include "Controls/MVCustomSegment.h"
+#include "Controls/MVCustomTextField.h"
+#include "DocumentView/Toolbars/MVCustomToolBarController.h"
+#include "DocumentView/Toolbars/MVDocumentToolBarController.h"
+#include "Controls/SplitButtons/MVMarkupButton.h"
+#include "Controls/SplitButtons/MVOCRToolbarButton.h"
+#include "PageTools/MVRedactButton.h"
+#include "Controls/PullDowns/MVScaleButton.h"
+#include "DocumentView/Toolbars/ValidatedViewToolbarItem.h"
+#include "Shell/MVStatusCodes.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -237,7 +238,7 @@ TEST_F(DocumentToolBarTest, OnlyTheMainWindowsBarsFollowTheStatus)
     ASSERT_NE(first, second);
     MVStatusCenter *center = MVStatusCenter::share();
     center->beginStatusGroup();
-    center->setMainMode(3);
+    center->setMainMode(MVMainModeForm);
     center->endStatusGroup();
     EXPECT_EQ(second->docToolBarController()->formButton()->state(), 0);
     EXPECT_EQ(second->customToolBarController()->switchView()->currentIndex(), 1);

@@ -4,15 +4,15 @@
 
 #include "ToolbarTestSupport.h"
 
-#include "Button.h"
-#include "MVCustomButton.h"
-#include "MVCustomToolBarController.h"
-#include "MVDocumentToolBarController.h"
-#include "MVPageEventHandler.h"
-#include "MVPageView.h"
-#include "MVPageViewController.h"
-#include "MVPageViewAnnotStamp.h"
-#include "MVStampData.h"
+#include "controls/Button.h"
+#include "Controls/MVCustomButton.h"
+#include "DocumentView/Toolbars/MVCustomToolBarController.h"
+#include "DocumentView/Toolbars/MVDocumentToolBarController.h"
+#include "DocumentView/MVPageEventHandler.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "Stamps/MVPageViewAnnotStamp.h"
+#include "Stamps/MVStampData.h"
 
 #include <QStackedWidget>
 

@@ -3,18 +3,18 @@
 
 #include "ToolbarTestSupport.h"
 
-#include "MVButtonSteppedUp.h"
-#include "MVDecryptController.h"
-#include "MVDocumentToolBarController.h"
-#include "MVFormToolBarController.h"
-#include "MVGeneralButton.h"
-#include "MVMarkupButton.h"
-#include "MVFormToolBarView.h"
-#include "MVFormToolbarCloseButton.h"
-#include "MVRedactButton.h"
-#include "MVRedactButtonDelegate.h"
-#include "MVToolBox.h"
-#include "MVToolsItemController.h"
+#include "Controls/MVButtonSteppedUp.h"
+#include "Shell/Documents/MVDecryptController.h"
+#include "DocumentView/Toolbars/MVDocumentToolBarController.h"
+#include "Shell/NoticeBar/MVFormToolBarController.h"
+#include "Controls/MVGeneralButton.h"
+#include "Controls/SplitButtons/MVMarkupButton.h"
+#include "Shell/NoticeBar/MVFormToolBarView.h"
+#include "Shell/NoticeBar/MVFormToolbarCloseButton.h"
+#include "PageTools/MVRedactButton.h"
+#include "PageTools/MVRedactButtonDelegate.h"
+#include "DocumentView/ToolBox/MVToolBox.h"
+#include "DocumentView/ToolBox/MVToolsItemController.h"
 
 #include <QLabel>
 #include <QLineEdit>

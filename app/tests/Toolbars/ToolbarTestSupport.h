@@ -4,13 +4,13 @@
 
 #include "../ProgramTestSupport.h"
 
-#include "MVDocument.h"
-#include "MVDocumentController.h"
-#include "MVDocumentViewController.h"
-#include "MVDocumentWindowController.h"
-#include "MVStatus.h"
-#include "MVStatusCenter.h"
-#include "UserDefaults.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
+#include "defaults/UserDefaults.h"
 
 #include <QApplication>
 #include <QMainWindow>

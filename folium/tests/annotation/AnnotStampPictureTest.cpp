@@ -1,6 +1,6 @@
 // Stamp pictures: turned with the page, fitted, split into colour and alpha.
 
-#include "GXPDFAnnotStampPicture.h"
+#include "annotation/GXPDFAnnotStampPicture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Text layout of text-box and overlay appearances: clusters, lines, units.
 
-#include "GXPDFAnnotTextLayout.h"
-#include "GXPDFFontManager.h"
+#include "annotation/GXPDFAnnotTextLayout.h"
+#include "resources/GXPDFFontManager.h"
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,15 +2,15 @@
 // closed, pointing to its parent, named by it and right after it in /Annots,
 // also for an annotation that reaches the page only later.
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 
-#include "PdfBuilder.h"
-#include "TestSupport.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 #include "AppearanceFixture.h"
 
-#include "GXPDFCommon.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "common/GXPDFCommon.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 #include "../ModelDocFixtures.h"
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QJsonArray>

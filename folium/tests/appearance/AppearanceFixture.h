@@ -2,10 +2,10 @@
 // A one-page document to draw annotation appearances into, with renders of
 // the saved file by outside tools and by our own engine.
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
 
 #include <QImage>
 #include <QTemporaryDir>

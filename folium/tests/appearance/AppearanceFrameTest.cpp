@@ -3,11 +3,11 @@
 
 #include "AppearanceFixture.h"
 
-#include "GXPDFAnnotGraphic.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
-#include "PdfBuilder.h"
-#include "TestSupport.h"
+#include "annotation/GXPDFAnnotGraphic.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 

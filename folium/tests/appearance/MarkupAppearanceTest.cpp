@@ -3,14 +3,14 @@
 
 #include "AppearanceFixture.h"
 
-#include "GXPDFAnnotGraphic.h"
-#include "GXPDFCommon.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFPageLayout.h"
-#include "GXPDFParagraph.h"
-#include "GXPDFQuadrangle.h"
-#include "GXPDFStream.h"
-#include "TestSupport.h"
+#include "annotation/GXPDFAnnotGraphic.h"
+#include "common/GXPDFCommon.h"
+#include "page/GXPDFPageManager.h"
+#include "text/GXPDFPageLayout.h"
+#include "text/GXPDFParagraph.h"
+#include "geometry/GXPDFQuadrangle.h"
+#include "values/strings/GXPDFStream.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 

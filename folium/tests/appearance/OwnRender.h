@@ -3,8 +3,8 @@
 // at document scale 1), to probe beside the outside tools' renders.
 
 #include "AppearanceFixture.h"
-#include "GXPDFContentRender.h"
-#include "GXPDFFactory.h"
+#include "render/GXPDFContentRender.h"
+#include "core/GXPDFFactory.h"
 
 inline QImage ownRender(const appearance::PageFixture &f)
 {

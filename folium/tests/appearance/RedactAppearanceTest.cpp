@@ -4,9 +4,9 @@
 #include "AppearanceFixture.h"
 #include "OwnRender.h"
 
-#include "GXPDFAnnotGraphic.h"
-#include "GXPDFAnnotTextLayout.h"
-#include "TestSupport.h"
+#include "annotation/GXPDFAnnotGraphic.h"
+#include "annotation/GXPDFAnnotTextLayout.h"
+#include "testsupport/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

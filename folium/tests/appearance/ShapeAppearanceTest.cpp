@@ -4,14 +4,14 @@
 
 #include "AppearanceFixture.h"
 
-#include "GXPDFAP.h"
-#include "GXPDFAPUnique.h"
-#include "GXPDFAnnotGraphic.h"
-#include "GXPDFAppearance.h"
-#include "GXPDFForm.h"
-#include "GXPDFGraphics.h"
-#include "TestSupport.h"
-#include "UndoManager.h"
+#include "annotation/GXPDFAP.h"
+#include "annotation/GXPDFAPUnique.h"
+#include "annotation/GXPDFAnnotGraphic.h"
+#include "annotation/GXPDFAppearance.h"
+#include "resources/GXPDFForm.h"
+#include "content/GXPDFGraphics.h"
+#include "testsupport/TestSupport.h"
+#include "undo/UndoManager.h"
 
 #include <QFileInfo>
 

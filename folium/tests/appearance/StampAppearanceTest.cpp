@@ -4,10 +4,10 @@
 #include "AppearanceFixture.h"
 #include "OwnRender.h"
 
-#include "GXPDFAnnotGraphic.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
-#include "TestSupport.h"
+#include "annotation/GXPDFAnnotGraphic.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QJsonArray>

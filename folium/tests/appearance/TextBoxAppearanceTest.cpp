@@ -4,10 +4,10 @@
 #include "AppearanceFixture.h"
 #include "OwnRender.h"
 
-#include "GXPDFAnnotGraphic.h"
-#include "GXPDFAnnotTextLayout.h"
-#include "GXPDFCommon.h"
-#include "TestSupport.h"
+#include "annotation/GXPDFAnnotGraphic.h"
+#include "annotation/GXPDFAnnotTextLayout.h"
+#include "common/GXPDFCommon.h"
+#include "testsupport/TestSupport.h"
 
 #include <QRegularExpression>
 

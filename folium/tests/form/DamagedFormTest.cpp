@@ -3,10 +3,10 @@
 // qpdf --check.
 
 #include "FormFixtures.h"
-#include "GXPDFAcroForm.h"
-#include "GXPDFField.h"
-#include "GXPDFInternalInconsistencyException.h"
-#include "TestSupport.h"
+#include "form/GXPDFAcroForm.h"
+#include "form/GXPDFField.h"
+#include "core/GXPDFInternalInconsistencyException.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // field list and saved, then read by qpdf, mutool, pdftotext and pdftoppm.
 
 #include "FormFixtures.h"
-#include "GXPDFFieldGraphic.h"
-#include "GXPDFPageFields.h"
-#include "TestSupport.h"
-#include "UndoManager.h"
+#include "form/GXPDFFieldGraphic.h"
+#include "form/GXPDFPageFields.h"
+#include "testsupport/TestSupport.h"
+#include "undo/UndoManager.h"
 
 #include <QImage>
 #include <QJsonArray>

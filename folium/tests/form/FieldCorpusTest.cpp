@@ -3,10 +3,10 @@
 // shows each visible text and combo value.
 
 #include "FormFixtures.h"
-#include "GXPDFChoiceItem.h"
-#include "GXPDFPageFields.h"
-#include "GXPDFPageManager.h"
-#include "TestSupport.h"
+#include "form/GXPDFChoiceItem.h"
+#include "form/GXPDFPageFields.h"
+#include "page/GXPDFPageManager.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,11 +2,11 @@
 // undo through the document's undo manager.
 
 #include "FormFixtures.h"
-#include "GXPDFAction.h"
-#include "GXPDFAdditionalActions.h"
-#include "GXPDFInternalInconsistencyException.h"
-#include "GXPDFPageFieldDelegate.h"
-#include "UndoManager.h"
+#include "action/GXPDFAction.h"
+#include "action/GXPDFAdditionalActions.h"
+#include "core/GXPDFInternalInconsistencyException.h"
+#include "form/GXPDFPageFieldDelegate.h"
+#include "undo/UndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // opened for reading only), checked with qpdf and mutool.
 
 #include "FormFixtures.h"
-#include "GXPDFAcroForm.h"
-#include "GXPDFFDocument.h"
-#include "GXPDFField.h"
-#include "GXPDFFieldControl.h"
-#include "GXPDFStream.h"
-#include "TestSupport.h"
+#include "form/GXPDFAcroForm.h"
+#include "merge/GXPDFFDocument.h"
+#include "form/GXPDFField.h"
+#include "form/GXPDFFieldControl.h"
+#include "values/strings/GXPDFStream.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -3,9 +3,9 @@
 // an unedited save keeps the form and every widget dictionary.
 
 #include "FormFixtures.h"
-#include "GXPDFPageFields.h"
-#include "GXPDFPageManager.h"
-#include "TestSupport.h"
+#include "form/GXPDFPageFields.h"
+#include "page/GXPDFPageManager.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "FormFixtures.h"
 
-#include "GXPDFField.h"
-#include "GXPDFPageFields.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
-#include "PdfBuilder.h"
-#include "TestSupport.h"
+#include "form/GXPDFField.h"
+#include "form/GXPDFPageFields.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
 #include <QJsonArray>

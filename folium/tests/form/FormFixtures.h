@@ -2,9 +2,9 @@
 // A one-page form with a field of every kind, and the outside views of
 // saved files (qpdf --json) the form tests compare against.
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageField.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "form/GXPDFPageField.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -2,17 +2,17 @@
 // calculation order, appearances as images, and what wrapping leaves alone.
 
 #include "FormFixtures.h"
-#include "GXPDFAcroForm.h"
-#include "GXPDFChoiceItem.h"
-#include "GXPDFChoiceItemImp.h"
-#include "GXPDFField.h"
-#include "GXPDFFieldControl.h"
-#include "GXPDFInternalInconsistencyException.h"
-#include "GXPDFPageFields.h"
-#include "GXPDFPageManager.h"
-#include "TestSupport.h"
+#include "form/GXPDFAcroForm.h"
+#include "form/GXPDFChoiceItem.h"
+#include "form/GXPDFChoiceItemImp.h"
+#include "form/GXPDFField.h"
+#include "form/GXPDFFieldControl.h"
+#include "core/GXPDFInternalInconsistencyException.h"
+#include "form/GXPDFPageFields.h"
+#include "page/GXPDFPageManager.h"
+#include "testsupport/TestSupport.h"
 
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
 
 #include <QFile>
 

@@ -2,13 +2,13 @@
 // removing with undo and notices, the calculation order, and new names.
 
 #include "FormFixtures.h"
-#include "GXPDFAcroForm.h"
-#include "GXPDFChoiceItem.h"
-#include "GXPDFFieldGroup.h"
-#include "GXPDFPageFields.h"
-#include "GXPDFPageManager.h"
-#include "TestSupport.h"
-#include "UndoManager.h"
+#include "form/GXPDFAcroForm.h"
+#include "form/GXPDFChoiceItem.h"
+#include "form/GXPDFFieldGroup.h"
+#include "form/GXPDFPageFields.h"
+#include "page/GXPDFPageManager.h"
+#include "testsupport/TestSupport.h"
+#include "undo/UndoManager.h"
 
 #include <QJsonArray>
 

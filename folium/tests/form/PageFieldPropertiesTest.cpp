@@ -3,12 +3,12 @@
 // others; values through save and reopen and in qpdf's view of the file.
 
 #include "FormFixtures.h"
-#include "GXPDFInternalInconsistencyException.h"
-#include "GXPDFAnnotWidget.h"
-#include "GXPDFFieldControl.h"
-#include "GXPDFPageFields.h"
+#include "core/GXPDFInternalInconsistencyException.h"
+#include "form/GXPDFAnnotWidget.h"
+#include "form/GXPDFFieldControl.h"
+#include "form/GXPDFPageFields.h"
 
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
 
 #include <QColor>
 #include <QImage>

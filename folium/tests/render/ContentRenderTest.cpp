@@ -1,16 +1,16 @@
 #include "RenderFixtures.h"
 
-#include "GXPDFContentRender.h"
-#include "GXPDFDocResources.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFactory.h"
-#include "GXPDFForm.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFPixmap.h"
-#include "GXPDFRenderDevice.h"
-#include "GXPDFRenderPause.h"
-#include "GXPDFRenderPauseImp.h"
+#include "render/GXPDFContentRender.h"
+#include "resources/GXPDFDocResources.h"
+#include "document/GXPDFDocument.h"
+#include "core/GXPDFFactory.h"
+#include "resources/GXPDFForm.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "render/GXPDFPixmap.h"
+#include "render/GXPDFRenderDevice.h"
+#include "render/GXPDFRenderPause.h"
+#include "render/GXPDFRenderPauseImp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "GXPDFContentRender.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFStream.h"
-#include "TestSupport.h"
+#include "render/GXPDFContentRender.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "values/strings/GXPDFStream.h"
+#include "testsupport/TestSupport.h"
 
 #include <gtest/gtest.h>
 

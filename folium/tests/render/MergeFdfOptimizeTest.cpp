@@ -1,16 +1,16 @@
 #include "RenderFixtures.h"
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
-#include "GXPDFContentRender.h"
-#include "GXPDFDocMerge.h"
-#include "GXPDFDocument.h"
-#include "GXPDFFDocument.h"
-#include "GXPDFFactory.h"
-#include "GXPDFOptimaizer.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
+#include "render/GXPDFContentRender.h"
+#include "merge/GXPDFDocMerge.h"
+#include "document/GXPDFDocument.h"
+#include "merge/GXPDFFDocument.h"
+#include "core/GXPDFFactory.h"
+#include "optimize/GXPDFOptimaizer.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 #include "RenderFixtures.h"
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFRenderPauseImp.h"
-#include "GXPDFStream.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "render/GXPDFRenderPauseImp.h"
+#include "values/strings/GXPDFStream.h"
 
-#include "NotificationCenter.h"
+#include "notifications/NotificationCenter.h"
 
-#include "UndoManager.h"
+#include "undo/UndoManager.h"
 
 #include <gtest/gtest.h>
 

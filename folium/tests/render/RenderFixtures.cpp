@@ -1,8 +1,8 @@
 #include "RenderFixtures.h"
 
-#include "GXPDFDocument.h"
-#include "GXPDFStream.h"
-#include "PdfBuilder.h"
+#include "document/GXPDFDocument.h"
+#include "values/strings/GXPDFStream.h"
+#include "testsupport/PdfBuilder.h"
 
 namespace renderfix {
 

@@ -2,22 +2,22 @@
 // typed characters that show and advance, the marked content (spans and
 // layers) of each run; and "Zq" typed into the corpus, saved and reverted.
 
-#include "GXPDFChar.h"
-#include "GXPDFContentMark.h"
-#include "GXPDFContentObjectList.h"
-#include "GXPDFContentText.h"
-#include "GXPDFCursorPosition.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageLayout.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFParagraph.h"
-#include "GXPDFQuadrangle.h"
-#include "GXPDFReversibleOperation.h"
-#include "GXPDFStream.h"
+#include "text/GXPDFChar.h"
+#include "content/GXPDFContentMark.h"
+#include "content/GXPDFContentObjectList.h"
+#include "content/GXPDFContentText.h"
+#include "text/GXPDFCursorPosition.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "text/GXPDFPageLayout.h"
+#include "page/GXPDFPageManager.h"
+#include "text/GXPDFParagraph.h"
+#include "geometry/GXPDFQuadrangle.h"
+#include "core/GXPDFReversibleOperation.h"
+#include "values/strings/GXPDFStream.h"
 #include "../ModelDocFixtures.h"
-#include "PdfBuilder.h"
-#include "TestSupport.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFileInfo>
 #include <QImage>

@@ -1,18 +1,18 @@
 // Paragraphs of a page's text: analysis kinds, cursor positions on a
 // three-line paragraph, and the drag selection at every page rotation.
 
-#include "GXPDFChar.h"
-#include "GXPDFCommon.h"
-#include "GXPDFCursorPosition.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageLayout.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFParagraph.h"
-#include "GXPDFQuadrangle.h"
-#include "GXPDFStream.h"
+#include "text/GXPDFChar.h"
+#include "common/GXPDFCommon.h"
+#include "text/GXPDFCursorPosition.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "text/GXPDFPageLayout.h"
+#include "page/GXPDFPageManager.h"
+#include "text/GXPDFParagraph.h"
+#include "geometry/GXPDFQuadrangle.h"
+#include "values/strings/GXPDFStream.h"
 #include "../ModelDocFixtures.h"
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QTemporaryDir>
 

@@ -2,21 +2,21 @@
 // annotations and widgets, ligature parts, the crop box, user units and
 // page dictionaries stored in place; and the corpus against mutool.
 
-#include "GXPDFCommon.h"
-#include "GXPDFContentImage.h"
-#include "GXPDFContentObjectList.h"
-#include "GXPDFContentPath.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageAnnot.h"
-#include "GXPDFPageAnnots.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFStream.h"
-#include "GXPDFTextFinder.h"
-#include "GXPDFTextSelector.h"
+#include "common/GXPDFCommon.h"
+#include "content/GXPDFContentImage.h"
+#include "content/GXPDFContentObjectList.h"
+#include "content/GXPDFContentPath.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "page/GXPDFPageManager.h"
+#include "values/strings/GXPDFStream.h"
+#include "text/GXPDFTextFinder.h"
+#include "text/GXPDFTextSelector.h"
 #include "../ModelDocFixtures.h"
-#include "PdfBuilder.h"
-#include "TestSupport.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
 
 #include <QChar>
 #include <QFileInfo>

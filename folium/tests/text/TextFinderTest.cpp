@@ -2,19 +2,19 @@
 // hit bookkeeping, pages without text, bounded text against pdftotext, a
 // search thread against main-thread reads, and the corpus.
 
-#include "GXPDFCommon.h"
-#include "GXPDFContentObjectList.h"
-#include "GXPDFContentText.h"
-#include "GXPDFDocument.h"
-#include "GXPDFPage.h"
-#include "GXPDFPageLayout.h"
-#include "GXPDFPageManager.h"
-#include "GXPDFParagraph.h"
-#include "GXPDFStream.h"
-#include "GXPDFTextFinder.h"
-#include "GXPDFTextSelector.h"
+#include "common/GXPDFCommon.h"
+#include "content/GXPDFContentObjectList.h"
+#include "content/GXPDFContentText.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "text/GXPDFPageLayout.h"
+#include "page/GXPDFPageManager.h"
+#include "text/GXPDFParagraph.h"
+#include "values/strings/GXPDFStream.h"
+#include "text/GXPDFTextFinder.h"
+#include "text/GXPDFTextSelector.h"
 #include "../ModelDocFixtures.h"
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

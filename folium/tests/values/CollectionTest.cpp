@@ -1,6 +1,6 @@
-#include "GXPDFCollections.h"
-#include "GXPDFColor.h"
-#include "GXPDFString.h"
+#include "values/collections/GXPDFCollections.h"
+#include "values/color/GXPDFColor.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/ColorSpaces.h>
 #include <vellum/Factory.h>

@@ -1,7 +1,7 @@
-#include "GXPDFColor.h"
-#include "GXPDFColorImp.h"
-#include "GXPDFColorSpace.h"
-#include "GXPDFColorSpaceImp.h"
+#include "values/color/GXPDFColor.h"
+#include "values/color/GXPDFColorImp.h"
+#include "values/color/GXPDFColorSpace.h"
+#include "values/color/GXPDFColorSpaceImp.h"
 
 #include "../../../platform/vellum/tests/IccProfileFixture.h"
 

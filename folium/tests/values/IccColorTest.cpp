@@ -1,5 +1,5 @@
-#include "GXPDFColor.h"
-#include "GXPDFColorSpace.h"
+#include "values/color/GXPDFColor.h"
+#include "values/color/GXPDFColorSpace.h"
 
 #include "../../../platform/vellum/tests/IccProfileFixture.h"
 

@@ -1,5 +1,5 @@
-#include "GXPDFStream.h"
-#include "GXPDFStreamImp.h"
+#include "values/strings/GXPDFStream.h"
+#include "values/strings/GXPDFStreamImp.h"
 
 #include <gtest/gtest.h>
 

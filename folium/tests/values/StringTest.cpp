@@ -1,7 +1,7 @@
-#include "GXPDFBufferImp.h"
-#include "GXPDFByteStringImp.h"
-#include "GXPDFString.h"
-#include "GXPDFWideStringImp.h"
+#include "values/strings/GXPDFBufferImp.h"
+#include "values/strings/GXPDFByteStringImp.h"
+#include "values/strings/GXPDFString.h"
+#include "values/strings/GXPDFWideStringImp.h"
 
 #include <vellum/Ref.h>
 

@@ -1,6 +1,6 @@
 #include "GXPDFCollectionElements.h"
 
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 
 #include <cmath>
 #include <limits>

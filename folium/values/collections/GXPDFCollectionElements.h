@@ -12,8 +12,8 @@
 //   keepsResult  whether the iterator keeps what Get handed out last.
 
 #include "GXPDFCollectionImp.h"
-#include "GXPDFObject.h"
-#include "GXPDFString.h"
+#include "core/GXPDFObject.h"
+#include "values/strings/GXPDFString.h"
 
 #include <vellum/Collection.h>
 #include <vellum/Strings.h>

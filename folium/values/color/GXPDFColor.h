@@ -9,7 +9,7 @@
 // converted to RGB on the way to the engine.
 
 #include "GXPDFColorSpace.h"
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Color.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // An engine colour space in the model.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Color.h>
 

@@ -1,6 +1,6 @@
 #include "GXPDFStream.h"
 
-#include "GXPDFCommon.h"
+#include "common/GXPDFCommon.h"
 #include "GXPDFStreamImp.h"
 
 #include <QFile>

@@ -4,7 +4,7 @@
 // it holds that one and builds the other from the decoded text when asked.
 // The base object carries no engine object of its own.
 
-#include "GXPDFObject.h"
+#include "core/GXPDFObject.h"
 
 #include <vellum/Ref.h>
 #include <vellum/Strings.h>

@@ -1,7 +1,7 @@
 #include "Bundle.h"
 
-#include "PropertyList.h"
-#include "StringsTables.h"
+#include "plist/PropertyList.h"
+#include "strings/StringsTables.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

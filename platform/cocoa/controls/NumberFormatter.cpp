@@ -1,6 +1,6 @@
 #include "NumberFormatter.h"
 
-#include "NumericValue.h"
+#include "strings/NumericValue.h"
 
 #include <algorithm>
 #include <cmath>

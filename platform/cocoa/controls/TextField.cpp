@@ -1,7 +1,7 @@
 #include "TextField.h"
 
 #include "NumberFormatter.h"
-#include "NumericValue.h"
+#include "strings/NumericValue.h"
 
 #include <QPainter>
 #include <QStyle>

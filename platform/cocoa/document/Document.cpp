@@ -1,7 +1,7 @@
 #include "Document.h"
 
-#include "NotificationCenter.h"
-#include "UndoManager.h"
+#include "notifications/NotificationCenter.h"
+#include "undo/UndoManager.h"
 
 namespace cocoa {
 

@@ -1,7 +1,7 @@
 #include "ColorPanel.h"
 
-#include "Application.h"
-#include "NotificationCenter.h"
+#include "windows/Application.h"
+#include "notifications/NotificationCenter.h"
 
 #include <QCloseEvent>
 #include <QColorDialog>

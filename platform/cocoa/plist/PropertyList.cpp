@@ -1,6 +1,6 @@
 #include "PropertyList.h"
 
-#include "AtomicFile.h"
+#include "files/AtomicFile.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "BezierPath.h"
+#include "graphics/BezierPath.h"
 
 #include <QPainterPath>
 #include <QPen>

@@ -1,7 +1,7 @@
-#include "Bundle.h"
-#include "ColorArchive.h"
-#include "PropertyList.h"
-#include "StringsTables.h"
+#include "bundle/Bundle.h"
+#include "archive/ColorArchive.h"
+#include "plist/PropertyList.h"
+#include "strings/StringsTables.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "Button.h"
-#include "ImageNamed.h"
-#include "SegmentedControl.h"
-#include "SystemVersion.h"
+#include "controls/Button.h"
+#include "controls/ImageNamed.h"
+#include "controls/SegmentedControl.h"
+#include "system/SystemVersion.h"
 
 #include <QApplication>
 #include <QMouseEvent>

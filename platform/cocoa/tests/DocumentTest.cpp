@@ -1,5 +1,5 @@
-#include "Document.h"
-#include "UndoManager.h"
+#include "document/Document.h"
+#include "undo/UndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FilePanel.h"
+#include "panels/FilePanel.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

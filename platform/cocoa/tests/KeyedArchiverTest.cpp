@@ -1,4 +1,4 @@
-#include "KeyedArchiver.h"
+#include "plist/KeyedArchiver.h"
 
 #include <gtest/gtest.h>
 

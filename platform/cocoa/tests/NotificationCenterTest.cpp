@@ -1,4 +1,4 @@
-#include "NotificationCenter.h"
+#include "notifications/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "NumberFormatter.h"
-#include "NumericValue.h"
-#include "TextField.h"
+#include "controls/NumberFormatter.h"
+#include "strings/NumericValue.h"
+#include "controls/TextField.h"
 
 #include <QApplication>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "OperationQueue.h"
+#include "operations/OperationQueue.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "PropertyList.h"
+#include "plist/PropertyList.h"
 
 #include <QDateTime>
 #include <QPointF>

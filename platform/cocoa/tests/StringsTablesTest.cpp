@@ -1,4 +1,4 @@
-#include "StringsTables.h"
+#include "strings/StringsTables.h"
 
 #include <QDir>
 #include <QFile>

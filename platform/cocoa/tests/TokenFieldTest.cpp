@@ -1,4 +1,4 @@
-#include "TokenField.h"
+#include "controls/TokenField.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // Tool tips over rectangles: tags, removal, the latest over a point, and
 // the view's tool-tip event answered only over a rectangle.
 
-#include "ToolTipRegistry.h"
+#include "controls/ToolTipRegistry.h"
 
 #include <QHelpEvent>
 #include <QWidget>

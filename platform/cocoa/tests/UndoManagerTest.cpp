@@ -1,5 +1,5 @@
-#include "NotificationCenter.h"
-#include "UndoManager.h"
+#include "notifications/NotificationCenter.h"
+#include "undo/UndoManager.h"
 
 #include <QCoreApplication>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "Application.h"
-#include "ViewController.h"
-#include "WindowController.h"
+#include "windows/Application.h"
+#include "controllers/ViewController.h"
+#include "controllers/WindowController.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "UndoManager.h"
 
-#include "NotificationCenter.h"
+#include "notifications/NotificationCenter.h"
 
 #include <QDebug>
 #include <QMetaObject>

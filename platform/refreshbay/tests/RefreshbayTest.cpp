@@ -1,6 +1,6 @@
-#include "Refreshbay.h"
+#include "refreshbay/Refreshbay.h"
 
-#include "UserDefaults.h"
+#include "defaults/UserDefaults.h"
 
 #include <QLocale>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "MVAppcast.h"
+#include "upswell/MVAppcast.h"
 
 #include "UpswellFixture.h"
 

@@ -1,7 +1,7 @@
-#include "MVUpdater.h"
+#include "upswell/MVUpdater.h"
 
-#include "MVReleaseNotesView.h"
-#include "MVUpswellNotifications.h"
+#include "upswell/MVReleaseNotesView.h"
+#include "upswell/MVUpswellNotifications.h"
 #include "UpswellFixture.h"
 
 #include <QLabel>

@@ -2,11 +2,11 @@
 // Shared set-up of the updater tests: user defaults in a temporary file, a
 // host bundle, a recording opener and a loopback server.
 
-#include "Bundle.h"
-#include "LoopbackHttpServer.h"
-#include "NotificationCenter.h"
-#include "UserDefaults.h"
-#include "Workspace.h"
+#include "bundle/Bundle.h"
+#include "testsupport/LoopbackHttpServer.h"
+#include "notifications/NotificationCenter.h"
+#include "defaults/UserDefaults.h"
+#include "workspace/Workspace.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

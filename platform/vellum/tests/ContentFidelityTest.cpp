@@ -1,6 +1,6 @@
 #include "ContentTestSupport.h"
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include <QDir>
 #include <QFile>

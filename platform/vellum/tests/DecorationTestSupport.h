@@ -3,7 +3,7 @@
 // MuPDF, for the decoration tests.
 
 #include "DocTestSupport.h"
-#include "EngineList.h"
+#include "testsupport/EngineList.h"
 
 #include "vellum/Content.h"
 #include "vellum/Decoration.h"

@@ -1,6 +1,6 @@
 #include "RenderTestSupport.h"
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include "vellum/DocMerge.h"
 #include "vellum/FdfDocument.h"

@@ -2,8 +2,8 @@
 // Helpers of the document tests: a file stream, tiny PDFs written by the
 // tests, and outside tools that check what the engine wrote.
 
-#include "PdfBuilder.h"
-#include "TestSupport.h"
+#include "testsupport/PdfBuilder.h"
+#include "testsupport/TestSupport.h"
 
 #include "vellum/AcroForm.h"
 #include "vellum/DocInformation.h"

@@ -4,7 +4,7 @@
 #include "ReachableResource.h"
 #include "RenderTestSupport.h"
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 #include "vellum/Font.h"
 #include "vellum/Resources.h"
 

@@ -4,7 +4,7 @@
 #include "ContentTestSupport.h"
 #include "ReachableResource.h"
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include "vellum/Resources.h"
 #include "vellum/Strings.h"

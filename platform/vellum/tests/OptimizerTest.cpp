@@ -1,6 +1,6 @@
 #include "RenderTestSupport.h"
 
-#include "TestSupport.h"
+#include "testsupport/TestSupport.h"
 
 #include "vellum/Optimizer.h"
 #include "vellum/Render.h"

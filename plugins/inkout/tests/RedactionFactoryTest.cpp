@@ -1,5 +1,5 @@
-#include "CRedaction.h"
-#include "CRedactionFactory.h"
+#include "inkout/CRedaction.h"
+#include "inkout/CRedactionFactory.h"
 
 #include <vellum/Ref.h>
 

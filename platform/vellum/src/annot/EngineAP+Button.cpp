@@ -47,14 +47,7 @@ IPDFWideString *EngineAP::newCaptionAt(const char *key)
 
 bool EngineAP::setCaption(const char *key, IPDFWideString *text)
 {
-    if (!kindIn({PushButton}))
-        return false;
-    ANNOT_LOCK_OR(m_owner, false)
-    AnnotPart mk(m_owner, "MK");
-    if (!text && !mk.read(ctx))
-        return true;
-    pdf_obj *dict = mk.write(ctx);
-    return dict && writeText(ctx, dict, key, text);
+    return kindIn({PushButton}) && putMK(writeText, key, text);
 }
 
 IPDFImage *EngineAP::newIconAt(const char *key)

@@ -54,12 +54,6 @@ IPDFWideString *EngineAP::GetDefaultStyle()
     return newWideStringFromUtf8(text ? text : "");
 }
 
-bool EngineAP::SetDefaultStyle(IPDFWideString *style)
-{
-    ANNOT_LOCK_OR(m_owner, false)
-    return writeText(ctx, m_owner->dict(ctx), "DS", style);
-}
-
 IPDFFont *EngineAP::GetDefaultFont()
 {
     auto da = Ref<IPDFDefaultAppearance>::adopt(GetDefaultAppearance());
@@ -93,11 +87,6 @@ bool EngineAP::SetDefaultFont(IPDFFont *font)
     return da && name && da->SetFontNameTag(name.get());
 }
 
-IPDFDefaultAppearance *EngineAP::GetDefaultAppearance()
-{
-    return new (std::nothrow) EngineDefaultAppearance(m_owner, true);
-}
-
 bool EngineAP::SetDefaultAppearance(IPDFDefaultAppearance *da)
 {
     auto mine = Ref<IPDFDefaultAppearance>::adopt(GetDefaultAppearance());
@@ -114,18 +103,6 @@ IPDFColor *EngineAP::GetStrokeColor()
         return nullptr;
     ANNOT_LOCK_OR(m_owner, nullptr)
     return newColorEntry(ctx, AnnotPart(m_owner, "MK").read(ctx), "BC");
-}
-
-bool EngineAP::SetStrokeColor(IPDFColor *c)
-{
-    if (!needWidget())
-        return false;
-    ANNOT_LOCK_OR(m_owner, false)
-    AnnotPart mk(m_owner, "MK");
-    if (!c && !mk.read(ctx))
-        return true;
-    pdf_obj *dict = mk.write(ctx);
-    return dict && writeColor(ctx, dict, "BC", c);
 }
 
 uint32_t EngineAP::GetBoxStyle()

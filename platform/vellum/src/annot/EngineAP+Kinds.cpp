@@ -90,13 +90,6 @@ bool EngineAP::SetLine(const TPDFPoint<float> points[2])
     return writePoints(ctx, m_owner->dict(ctx), "L", std::vector<TPDFPoint<float>>(points, points + 2));
 }
 
-IPDFFixedPrintDesc *EngineAP::GetFixedPrintDesc()
-{
-    if (!kindIn({Watermark}))
-        return nullptr;
-    return new (std::nothrow) EngineFixedPrintDesc(m_owner);
-}
-
 bool EngineAP::SetFixedPrintDesc(IPDFFixedPrintDesc *desc)
 {
     auto mine = Ref<IPDFFixedPrintDesc>::adopt(GetFixedPrintDesc());
@@ -176,24 +169,6 @@ bool EngineAP::SetInkList(IPDFPointsCollection *strokes)
     return ok;
 }
 
-IPDFPointCollection *EngineAP::GetOverlayQuadPoints()
-{
-    IPDFPointCollection *pts = newPointsAt("QuadPoints", {Redact});
-    if (pts && pts->GetSize() % 4 != 0) {
-        pts->Release();
-        return nullptr;
-    }
-    return pts;
-}
-
-bool EngineAP::SetOverlayQuadPoints(IPDFPointCollection *p) { return setPoints("QuadPoints", p, {Redact}, true); }
-IPDFColor *EngineAP::GetNormalFillColor() { return newColorAt("QWNormalFill", {Redact}); }
-bool EngineAP::SetNormalFillColor(IPDFColor *c) { return setColor("QWNormalFill", c, {Redact}); }
-IPDFColor *EngineAP::GetNormalStrokeColor() { return newColorAt("C", {Redact}); }
-bool EngineAP::SetNormalStrokeColor(IPDFColor *c) { return setColor("C", c, {Redact}); }
-IPDFColor *EngineAP::GetOverlayColor() { return newColorAt("IC", {Redact}); }
-bool EngineAP::SetOverlayColor(IPDFColor *c) { return setColor("IC", c, {Redact}); }
-
 float EngineAP::GetNormalOpacity()
 {
     if (!kindIn({Redact}))
@@ -202,23 +177,6 @@ float EngineAP::GetNormalOpacity()
 }
 
 bool EngineAP::SetNormalOpacity(float opacity) { return kindIn({Redact}) && SetOpacity(opacity); }
-
-IPDFWideString *EngineAP::GetOverlayText()
-{
-    if (!kindIn({Redact}))
-        return nullptr;
-    ANNOT_LOCK_OR(m_owner, nullptr)
-    auto text = readText(ctx, m_owner->dict(ctx), "OverlayText");
-    return text ? newWideStringFromUtf8(*text) : nullptr;
-}
-
-bool EngineAP::SetOverlayText(IPDFWideString *text)
-{
-    if (!kindIn({Redact}))
-        return false;
-    ANNOT_LOCK_OR(m_owner, false)
-    return writeText(ctx, m_owner->dict(ctx), "OverlayText", text);
-}
 
 bool EngineAP::GetTextRepeat()
 {
@@ -253,13 +211,6 @@ bool EngineAP::SetTextAlign(uint32_t align)
     }
     ANNOT_LOCK_OR(m_owner, false)
     return writeInt(ctx, m_owner->dict(ctx), "Q", align);
-}
-
-IPDFDefaultAppearance *EngineAP::GetTextAppearance()
-{
-    if (!kindIn({Redact}))
-        return nullptr;
-    return new (std::nothrow) EngineDefaultAppearance(m_owner);
 }
 
 bool EngineAP::SetTextAppearance(IPDFDefaultAppearance *da)

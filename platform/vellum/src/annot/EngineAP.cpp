@@ -83,26 +83,31 @@ bool EngineAP::SetOpacity(float opacity)
     return writeReal(ctx, m_owner->dict(ctx), "CA", opacity);
 }
 
-IPDFAppearance *EngineAP::GetAppearance() { return new (std::nothrow) EngineAppearance(m_owner); }
-
-IPDFColor *EngineAP::newColorAt(const char *key, std::initializer_list<uint32_t> kinds)
+IPDFColor *EngineAP::newColorAt(const APEntry &entry)
 {
-    if (!kindIn(kinds))
+    if (!kindIn(entry.kinds))
         return nullptr;
     ANNOT_LOCK_OR(m_owner, nullptr)
-    return newColorEntry(ctx, m_owner->dict(ctx), key);
+    return newColorEntry(ctx, m_owner->dict(ctx), entry.key);
 }
 
-bool EngineAP::setColor(const char *key, IPDFColor *c, std::initializer_list<uint32_t> kinds)
+bool EngineAP::setColor(const APEntry &entry, IPDFColor *c)
 {
-    if (!kindIn(kinds))
+    if (!kindIn(entry.kinds))
         return false;
     ANNOT_LOCK_OR(m_owner, false)
-    return writeColor(ctx, m_owner->dict(ctx), key, c);
+    return writeColor(ctx, m_owner->dict(ctx), entry.key, c);
 }
 
-IPDFColor *EngineAP::GetColor() { return newColorAt("C", {Note, TextMarkup, Stamp, Ink, FileAttachment}); }
-bool EngineAP::SetColor(IPDFColor *c) { return setColor("C", c, {Note, TextMarkup, Stamp, Ink, FileAttachment}); }
+IPDFWideString *EngineAP::newTextAt(const APEntry &entry)
+{
+    return kindIn(entry.kinds) ? newWideEntry(m_owner, entry.key) : nullptr;
+}
+
+bool EngineAP::setTextAt(const APEntry &entry, IPDFWideString *text)
+{
+    return kindIn(entry.kinds) && writeWide(m_owner, entry.key, text);
+}
 
 IPDFColor *EngineAP::GetFillColor()
 {
@@ -110,7 +115,7 @@ IPDFColor *EngineAP::GetFillColor()
         ANNOT_LOCK_OR(m_owner, nullptr)
         return newColorEntry(ctx, pdf_dict_get(ctx, m_owner->dict(ctx), PDF_NAME(MK)), "BG");
     }
-    return newColorAt("IC", {Line, SquareCircle, Polygon, PolyLine});
+    return newColorAt(apentry::FillColor);
 }
 
 bool EngineAP::SetFillColor(IPDFColor *c)
@@ -121,7 +126,7 @@ bool EngineAP::SetFillColor(IPDFColor *c)
         pdf_obj *dict = mk.write(ctx);
         return dict && writeColor(ctx, dict, "BG", c);
     }
-    return setColor("IC", c, {Line, SquareCircle, Polygon, PolyLine});
+    return setColor(apentry::FillColor, c);
 }
 
 IPDFByteString *EngineAP::GetName()
@@ -148,13 +153,6 @@ bool EngineAP::SetName(IPDFByteString *name)
     return writeName(ctx, m_owner->dict(ctx), "Name", bytes->c_str());
 }
 
-IPDFBorderDesc *EngineAP::GetBorderDesc()
-{
-    if (!kindIn({Link, FreeText, Callout, Line, SquareCircle, Polygon, PolyLine}))
-        return nullptr;
-    return new (std::nothrow) EngineBorderDesc(m_owner);
-}
-
 IPDFBorderStyleDesc *EngineAP::GetBorderStyleDesc()
 {
     if (!widgetKind() && !kindIn({Ink}))
@@ -168,23 +166,33 @@ bool EngineAP::SetBorderStyleDesc(IPDFBorderStyleDesc *desc)
     return mine && desc && (desc->GetID() == mine->GetID() || copyBorderStyle(desc, mine.get()));
 }
 
-IPDFPointCollection *EngineAP::newPointsAt(const char *key, std::initializer_list<uint32_t> kinds)
+IPDFPointCollection *EngineAP::newPointsAt(const APEntry &entry)
 {
-    if (!kindIn(kinds))
+    if (!kindIn(entry.kinds))
         return nullptr;
     std::optional<std::vector<TPDFPoint<float>>> pts;
     {
         ANNOT_LOCK_OR(m_owner, nullptr)
-        pts = readPoints(ctx, pdf_dict_gets(ctx, m_owner->dict(ctx), key));
+        pts = readPoints(ctx, pdf_dict_gets(ctx, m_owner->dict(ctx), entry.key));
     }
     if (!pts)
         return nullptr;
     return new (std::nothrow) ValueCollection<TPDFPoint<float>>(std::move(*pts));
 }
 
-bool EngineAP::setPoints(const char *key, IPDFPointCollection *given, std::initializer_list<uint32_t> kinds, bool quads)
+IPDFPointCollection *EngineAP::newQuadsAt(const APEntry &entry)
 {
-    if (!kindIn(kinds))
+    IPDFPointCollection *pts = newPointsAt(entry);
+    if (pts && pts->GetSize() % 4 != 0) {
+        pts->Release();
+        return nullptr;
+    }
+    return pts;
+}
+
+bool EngineAP::setPoints(const APEntry &entry, IPDFPointCollection *given, bool quads)
+{
+    if (!kindIn(entry.kinds))
         return false;
     const std::vector<TPDFPoint<float>> pts = pointsOf(given);
     if (quads && pts.size() % 4 != 0) {
@@ -193,25 +201,9 @@ bool EngineAP::setPoints(const char *key, IPDFPointCollection *given, std::initi
     }
     ANNOT_LOCK_OR(m_owner, false)
     if (!given)
-        return removeKey(ctx, m_owner->dict(ctx), key);
-    return writePoints(ctx, m_owner->dict(ctx), key, pts);
+        return removeKey(ctx, m_owner->dict(ctx), entry.key);
+    return writePoints(ctx, m_owner->dict(ctx), entry.key, pts);
 }
-
-IPDFPointCollection *EngineAP::GetVertices() { return newPointsAt("Vertices", {Polygon, PolyLine}); }
-bool EngineAP::SetVertices(IPDFPointCollection *p) { return setPoints("Vertices", p, {Polygon, PolyLine}, false); }
-
-IPDFPointCollection *EngineAP::GetQuadPoints()
-{
-    // Odd or partial quadrilaterals from a file read as none.
-    IPDFPointCollection *pts = newPointsAt("QuadPoints", {Link, TextMarkup});
-    if (pts && pts->GetSize() % 4 != 0) {
-        pts->Release();
-        return nullptr;
-    }
-    return pts;
-}
-
-bool EngineAP::SetQuadPoints(IPDFPointCollection *p) { return setPoints("QuadPoints", p, {Link, TextMarkup}, true); }
 
 uint64_t EngineAP::GetLineEndStyle()
 {
@@ -239,13 +231,6 @@ bool EngineAP::SetLineEndStyle(uint64_t styles)
         pdf_array_push_name(ctx, arr, start);
         pdf_array_push_name(ctx, arr, end);
     });
-}
-
-IPDFFreeTextDesc *EngineAP::GetFreeTextDesc()
-{
-    if (!kindIn({FreeText, Callout, Typewriter}))
-        return nullptr;
-    return new (std::nothrow) EngineFreeTextDesc(m_owner);
 }
 
 PDFRectF EngineAP::GetMargin()

@@ -8,10 +8,35 @@
 
 namespace nsVellum::engine {
 
-class EngineAP final : public CPdfUnknown<IPDFAP> {
+// An entry of the block that only blocks of the listed kinds have.
+struct APEntry {
+    const char *key;
+    std::initializer_list<uint32_t> kinds;
+};
+
+namespace apentry {
+using namespace APKind;
+
+inline constexpr APEntry Color{"C", {Note, TextMarkup, Stamp, Ink, FileAttachment}};
+inline constexpr APEntry FillColor{"IC", {Line, SquareCircle, Polygon, PolyLine}};
+inline constexpr APEntry Vertices{"Vertices", {Polygon, PolyLine}};
+inline constexpr APEntry QuadPoints{"QuadPoints", {Link, TextMarkup}};
+inline constexpr APEntry OverlayQuadPoints{"QuadPoints", {Redact}};
+inline constexpr APEntry NormalFillColor{"QWNormalFill", {Redact}};
+inline constexpr APEntry NormalStrokeColor{"C", {Redact}};
+inline constexpr APEntry OverlayColor{"IC", {Redact}};
+inline constexpr APEntry OverlayText{"OverlayText", {Redact}};
+// The descriptor views, by the kinds that have them.
+inline constexpr std::initializer_list<uint32_t> BorderKinds{Link, FreeText, Callout, Line,
+                                                              SquareCircle, Polygon, PolyLine};
+inline constexpr std::initializer_list<uint32_t> FreeTextKinds{FreeText, Callout, Typewriter};
+inline constexpr std::initializer_list<uint32_t> FixedPrintKinds{Watermark};
+inline constexpr std::initializer_list<uint32_t> TextAppearanceKinds{Redact};
+} // namespace apentry
+
+class EngineAP final : public AnnotView<IPDFAP> {
 public:
-    explicit EngineAP(AnnotObjectPtr owner) : m_owner(std::move(owner)) {}
-    uint64_t GetID() override { return m_owner->id(); }
+    using AnnotView::AnnotView;
     uint32_t GetKind() override;
     bool IsWidget() override;
     PDFRectF GetRect() override;
@@ -20,24 +45,24 @@ public:
     bool SetRotate(int32_t degrees) override;
     float GetOpacity() override;
     bool SetOpacity(float opacity) override;
-    IPDFAppearance *GetAppearance() override;
+    IPDFAppearance *GetAppearance() override { return new (std::nothrow) EngineAppearance(m_owner); }
 
-    IPDFColor *GetColor() override;
-    bool SetColor(IPDFColor *color) override;
+    IPDFColor *GetColor() override { return newColorAt(apentry::Color); }
+    bool SetColor(IPDFColor *color) override { return setColor(apentry::Color, color); }
     IPDFColor *GetFillColor() override;
     bool SetFillColor(IPDFColor *color) override;
     IPDFByteString *GetName() override;
     bool SetName(IPDFByteString *name) override;
-    IPDFBorderDesc *GetBorderDesc() override;
+    IPDFBorderDesc *GetBorderDesc() override { return newView<EngineBorderDesc>(apentry::BorderKinds); }
     IPDFBorderStyleDesc *GetBorderStyleDesc() override;
     bool SetBorderStyleDesc(IPDFBorderStyleDesc *desc) override;
-    IPDFPointCollection *GetVertices() override;
-    bool SetVertices(IPDFPointCollection *points) override;
-    IPDFPointCollection *GetQuadPoints() override;
-    bool SetQuadPoints(IPDFPointCollection *points) override;
+    IPDFPointCollection *GetVertices() override { return newPointsAt(apentry::Vertices); }
+    bool SetVertices(IPDFPointCollection *points) override { return setPoints(apentry::Vertices, points, false); }
+    IPDFPointCollection *GetQuadPoints() override { return newQuadsAt(apentry::QuadPoints); }
+    bool SetQuadPoints(IPDFPointCollection *points) override { return setPoints(apentry::QuadPoints, points, true); }
     uint64_t GetLineEndStyle() override;
     bool SetLineEndStyle(uint64_t styles) override;
-    IPDFFreeTextDesc *GetFreeTextDesc() override;
+    IPDFFreeTextDesc *GetFreeTextDesc() override { return newView<EngineFreeTextDesc>(apentry::FreeTextKinds); }
     PDFRectF GetMargin() override;
     bool SetMargin(const PDFRectF &margin) override;
     uint32_t GetHighlightMode() override;
@@ -51,41 +76,51 @@ public:
     bool SetSymbol(uint32_t symbol) override;
     bool GetLine(TPDFPoint<float> points[2]) override;
     bool SetLine(const TPDFPoint<float> points[2]) override;
-    IPDFFixedPrintDesc *GetFixedPrintDesc() override;
+    IPDFFixedPrintDesc *GetFixedPrintDesc() override { return newView<EngineFixedPrintDesc>(apentry::FixedPrintKinds); }
     bool SetFixedPrintDesc(IPDFFixedPrintDesc *desc) override;
     IPDFPointsCollection *GetInkList() override;
     bool SetInkList(IPDFPointsCollection *strokes) override;
 
-    IPDFPointCollection *GetOverlayQuadPoints() override;
-    bool SetOverlayQuadPoints(IPDFPointCollection *points) override;
-    IPDFColor *GetNormalFillColor() override;
-    bool SetNormalFillColor(IPDFColor *color) override;
-    IPDFColor *GetNormalStrokeColor() override;
-    bool SetNormalStrokeColor(IPDFColor *color) override;
+    IPDFPointCollection *GetOverlayQuadPoints() override { return newQuadsAt(apentry::OverlayQuadPoints); }
+    bool SetOverlayQuadPoints(IPDFPointCollection *points) override
+    {
+        return setPoints(apentry::OverlayQuadPoints, points, true);
+    }
+    IPDFColor *GetNormalFillColor() override { return newColorAt(apentry::NormalFillColor); }
+    bool SetNormalFillColor(IPDFColor *color) override { return setColor(apentry::NormalFillColor, color); }
+    IPDFColor *GetNormalStrokeColor() override { return newColorAt(apentry::NormalStrokeColor); }
+    bool SetNormalStrokeColor(IPDFColor *color) override { return setColor(apentry::NormalStrokeColor, color); }
     float GetNormalOpacity() override;
     bool SetNormalOpacity(float opacity) override;
-    IPDFColor *GetOverlayColor() override;
-    bool SetOverlayColor(IPDFColor *color) override;
-    IPDFWideString *GetOverlayText() override;
-    bool SetOverlayText(IPDFWideString *text) override;
+    IPDFColor *GetOverlayColor() override { return newColorAt(apentry::OverlayColor); }
+    bool SetOverlayColor(IPDFColor *color) override { return setColor(apentry::OverlayColor, color); }
+    IPDFWideString *GetOverlayText() override { return newTextAt(apentry::OverlayText); }
+    bool SetOverlayText(IPDFWideString *text) override { return setTextAt(apentry::OverlayText, text); }
     bool GetTextRepeat() override;
     bool SetTextRepeat(bool repeat) override;
     uint32_t GetTextAlign() override;
     bool SetTextAlign(uint32_t align) override;
-    IPDFDefaultAppearance *GetTextAppearance() override;
+    IPDFDefaultAppearance *GetTextAppearance() override
+    {
+        return newView<EngineDefaultAppearance>(apentry::TextAppearanceKinds);
+    }
     bool SetTextAppearance(IPDFDefaultAppearance *da) override;
     IPDFForm *GetOverlayAppearance() override;
     bool SetOverlayAppearance(IPDFForm *form) override;
     IPDFForm *GetNormalAppearance() override;
 
     IPDFWideString *GetDefaultStyle() override;
-    bool SetDefaultStyle(IPDFWideString *style) override;
+    bool SetDefaultStyle(IPDFWideString *style) override { return writeWide(m_owner, "DS", style); }
     IPDFFont *GetDefaultFont() override;
     bool SetDefaultFont(IPDFFont *font) override;
-    IPDFDefaultAppearance *GetDefaultAppearance() override;
+    // The block's own /DA, else that of its fields or the form.
+    IPDFDefaultAppearance *GetDefaultAppearance() override
+    {
+        return new (std::nothrow) EngineDefaultAppearance(m_owner, true);
+    }
     bool SetDefaultAppearance(IPDFDefaultAppearance *da) override;
     IPDFColor *GetStrokeColor() override;
-    bool SetStrokeColor(IPDFColor *color) override;
+    bool SetStrokeColor(IPDFColor *color) override { return needWidget() && putMK(writeColor, "BC", color); }
     uint32_t GetBoxStyle() override;
     bool SetBoxStyle(uint32_t style) override;
     uint32_t GetTextAlignKind() override;
@@ -119,23 +154,43 @@ public:
 private:
     // False (InvalidOperation) when the block's kind is not one of `kinds`.
     bool kindIn(std::initializer_list<uint32_t> kinds);
-    IPDFColor *newColorAt(const char *key, std::initializer_list<uint32_t> kinds);
-    bool setColor(const char *key, IPDFColor *color, std::initializer_list<uint32_t> kinds);
-    IPDFPointCollection *newPointsAt(const char *key, std::initializer_list<uint32_t> kinds);
-    bool setPoints(const char *key, IPDFPointCollection *points, std::initializer_list<uint32_t> kinds, bool quads);
+    IPDFColor *newColorAt(const APEntry &entry);
+    bool setColor(const APEntry &entry, IPDFColor *color);
+    IPDFWideString *newTextAt(const APEntry &entry);
+    bool setTextAt(const APEntry &entry, IPDFWideString *text);
+    IPDFPointCollection *newPointsAt(const APEntry &entry);
+    // Odd or partial quadrilaterals from a file read as none.
+    IPDFPointCollection *newQuadsAt(const APEntry &entry);
+    bool setPoints(const APEntry &entry, IPDFPointCollection *points, bool quads);
+    // A new view of a descriptor of the block; null for other kinds.
+    template <class View>
+    View *newView(std::initializer_list<uint32_t> kinds)
+    {
+        return kindIn(kinds) ? new (std::nothrow) View(m_owner) : nullptr;
+    }
     bool widgetKind();
     // False (InvalidOperation) for a block that is not a widget.
     bool needWidget();
     IPDFWideString *newCaptionAt(const char *key);
     bool setCaption(const char *key, IPDFWideString *caption);
+    // Writes an entry of /MK with a writer of AnnotCore, locked; clearing an
+    // entry of an absent /MK makes none.
+    template <class Writer, class Value>
+    bool putMK(Writer writer, const char *key, Value value)
+    {
+        ANNOT_LOCK_OR(m_owner, false)
+        AnnotPart mk(m_owner, "MK");
+        if (!value && !mk.read(ctx))
+            return true;
+        pdf_obj *dict = mk.write(ctx);
+        return dict && writer(ctx, dict, key, value);
+    }
     IPDFImage *newIconAt(const char *key);
     bool setIcon(const char *key, IPDFImage *image);
     float iconFit(int index);
     bool setIconFit(int index, float value);
     // /MK /IF of a push button: read (null when absent) or made.
     pdf_obj *iconFitDict(fz_context *ctx, bool make);
-
-    AnnotObjectPtr m_owner;
 };
 
 // Copies font, size, colours and text matrix; the same appearance is left alone.

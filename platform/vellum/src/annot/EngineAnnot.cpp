@@ -15,34 +15,6 @@
 
 namespace nsVellum::engine {
 
-IPDFWideString *newWideEntry(const AnnotObjectPtr &owner, const char *key)
-{
-    ANNOT_LOCK_OR(owner, nullptr)
-    auto text = readText(ctx, owner->dict(ctx), key);
-    return text ? newWideStringFromUtf8(*text) : nullptr;
-}
-
-bool writeWide(const AnnotObjectPtr &owner, const char *key, IPDFWideString *text)
-{
-    ANNOT_LOCK_OR(owner, false)
-    return writeText(ctx, owner->dict(ctx), key, text);
-}
-
-IPDFByteString *newByteEntry(const AnnotObjectPtr &owner, const char *key)
-{
-    ANNOT_LOCK_OR(owner, nullptr)
-    pdf_obj *v = pdf_dict_gets(ctx, owner->dict(ctx), key);
-    if (!pdf_is_string(ctx, v))
-        return nullptr;
-    return newByteString(pdf_to_str_buf(ctx, v), pdf_to_str_len(ctx, v));
-}
-
-bool writeByte(const AnnotObjectPtr &owner, const char *key, IPDFByteString *bytes)
-{
-    ANNOT_LOCK_OR(owner, false)
-    return writeBytes(ctx, owner->dict(ctx), key, bytes);
-}
-
 uint32_t relationOf(fz_context *ctx, pdf_obj *annot)
 {
     pdf_obj *rt = pdf_dict_gets(ctx, annot, "RT");
@@ -83,11 +55,6 @@ bool EngineAnnot::SetFlags(uint32_t flags)
     ANNOT_LOCK_OR(m_owner, false)
     return writeInt(ctx, m_owner->dict(ctx), "F", int64_t(flags));
 }
-
-IPDFByteString *EngineAnnot::GetModifyDate() { return newByteEntry(m_owner, "M"); }
-bool EngineAnnot::SetModifyDate(IPDFByteString *date) { return writeByte(m_owner, "M", date); }
-IPDFWideString *EngineAnnot::GetContents() { return newWideEntry(m_owner, "Contents"); }
-bool EngineAnnot::SetContents(IPDFWideString *contents) { return writeWide(m_owner, "Contents", contents); }
 
 IPDFMarkupDesc *EngineAnnot::GetMarkupDesc()
 {
@@ -373,13 +340,6 @@ bool EngineAnnot::SetState(uint32_t state)
 }
 
 // ---- markup part ----
-
-IPDFByteString *EngineMarkupDesc::GetCreateDate() { return newByteEntry(m_owner, "CreationDate"); }
-bool EngineMarkupDesc::SetCreateDate(IPDFByteString *date) { return writeByte(m_owner, "CreationDate", date); }
-IPDFWideString *EngineMarkupDesc::GetAuthor() { return newWideEntry(m_owner, "T"); }
-bool EngineMarkupDesc::SetAuthor(IPDFWideString *author) { return writeWide(m_owner, "T", author); }
-IPDFWideString *EngineMarkupDesc::GetSubject() { return newWideEntry(m_owner, "Subj"); }
-bool EngineMarkupDesc::SetSubject(IPDFWideString *subject) { return writeWide(m_owner, "Subj", subject); }
 
 IPDFAnnot *EngineMarkupDesc::GetPopupAnnot()
 {

@@ -5,21 +5,40 @@
 
 namespace nsVellum::engine {
 
-class EngineAnnot final : public CPdfUnknown<IPDFAnnot> {
+// The entries of every annotation: /M and /Contents.
+template <class Base>
+class NoteEntries : public Base {
 public:
-    explicit EngineAnnot(AnnotObjectPtr owner) : m_owner(std::move(owner)) {}
+    using Base::Base;
+    IPDFByteString *GetModifyDate() override { return newByteEntry(this->m_owner, "M"); }
+    bool SetModifyDate(IPDFByteString *date) override { return writeByte(this->m_owner, "M", date); }
+    IPDFWideString *GetContents() override { return newWideEntry(this->m_owner, "Contents"); }
+    bool SetContents(IPDFWideString *contents) override { return writeWide(this->m_owner, "Contents", contents); }
+};
+
+// The entries of a markup annotation: /CreationDate, /T (the author), /Subj.
+template <class Base>
+class MarkupEntries : public Base {
+public:
+    using Base::Base;
+    IPDFByteString *GetCreateDate() override { return newByteEntry(this->m_owner, "CreationDate"); }
+    bool SetCreateDate(IPDFByteString *date) override { return writeByte(this->m_owner, "CreationDate", date); }
+    IPDFWideString *GetAuthor() override { return newWideEntry(this->m_owner, "T"); }
+    bool SetAuthor(IPDFWideString *author) override { return writeWide(this->m_owner, "T", author); }
+    IPDFWideString *GetSubject() override { return newWideEntry(this->m_owner, "Subj"); }
+    bool SetSubject(IPDFWideString *subject) override { return writeWide(this->m_owner, "Subj", subject); }
+};
+
+class EngineAnnot final : public NoteEntries<AnnotView<IPDFAnnot>> {
+public:
+    using NoteEntries::NoteEntries;
     // A new handle on a dictionary (one reference); null when out of memory.
     static EngineAnnot *create(const DocHandlePtr &doc, pdf_obj *obj);
     // The kept dictionary behind a handle of this engine; null for others.
     static AnnotObject *objectOf(IPDFAnnot *annot);
 
-    uint64_t GetID() override { return m_owner->id(); }
     uint32_t GetFlags() override;
     bool SetFlags(uint32_t flags) override;
-    IPDFByteString *GetModifyDate() override;
-    bool SetModifyDate(IPDFByteString *date) override;
-    IPDFWideString *GetContents() override;
-    bool SetContents(IPDFWideString *contents) override;
     IPDFMarkupDesc *GetMarkupDesc() override;
     IPDFAP *GetAP() override;
     uint32_t GetKind() override;
@@ -50,35 +69,19 @@ public:
 
 private:
     bool subtypeIn(std::initializer_list<uint32_t> codes);
-    AnnotObjectPtr m_owner;
 };
 
-class EngineMarkupDesc final : public CPdfUnknown<IPDFMarkupDesc> {
+class EngineMarkupDesc final : public MarkupEntries<AnnotView<IPDFMarkupDesc>> {
 public:
-    explicit EngineMarkupDesc(AnnotObjectPtr owner) : m_owner(std::move(owner)) {}
-    uint64_t GetID() override { return m_owner->id(); }
-    IPDFByteString *GetCreateDate() override;
-    bool SetCreateDate(IPDFByteString *date) override;
-    IPDFWideString *GetAuthor() override;
-    bool SetAuthor(IPDFWideString *author) override;
-    IPDFWideString *GetSubject() override;
-    bool SetSubject(IPDFWideString *subject) override;
+    using MarkupEntries::MarkupEntries;
     IPDFAnnot *GetPopupAnnot() override;
     bool SetPopupAnnot(IPDFAnnot *popup) override;
     IPDFReadOnlyCollection<IPDFAnnot *> *GetIRTNotes() override;
     bool ClearIRTNotes(uint32_t relation) override;
     bool SetIRTNotes(uint32_t relation, IPDFReadOnlyCollection<IPDFAnnot *> *notes) override;
     uint32_t GetRelationShipKind() override;
-
-private:
-    AnnotObjectPtr m_owner;
 };
 
-// Shared by annotations, replies and reviews: text and byte entries.
-IPDFWideString *newWideEntry(const AnnotObjectPtr &owner, const char *key);
-bool writeWide(const AnnotObjectPtr &owner, const char *key, IPDFWideString *text);
-IPDFByteString *newByteEntry(const AnnotObjectPtr &owner, const char *key);
-bool writeByte(const AnnotObjectPtr &owner, const char *key, IPDFByteString *bytes);
 // The relation of /RT: Reply without it.
 uint32_t relationOf(fz_context *ctx, pdf_obj *annot);
 

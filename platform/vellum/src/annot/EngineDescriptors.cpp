@@ -17,6 +17,46 @@ AnnotObjectPtr keepAnnotObject(const DocHandlePtr &doc, pdf_obj *obj)
     return AnnotObjectPtr(o);
 }
 
+IPDFWideString *newWideEntry(const AnnotObjectPtr &owner, const char *key)
+{
+    ANNOT_LOCK_OR(owner, nullptr)
+    auto text = readText(ctx, owner->dict(ctx), key);
+    return text ? newWideStringFromUtf8(*text) : nullptr;
+}
+
+bool writeWide(const AnnotObjectPtr &owner, const char *key, IPDFWideString *text)
+{
+    ANNOT_LOCK_OR(owner, false)
+    return writeText(ctx, owner->dict(ctx), key, text);
+}
+
+IPDFByteString *newByteEntry(const AnnotObjectPtr &owner, const char *key)
+{
+    ANNOT_LOCK_OR(owner, nullptr)
+    pdf_obj *v = pdf_dict_gets(ctx, owner->dict(ctx), key);
+    if (!pdf_is_string(ctx, v))
+        return nullptr;
+    return newByteString(pdf_to_str_buf(ctx, v), pdf_to_str_len(ctx, v));
+}
+
+bool writeByte(const AnnotObjectPtr &owner, const char *key, IPDFByteString *bytes)
+{
+    ANNOT_LOCK_OR(owner, false)
+    return writeBytes(ctx, owner->dict(ctx), key, bytes);
+}
+
+IPDFColor *newColorOf(const AnnotObjectPtr &owner, const char *key)
+{
+    ANNOT_LOCK_OR(owner, nullptr)
+    return newColorEntry(ctx, owner->dict(ctx), key);
+}
+
+bool writeColorOf(const AnnotObjectPtr &owner, const char *key, IPDFColor *color)
+{
+    ANNOT_LOCK_OR(owner, false)
+    return writeColor(ctx, owner->dict(ctx), key, color);
+}
+
 pdf_obj *AnnotPart::read(fz_context *ctx) const
 {
     pdf_obj *dict = m_owner->dict(ctx);
@@ -54,13 +94,6 @@ float EngineBorderStyleDesc::GetBorderWidth()
     return float(readReal(ctx, bs, "W", 1.0));
 }
 
-bool EngineBorderStyleDesc::SetBorderWidth(float width)
-{
-    ANNOT_LOCK_OR(m_part.owner(), false)
-    pdf_obj *bs = m_part.write(ctx);
-    return bs && writeReal(ctx, bs, "W", width);
-}
-
 uint32_t EngineBorderStyleDesc::GetBorderStyle()
 {
     ANNOT_LOCK_OR(m_part.owner(), 0)
@@ -82,9 +115,7 @@ bool EngineBorderStyleDesc::SetBorderStyle(uint32_t style)
         setLastError(Result::InvalidArgument);
         return false;
     }
-    ANNOT_LOCK_OR(m_part.owner(), false)
-    pdf_obj *bs = m_part.write(ctx);
-    return bs && writeName(ctx, bs, "S", names[style]);
+    return m_part.put(writeName, "S", names[style]);
 }
 
 IPDFIntegerCollection *EngineBorderStyleDesc::GetDashArray()
@@ -139,49 +170,14 @@ uint32_t EngineBorderEffectDesc::GetBorderEffect()
     return pdf_is_name(ctx, s) && pdf_to_name(ctx, s)[0] == 'C' ? 1 : 0;
 }
 
-bool EngineBorderEffectDesc::SetBorderEffect(uint32_t effect)
-{
-    ANNOT_LOCK_OR(m_part.owner(), false)
-    pdf_obj *be = m_part.write(ctx);
-    return be && writeName(ctx, be, "S", effect == 1 ? "C" : "S");
-}
-
-int32_t EngineBorderEffectDesc::GetIntent()
-{
-    ANNOT_LOCK_OR(m_part.owner(), 0)
-    return int32_t(readInt(ctx, m_part.read(ctx), "I", 0));
-}
-
-bool EngineBorderEffectDesc::SetIntent(int32_t intent)
-{
-    ANNOT_LOCK_OR(m_part.owner(), false)
-    pdf_obj *be = m_part.write(ctx);
-    return be && writeInt(ctx, be, "I", intent);
-}
 
 // ---- border ----
-
-IPDFColor *EngineBorderDesc::GetStrokeColor()
-{
-    ANNOT_LOCK_OR(m_owner, nullptr)
-    return newColorEntry(ctx, m_owner->dict(ctx), "C");
-}
-
-bool EngineBorderDesc::SetStrokeColor(IPDFColor *color)
-{
-    ANNOT_LOCK_OR(m_owner, false)
-    return writeColor(ctx, m_owner->dict(ctx), "C", color);
-}
-
-IPDFBorderStyleDesc *EngineBorderDesc::GetBorderStyleDesc() { return new (std::nothrow) EngineBorderStyleDesc(m_owner); }
 
 bool EngineBorderDesc::SetBorderStyleDesc(IPDFBorderStyleDesc *desc)
 {
     auto mine = Ref<IPDFBorderStyleDesc>::adopt(GetBorderStyleDesc());
     return desc && mine && (desc->GetID() == mine->GetID() || copyBorderStyle(desc, mine.get()));
 }
-
-IPDFBorderEffectDesc *EngineBorderDesc::GetBorderEffectDesc() { return new (std::nothrow) EngineBorderEffectDesc(m_owner); }
 
 bool EngineBorderDesc::SetBorderEffectDesc(IPDFBorderEffectDesc *desc)
 {
@@ -273,32 +269,18 @@ IPDFColor *colorOf(const std::vector<float> &c)
 }
 } // namespace
 
-IPDFColor *EngineDefaultAppearance::GetFillColor()
+IPDFColor *EngineDefaultAppearance::colorAt(Components which)
 {
     ANNOT_LOCK_OR(m_owner, nullptr)
-    return colorOf(DefaultAppearanceString::parse(read(ctx)).fill);
+    return colorOf(DefaultAppearanceString::parse(read(ctx)).*which);
 }
 
-bool EngineDefaultAppearance::SetFillColor(IPDFColor *color)
+bool EngineDefaultAppearance::setColorAt(Components which, IPDFColor *color)
 {
     std::vector<float> c;
     if (color && !colorComponents(color, &c))
         return false;
-    return edit([&](DefaultAppearanceString &da) { da.fill = c; return true; });
-}
-
-IPDFColor *EngineDefaultAppearance::GetStrokeColor()
-{
-    ANNOT_LOCK_OR(m_owner, nullptr)
-    return colorOf(DefaultAppearanceString::parse(read(ctx)).stroke);
-}
-
-bool EngineDefaultAppearance::SetStrokeColor(IPDFColor *color)
-{
-    std::vector<float> c;
-    if (color && !colorComponents(color, &c))
-        return false;
-    return edit([&](DefaultAppearanceString &da) { da.stroke = c; return true; });
+    return edit([&](DefaultAppearanceString &da) { da.*which = c; return true; });
 }
 
 TPDFMatrix<float> EngineDefaultAppearance::GetTextMatrix()
@@ -326,69 +308,24 @@ TPDFMatrix<float> EngineFixedPrintDesc::GetMatrix()
     return readMatrix(ctx, pdf_dict_gets(ctx, m_part.read(ctx), "Matrix")).value_or(TPDFMatrix<float>{});
 }
 
+pdf_obj *EngineFixedPrintDesc::writable(fz_context *ctx)
+{
+    pdf_obj *fp = m_part.write(ctx);
+    return fp && writeName(ctx, fp, "Type", "FixedPrint") ? fp : nullptr;
+}
+
 bool EngineFixedPrintDesc::SetMatrix(const TPDFMatrix<float> &matrix)
 {
     ANNOT_LOCK_OR(m_part.owner(), false)
-    pdf_obj *fp = m_part.write(ctx);
-    return fp && writeName(ctx, fp, "Type", "FixedPrint") && writeMatrix(ctx, fp, "Matrix", matrix);
+    pdf_obj *fp = writable(ctx);
+    return fp && writeMatrix(ctx, fp, "Matrix", matrix);
 }
 
-float EngineFixedPrintDesc::GetHorizonScale()
-{
-    ANNOT_LOCK_OR(m_part.owner(), 0.f)
-    return float(readReal(ctx, m_part.read(ctx), "H", 0));
-}
-
-bool EngineFixedPrintDesc::SetHorizonScale(float scale)
+bool EngineFixedPrintDesc::setScale(const char *key, float scale)
 {
     ANNOT_LOCK_OR(m_part.owner(), false)
-    pdf_obj *fp = m_part.write(ctx);
-    return fp && writeName(ctx, fp, "Type", "FixedPrint") && writeReal(ctx, fp, "H", scale);
-}
-
-float EngineFixedPrintDesc::GetVerticalScale()
-{
-    ANNOT_LOCK_OR(m_part.owner(), 0.f)
-    return float(readReal(ctx, m_part.read(ctx), "V", 0));
-}
-
-bool EngineFixedPrintDesc::SetVerticalScale(float scale)
-{
-    ANNOT_LOCK_OR(m_part.owner(), false)
-    pdf_obj *fp = m_part.write(ctx);
-    return fp && writeName(ctx, fp, "Type", "FixedPrint") && writeReal(ctx, fp, "V", scale);
-}
-
-// ---- free text ----
-
-IPDFWideString *EngineFreeTextDesc::newTextAt(const char *key)
-{
-    ANNOT_LOCK_OR(m_owner, nullptr)
-    auto text = readText(ctx, m_owner->dict(ctx), key);
-    return text ? newWideStringFromUtf8(*text) : nullptr;
-}
-
-bool EngineFreeTextDesc::setText(const char *key, IPDFWideString *value)
-{
-    ANNOT_LOCK_OR(m_owner, false)
-    return writeText(ctx, m_owner->dict(ctx), key, value);
-}
-
-IPDFWideString *EngineFreeTextDesc::GetTextContents() { return newTextAt("RC"); }
-bool EngineFreeTextDesc::SetTextContents(IPDFWideString *value) { return setText("RC", value); }
-IPDFWideString *EngineFreeTextDesc::GetDefaultStyle() { return newTextAt("DS"); }
-bool EngineFreeTextDesc::SetDefaultStyle(IPDFWideString *value) { return setText("DS", value); }
-
-IPDFColor *EngineFreeTextDesc::GetFillColor()
-{
-    ANNOT_LOCK_OR(m_owner, nullptr)
-    return newColorEntry(ctx, m_owner->dict(ctx), "IC");
-}
-
-bool EngineFreeTextDesc::SetFillColor(IPDFColor *color)
-{
-    ANNOT_LOCK_OR(m_owner, false)
-    return writeColor(ctx, m_owner->dict(ctx), "IC", color);
+    pdf_obj *fp = writable(ctx);
+    return fp && writeReal(ctx, fp, key, scale);
 }
 
 } // namespace nsVellum::engine

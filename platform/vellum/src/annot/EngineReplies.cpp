@@ -303,7 +303,8 @@ IPDFReview *EngineReview::Clone()
     return handleOn<IPDFReview, EngineReview>(m_owner->doc(), obj->object());
 }
 
-IPDFReply *EngineReviewFactory::NewReply()
+template <class Interface, class Handle>
+Interface *EngineReviewFactory::newAnswer(const char *state)
 {
     AnnotLock locked = m_doc->lockAlive();
     fz_context *ctx = locked.ctx;
@@ -312,12 +313,14 @@ IPDFReply *EngineReviewFactory::NewReply()
     pdf_document *doc = m_doc->pdf();
     pdf_obj *ref = nullptr;
     fz_var(ref);
-    if (!fzGuard(ctx, [&] { ref = newTextAnnot(ctx, doc, nullptr); }))
+    if (!fzGuard(ctx, [&] { ref = newTextAnnot(ctx, doc, state); }))
         return nullptr;
-    IPDFReply *reply = handleOn<IPDFReply, EngineReply>(m_doc, ref);
+    Interface *answer = handleOn<Interface, Handle>(m_doc, ref);
     pdf_drop_obj(ctx, ref);
-    return reply;
+    return answer;
 }
+
+IPDFReply *EngineReviewFactory::NewReply() { return newAnswer<IPDFReply, EngineReply>(nullptr); }
 
 IPDFReview *EngineReviewFactory::NewReview(uint32_t state)
 {
@@ -326,18 +329,7 @@ IPDFReview *EngineReviewFactory::NewReview(uint32_t state)
         setLastError(Result::InvalidArgument);
         return nullptr;
     }
-    AnnotLock locked = m_doc->lockAlive();
-    fz_context *ctx = locked.ctx;
-    if (!ctx)
-        return nullptr;
-    pdf_document *doc = m_doc->pdf();
-    pdf_obj *ref = nullptr;
-    fz_var(ref);
-    if (!fzGuard(ctx, [&] { ref = newTextAnnot(ctx, doc, name); }))
-        return nullptr;
-    IPDFReview *review = handleOn<IPDFReview, EngineReview>(m_doc, ref);
-    pdf_drop_obj(ctx, ref);
-    return review;
+    return newAnswer<IPDFReview, EngineReview>(name);
 }
 
 } // namespace nsVellum::engine

@@ -8,52 +8,28 @@
 
 namespace nsVellum::engine {
 
-class EngineReply final : public CPdfUnknown<IPDFReply> {
+// Replies and reviews are notes with the markup entries.
+template <class Interface>
+using AnswerView = MarkupEntries<NoteEntries<AnnotView<Interface>>>;
+
+class EngineReply final : public AnswerView<IPDFReply> {
 public:
-    explicit EngineReply(AnnotObjectPtr owner) : m_owner(std::move(owner)) {}
+    using MarkupEntries::MarkupEntries;
     static AnnotObject *objectOf(IPDFReply *reply);
 
-    uint64_t GetID() override { return m_owner->id(); }
-    IPDFByteString *GetModifyDate() override { return newByteEntry(m_owner, "M"); }
-    bool SetModifyDate(IPDFByteString *date) override { return writeByte(m_owner, "M", date); }
-    IPDFWideString *GetContents() override { return newWideEntry(m_owner, "Contents"); }
-    bool SetContents(IPDFWideString *contents) override { return writeWide(m_owner, "Contents", contents); }
-    IPDFByteString *GetCreateDate() override { return newByteEntry(m_owner, "CreationDate"); }
-    bool SetCreateDate(IPDFByteString *date) override { return writeByte(m_owner, "CreationDate", date); }
-    IPDFWideString *GetAuthor() override { return newWideEntry(m_owner, "T"); }
-    bool SetAuthor(IPDFWideString *author) override { return writeWide(m_owner, "T", author); }
-    IPDFWideString *GetSubject() override { return newWideEntry(m_owner, "Subj"); }
-    bool SetSubject(IPDFWideString *subject) override { return writeWide(m_owner, "Subj", subject); }
     IPDFReplyCollection *GetReplies() override;
     bool SetReplies(IPDFReplyCollection *replies) override;
     IPDFReply *Clone() override;
     IPDFAnnot *GetAnnot() override { return new (std::nothrow) EngineAnnot(m_owner); }
-
-private:
-    AnnotObjectPtr m_owner;
 };
 
-class EngineReview final : public CPdfUnknown<IPDFReview> {
+class EngineReview final : public AnswerView<IPDFReview> {
 public:
-    explicit EngineReview(AnnotObjectPtr owner) : m_owner(std::move(owner)) {}
+    using MarkupEntries::MarkupEntries;
     static AnnotObject *objectOf(IPDFReview *review);
 
-    uint64_t GetID() override { return m_owner->id(); }
     uint32_t GetReviewKind() override;
-    IPDFByteString *GetModifyDate() override { return newByteEntry(m_owner, "M"); }
-    bool SetModifyDate(IPDFByteString *date) override { return writeByte(m_owner, "M", date); }
-    IPDFByteString *GetCreateDate() override { return newByteEntry(m_owner, "CreationDate"); }
-    bool SetCreateDate(IPDFByteString *date) override { return writeByte(m_owner, "CreationDate", date); }
-    IPDFWideString *GetAuthor() override { return newWideEntry(m_owner, "T"); }
-    bool SetAuthor(IPDFWideString *author) override { return writeWide(m_owner, "T", author); }
-    IPDFWideString *GetSubject() override { return newWideEntry(m_owner, "Subj"); }
-    bool SetSubject(IPDFWideString *subject) override { return writeWide(m_owner, "Subj", subject); }
-    IPDFWideString *GetContents() override { return newWideEntry(m_owner, "Contents"); }
-    bool SetContents(IPDFWideString *contents) override { return writeWide(m_owner, "Contents", contents); }
     IPDFReview *Clone() override;
-
-private:
-    AnnotObjectPtr m_owner;
 };
 
 class EngineReviewFactory final : public CPdfUnknown<IPDFReviewFactory> {
@@ -63,6 +39,9 @@ public:
     IPDFReview *NewReview(uint32_t state) override;
 
 private:
+    // A new Text annotation in no page's /Annots, with /State when given.
+    template <class Interface, class Handle>
+    Interface *newAnswer(const char *state);
     DocHandlePtr m_doc;
 };
 

@@ -48,11 +48,6 @@ std::vector<std::string> valuesOf(fz_context *ctx, pdf_obj *v)
 
 // ---- check boxes and radio buttons ----
 
-bool EngineFormField::GetToggleToOffStatus() { return flag(Ff::NoToggleToOff, true, {CheckBox, RadioButton}); }
-bool EngineFormField::SetToggleToOffStatus(bool on) { return setFlag(Ff::NoToggleToOff, true, on, {CheckBox, RadioButton}); }
-bool EngineFormField::GetRadioInUnisonStatus() { return flag(Ff::RadiosInUnison, false, {RadioButton}); }
-bool EngineFormField::SetRadioInUnisonStatus(bool on) { return setFlag(Ff::RadiosInUnison, false, on, {RadioButton}); }
-
 bool EngineFormField::CheckControl(int32_t index, bool checked)
 {
     if (!kindIn({CheckBox, RadioButton}))
@@ -146,16 +141,19 @@ bool EngineFormField::SetItems(IPDFChoiceItemCollection *items)
     });
 }
 
-int32_t EngineFormField::GetDefaultSelectedItem()
+int32_t EngineFormField::optionIndexAt(pdf_obj *key)
 {
-    if (!kindIn({ComboBox, ListBox}))
-        return -1;
     ANNOT_LOCK_OR(m_field, -1)
     pdf_obj *dict = m_field->dict(ctx);
     std::string value;
-    if (!valueText(ctx, inherited(ctx, dict, PDF_NAME(DV)), &value))
+    if (!valueText(ctx, inherited(ctx, dict, key), &value))
         return -1;
     return indexOf(optionValues(ctx, dict), value);
+}
+
+int32_t EngineFormField::GetDefaultSelectedItem()
+{
+    return kindIn({ComboBox, ListBox}) ? optionIndexAt(PDF_NAME(DV)) : -1;
 }
 
 bool EngineFormField::SetDefaultSelectedItem(int32_t index)
@@ -178,30 +176,9 @@ bool EngineFormField::SetDefaultSelectedItem(int32_t index)
     });
 }
 
-bool EngineFormField::GetSortStatus() { return flag(Ff::Sort, false, {ComboBox, ListBox}); }
-bool EngineFormField::SetSortStatus(bool on) { return setFlag(Ff::Sort, false, on, {ComboBox, ListBox}); }
-bool EngineFormField::GetCommitOnSelChangeStatus() { return flag(Ff::CommitOnSelChange, false, {ComboBox, ListBox}); }
-bool EngineFormField::SetCommitOnSelChangeStatus(bool on)
-{
-    return setFlag(Ff::CommitOnSelChange, false, on, {ComboBox, ListBox});
-}
-bool EngineFormField::GetSpellCheckStatus() { return flag(Ff::DoNotSpellCheck, true, {ComboBox, Text}); }
-bool EngineFormField::SetSpellCheckStatus(bool on) { return setFlag(Ff::DoNotSpellCheck, true, on, {ComboBox, Text}); }
-bool EngineFormField::GetEditStatus() { return flag(Ff::Edit, false, {ComboBox}); }
-bool EngineFormField::SetEditStatus(bool on) { return setFlag(Ff::Edit, false, on, {ComboBox}); }
-bool EngineFormField::GetMultiSelectStatus() { return flag(Ff::MultiSelect, false, {ListBox}); }
-bool EngineFormField::SetMultiSelectStatus(bool on) { return setFlag(Ff::MultiSelect, false, on, {ListBox}); }
-
 int32_t EngineFormField::GetSelectedIndex()
 {
-    if (!kindIn({ComboBox}))
-        return -1;
-    ANNOT_LOCK_OR(m_field, -1)
-    pdf_obj *dict = m_field->dict(ctx);
-    std::string value;
-    if (!valueText(ctx, inherited(ctx, dict, PDF_NAME(V)), &value))
-        return -1;
-    return indexOf(optionValues(ctx, dict), value);
+    return kindIn({ComboBox}) ? optionIndexAt(PDF_NAME(V)) : -1;
 }
 
 bool EngineFormField::SetSelectedIndex(int32_t index)
@@ -304,18 +281,6 @@ bool EngineFormField::SetMaxLength(int32_t length)
 
 IPDFWideString *EngineFormField::GetRichTextString() { return kindIn({Text}) ? textAt("RV") : nullptr; }
 bool EngineFormField::SetRichTextString(IPDFWideString *text) { return kindIn({Text}) && setTextAt("RV", text); }
-bool EngineFormField::GetMultilineStatus() { return flag(Ff::Multiline, false, {Text}); }
-bool EngineFormField::SetMultilineStatus(bool on) { return setFlag(Ff::Multiline, false, on, {Text}); }
-bool EngineFormField::GetPasswordStatus() { return flag(Ff::Password, false, {Text}); }
-bool EngineFormField::SetPasswordStatus(bool on) { return setFlag(Ff::Password, false, on, {Text}); }
-bool EngineFormField::GetFileSelectStatus() { return flag(Ff::FileSelect, false, {Text}); }
-bool EngineFormField::SetFileSelectStatus(bool on) { return setFlag(Ff::FileSelect, false, on, {Text}); }
-bool EngineFormField::GetScrollStatus() { return flag(Ff::DoNotScroll, true, {Text}); }
-bool EngineFormField::SetScrollStatus(bool on) { return setFlag(Ff::DoNotScroll, true, on, {Text}); }
-bool EngineFormField::GetComboStatus() { return flag(Ff::Comb, false, {Text}); }
-bool EngineFormField::SetComboStatus(bool on) { return setFlag(Ff::Comb, false, on, {Text}); }
-bool EngineFormField::GetRichTextStatus() { return flag(Ff::RichText, false, {Text}); }
-bool EngineFormField::SetRichTextStatus(bool on) { return setFlag(Ff::RichText, false, on, {Text}); }
 
 // ---- FDF values ----
 

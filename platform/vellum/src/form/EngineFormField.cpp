@@ -37,31 +37,24 @@ bool EngineFormField::kindIn(std::initializer_list<uint32_t> kinds)
     return false;
 }
 
-bool EngineFormField::flag(int64_t bit, bool inverted, std::initializer_list<uint32_t> kinds)
+bool EngineFormField::flag(const FieldFlag &f)
 {
-    if (kinds.size() && !kindIn(kinds))
+    if (f.kinds.size() && !kindIn(f.kinds))
         return false;
     ANNOT_LOCK_OR(m_field, false)
-    const bool set = (flagsOf(ctx, m_field->dict(ctx)) & bit) != 0;
-    return inverted ? !set : set;
+    const bool set = (flagsOf(ctx, m_field->dict(ctx)) & f.bit) != 0;
+    return f.inverted ? !set : set;
 }
 
-bool EngineFormField::setFlag(int64_t bit, bool inverted, bool on, std::initializer_list<uint32_t> kinds)
+bool EngineFormField::setFlag(const FieldFlag &f, bool on)
 {
-    if (kinds.size() && !kindIn(kinds))
+    if (f.kinds.size() && !kindIn(f.kinds))
         return false;
     ANNOT_LOCK_OR(m_field, false)
     pdf_obj *dict = m_field->dict(ctx);
-    const bool set = inverted ? !on : on;
-    return fzGuard(ctx, [&] { writeFlag(ctx, dict, bit, set); });
+    const bool set = f.inverted ? !on : on;
+    return fzGuard(ctx, [&] { writeFlag(ctx, dict, f.bit, set); });
 }
-
-bool EngineFormField::GetReadOnlyStatus() { return flag(Ff::ReadOnly, false, {}); }
-bool EngineFormField::SetReadOnlyStatus(bool on) { return setFlag(Ff::ReadOnly, false, on, {}); }
-bool EngineFormField::GetRequiredStatus() { return flag(Ff::Required, false, {}); }
-bool EngineFormField::SetRequiredStatus(bool on) { return setFlag(Ff::Required, false, on, {}); }
-bool EngineFormField::GetExportStatus() { return flag(Ff::NoExport, true, {}); }
-bool EngineFormField::SetExportStatus(bool on) { return setFlag(Ff::NoExport, true, on, {}); }
 
 IPDFWideString *EngineFormField::GetName()
 {
