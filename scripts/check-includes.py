@@ -8,7 +8,7 @@ import os
 import re
 import sys
 
-TREES = ["app", "folium", "groundwork", "platform", "plugins", "testsupport", "bench"]
+TREES = ["app", "folium", "groundwork", "fieldscript", "platform", "plugins", "testsupport", "bench"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+\.h)"', re.M)
 
 

@@ -1,0 +1,7 @@
+#include "CustomizedCalculateObject.h"
+
+namespace nsQuillcalc {
+
+QuillcalcCustomizedCalculate *QuillcalcCustomizedCalculate::GetInstance() { return new CustomizedCalculateObject; }
+
+} // namespace nsQuillcalc

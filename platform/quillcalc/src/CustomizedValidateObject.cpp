@@ -1,0 +1,7 @@
+#include "CustomizedValidateObject.h"
+
+namespace nsQuillcalc {
+
+QuillcalcCustomizedValidate *QuillcalcCustomizedValidate::GetInstance() { return new CustomizedValidateObject; }
+
+} // namespace nsQuillcalc
