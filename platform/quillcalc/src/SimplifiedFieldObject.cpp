@@ -103,6 +103,59 @@ std::size_t skipSpace(const std::wstring &text, std::size_t at)
     return at;
 }
 
+// Whether the code from `at` is one expression with at most one ";" after
+// it. The code is rebuilt from the expression when the script is written,
+// so a second statement, a comment or a comma expression would be lost;
+// such a script stays the user's own. A line break between two operands
+// counts as a statement break, as it does for a script engine.
+bool isOneExpression(const std::wstring &script, std::size_t at)
+{
+    int depth = 0;
+    wchar_t last = 0; // the last character of code before a line break, 0 at the start
+    bool lineBreak = false;
+    auto endsOperand = [](wchar_t c) {
+        return ScriptReader::isIdentifierPart(c) || c == L')' || c == L']' || c == L'"' || c == L'\'' || c == L'`';
+    };
+    auto startsOperand = [](wchar_t c) {
+        return ScriptReader::isIdentifierPart(c) || c == L'"' || c == L'\'' || c == L'`' || c == L'{';
+    };
+    while (at < script.size()) {
+        const wchar_t c = script[at];
+        if (ScriptReader::isSpace(c)) {
+            lineBreak = lineBreak || c == L'\n' || c == L'\r' || c == 0x2028 || c == 0x2029;
+            ++at;
+            continue;
+        }
+        if (depth == 0 && lineBreak && endsOperand(last) && startsOperand(c))
+            return false;
+        lineBreak = false;
+        if (c == L'/' && at + 1 < script.size() && (script[at + 1] == L'/' || script[at + 1] == L'*'))
+            return false;
+        if (c == L'"' || c == L'\'' || c == L'`') {
+            ++at;
+            while (at < script.size() && script[at] != c) {
+                if (script[at] == L'\\')
+                    ++at;
+                ++at;
+            }
+            if (at >= script.size())
+                return false;
+        } else if (c == L'(' || c == L'[' || c == L'{') {
+            ++depth;
+        } else if (c == L')' || c == L']' || c == L'}') {
+            if (--depth < 0)
+                return false;
+        } else if (depth == 0 && c == L',') {
+            return false;
+        } else if (depth == 0 && c == L';') {
+            return skipSpace(script, at + 1) == script.size();
+        }
+        last = c;
+        ++at;
+    }
+    return depth == 0;
+}
+
 } // namespace
 
 QuillcalcSimplifiedField *QuillcalcSimplifiedField::GetInstance() { return new SimplifiedFieldObject; }
@@ -124,16 +177,23 @@ FieldList SimplifiedFieldObject::namesOf(const std::wstring &expression)
     return names;
 }
 
-std::wstring SimplifiedFieldObject::GetJavaScript() const
+// The code that computes an expression: each field name a getField term.
+static std::wstring codeOf(const std::wstring &expression)
 {
     std::wstring code;
     walk(
-        m_expression, [&](const std::wstring &text) { code += text; },
+        expression, [&](const std::wstring &text) { code += text; },
         [&](const std::wstring &name) {
             code += L"AFMakeNumber(getField(" + ScriptWriter::quoted(name) + L").value)";
         });
     if (code.find_first_not_of(L" \t\r\n") == std::wstring::npos)
         code = L"\"\"";
+    return code;
+}
+
+std::wstring SimplifiedFieldObject::GetJavaScript() const
+{
+    const std::wstring code = codeOf(m_expression);
     std::wstring list;
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         list += (i ? L", " : L" ") + ScriptWriter::quoted(m_fields[i]);
@@ -186,6 +246,10 @@ SimplifiedFieldObject *SimplifiedFieldObject::fromScript(const std::wstring &scr
         return nullptr;
     at = skipSpace(script, at + 11);
     if (at >= script.size() || script[at] != L'=' || (at + 1 < script.size() && script[at + 1] == L'='))
+        return nullptr;
+    // Our own code for the expression, or one expression of another tool's.
+    if (script.compare(at + 1, std::wstring::npos, L" " + codeOf(expression) + L";") != 0
+        && !isOneExpression(script, at + 1))
         return nullptr;
 
     auto *object = new SimplifiedFieldObject;
