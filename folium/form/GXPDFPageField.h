@@ -60,6 +60,8 @@ public:
     void setGraphicInfo(const QVariantMap &info) { m_graphicInfo = info; }
     double resizeFontSize() const;
     void setResizeFontSize(double size) { m_resizeFontSize = size; }
+    // A view has set the size its text shows at.
+    bool hasResizeFontSize() const { return m_resizeFontSize > 0; }
     QString resizeFontName() const;
     void setResizeFontName(const QString &name) { m_resizeFontName = name; }
     // state: 0 normal, 1 rollover, 2 down; a premultiplied ARGB32 image at
