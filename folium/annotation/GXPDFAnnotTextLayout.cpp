@@ -208,7 +208,7 @@ int GXPDFAnnotTextLayout::placeByGlyphs(const QTextLine &line, const QString &la
 
 QFont GXPDFAnnotTextLayout::fontNamed(const QString &name, double pointSize)
 {
-    const bool known = !name.isEmpty() && QFontDatabase::families().contains(name, Qt::CaseInsensitive);
+    const bool known = GXPDFFontManager::hasSystemFamily(name);
     return fontWithSize(QFont(known ? name : GXPDFFontManager::defaultFont().family()), pointSize);
 }
 

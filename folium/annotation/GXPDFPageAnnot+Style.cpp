@@ -26,7 +26,7 @@ QColor orClear(const QColor &color)
 // of its own or a system family of exactly that name.
 bool GXPDFPageAnnot::knowsFont(const GXPDFFontManager &fonts, const QString &name)
 {
-    return !fonts.findFontName(name).isNull() || QFontDatabase::families().contains(name);
+    return !fonts.findFontName(name).isNull() || GXPDFFontManager::hasSystemFamily(name, Qt::CaseSensitive);
 }
 
 QColor GXPDFPageAnnot::color()
@@ -160,7 +160,7 @@ QString GXPDFPageAnnot::fontNameOf(const QString &styleFont)
     auto fonts = GXPDFFontManager::pdfObject(pdfPage()->pdfDocument());
     const QString name = fonts ? fonts->fontWithPDFFont(fonts->fontWithNSFont(styleFont)) : QString();
     // A system font of that name at size 12: an exact family match.
-    if (!name.isEmpty() && QFontDatabase::families().contains(name))
+    if (!name.isEmpty() && GXPDFFontManager::hasSystemFamily(name, Qt::CaseSensitive))
         return name;
     return GXPDFFontManager::defaultFont().family();
 }

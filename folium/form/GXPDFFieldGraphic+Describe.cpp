@@ -18,13 +18,14 @@ namespace {
 constexpr double Margin = 4.5; // the field view's space around the widget
 
 // The check-box and radio symbols in a square of side s, as drawn on screen
-// (y down). Codes: 0 check, 1 circle, 2 cross, 3 diamond, 4 square, 5 star.
+// (y down). Codes as /MK /CA names them: 0 check, 1 circle, 2 diamond, 3 cross,
+// 4 square, 5 star.
 cocoa::BezierPath symbol(qint64 shape, double s)
 {
     cocoa::BezierPath p;
     switch (shape) {
     case 1: return cocoa::BezierPath::fromOvalInRect(QRectF(0, 0, s, s));
-    case 2: {
+    case 3: {
         const double t = s * 0.15;
         p.moveTo({0, t});
         p.lineTo({t, 0});
@@ -41,7 +42,7 @@ cocoa::BezierPath symbol(qint64 shape, double s)
         p.closePath();
         return p;
     }
-    case 3:
+    case 2:
         p.moveTo({s / 2, 0});
         p.lineTo({s, s / 2});
         p.lineTo({s / 2, s});
@@ -74,21 +75,37 @@ cocoa::BezierPath symbol(qint64 shape, double s)
 
 QVariant rectValue(const QRectF &r) { return QVariant::fromValue(r); }
 
+// The text a combo box shows: its chosen item's, else its value.
+QString comboShown(GXPDFPageField &field)
+{
+    const auto items = field.items();
+    const auto selected = field.selectedItems().value_or(QList<qint64>()).value(0, -1);
+    return selected >= 0 && selected < items.size() && items[selected] ? items[selected]->projectID() : field.value();
+}
+
 } // namespace
 
-QVariantMap GXPDFFieldGraphic::describeFromProperties(GXPDFPageField &field)
+QVariantMap GXPDFFieldGraphic::describe(GXPDFPageField &field, const Reads &reads)
 {
     QVariantMap info;
-    const QSizeF size = field.rect().size();
+    const QSizeF size = reads.box;
     const double w = size.width(), h = size.height();
     const double bw = std::max(0.0, field.borderWidth());
     const QColor border = field.borderColor();
     const QColor fill = field.fillColor();
-    const quint32 kind = field.kind();
+    const quint32 kind = reads.kind;
 
     // Fill and border over the widget; the border inset by half its width.
-    info.insert(GXPDFFieldFillPath, QVariant::fromValue(cocoa::BezierPath::fromRect(QRectF(Margin, Margin, w, h))));
-    auto borderPath = cocoa::BezierPath::fromRect(QRectF(Margin + bw / 2, Margin + bw / 2, w - bw, h - bw));
+    // Radio buttons are round: a circle in the middle of the widget.
+    const bool round = kind == GXPDFPageFieldKindRadioBox;
+    const double across = std::min(w, h);
+    const QRectF outer = round ? QRectF(Margin + (w - across) / 2, Margin + (h - across) / 2, across, across)
+                               : QRectF(Margin, Margin, w, h);
+    auto shape = [round](const QRectF &r) {
+        return round ? cocoa::BezierPath::fromOvalInRect(r) : cocoa::BezierPath::fromRect(r);
+    };
+    info.insert(GXPDFFieldFillPath, QVariant::fromValue(shape(outer)));
+    auto borderPath = shape(outer.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2));
     borderPath.setLineWidth(bw);
     if (field.borderStyle() == 1)
         borderPath.setLineDash({3}, 0);
@@ -103,7 +120,10 @@ QVariantMap GXPDFFieldGraphic::describeFromProperties(GXPDFPageField &field)
     // The text rectangle: inside the border, y up in the view's space.
     const double pad = 2;
     const QRectF text(Margin + bw + pad, Margin + bw, std::max(0.0, w - 2 * (bw + pad)), std::max(0.0, h - 2 * bw));
-    const QFont font = GXPDFAnnotTextLayout::fontNamed(field.fontName(), field.resizeFontSize());
+    double runSize = reads.resizeSize;
+    if (kind == GXPDFPageFieldKindComboBox)
+        runSize = GXPDFFieldGraphic::textSize(reads, {comboShown(field)}, text);
+    const QFont font = GXPDFAnnotTextLayout::fontNamed(reads.fontName, runSize);
     const double lineHeight = GXPDFAnnotTextLayout::defaultLineHeight(font);
     const double half = std::floor(std::trunc(lineHeight) / 2);
     const double cap = GXPDFAnnotTextLayout::capHeight(font);
@@ -121,18 +141,14 @@ QVariantMap GXPDFFieldGraphic::describeFromProperties(GXPDFPageField &field)
         if (field.isPasswordDisplay())
             value = QString(value.size(), QLatin1Char('*'));
         info.insert(GXPDFFieldMouseUpTextRect, rectValue(text));
-        info.insert(GXPDFFieldMouseUpText, field.isMultiline()
+        info.insert(GXPDFFieldMouseUpText, reads.multiline
                                                ? value.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))
                                                : QStringList{value});
         break;
     }
     case GXPDFPageFieldKindComboBox: {
-        const auto items = field.items();
-        const auto selected = field.selectedItems().value_or(QList<qint64>()).value(0, -1);
-        QString shown = selected >= 0 && selected < items.size() && items[selected] ? items[selected]->projectID()
-                                                                                    : field.value();
         info.insert(GXPDFFieldMouseUpTextRect, rectValue(centredRun(text.x(), text.width())));
-        info.insert(GXPDFFieldMouseUpText, QStringList{shown});
+        info.insert(GXPDFFieldMouseUpText, QStringList{comboShown(field)});
         break;
     }
     case GXPDFPageFieldKindListBox: {

@@ -44,7 +44,7 @@ bool GXPDFFieldGraphic::drawGdiTextFiledString(const QVariantMap &info, GXPDFGra
     graphics.markedContentBegin(QStringLiteral("Tx"));
     graphics.saveState();
     graphics.clipRectangle(transform().mapRect(r));
-    if (_formItem->isMultiline())
+    if (_reads.multiline)
         drawTextFieldMutliLineStringAtRect(lines, r, graphics);
     else if (const qint64 comb = _formItem->maxTextLength(); comb != 0 && _formItem->isCombined())
         drawTextFieldCombStringCombLengthAtRect(lines.value(0), comb, r, graphics);
@@ -61,7 +61,7 @@ void GXPDFFieldGraphic::drawTextFieldSingleLineStringAtRect(const QString &text,
     if (text.isEmpty())
         return;
     const QFont font = fieldFont();
-    const double size = _formItem->resizeFontSize();
+    const double size = _fontSize;
     const QString cut = containStringFontInRect(text, font, rect);
     const double w = sizeOfStringAndFont(cut, font).width();
     double x = rect.x();
@@ -109,7 +109,7 @@ void GXPDFFieldGraphic::drawTextFieldCombStringCombLengthAtRect(const QString &t
         x += free;
     // A font name no installed font has gives the system font, as for single lines.
     const QFont font = fieldFont();
-    const double size = _formItem->resizeFontSize();
+    const double size = _fontSize;
     const double lineHeight = std::trunc(GXPDFAnnotTextLayout::defaultLineHeight(font));
     const QPointF moved = transform().map(QPointF(x, rect.y()));
     const double baseline = rect.height() + moved.y() - lineHeight;
@@ -132,7 +132,7 @@ void GXPDFFieldGraphic::drawTextFieldCombStringCombLengthAtRect(const QString &t
 
 bool GXPDFFieldGraphic::drawListBoxOnly(const QVariantMap &info, GXPDFGraphics &graphics)
 {
-    const QSizeF field = _formItem->rect().size();
+    const QSizeF field = _box;
     const double wf = field.width(), hf = field.height();
     const double bw = _formItem->borderWidth();
     const QList<QRectF> selected = rectsOf(info.value(GXPDFFieldListBoxSelectRegions));
@@ -187,7 +187,7 @@ bool GXPDFFieldGraphic::drawButtonTextImage(const QVariantMap &info, GXPDFGraphi
         break;
     default: return true;
     }
-    const double hf = _formItem->rect().height();
+    const double hf = _box.height();
     auto drawIcon = [&] {
         if (image.isNull())
             return;

@@ -18,6 +18,9 @@
 #include "GXPDFPageField.h"
 #include "GXPDFFieldGraphicSupport.h"
 
+#include <QFontMetricsF>
+
+#include <algorithm>
 #include <cmath>
 
 #define FIELD_KEY(name) const QString name = QStringLiteral(#name)
@@ -90,12 +93,144 @@ std::shared_ptr<GXPDFAppearance> appearanceOf(GXPDFPageField &field)
 
 GXPDFFieldGraphic::GXPDFFieldGraphic(std::shared_ptr<GXPDFPageField> formItem) : _formItem(std::move(formItem))
 {
-    if (_formItem) {
-        _info = _formItem->graphicInfo();
-        // A field no view has described draws from its own properties.
-        if (_info.isEmpty())
-            _info = describeFromProperties(*_formItem);
+    if (!_formItem)
+        return;
+    _reads = readsOf(*_formItem);
+    _info = _formItem->graphicInfo();
+    // A field no view has described draws from its own properties.
+    if (_info.isEmpty())
+        _info = describe(*_formItem, _reads);
+    _turn = _reads.turn;
+    _box = _reads.box;
+    const quint32 kind = _reads.kind;
+    if (kind == GXPDFPageFieldKindTextBox || kind == GXPDFPageFieldKindComboBox) {
+        const QStringList lines = stringsOf(_info.value(GXPDFFieldMouseUpText));
+        const QRectF r = rectOf(_info.value(GXPDFFieldMouseUpTextRect));
+        _fontSize = textSize(_reads, lines, r);
+        // Automatic size wraps a multiline value at the size found.
+        if (kind == GXPDFPageFieldKindTextBox && _reads.multiline && _reads.fontSize <= 0 && !_reads.hasResize)
+            _info.insert(GXPDFFieldMouseUpText,
+                         wrappedLines(lines, GXPDFAnnotTextLayout::fontNamed(_reads.fontName, _fontSize), r.width()));
+    } else {
+        _fontSize = _reads.resizeSize;
     }
+}
+
+GXPDFFieldGraphic::Reads GXPDFFieldGraphic::readsOf(const GXPDFPageField &field)
+{
+    Reads reads;
+    reads.kind = field.kind();
+    reads.turn = fieldTurn(field);
+    reads.box = turnedSize(field);
+    reads.fontName = field.fontName();
+    reads.fontSize = field.fontSize();
+    reads.hasResize = field.hasResizeFontSize();
+    // As resizeFontSize answers it, from the values read.
+    reads.resizeSize = field.hasResizeFontSize() ? field.resizeFontSize() : reads.fontSize > 0 ? reads.fontSize : 12;
+    reads.multiline = reads.kind == GXPDFPageFieldKindTextBox && field.isMultiline();
+    return reads;
+}
+
+QVariantMap GXPDFFieldGraphic::describeFromProperties(GXPDFPageField &field) { return describe(field, readsOf(field)); }
+
+double GXPDFFieldGraphic::textSizeFor(const GXPDFPageField &field, const QStringList &lines, const QRectF &textRect)
+{
+    return textSize(readsOf(field), lines, textRect);
+}
+
+int GXPDFFieldGraphic::fieldTurn(const GXPDFPageField &field)
+{
+    const int r = int(((field.rotate() % 360) + 360) % 360);
+    return r % 90 == 0 ? r : 0;
+}
+
+QSizeF GXPDFFieldGraphic::turnedSize(const GXPDFPageField &field)
+{
+    // The display size is turned by the page; the form lies as the field.
+    const QSizeF size = field.rect().size();
+    const int page = field.pdfPage() ? field.pdfPage()->rotate() : 0;
+    const int d = ((page - fieldTurn(field)) % 360 + 360) % 360;
+    return d == 90 || d == 270 ? size.transposed() : size;
+}
+
+double GXPDFFieldGraphic::textSize(const Reads &reads, const QStringList &lines, const QRectF &textRect)
+{
+    if (reads.fontSize > 0 || reads.hasResize)
+        return reads.resizeSize;
+    const QString name = reads.fontName;
+    const bool multiline = reads.multiline;
+    const QString text = lines.value(0);
+    const double width = textRect.width(), height = textRect.height();
+    // Whether the lines fit at a size: the last baseline one line height
+    // under the line's top, and the descender above the bottom.
+    auto fits = [&](double size) {
+        const QFont font = GXPDFAnnotTextLayout::fontNamed(name, size);
+        const QFontMetricsF metrics(font);
+        const double line = GXPDFAnnotTextLayout::defaultLineHeight(font);
+        if (multiline) {
+            const qsizetype n = std::max<qsizetype>(1, wrappedLines(lines, font, width).size());
+            return double(n) * line + metrics.descent() <= height;
+        }
+        if (std::trunc(line) + metrics.descent() > height)
+            return false;
+        return text.isEmpty() || GXPDFAnnotTextLayout::oneLineSize(text, font).width() <= width;
+    };
+    // In half points; a multiline field starts from 12, as readers do.
+    constexpr int Smallest = 4;
+    if (!(height > 0) || !(width > 0) || !fits(Smallest / 2.0))
+        return Smallest / 2.0;
+    int low = Smallest, high = multiline ? 24 : std::max(Smallest, int(std::floor(height * 2)));
+    if (fits(high / 2.0))
+        return high / 2.0;
+    while (high - low > 1) {
+        const int mid = (low + high) / 2;
+        (fits(mid / 2.0) ? low : high) = mid;
+    }
+    return low / 2.0;
+}
+
+QStringList GXPDFFieldGraphic::wrappedLines(const QStringList &lines, const QFont &font, double width)
+{
+    QStringList out;
+    for (const QString &text : lines) {
+        if (text.isEmpty()) {
+            out << QString();
+            continue;
+        }
+        const GXPDFAnnotTextLayout layout(text, font, std::max(1.0, width));
+        QStringList wrapped(layout.lineCount());
+        for (const auto &cluster : layout.clusters())
+            if (!cluster.isLineBreak && cluster.line >= 0 && cluster.line < wrapped.size())
+                wrapped[cluster.line] += cluster.text;
+        // A line ends at its break: the space it broke at is no part of it.
+        for (QString &line : wrapped)
+            out << line.trimmed();
+    }
+    return out;
+}
+
+QTransform GXPDFFieldGraphic::symbolTurn() const
+{
+    // As the page turns a display path into storage, with the page's turn
+    // less the field's: the symbol shows upright, as on an unturned field.
+    const int page = _formItem->pdfPage() ? _formItem->pdfPage()->rotate() : 0;
+    const int d = ((page - _turn) % 360 + 360) % 360;
+    GXPDFDocument *doc = document();
+    const double s = doc && doc->scale() > 0 ? doc->scale() : 1.0;
+    QTransform toDisplay(s, 0, 0, -s, 0, 0);
+    if (d == 90)
+        toDisplay = QTransform(0, s, s, 0, 0, 0);
+    else if (d == 180)
+        toDisplay = QTransform(-s, 0, 0, s, 0, 0);
+    else if (d == 270)
+        toDisplay = QTransform(0, -s, -s, 0, 0, 0);
+    return toDisplay.inverted();
+}
+
+void GXPDFFieldGraphic::turnForm(GXPDFForm &form) const
+{
+    if (_turn != 0)
+        form.setMatrix(QTransform().rotate(double(_turn)));
 }
 
 bool GXPDFFieldGraphic::commitStreamWithFormItem(const std::shared_ptr<GXPDFPageField> &field)
@@ -103,7 +238,7 @@ bool GXPDFFieldGraphic::commitStreamWithFormItem(const std::shared_ptr<GXPDFPage
     if (!field)
         return false;
     GXPDFFieldGraphic generator(field);
-    switch (field->kind()) {
+    switch (generator._reads.kind) {
     case GXPDFPageFieldKindButton: return generator.commitButtonStream();
     case GXPDFPageFieldKindCheckBox: return generator.commitCheckBoxStream();
     case GXPDFPageFieldKindRadioBox: return generator.commitRadioBoxStream();
@@ -136,7 +271,7 @@ std::shared_ptr<GXPDFFont> GXPDFFieldGraphic::documentFont(const QString &family
 QFont GXPDFFieldGraphic::fieldFont() const
 {
     // A name no installed font has falls back to the system font.
-    return GXPDFAnnotTextLayout::fontNamed(_formItem->fontName(), _formItem->resizeFontSize());
+    return GXPDFAnnotTextLayout::fontNamed(_reads.fontName, _fontSize);
 }
 
 // ---- the frame ----
@@ -210,7 +345,8 @@ bool GXPDFFieldGraphic::placeSymbol(const QVariantMap &info, const QString &path
         // Drawn as on screen (y down), placed where its bounds start.
         const QPointF origin = transform().map(path->bounds().topLeft());
         cocoa::BezierPath stored =
-            GXPDFCommon::transformPath_Display_To_Storage(*path, _formItem->pdfPage().get());
+            _turn == 0 ? GXPDFCommon::transformPath_Display_To_Storage(*path, _formItem->pdfPage().get())
+                       : path->transformed(symbolTurn());
         const QPointF from = stored.bounds().topLeft();
         stored.transform(QTransform::fromTranslate(origin.x() - from.x(), origin.y() - from.y()));
         graphics.setFillColor(color);
@@ -256,8 +392,8 @@ bool GXPDFFieldGraphic::drawGdiStringAtRect(const QString &text, const QRectF &r
 {
     graphics.saveState();
     if (!text.isEmpty()) {
-        const double size = _formItem->resizeFontSize();
-        const QFont matched = GXPDFFontManager::matchFontString(_formItem->fontName(), text);
+        const double size = _fontSize;
+        const QFont matched = GXPDFFontManager::matchFontString(_reads.fontName, text);
         const QFont sized = GXPDFAnnotTextLayout::fontWithSize(matched, size);
         const QColor color = _formItem->fontColor();
         if (color.isValid())
@@ -286,7 +422,7 @@ void GXPDFFieldGraphic::drawImage(const QImage &image, const QRectF &rect, GXPDF
 // contents drawn inside the frame.
 bool GXPDFFieldGraphic::commitFramedStream(const std::function<void(GXPDFGraphics &)> &contents)
 {
-    auto form = newForm(_formItem->rect().size());
+    auto form = newForm(_box);
     auto graphics = form ? form->graphics() : nullptr;
     if (!graphics)
         return false;
@@ -297,6 +433,7 @@ bool GXPDFFieldGraphic::commitFramedStream(const std::function<void(GXPDFGraphic
     drawGdiInsetBorder(_info, *graphics, 0);
     contents(*graphics);
     const bool ok = form->generateContent();
+    turnForm(*form);
     if (auto appearance = appearanceOf(*_formItem))
         appearance->newAPCommonForm(NormalState, form);
     return ok;
@@ -325,7 +462,7 @@ bool GXPDFFieldGraphic::commitComboBoxStream()
 
 bool GXPDFFieldGraphic::commitButtonStream()
 {
-    const QSizeF size = _formItem->rect().size();
+    const QSizeF size = _box;
     auto appearance = appearanceOf(*_formItem);
     bool ok = true;
     // frameMouse: fill, border and bevel; textMouse: caption and icon.
@@ -343,6 +480,7 @@ bool GXPDFFieldGraphic::commitButtonStream()
         drawGdiBorder(_info, *graphics, frameMouse);
         drawGdiInsetBorder(_info, *graphics, frameMouse);
         ok = form->generateContent() && ok;
+        turnForm(*form);
         if (appearance)
             appearance->newAPCommonForm(state, form);
     };
@@ -356,7 +494,7 @@ bool GXPDFFieldGraphic::commitButtonStream()
 
 bool GXPDFFieldGraphic::commitCheckPair(bool radio)
 {
-    const QSizeF size = _formItem->rect().size();
+    const QSizeF size = _box;
     auto appearance = appearanceOf(*_formItem);
     // Only a set border colour gives its alpha; without one the forms are opaque.
     const QColor border = _formItem->borderColor();
@@ -384,10 +522,12 @@ bool GXPDFFieldGraphic::commitCheckPair(bool radio)
         on->setOpacity(opacity);
         ok = off->generateContent() && ok;
         ok = on->generateContent() && ok;
-        if (radio) {
+        if (radio && _turn == 0) {
             off->setMatrix(QTransform());
             on->setMatrix(QTransform());
         }
+        turnForm(*off);
+        turnForm(*on);
         if (appearance)
             appearance->newAPWithOptionsOnKeyOnStreamOffKeyOffStreamStatus(mouse == 0 ? NormalState : DownState,
                                                                            onKey, on, QStringLiteral("Off"), off,

@@ -147,11 +147,43 @@ public:
     // The highlight of selected list rows: the palette's Highlight colour.
     static QColor listHighlightColor();
 
+    // The widget's rotation (/MK /R) as 0, 90, 180 or 270.
+    static int fieldTurn(const GXPDFPageField &field);
+    // The form's box: the widget's size as its rotation lays it out (width
+    // and height exchanged when the field stands turned against the page).
+    static QSizeF turnedSize(const GXPDFPageField &field);
+    // The size a field's text is drawn at: its own, or with automatic size
+    // (0 in /DA and none set by a view) the largest at which the lines fit
+    // the rectangle, wrapped at its width when multiline.
+    static double textSizeFor(const GXPDFPageField &field, const QStringList &lines, const QRectF &textRect);
+    // The lines as a multiline field shows them at a size: each wrapped at
+    // the width.
+    static QStringList wrappedLines(const QStringList &lines, const QFont &font, double width);
+
 private:
+    // What a run reads of the field more than once, read once.
+    struct Reads {
+        quint32 kind = 0;
+        QSizeF box;
+        int turn = 0;
+        QString fontName;
+        double fontSize = 0;   // of /DA; 0 automatic
+        bool hasResize = false;
+        double resizeSize = 12;
+        bool multiline = false;
+    };
+    static Reads readsOf(const GXPDFPageField &field);
+    static QVariantMap describe(GXPDFPageField &field, const Reads &reads);
+    static double textSize(const Reads &reads, const QStringList &lines, const QRectF &textRect);
+
     GXPDFDocument *document() const;
     std::shared_ptr<GXPDFForm> newForm(const QSizeF &size) const;
     std::shared_ptr<GXPDFFont> documentFont(const QString &family) const;
     QFont fieldFont() const;
+    // The form's matrix: the widget's rotation.
+    void turnForm(GXPDFForm &form) const;
+    // Display paths (y down) into the turned form.
+    QTransform symbolTurn() const;
     void drawImage(const QImage &image, const QRectF &rect, GXPDFGraphics &graphics);
     bool placeSymbol(const QVariantMap &info, const QString &pathKey, const QString &colorKey,
                      GXPDFGraphics &graphics);
@@ -162,4 +194,8 @@ private:
 
     std::shared_ptr<GXPDFPageField> _formItem;
     QVariantMap _info;
+    Reads _reads;
+    QSizeF _box;
+    int _turn = 0;
+    double _fontSize = 12;
 };

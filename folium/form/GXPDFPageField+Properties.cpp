@@ -39,7 +39,7 @@ QColor toWrite(const QColor &color) { return !color.isValid() || color == clearC
 // its own or a system family of exactly that name.
 bool knowsFont(const GXPDFFontManager &fonts, const QString &name)
 {
-    return !fonts.findFontName(name).isNull() || QFontDatabase::families().contains(name);
+    return !fonts.findFontName(name).isNull() || GXPDFFontManager::hasSystemFamily(name, Qt::CaseSensitive);
 }
 
 } // namespace
@@ -344,6 +344,8 @@ void GXPDFPageField::setName(const QString &name)
         return;
     registerUndoRedo(&GXPDFPageField::setName, old);
     annotsupport::withWide(name, [&](nsVellum::IPDFWideString *s) { return pdfPageField()->SetName(s); });
+    // A new name can move the widget to another field.
+    fieldsRestructured();
 }
 
 // ---- control and widget flags ----

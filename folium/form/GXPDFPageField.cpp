@@ -21,6 +21,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 
+#include <atomic>
 #include <cmath>
 
 using nsVellum::Ref;
@@ -66,13 +67,29 @@ QString GXPDFPageField::description() const
         .arg(fieldKindDescription());
 }
 
+namespace {
+// Starts at 1: a chain kept at generation 0 is never current.
+std::atomic<quint64> g_chainGeneration{1};
+} // namespace
+
+void GXPDFPageField::fieldsRestructured() { ++g_chainGeneration; }
+
 std::shared_ptr<GXPDFFieldControl> GXPDFPageField::fieldControl() const
 {
+    const quint64 now = g_chainGeneration.load(std::memory_order_relaxed);
+    if (m_chainGeneration != now) {
+        m_control.reset();
+        m_fieldAP.reset();
+        m_chainGeneration = now;
+    }
+    if (m_control)
+        return m_control;
     auto engine = Ref<nsVellum::IPDFFieldControl>::adopt(pdfPageField() ? pdfPageField()->GetFieldControl() : nullptr);
     if (!engine)
         return nullptr;
-    return pdfPage() ? std::make_shared<GXPDFFieldControl>(engine.get(), pdfPage())
-                     : std::make_shared<GXPDFFieldControl>(engine.get());
+    m_control = pdfPage() ? std::make_shared<GXPDFFieldControl>(engine.get(), pdfPage())
+                          : std::make_shared<GXPDFFieldControl>(engine.get());
+    return m_control;
 }
 
 std::shared_ptr<GXPDFField> GXPDFPageField::field() const
@@ -84,9 +101,13 @@ std::shared_ptr<GXPDFField> GXPDFPageField::field() const
 std::shared_ptr<GXPDFAP> GXPDFPageField::fieldAP() const
 {
     auto control = fieldControl();
+    if (m_fieldAP)
+        return m_fieldAP;
     auto widget = control ? control->widget() : nullptr;
-    return widget ? widget->fieldAP() : nullptr;
+    m_fieldAP = widget ? widget->fieldAP() : nullptr;
+    return m_fieldAP;
 }
+
 
 QRectF GXPDFPageField::rect() const
 {
@@ -151,6 +172,7 @@ QString GXPDFPageField::resizeFontName() const
 
 void GXPDFPageField::afterExecuteUndoRedo()
 {
+    fieldsRestructured();
     auto self = std::static_pointer_cast<GXPDFPageField>(weak_from_this().lock());
     auto list = pdfPage() ? GXPDFPageFields::pdfObject(pdfPage()) : nullptr;
     if (list && self)

@@ -1,9 +1,11 @@
 #pragma once
 // One widget of one form field on a page, as the form tools hold it. It
-// reaches the field, the field's control for this widget, the widget and the
-// widget's appearance block afresh on every request (nothing is cached), and
-// its setters record undo through registerUndoRedo, then write to the engine
-// object that holds the value. Properties: GXPDFPageField+Properties.cpp.
+// keeps the chain to the field's control for this widget, the field and the
+// widget's appearance block while it lives, made again after a change that
+// can give the widget another field (a rename, an undo or redo, a move onto
+// or off a page's list). Its setters record undo through registerUndoRedo,
+// then write to the engine object that holds the value. Properties:
+// GXPDFPageField+Properties.cpp.
 
 #include "GXPDFField.h"
 #include "attachment/GXPDFIdentity.h"
@@ -42,10 +44,14 @@ public:
     QString fieldKindDescription() const;
     static QString fieldKindDescription(quint32 kind);
 
-    // The chain to the engine objects, new on each call.
+    // The chain to the engine objects, made on first use and kept.
     std::shared_ptr<GXPDFFieldControl> fieldControl() const;
     std::shared_ptr<GXPDFField> field() const;
     std::shared_ptr<GXPDFAP> fieldAP() const;
+    // After a change that can give widgets other fields (a rename, a field
+    // added to or taken from a page, an undo or redo of one): every page
+    // field makes its chain again on next use.
+    static void fieldsRestructured();
 
     // Display space of the page.
     QRectF rect() const;
@@ -60,6 +66,8 @@ public:
     void setGraphicInfo(const QVariantMap &info) { m_graphicInfo = info; }
     double resizeFontSize() const;
     void setResizeFontSize(double size) { m_resizeFontSize = size; }
+    // A view has set the size its text shows at.
+    bool hasResizeFontSize() const { return m_resizeFontSize > 0; }
     QString resizeFontName() const;
     void setResizeFontName(const QString &name) { m_resizeFontName = name; }
     // state: 0 normal, 1 rollover, 2 down; a premultiplied ARGB32 image at
@@ -200,6 +208,9 @@ private:
     qint64 controlIndex() const;
     void writeActions(qint64 slot, const ActionList &actions);
 
+    mutable std::shared_ptr<GXPDFFieldControl> m_control;
+    mutable std::shared_ptr<GXPDFAP> m_fieldAP;
+    mutable quint64 m_chainGeneration = 0;
     std::shared_ptr<GXPDFAdditionalActions> m_widgetActions;
     std::shared_ptr<GXPDFAdditionalActions> m_fieldActions;
     QString m_exportValue;

@@ -66,6 +66,7 @@ std::shared_ptr<GXPDFPageField> GXPDFPageFields::addPageField(const std::shared_
     if (!field || !list)
         return nullptr;
     auto engine = Ref<nsVellum::IPDFPageField>::adopt(list->AddField(field->pdfPageField()));
+    GXPDFPageField::fieldsRestructured();
     if (!engine)
         return nullptr;
     registerUndoRedo(&GXPDFPageFields::removePageField, field);
@@ -91,6 +92,7 @@ GXPDFPageFields::insertPageFieldBeforePosition(const std::shared_ptr<GXPDFPageFi
         }
     nsVellum::IPDFPageField *before = index < m_pageFields.size() ? m_pageFields[index]->pdfPageField() : nullptr;
     auto engine = Ref<nsVellum::IPDFPageField>::adopt(list->InsertField(before, field->pdfPageField()));
+    GXPDFPageField::fieldsRestructured();
     if (!engine)
         return nullptr;
     registerUndoRedo(&GXPDFPageFields::removePageField, field);
@@ -115,6 +117,7 @@ bool GXPDFPageFields::removePageField(const std::shared_ptr<GXPDFPageField> &fie
         }
     if (index < 0 || !list->RemoveField(field->pdfPageField()))
         return false;
+    GXPDFPageField::fieldsRestructured();
     registerUndoRedo(&GXPDFPageFields::addPageField, field);
     m_pageFields.removeAt(index);
     if (!m_isGroup)
@@ -156,6 +159,7 @@ bool GXPDFPageFields::clear()
         removeFieldFromAcroFormCaculateOrders(field);
     if (!list->RemoveAll())
         return false;
+    GXPDFPageField::fieldsRestructured();
     registerUndoRedo(&GXPDFPageFields::addPageFields, former);
     commitParams(&GXPDFPageFieldsDelegate::pdfPageFieldsRemoveFields, this, former);
     m_pageFields.clear();

@@ -5,6 +5,10 @@
 #include "GXPDFDocResources.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QHash>
+#include <QSet>
 #include <QFontInfo>
 #include <QGlyphRun>
 #include <QLocale>
@@ -26,11 +30,50 @@ const struct {
                  {13, "ZapfDingbats"}};
 constexpr int kStandardEncoding = 2;
 
-bool systemHasFont(const QString &name)
+bool systemHasFont(const QString &name) { return GXPDFFontManager::hasSystemFamily(name); }
+
+// The installed families, exactly and folded to lower case.
+struct FamilyCache {
+    QMutex lock;
+    bool valid = false;
+    bool watching = false;
+    QSet<QString> exact, folded;
+    QHash<QString, QString> faces; // a name and style: the face the system gives
+};
+
+FamilyCache &familyCache()
 {
-    return QFontDatabase::families().contains(name, Qt::CaseInsensitive);
+    static FamilyCache cache;
+    return cache;
 }
 } // namespace
+
+bool GXPDFFontManager::hasSystemFamily(const QString &name, Qt::CaseSensitivity cs)
+{
+    if (name.isEmpty())
+        return false;
+    FamilyCache &cache = familyCache();
+    QMutexLocker locker(&cache.lock);
+    if (!cache.watching && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        cache.watching = true;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] {
+            FamilyCache &c = familyCache();
+            QMutexLocker l(&c.lock);
+            c.valid = false;
+            c.faces.clear();
+        }, Qt::DirectConnection);
+    }
+    if (!cache.valid) {
+        const QStringList families = QFontDatabase::families();
+        cache.exact = QSet<QString>(families.begin(), families.end());
+        cache.folded.clear();
+        for (const QString &f : families)
+            cache.folded.insert(f.toCaseFolded());
+        // Without an application to tell of changes, the list is read each time.
+        cache.valid = cache.watching;
+    }
+    return cs == Qt::CaseSensitive ? cache.exact.contains(name) : cache.folded.contains(name.toCaseFolded());
+}
 
 GXPDFFontManager::GXPDFFontManager(nsVellum::IPDFFontResources *pdfObject, GXPDFDocument *document)
     : GXPDFDocObject(pdfObject, document)
@@ -111,16 +154,31 @@ QString GXPDFFontManager::faceNameFormPDFFont(const std::shared_ptr<GXPDFFont> &
     const QString name = font->fontName();
     if (name.isEmpty() || !systemHasFont(name))
         return QString();
+    const bool bold = font->isBold(), italic = font->isItalic();
+    // The system's match for a name and style, asked once while its fonts
+    // stay as they are.
+    const QString key = name + QLatin1Char('|') + QLatin1Char(bold ? 'b' : '-') + QLatin1Char(italic ? 'i' : '-');
+    {
+        FamilyCache &cache = familyCache();
+        QMutexLocker locker(&cache.lock);
+        if (cache.valid)
+            if (auto it = cache.faces.constFind(key); it != cache.faces.cend())
+                return *it;
+    }
     QFont system(name, 12);
-    system.setBold(font->isBold());
-    system.setItalic(font->isItalic());
+    system.setBold(bold);
+    system.setItalic(italic);
     const QFontInfo info(system);
     QString face = info.family();
-    if (font->isBold() || font->isItalic()) {
+    if (bold || italic) {
         const QString style = info.styleName();
         if (!style.isEmpty())
             face += QLatin1Char(' ') + style;
     }
+    FamilyCache &cache = familyCache();
+    QMutexLocker locker(&cache.lock);
+    if (cache.valid)
+        cache.faces.insert(key, face);
     return face;
 }
 

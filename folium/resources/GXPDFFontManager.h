@@ -43,6 +43,9 @@ public:
     // Process-wide services.
     static QStringList standardFontNames();
     static QStringList availableFontNames();
+    // Whether an installed family has the name. The family list is read once
+    // and again after the application's fonts change; any thread.
+    static bool hasSystemFamily(const QString &name, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
     static QStringList faceNamesAtFamily(const QString &family);
     static qint64 fontTrait(const QString &name);
     static QFont defaultFont();

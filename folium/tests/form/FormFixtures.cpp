@@ -26,6 +26,23 @@ QByteArray widget(const QByteArray &entries, int index)
 
 QByteArray pdfOf(const QList<QByteArray> &objects) { return qwtest::pdfFromObjects(objects, "%PDF-1.7\n"); }
 
+QByteArray formWith(const QList<QByteArray> &widgets, int pageRotate)
+{
+    QByteArray refs;
+    for (int i = 0; i < widgets.size(); ++i)
+        refs += QByteArray::number(6 + i) + " 0 R ";
+    QList<QByteArray> o;
+    o << "<< /Type /Catalog /Pages 2 0 R /AcroForm 3 0 R >>"
+      << "<< /Type /Pages /Kids [5 0 R] /Count 1 >>"
+      << "<< /Fields [" + refs + "] /DR << /Font << /Helv 4 0 R >> >> /DA (/Helv 0 Tf 0 g) >>"
+      << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
+      << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate " + QByteArray::number(pageRotate)
+             + " /Annots [" + refs + "] >>";
+    for (const QByteArray &w : widgets)
+        o << "<< /Type /Annot /Subtype /Widget /P 5 0 R /F 4 " + w + " >>";
+    return pdfOf(o);
+}
+
 QByteArray formPdf()
 {
     auto onAp = [](const char *on) {

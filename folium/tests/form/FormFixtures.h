@@ -25,6 +25,9 @@ enum Widget { Text, Check, RadioA, RadioB, RadioC, Combo, List, Push, Sig, Widge
 QByteArray formPdf();
 // A PDF of object bodies (object 1 the catalog).
 QByteArray pdfOf(const QList<QByteArray> &objects);
+// A one-page form whose top-level fields are the given widget dictionary
+// entries (objects 6 on, /P and /Subtype added); /Helv is Helvetica.
+QByteArray formWith(const QList<QByteArray> &widgets, int pageRotate = 0);
 
 std::shared_ptr<GXPDFDocument> openDocument(const QString &path);
 bool writeFile(const QString &path, const QByteArray &bytes);

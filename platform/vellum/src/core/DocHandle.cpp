@@ -43,6 +43,8 @@ DocHandle::~DocHandle()
     }
     if (fz_context *ctx = threadContext()) {
         auto guard = lock();
+        for (auto &[number, font] : m_loadedFonts)
+            pdf_drop_font(ctx, font);
         pdf_drop_document(ctx, m_pdf);
     }
 }

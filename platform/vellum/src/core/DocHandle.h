@@ -97,6 +97,10 @@ public:
     // Names of attached files whose name-tree keys this engine wrote (UTF-8):
     // their encoding is ours to choose, other writers' keys keep their bytes.
     std::set<std::string> &writtenAttachmentNames() { return m_attachmentNames; }
+    // Loaded fonts of font dictionaries nothing here writes to, by object
+    // number: wrappers made afresh for each field share one load. Each holds
+    // a reference, dropped with the handle.
+    std::map<int, pdf_font_desc *> &loadedFonts() { return m_loadedFonts; }
 
 private:
     DocHandle(EngineDocument *engine, pdf_document *pdf, uint64_t generation);
@@ -112,6 +116,7 @@ private:
     std::set<int> m_fontData;
     std::map<int, int> m_liveHandles;
     std::set<std::string> m_attachmentNames;
+    std::map<int, pdf_font_desc *> m_loadedFonts;
 };
 
 using DocHandlePtr = std::shared_ptr<DocHandle>;

@@ -60,10 +60,23 @@ pdf_font_desc *EnginePdfFont::desc(fz_context *ctx)
         return nullptr;
     }
     pdf_font_desc *loaded = nullptr;
-    pdf_document *pdf = m_dict.doc()->pdf();
+    DocHandle &doc = *m_dict.doc();
+    pdf_document *pdf = doc.pdf();
     pdf_obj *dict = m_dict.get();
+    // A font dictionary this engine writes (embedded programs) is loaded
+    // afresh; any other is loaded once per document.
+    const int number = pdf_is_indirect(ctx, dict) ? pdf_to_num(ctx, dict) : 0;
+    const bool shared = number > 0 && !doc.fontDataObjects().count(number);
+    if (shared) {
+        if (auto it = doc.loadedFonts().find(number); it != doc.loadedFonts().end()) {
+            m_desc = pdf_keep_font(ctx, it->second);
+            return m_desc;
+        }
+    }
     if (!fzGuard(ctx, [&] { loaded = pdf_load_font(ctx, pdf, nullptr, dict); }))
         loaded = nullptr;
+    if (shared && loaded)
+        doc.loadedFonts().emplace(number, pdf_keep_font(ctx, loaded));
     m_desc = loaded;
     m_loadFailed = !loaded;
     return m_desc;
@@ -92,8 +105,16 @@ IPDFWideString *EnginePdfFont::GetFontName(bool *bold, bool *italic)
     if (!ctx)
         return nullptr;
     auto guard = m_dict.doc()->lock();
-    pdf_font_desc *d = desc(ctx);
-    const std::string base = withoutSubsetTag(baseFontOf(ctx, m_dict.get()));
+    // A simple font without a descriptor embeds nothing and has no flags:
+    // its name is all there is, and loading it (widths of every code) is
+    // not needed to answer.
+    pdf_obj *dict = m_dict.get();
+    pdf_obj *subtype = pdf_dict_get(ctx, dict, PDF_NAME(Subtype));
+    const bool nameOnly = !pdf_dict_get(ctx, dict, PDF_NAME(FontDescriptor))
+                          && (pdf_name_eq(ctx, subtype, PDF_NAME(Type1)) || pdf_name_eq(ctx, subtype, PDF_NAME(TrueType))
+                              || pdf_name_eq(ctx, subtype, PDF_NAME(MMType1)));
+    pdf_font_desc *d = nameOnly ? nullptr : desc(ctx);
+    const std::string base = withoutSubsetTag(baseFontOf(ctx, dict));
 
     std::string family;
     bool isBold = false;

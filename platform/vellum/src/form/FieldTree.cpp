@@ -145,39 +145,45 @@ pdf_obj *formOf(fz_context *ctx, pdf_document *doc)
 
 namespace {
 
-bool isTerminal(fz_context *ctx, pdf_obj *field)
+void walk(fz_context *ctx, pdf_obj *fields, int depth, std::vector<pdf_obj *> *out, std::vector<pdf_obj *> *seen);
+
+// The field of a widget is named once, where its first widget stands.
+void addOnce(fz_context *ctx, pdf_obj *field, std::vector<pdf_obj *> *out, std::vector<pdf_obj *> *seen)
 {
-    pdf_obj *kids = pdf_dict_get(ctx, field, PDF_NAME(Kids));
-    for (int i = 0, n = pdf_array_len(ctx, kids); i < n; ++i)
-        if (pdf_dict_get(ctx, pdf_array_get(ctx, kids, i), PDF_NAME(T)))
-            return false;
-    return true;
+    pdf_obj *dict = pdf_resolve_indirect(ctx, field);
+    if (std::find(seen->begin(), seen->end(), dict) != seen->end())
+        return;
+    seen->push_back(dict);
+    out->push_back(field);
 }
 
-void walk(fz_context *ctx, pdf_obj *fields, int depth, std::vector<pdf_obj *> *out);
-
-// One marked field: marks catch /Kids loops (a marked field is on the walk).
-void visit(fz_context *ctx, pdf_obj *field, int depth, std::vector<pdf_obj *> *out)
+// One marked node: marks catch /Kids loops (a marked node is on the walk).
+// A widget stands for the field it belongs to (the dictionary up its chain
+// that carries /T), as the page's field list names it; a node without kids
+// that is no widget is a field without widgets.
+void visit(fz_context *ctx, pdf_obj *node, int depth, std::vector<pdf_obj *> *out, std::vector<pdf_obj *> *seen)
 {
     fz_try(ctx)
     {
-        if (isTerminal(ctx, field))
-            out->push_back(field);
-        else
-            walk(ctx, pdf_dict_get(ctx, field, PDF_NAME(Kids)), depth + 1, out);
+        pdf_obj *kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+        if (isWidget(ctx, node))
+            addOnce(ctx, fieldOfWidget(ctx, node), out, seen);
+        else if (pdf_array_len(ctx, kids) == 0)
+            addOnce(ctx, node, out, seen);
+        walk(ctx, kids, depth + 1, out, seen);
     }
-    fz_always(ctx) pdf_unmark_obj(ctx, field);
+    fz_always(ctx) pdf_unmark_obj(ctx, node);
     fz_catch(ctx) fz_rethrow(ctx);
 }
 
-void walk(fz_context *ctx, pdf_obj *fields, int depth, std::vector<pdf_obj *> *out)
+void walk(fz_context *ctx, pdf_obj *fields, int depth, std::vector<pdf_obj *> *out, std::vector<pdf_obj *> *seen)
 {
     if (depth >= MaxDepth)
         return;
     for (int i = 0, n = pdf_array_len(ctx, fields); i < n; ++i) {
         pdf_obj *field = pdf_array_get(ctx, fields, i);
         if (pdf_is_dict(ctx, field) && !pdf_mark_obj(ctx, field))
-            visit(ctx, field, depth, out);
+            visit(ctx, field, depth, out, seen);
     }
 }
 
@@ -185,7 +191,8 @@ void walk(fz_context *ctx, pdf_obj *fields, int depth, std::vector<pdf_obj *> *o
 
 void collectTerminals(fz_context *ctx, pdf_obj *fields, std::vector<pdf_obj *> *out)
 {
-    walk(ctx, fields, 0, out);
+    std::vector<pdf_obj *> seen;
+    walk(ctx, fields, 0, out, &seen);
 }
 
 uint64_t idOfObject(fz_context *ctx, pdf_obj *obj)

@@ -49,7 +49,9 @@ bool valueText(fz_context *ctx, pdf_obj *value, std::string *out);
 
 // /AcroForm of the document, null when absent.
 pdf_obj *formOf(fz_context *ctx, pdf_document *doc);
-// Terminal fields under a /Fields or /Kids array, depth first.
+// Terminal fields under a /Fields or /Kids array, depth first, each once: a
+// widget stands for its field (fieldOfWidget), so a field whose kids mix named
+// fields and its own widgets is listed with them.
 void collectTerminals(fz_context *ctx, pdf_obj *fields, std::vector<pdf_obj *> *out);
 
 // Identity of a dictionary as the engine's IDs give it (object number, or
