@@ -225,8 +225,9 @@ TEST(FieldLayout, CheckAndRadioStylesFollowTheirCaption)
         const PathOps off = pathOps(streamData(out, normal.value("/Off").toString()));
         EXPECT_EQ(cases[i].lines, on.lines - off.lines);
         EXPECT_EQ(cases[i].curves, on.curves - off.curves);
-        if (cases[i].caption == "n")
+        if (cases[i].caption == "n") {
             EXPECT_EQ(1, (on.rects + on.lines) - (off.rects + off.lines));
+        }
     }
 
     // A round radio frame: the widget's corners stay white, its middle is filled.
@@ -346,8 +347,9 @@ TEST(FieldLayout, FormFieldsOfMixedKidsMatchThePage)
     EXPECT_EQ((QStringList{"parent.kid", "parent", "parent", "alone"}), pageNames);
     // The form's field of the two unnamed widgets is the one with both controls.
     for (const auto &field : *fields)
-        if (field && field->name() == "parent")
+        if (field && field->name() == "parent") {
             EXPECT_EQ(2, field->controls().size());
+        }
 }
 
 // Over every form file of the corpus: each page field's field is in the
