@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace nsVellum {
@@ -96,11 +97,31 @@ double controlLength(const QPointF p[4])
     return QLineF(p[0], p[1]).length() + QLineF(p[1], p[2]).length() + QLineF(p[2], p[3]).length();
 }
 
-bool inside(const QPainterPath &area, const QPointF &p) { return area.contains(p); }
+// Inside or on the edge: a clip shares its edges with the object it was cut
+// from, and points on them are covered.
+bool inside(const QPolygonF &area, const QPointF &p)
+{
+    if (area.containsPoint(p, Qt::WindingFill))
+        return true;
+    constexpr double kEdge = 1e-4;
+    for (qsizetype i = 0; i + 1 < area.size(); ++i) {
+        const QPointF a = area[i];
+        const QPointF b = area[i + 1];
+        const QPointF d = b - a;
+        const double len2 = d.x() * d.x() + d.y() * d.y();
+        const double t = len2 > 0 ? std::clamp(((p - a).x() * d.x() + (p - a).y() * d.y()) / len2, 0.0, 1.0) : 0.0;
+        const QPointF q = a + d * t;
+        if (std::hypot(p.x() - q.x(), p.y() - q.y()) <= kEdge)
+            return true;
+    }
+    return false;
+}
+
+
 
 // Whether ink of a stroke of that width between two samples meets the area:
 // its centre line or its cross-section at the step's middle.
-bool stepCovered(const QPainterPath &area, double width, const QPointF &a, const QPointF &b)
+bool stepCovered(const QPolygonF &area, double width, const QPointF &a, const QPointF &b)
 {
     if (GXPDFRedactDelegateImp::isLineThroughPath(area, a, b))
         return true;
@@ -108,7 +129,7 @@ bool stepCovered(const QPainterPath &area, double width, const QPointF &a, const
     return GXPDFRedactDelegateImp::isLineThroughPath(area, across.p1(), across.p2());
 }
 
-void strokeLine(Rebuilt &out, const QPainterPath &area, double width, const QPointF &s, const QPointF &p)
+void strokeLine(Rebuilt &out, const QPolygonF &area, double width, const QPointF &s, const QPointF &p)
 {
     std::vector<QPointF> samples;
     const bool vertical = std::abs(std::lround(s.x()) - std::lround(p.x())) <= 1
@@ -152,7 +173,7 @@ void appendPiece(Rebuilt &out, const QPointF p[4], double a, double b)
     out.curveTo(c[1], c[2], c[3]);
 }
 
-void strokeCurve(Rebuilt &out, const QPainterPath &area, double width, const QPointF p[4])
+void strokeCurve(Rebuilt &out, const QPolygonF &area, double width, const QPointF p[4])
 {
     const double length = controlLength(p);
     const double dt = length > 0 ? std::min(1.0, 1.0 / length) : 1.0;
@@ -202,7 +223,7 @@ QLineF GXPDFRedactDelegateImp::normalLine(double width, const QPointF &a, const 
     return QLineF(mid - n, mid + n);
 }
 
-bool GXPDFRedactDelegateImp::isLineThroughPath(const QPainterPath &area, const QPointF &a, const QPointF &b)
+bool GXPDFRedactDelegateImp::isLineThroughPath(const QPolygonF &area, const QPointF &a, const QPointF &b)
 {
     if (inside(area, a) || inside(area, b))
         return true;
@@ -293,9 +314,10 @@ bool GXPDFRedactDelegateImp::ProcessImage(PDFRectF &clip, IPDFColor *color, IPDF
     area.addRect(rectOf(clip));
     area = (inverse * QTransform::fromScale(w, h)).map(area);
     area.setFillRule(Qt::WindingFill);
+    const QPolygonF polygon = area.toFillPolygon();
 
-    auto isStencil = Ref<IPDFColorSpace>::adopt(GetPdfImageColorSpace(engineImage.get()));
-    if (!isStencil && engineImage->GetComponentCount() == 0 && engineImage->GetBitPerComponent() == 1)
+    auto space = Ref<IPDFColorSpace>::adopt(GetPdfImageColorSpace(engineImage.get()));
+    if (!space && engineImage->GetBitPerComponent() == 1)
         return processStencil(object, engineImage.get(), area);
 
     QImage picture = std::make_shared<GXPDFImage>(engineImage.get())->image();
@@ -319,7 +341,7 @@ bool GXPDFRedactDelegateImp::ProcessImage(PDFRectF &clip, IPDFColor *color, IPDF
         const uchar *line = picture.constScanLine(r);
         for (int c = 0; c < w; ++c) {
             const uchar *px = line + c * 4;
-            if (area.contains(QPointF(c, h - r))) {
+            if (inside(polygon, QPointF(c, h - r))) {
                 if (overlay.isValid()) {
                     rgb.append(char(int(overlay.redF() * 255)));
                     rgb.append(char(int(overlay.greenF() * 255)));
@@ -349,6 +371,7 @@ bool GXPDFRedactDelegateImp::ProcessImage(PDFRectF &clip, IPDFColor *color, IPDF
 
 bool GXPDFRedactDelegateImp::processStencil(IPDFContentImage *object, IPDFImage *image, const QPainterPath &area)
 {
+    const QPolygonF polygon = area.toFillPolygon();
     // A stencil paints the fill colour where it is set: it stays a stencil,
     // and covered pixels stop painting.
     auto pixmap = Ref<IPDFPixmap>::adopt(GetPdfImagePixmap(image));
@@ -361,7 +384,7 @@ bool GXPDFRedactDelegateImp::processStencil(IPDFContentImage *object, IPDFImage 
     for (int r = 0; r < h; ++r)
         for (int c = 0; c < w; ++c) {
             const uint8_t v = samples[size_t(r) * size_t(pixmap->GetBytesPerRow()) + size_t(c)];
-            coverage[qsizetype(r) * w + c] = area.contains(QPointF(c, h - r)) ? char(0) : char(v);
+            coverage[qsizetype(r) * w + c] = inside(polygon, QPointF(c, h - r)) ? char(0) : char(v);
         }
     auto resources = Ref<IPDFDocResources>::adopt(GetPdfDocResources(m_document.get()));
     auto images = resources ? Ref<IPDFImageResources>::adopt(resources->GetImageResources()) : Ref<IPDFImageResources>();
@@ -485,10 +508,9 @@ bool GXPDFRedactDelegateImp::ProcessStrokePath(const PDFRectF &clip, IPDFContent
     QPolygonF polygon;
     if (!localArea(clip, path, &polygon))
         return false;
-    QPainterPath area;
-    area.addPolygon(polygon);
-    area.closeSubpath();
-    area.setFillRule(Qt::WindingFill);
+    QPolygonF area = polygon;
+    if (!area.isClosed())
+        area << area.front();
 
     Rebuilt out;
     for (uint32_t i = 0; i < n; ++i) {

@@ -12,6 +12,7 @@
 #include <QLineF>
 #include <QPainterPath>
 #include <QPointF>
+#include <QPolygonF>
 #include <QRectF>
 
 #include <vector>
@@ -35,7 +36,7 @@ public:
     // The segment of length |width| across a -> b through their midpoint.
     static QLineF normalLine(double width, const QPointF &a, const QPointF &b);
     // Whether the segment a -> b meets the area (its ends, then unit steps).
-    static bool isLineThroughPath(const QPainterPath &area, const QPointF &a, const QPointF &b);
+    static bool isLineThroughPath(const QPolygonF &area, const QPointF &a, const QPointF &b);
     // Control points of the part of the cubic between parameters a and b.
     static std::vector<QPointF> originalSplitBezier(const QPointF points[4], double a, double b);
     // The flattened cubic: samples at steps of one over the control

@@ -175,8 +175,8 @@ bool GXPDFRedaction::doApplyRedaction(const std::shared_ptr<GXPDFPage> &page,
     if (document && engineAnnot) {
         // A mark made elsewhere may come without its overlay appearance.
         auto annots = GXPDFPageAnnots::pdfObject(page);
-        auto ap = annot->annotAP();
-        if (annots && (!ap || !ap->overlayAppearance())) {
+        auto ap = annot->kind() == GXPDFPageAnnotKindRedaction ? annot->annotAP() : nullptr;
+        if (annots && ap && !ap->overlayAppearance()) {
             annots->closeUndoRedo();
             annots->updateAnnotsAppearance({annot});
             annots->openUndoRedo();

@@ -50,8 +50,9 @@ TEST(PolygonSet, HoleFlagsAndPoints)
         EXPECT_EQ(polygon.count(), c.points.size());
         EXPECT_EQ(polygon.pointAtIndex(-1), QPointF());
         EXPECT_EQ(polygon.pointAtIndex(polygon.count()), QPointF());
-        if (!c.points.isEmpty())
+        if (!c.points.isEmpty()) {
             EXPECT_EQ(polygon.lastPoint(), c.points.back());
+        }
     }
     GPCPolygon grown;
     grown.addPoint({0, 0});

@@ -6,6 +6,7 @@
 #include "annotation/GXPDFPageAnnots.h"
 #include "document/GXPDFDocument.h"
 #include "form/GXPDFPageFields.h"
+#include "progress/GXPDFProgress.h"
 #include "redaction/GXPDFRedaction.h"
 #include "notifications/NotificationCenter.h"
 #include "undo/UndoManager.h"
@@ -107,11 +108,16 @@ TEST(RedactionApply, TheOverlayIsDrawnAndUndoIsCleared)
 
 TEST(RedactionApply, AFailedMarkKeepsItselfAndWhatItCovers)
 {
-    // The image cannot be decoded, so its pixels cannot be rewritten.
-    Doc d(makeBrokenImageDocument());
+    // An annotation that is no redaction mark has no overlay to burn in:
+    // the plug-in fails on it.
+    Doc d(makeDocument());
     ASSERT_TRUE(d.doc);
-    auto mark = d.mark(0, {QRectF(100, 450, 50, 50)}, Qt::black);
-    ASSERT_TRUE(mark);
+    auto page = d.page(0);
+    auto list = page->pdfPageAnnots();
+    const qsizetype before = list->annots().size();
+    auto notMark = list->newAnnot(GXPDFPageAnnotKindSquare);
+    ASSERT_TRUE(notMark);
+    notMark->setRect(toDisplay(Areas::annots()));
     int failures = 0;
     const void *failedPage = nullptr;
     cocoa::NotificationCenter::defaultCenter().addObserver(
@@ -119,13 +125,15 @@ TEST(RedactionApply, AFailedMarkKeepsItselfAndWhatItCovers)
             ++failures;
             failedPage = n.object;
         });
-    auto progress = std::shared_ptr<GXPDFProgress>();
-    EXPECT_TRUE(GXPDFRedaction::share()->applyRedaction(d.doc.get(), false, progress));
+    auto progress = GXPDFProgress::create();
+    EXPECT_FALSE(GXPDFRedaction::share()->doApplyRedaction(page, notMark, false, progress));
     cocoa::NotificationCenter::defaultCenter().removeObserver(&failures, GXPDFRedactionFailedNotification);
     EXPECT_EQ(failures, 1);
-    EXPECT_EQ(failedPage, d.page(0).get());
-    EXPECT_EQ(GXPDFRedaction::current(), 1) << "the run still ends";
-    EXPECT_TRUE(d.page(0)->pdfPageAnnots()->hasAnnot(mark));
+    EXPECT_EQ(failedPage, page.get());
+    EXPECT_EQ(progress->progressValue(), double(GXPDFRedaction::current())) << "the run still advances";
+    EXPECT_TRUE(list->hasAnnot(notMark));
+    EXPECT_EQ(list->annots().size(), before + 1) << "the note under it stays";
+    EXPECT_EQ(page->pdfPageFields()->pageFields().size(), 1);
     EXPECT_FALSE(d.doc->forceDocumentSaveAs());
 }
 

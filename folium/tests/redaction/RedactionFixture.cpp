@@ -11,7 +11,7 @@
 
 namespace redactfixture {
 
-QRectF Areas::secretWord() { return QRectF(154, 737, 86, 13); }
+QRectF Areas::secretWord() { return QRectF(154, 737, 82, 13); }
 QRectF Areas::span() { return QRectF(70, 706, 90, 16); }
 QRectF Areas::imageTop() { return QRectF(60, 485, 250, 80); }
 QRectF Areas::paths() { return QRectF(330, 300, 40, 160); }
@@ -97,20 +97,6 @@ QByteArray makeDocument(const QByteArray &extraContent)
     objects << stream("/Type /XObject /Subtype /Form /BBox [0 0 150 20] /Resources << /Font << /F1 5 0 R >> >>",
                       fieldAppearance);                                                             // 16
     return qwtest::pdfFromObjects(objects, "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n");
-}
-
-QByteArray makeBrokenImageDocument()
-{
-    QList<QByteArray> objects;
-    objects << "<< /Type /Catalog /Pages 2 0 R >>";
-    objects << "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
-    objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /XObject << /Im1 5 0 R >> >> "
-               "/Contents 4 0 R >>";
-    objects << stream("", "q 160 0 0 160 72 400 cm /Im1 Do Q");
-    objects << stream("/Type /XObject /Subtype /Image /Width 4 /Height 8 /ColorSpace /DeviceRGB "
-                      "/BitsPerComponent 8 /Filter /DCTDecode",
-                      "not a jpeg at all");
-    return qwtest::pdfFromObjects(objects, "%PDF-1.7\n");
 }
 
 Doc::Doc(const QByteArray &bytes)

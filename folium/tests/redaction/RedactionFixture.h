@@ -34,8 +34,6 @@ struct Areas {
 
 // The document's bytes; `extraContent` is drawn last on page 1.
 QByteArray makeDocument(const QByteArray &extraContent = {});
-// A page of one image XObject whose data cannot be decoded.
-QByteArray makeBrokenImageDocument();
 
 struct Doc {
     QTemporaryDir dir;

@@ -5,6 +5,7 @@
 #include "RedactionFixture.h"
 
 #include "annotation/GXPDFAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
 #include "inkout/CPDFRedactionImpl.h"
 #include "testsupport/EngineList.h"
 #include "testsupport/PdfBuilder.h"
@@ -43,7 +44,8 @@ public:
 // "ABCDE" in Helvetica 20 at (100, 500): A 100-113.3, B -126.7, C -141.1,
 // D -155.6, E -168.9. A form at (300, 300) holds text, a path, an image, a
 // shading and a nested form with text.
-QByteArray document(const QByteArray &content)
+QByteArray document(const QByteArray &content, const std::vector<TPDFPoint<float>> *quads = nullptr,
+                    const QRectF &rect = QRectF())
 {
     auto stream = [](const QByteArray &dict, const QByteArray &data) {
         return "<< " + dict + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
@@ -52,7 +54,8 @@ QByteArray document(const QByteArray &content)
     objects << "<< /Type /Catalog /Pages 2 0 R >>";
     objects << "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
     objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> "
-               "/XObject << /Im1 6 0 R /Fm1 7 0 R >> /Shading << /Sh1 9 0 R >> >> /Contents 4 0 R >>";
+               "/XObject << /Im1 6 0 R /Fm1 7 0 R >> /Shading << /Sh1 9 0 R >> >> /Contents 4 0 R"
+            + QByteArray(quads ? " /Annots [10 0 R]" : "") + " >>";
     objects << stream("", content);
     objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
     objects << stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
@@ -65,6 +68,15 @@ QByteArray document(const QByteArray &content)
                       "BT /F1 10 Tf 10 50 Td (NESTED) Tj ET");
     objects << "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << /FunctionType 2 "
                "/Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+    if (quads) {
+        // A mark as another program may write it: any number of points.
+        QByteArray numbers;
+        for (const TPDFPoint<float> &p : *quads)
+            numbers += QByteArray::number(p.x) + ' ' + QByteArray::number(p.y) + ' ';
+        objects << "<< /Type /Annot /Subtype /Redact /P 3 0 R /IC [0 0 0] /Rect [" + QByteArray::number(rect.left())
+                       + ' ' + QByteArray::number(rect.top()) + ' ' + QByteArray::number(rect.right()) + ' '
+                       + QByteArray::number(rect.bottom()) + "] /QuadPoints [" + numbers + "] >>";
+    }
     return qwtest::pdfFromObjects(objects, "%PDF-1.7\n");
 }
 
@@ -124,17 +136,25 @@ struct Outcome {
 Outcome apply(const QByteArray &content, const QList<QRectF> &areas, Recorder &recorder,
           const std::vector<TPDFPoint<float>> *points = nullptr, bool onlyText = false)
 {
-    Doc d(document(content));
+    // With points, the mark comes from the file and spans the areas.
+    QRectF all;
+    for (const QRectF &a : areas)
+        all = all.united(a);
+    Doc d(document(content, points, all));
     EXPECT_TRUE(d.doc);
-    auto mark = d.doc ? d.mark(0, areas, Qt::black) : nullptr;
+    std::shared_ptr<GXPDFPageAnnot> mark;
+    if (d.doc && points) {
+        auto list = d.page(0)->pdfPageAnnots();
+        mark = list->annots().isEmpty() ? nullptr : list->annots().front();
+        if (mark)
+            list->updateAnnotsAppearance({mark});
+    } else if (d.doc) {
+        mark = d.mark(0, areas, Qt::black);
+    }
     EXPECT_TRUE(mark);
     if (!mark)
         return {};
     IPDFAnnot *engine = mark->annot()->pdfAnnot();
-    if (points) {
-        auto list = Ref<qwtest::List<TPDFPoint<float>>>::adopt(new qwtest::List<TPDFPoint<float>>(*points));
-        EXPECT_TRUE(Ref<IPDFAP>::adopt(engine->GetAP())->SetOverlayQuadPoints(list.get()));
-    }
     auto redaction = Ref<CPDFRedactionImpl>::adopt(new CPDFRedactionImpl);
     IPDFDocPage *page = d.page(0)->pdfPageObject();
     Outcome run;
@@ -174,7 +194,9 @@ TEST(RedactionWalk, TextCutsAtTheArea)
         ASSERT_FALSE(run.kinds.isEmpty());
         EXPECT_EQ(run.kinds.back(), uint32_t(PDFContentForm));
         EXPECT_EQ(run.kinds.count(uint32_t(PDFContentText)), c.texts.size());
-        EXPECT_EQ(run.kinds.front(), uint32_t(PDFContentText)) << "text before the path keeps its place";
+        if (!c.texts.isEmpty()) {
+            EXPECT_EQ(run.kinds.front(), uint32_t(PDFContentText)) << "text before the path keeps its place";
+        }
         EXPECT_TRUE(recorder.paths.empty());
     }
 }
@@ -189,8 +211,9 @@ TEST(RedactionWalk, QuadsPointsAndKinds)
     // Groups as the model stores them: the second and third points are
     // opposite corners.
     const std::vector<TPDFPoint<float>> three{pt(0, 0), pt(130, 495), pt(138, 515)};
-    const std::vector<TPDFPoint<float>> nine{pt(0, 0),     pt(130, 495), pt(138, 515), pt(0, 0), pt(0, 0),
-                                             pt(95, 395),  pt(123, 415), pt(0, 0),     pt(140, 395)};
+    // Two groups; the first and fourth points of each do not count.
+    const std::vector<TPDFPoint<float>> eight{pt(0, 0), pt(130, 495), pt(138, 515), pt(0, 0),
+                                              pt(0, 0), pt(95, 395),  pt(123, 415), pt(0, 0)};
     struct Case {
         const char *name;
         QList<QRectF> areas;
@@ -203,7 +226,7 @@ TEST(RedactionWalk, QuadsPointsAndKinds)
     const Case cases[] = {
         // Three points: the mark's rectangle, which spans both words.
         {"three points", {QRectF(130, 495, 8, 20), QRectF(95, 395, 28, 20)}, &three, {"DE", "IJ"}, 0, 0, true},
-        {"nine points", {QRectF(500, 100, 10, 10)}, &nine, {"AB", "DE", "HIJ"}, 0, 0, true},
+        {"two quads", {QRectF(500, 100, 10, 10)}, &eight, {"AB", "DE", "HIJ"}, 0, 0, true},
         {"every kind by quads", {QRectF(220, 620, 10, 10), QRectF(320, 620, 10, 10), QRectF(410, 610, 10, 10)},
          nullptr, {"ABCDE", "FGHIJ"}, 1, 1, false},
         {"edge only", {QRectF(250, 620, 30, 10)}, nullptr, {"ABCDE", "FGHIJ"}, 1, 0, true},

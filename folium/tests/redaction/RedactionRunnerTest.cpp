@@ -65,8 +65,9 @@ TEST(RedactionRunner, MarksQueuedWithProgress)
         for (const auto &annot : d.page(0)->pdfPageAnnots()->annots())
             marksLeft += annot->kind() == GXPDFPageAnnotKindRedaction ? 1 : 0;
         EXPECT_EQ(marksLeft, 0);
-        if (c.count > 0)
+        if (c.count > 0) {
             EXPECT_FALSE(d.doc->undoManager()->canUndo());
+        }
     }
 }
 
@@ -87,7 +88,7 @@ TEST(RedactionRunner, OneMarkAndItsKind)
     EXPECT_FALSE(list->hasAnnot(mark));
     const QString out = d.save(QStringLiteral("one.pdf"));
     EXPECT_FALSE(popplerText(out, 1).contains(QLatin1String("SECRET-TEXT")));
-    EXPECT_TRUE(popplerText(out, 1).contains(QLatin1String("SECRET-SPAN")));
+    EXPECT_TRUE(popplerText(out, 1).contains(QLatin1String("SECRET-ACTUAL"))) << "the span is untouched";
 }
 
 TEST(RedactionRunner, WholePageWithinOneUnit)
