@@ -487,7 +487,9 @@ bool GXPDFRedactDelegateImp::ProcessFillPath(const PDFRectF &clip, IPDFContentPa
     for (const QList<QPointF> &c : rest.toArray()) {
         items->add(c.front(), PDFPointMove);
         for (qsizetype k = 1; k < c.size(); ++k)
-            items->add(c[k], k + 1 == c.size() ? uint32_t(PDFPointClose) : uint32_t(PDFPointLine));
+            items->add(c[k], PDFPointLine);
+        // A closing point carries the figure's start, as the engine codes it.
+        items->add(c.front(), PDFPointClose);
     }
     return path->SetPath(items.get());
 }

@@ -102,12 +102,13 @@ QPainterPath filled(const Figure &f, Qt::FillRule rule)
     QPainterPath p;
     p.setFillRule(rule);
     for (size_t i = 0; i < f.points.size(); ++i) {
+        // A closing point only closes: it carries the figure's start.
         if (f.types[i] == PDFPointMove)
             p.moveTo(f.points[i]);
+        else if (f.types[i] & 1)
+            p.closeSubpath();
         else
             p.lineTo(f.points[i]);
-        if (f.types[i] & 1)
-            p.closeSubpath();
     }
     return p;
 }
@@ -202,7 +203,12 @@ TEST(RedactDelegate, FilledFigures)
         bool curvesLeft;
     };
     const Case cases[] = {
-        {"rectangle", "100 100 100 50 re f", {140, 160, 90, 160}, {{120, 125}, {180, 125}}, {{150, 125}}, false},
+        {"rectangle",
+         "100 100 100 50 re f",
+         {140, 160, 90, 160},
+         {{102, 102}, {138, 102}, {138, 148}, {102, 148}, {162, 102}, {198, 102}, {198, 148}, {162, 148}},
+         {{150, 125}, {139, 151}},
+         false},
         {"circle",
          "150 100 m 177.6 100 200 122.4 200 150 c 200 177.6 177.6 200 150 200 c 122.4 200 100 177.6 100 150 c "
          "100 122.4 122.4 100 150 100 c f",
