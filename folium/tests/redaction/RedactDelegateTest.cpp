@@ -254,6 +254,8 @@ TEST(RedactDelegate, StrokedLines)
     };
     const Case cases[] = {
         {"horizontal line through", "1 w 100 100 m 300 100 l S", {150, 200, 90, 110}, true},
+        {"wide line in a state of its own", "q 0 0 1 RG 20 w 100 100 m 300 100 l S Q", {150, 200, 90, 110}, true},
+        {"wide line, zero-height clip", "q 0 0 1 RG 20 w 100 100 m 300 100 l S Q", {150, 200, 100, 100}, true},
         // The clip runs 4 units above the line: only a stroke wider than 8
         // reaches it.
         {"wide straight line beside", "10 w 100 100 m 300 100 l S", {150, 200, 104, 130}, true},

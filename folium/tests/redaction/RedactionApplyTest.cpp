@@ -106,6 +106,32 @@ TEST(RedactionApply, TheOverlayIsDrawnAndUndoIsCleared)
     EXPECT_FALSE(annotsAfter.contains(QLatin1String("/Redact"))) << "the mark itself is gone";
 }
 
+TEST(RedactionApply, AClearMarkShowsPaperWhereInkWas)
+{
+    Doc d(makeDocument());
+    ASSERT_TRUE(d.doc);
+    ASSERT_TRUE(d.mark(0, {Areas::paths(), Areas::secretWord()}, QColor()));
+    ASSERT_TRUE(GXPDFRedaction::share()->applyRedaction(d.doc.get(), false, nullptr));
+    const QImage shown = mupdfRender(d.save(QStringLiteral("clear.pdf")));
+    ASSERT_FALSE(shown.isNull());
+    struct Probe {
+        const char *what;
+        QPointF at;
+        QRgb colour;
+    };
+    const Probe probes[] = {
+        {"fill inside", {350, 425}, qRgb(255, 255, 255)},
+        {"stroke inside", {350, 330}, qRgb(255, 255, 255)},
+        {"stroke edge inside", {350, 337}, qRgb(255, 255, 255)},
+        {"fill outside", {320, 425}, qRgb(0, 255, 0)},
+        {"fill outside right", {385, 425}, qRgb(0, 255, 0)},
+        {"stroke outside", {390, 330}, qRgb(0, 0, 255)},
+        {"word gone", {195, 743}, qRgb(255, 255, 255)},
+    };
+    for (const Probe &p : probes)
+        EXPECT_EQ(renderedAt(shown, p.at).rgb(), p.colour) << p.what;
+}
+
 TEST(RedactionApply, AFailedMarkKeepsItselfAndWhatItCovers)
 {
     // An annotation that is no redaction mark has no overlay to burn in:
