@@ -11,6 +11,7 @@
 #include "attachment/GXPDFFileManager.h"
 #include "page/GXPDFPage.h"
 #include "page/GXPDFPageManager.h"
+#include "redaction/GXPDFRedaction.h"
 #include "progress/GXPDFProgress.h"
 #include "values/strings/GXPDFStream.h"
 #include "files/AtomicFile.h"
@@ -200,6 +201,7 @@ bool GXPDFDocument::close()
 {
     if (m_delegate)
         m_delegate->pdfDocumentDocumentWillClose(this, nullptr);
+    GXPDFRedaction::cancelQueuedMarks(this);
     undoManager()->removeAllActions();
     updateChangeCount(ChangeCleared);
     const bool closed = pdfDocumentObject() && pdfDocumentObject()->Close();

@@ -1,12 +1,28 @@
 #pragma once
-// The redaction model object over the redaction plug-in's object. Applying
-// a redaction arrives with the rest of the redaction model.
+// Applies the redaction marks of a document: the plug-in burns each mark
+// into its page (what lies under it is removed, the overlay drawn), the
+// annotations and fields it covers go, and so do the page's decorations
+// when it covers the whole page. The mark is then gone and the document can
+// only be saved as a whole new file.
 
 #include "core/GXPDFObject.h"
 
 #include <vellum/Redaction.h>
 
+#include <QRectF>
+#include <QString>
+
 #include <memory>
+
+class GXPDFDocument;
+class GXPDFPage;
+class GXPDFPageAnnot;
+class GXPDFProgress;
+
+// Posted (object: the page; user information "Redact_Annot_Key": the mark's
+// index among the page's annotations) when a mark could not be applied; the
+// mark and what it covers are then kept.
+extern const QString GXPDFRedactionFailedNotification;
 
 class GXPDFRedaction : public GXPDFObject {
 public:
@@ -15,4 +31,38 @@ public:
     // The process's redaction object, made once by the shared factory's
     // createRedaction; null when that failed.
     static std::shared_ptr<GXPDFRedaction> share();
+
+    nsVellum::IPDFRedaction *pdfRedaction() const { return pdfObjectAs<nsVellum::IPDFRedaction>(); }
+
+    // Marks of the current run, and those applied so far.
+    static qint64 count();
+    static qint64 current();
+
+    // Every mark of the document, in page order. With a progress object one
+    // operation per mark is queued on the main queue (the call returns
+    // first); without, all are applied before it returns. NO for no document.
+    bool applyRedaction(GXPDFDocument *document, bool onlyProcessText, const std::shared_ptr<GXPDFProgress> &progress);
+    // One mark; NO when the annotation is not a redaction mark.
+    bool applyWithRedactAnnot(const std::shared_ptr<GXPDFPageAnnot> &annot, bool onlyProcessText,
+                              const std::shared_ptr<GXPDFProgress> &progress);
+    // Drops the queued marks of a document that is closing.
+    static void cancelQueuedMarks(const GXPDFDocument *document);
+
+    // Applies one mark; answers whether it was burnt in. A mark that fails
+    // stays with everything it covers.
+    bool doApplyRedaction(const std::shared_ptr<GXPDFPage> &page, const std::shared_ptr<GXPDFPageAnnot> &annot,
+                          bool onlyProcessText, const std::shared_ptr<GXPDFProgress> &progress);
+    // The plug-in's answer: 0 on success, -1 on failure.
+    int applyRedaction(const std::shared_ptr<GXPDFPage> &page, nsVellum::IPDFAnnotRedact *redact,
+                       nsVellum::IPDFRedactContentsDel *delegate, bool onlyProcessText);
+    // Removes the page's other annotations (not marks) whose rectangle meets
+    // the region (touching does not count), with their pop-ups and replies.
+    bool applyRedactForAnnot(const std::shared_ptr<GXPDFPage> &page, const QRectF &region);
+    // Removes the page's field widgets whose rectangle meets the region.
+    bool applyRedactForField(const std::shared_ptr<GXPDFPage> &page, const QRectF &region);
+    // Takes the page out of every watermark, background, header and footer
+    // and Bates number of the document.
+    bool applyRedactForTagged(const std::shared_ptr<GXPDFPage> &page, const QRectF &region);
+    // Within one unit in x, y, width and height.
+    static bool isEqualTo(const QRectF &a, const QRectF &b);
 };

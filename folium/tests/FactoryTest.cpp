@@ -1,4 +1,4 @@
-#include "inkout/CRedaction.h"
+#include "inkout/CPDFRedactionImpl.h"
 #include "inkout/CRedactionFactory.h"
 #include "render/GXPDFContentRender.h"
 #include "merge/GXPDFDocMerge.h"
@@ -153,18 +153,18 @@ TEST(GXPDFFactoryTest, RedactionsAreIndependentAndNoPluginFactoryStaysAlive)
 {
     auto factory = GXPDFFactory::shareFactory();
     ASSERT_TRUE(factory);
-    const long before = CRedaction::liveCount();
+    const long before = nsVellum::CPDFRedactionImpl::liveCount();
     {
         auto first = factory->createRedaction();
         auto second = factory->createRedaction();
         ASSERT_TRUE(first && second);
         EXPECT_NE(first->pdfObject(), second->pdfObject());
-        EXPECT_EQ(CRedaction::liveCount(), before + 2);
-        EXPECT_EQ(CRedactionFactory::liveCount(), 0);
+        EXPECT_EQ(nsVellum::CPDFRedactionImpl::liveCount(), before + 2);
+        EXPECT_EQ(nsVellum::CRedactionFactory::liveCount(), 0);
         first->pdfObject()->AddRef();
         EXPECT_EQ(first->pdfObject()->Release(), 1) << "the wrapper holds the only reference";
     }
-    EXPECT_EQ(CRedaction::liveCount(), before);
+    EXPECT_EQ(nsVellum::CPDFRedactionImpl::liveCount(), before);
 
     auto shared = GXPDFRedaction::share();
     ASSERT_TRUE(shared);

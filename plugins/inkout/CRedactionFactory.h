@@ -5,10 +5,12 @@
 
 #include <atomic>
 
-class CRedactionFactory : public nsVellum::CPdfUnknown<nsVellum::IPDFRedactionFactory> {
+namespace nsVellum {
+
+class CRedactionFactory : public CPdfUnknown<IPDFRedactionFactory> {
 public:
     CRedactionFactory();
-    nsVellum::IPDFRedaction *CreateRedactionObj(int32_t *code) override;
+    IPDFRedaction *CreateRedactionObj(int32_t *code) override;
     // Factories alive in the process, so that callers can check ownership.
     static long liveCount();
 
@@ -18,6 +20,8 @@ protected:
 private:
     static std::atomic<long> s_live;
 };
+
+} // namespace nsVellum
 
 extern "C" {
 // A new factory (one reference, owned by the caller), or null when there is

@@ -1,4 +1,4 @@
-#include "inkout/CRedaction.h"
+#include "inkout/CPDFRedactionImpl.h"
 #include "inkout/CRedactionFactory.h"
 
 #include <vellum/Ref.h>
@@ -12,10 +12,10 @@
 
 TEST(RedactionPlugin, FactoryAndObjectsAreOwnedByTheCaller)
 {
-    const long redactionsBefore = CRedaction::liveCount();
+    const long redactionsBefore = nsVellum::CPDFRedactionImpl::liveCount();
     nsVellum::IPDFRedactionFactory *factory = CreateRedactionFactory();
     ASSERT_NE(factory, nullptr);
-    EXPECT_EQ(CRedactionFactory::liveCount(), 1);
+    EXPECT_EQ(nsVellum::CRedactionFactory::liveCount(), 1);
 
     int32_t code = -1;
     auto first = nsVellum::Ref<nsVellum::IPDFRedaction>::adopt(factory->CreateRedactionObj(&code));
@@ -23,7 +23,7 @@ TEST(RedactionPlugin, FactoryAndObjectsAreOwnedByTheCaller)
     auto second = nsVellum::Ref<nsVellum::IPDFRedaction>::adopt(factory->CreateRedactionObj(nullptr));
     ASSERT_TRUE(first && second);
     EXPECT_NE(first.get(), second.get());
-    EXPECT_EQ(CRedaction::liveCount(), redactionsBefore + 2);
+    EXPECT_EQ(nsVellum::CPDFRedactionImpl::liveCount(), redactionsBefore + 2);
 
     // Common operations: no properties, counts starting at 1.
     void *out = reinterpret_cast<void *>(0x1);
@@ -34,10 +34,10 @@ TEST(RedactionPlugin, FactoryAndObjectsAreOwnedByTheCaller)
 
     // Objects outlive their factory.
     EXPECT_EQ(factory->Release(), 0);
-    EXPECT_EQ(CRedactionFactory::liveCount(), 0);
+    EXPECT_EQ(nsVellum::CRedactionFactory::liveCount(), 0);
     first.reset();
     second.reset();
-    EXPECT_EQ(CRedaction::liveCount(), redactionsBefore);
+    EXPECT_EQ(nsVellum::CPDFRedactionImpl::liveCount(), redactionsBefore);
 }
 
 TEST(RedactionPlugin, CountsHoldUnderConcurrentUse)
@@ -45,7 +45,7 @@ TEST(RedactionPlugin, CountsHoldUnderConcurrentUse)
     auto factory = nsVellum::Ref<nsVellum::IPDFRedactionFactory>::adopt(CreateRedactionFactory());
     ASSERT_TRUE(factory);
     auto shared = nsVellum::Ref<nsVellum::IPDFRedaction>::adopt(factory->CreateRedactionObj(nullptr));
-    const long before = CRedaction::liveCount();
+    const long before = nsVellum::CPDFRedactionImpl::liveCount();
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&] {
@@ -57,7 +57,7 @@ TEST(RedactionPlugin, CountsHoldUnderConcurrentUse)
     }
     for (auto &t : threads)
         t.join();
-    EXPECT_EQ(CRedaction::liveCount(), before);
+    EXPECT_EQ(nsVellum::CPDFRedactionImpl::liveCount(), before);
     EXPECT_EQ(shared->AddRef(), 2);
     shared->Release();
 }

@@ -224,6 +224,13 @@ public:
     virtual bool Insert(uint32_t index, const char *codes, size_t length) = 0;
     // Splits at the character index; the new object holds the rest.
     virtual IPDFContentText *Split(uint32_t index) = 0;
+    // Cuts before the character index. KeepHead: this object keeps 0..index-1
+    // and the rest follows right after it as *rest; KeepTail: it keeps
+    // index..end and the head comes right before it as *rest. With discard the
+    // other part is dropped (rest may be null). Text cut out of a marked
+    // sequence takes the sequence's ActualText, Alt and E with it.
+    virtual bool CutKeepHead(uint32_t index, bool discard, IPDFContentText **rest) = 0;
+    virtual bool CutKeepTail(uint32_t index, bool discard, IPDFContentText **rest) = 0;
 };
 
 class IPDFShade;

@@ -10,6 +10,7 @@
 
 namespace nsVellum {
 
+class IPDFContentObjectList;
 class IPDFPageFields;
 
 class IPDFDocPage : public IPDFUnknown {
@@ -49,6 +50,17 @@ public:
                                                int32_t rotate) = 0;
     // The form fields that have a widget on this page (new reference).
     virtual IPDFPageFields *GetPageFields() = 0;
+
+    // The page's content objects in paint order (vellum/Content.h); null
+    // when unavailable. Edits through the list are written back at once.
+    virtual IPDFContentObjectList *GetContentList() = 0;
+    // Writes the list's current objects into the page's content stream.
+    virtual bool GenerateContent() = 0;
+    // Drops the XObject and shading entries of the page's resources that its
+    // content no longer names (a shared dictionary is copied first).
+    virtual bool DropUnusedResources() = 0;
+    // Drops the page's thumbnail picture (/Thumb).
+    virtual bool RemoveThumbnail() = 0;
 };
 
 } // namespace nsVellum

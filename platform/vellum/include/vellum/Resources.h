@@ -12,6 +12,7 @@
 
 namespace nsVellum {
 
+class IPDFContentObjectList;
 class IPDFDocument;
 class IPDFAction;
 class IPDFFileSpecification;
@@ -30,6 +31,8 @@ enum PDFImageKind : uint32_t {
 enum PDFImageColorSpace : int32_t {
     PDFImageGray = 1,
     PDFImageRGB = 2,
+    // A stencil mask from one byte a pixel: non-zero where it paints.
+    PDFImageStencil = 3,
 };
 
 // An image XObject.
@@ -56,6 +59,15 @@ public:
     virtual bool SetBox(const PDFRectF &box) = 0;
     virtual TPDFMatrix<float> GetMatrix() = 0;
     virtual bool SetMatrix(const TPDFMatrix<float> &matrix) = 0;
+    // The form's content objects (vellum/Content.h), in the form's space.
+    virtual IPDFContentObjectList *GetContentList() = 0;
+    virtual bool GenerateContent() = 0;
+    // Reads the content stream anew.
+    virtual bool ParseContent() = 0;
+    // A new form XObject of the document with this one's dictionary, stream
+    // and a copy of its resources, for a placement to change on its own.
+    virtual IPDFForm *Copy() = 0;
+    virtual bool DropUnusedResources() = 0;
 };
 
 // The document's images: those its pages show (page, form and annotation

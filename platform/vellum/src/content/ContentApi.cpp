@@ -1,5 +1,7 @@
-// The exported entry points of page and form content.
+// The exported entry points of page and form content, and the operations
+// of pages and forms behind them.
 
+#include "ContentApi.h"
 #include "EngineContentList.h"
 #include "EngineGraphics.h"
 
@@ -7,7 +9,6 @@
 #include "resources/EngineImage.h"
 
 namespace nsVellum::engine::content {
-namespace {
 
 bool pageKey(IPDFDocPage *page, EngineDocument **document, ContentKey *key)
 {
@@ -33,6 +34,8 @@ bool formKey(IPDFForm *form, EngineDocument **document, ContentKey *key)
     *key = {pdf_to_num(ctx, engine->object()), true};
     return *document != nullptr && key->object > 0;
 }
+
+namespace {
 
 IPDFContentObjectList *listOf(EngineDocument *document, const ContentKey &key)
 {
@@ -84,56 +87,36 @@ bool generate(EngineDocument *document, const ContentKey &key)
 }
 
 } // namespace
-} // namespace nsVellum::engine::content
 
-namespace nsVellum {
-
-using namespace engine;
-using namespace engine::content;
-
-IPDFContentObjectList *GetPdfPageContentList(IPDFDocPage *page)
+IPDFContentObjectList *pageContentList(IPDFDocPage *page)
 {
     EngineDocument *document = nullptr;
     ContentKey key;
     return pageKey(page, &document, &key) ? listOf(document, key) : nullptr;
 }
 
-bool SetPdfPageContentList(IPDFDocPage *page, IPDFContentObjectList *list)
-{
-    EngineDocument *document = nullptr;
-    ContentKey key;
-    return pageKey(page, &document, &key) && setList(document, key, list);
-}
-
-bool GeneratePdfPageContent(IPDFDocPage *page)
+bool generatePageContent(IPDFDocPage *page)
 {
     EngineDocument *document = nullptr;
     ContentKey key;
     return pageKey(page, &document, &key) && generate(document, key);
 }
 
-IPDFContentObjectList *GetPdfFormContentList(IPDFForm *form)
+IPDFContentObjectList *formContentList(IPDFForm *form)
 {
     EngineDocument *document = nullptr;
     ContentKey key;
     return formKey(form, &document, &key) ? listOf(document, key) : nullptr;
 }
 
-bool SetPdfFormContentList(IPDFForm *form, IPDFContentObjectList *list)
-{
-    EngineDocument *document = nullptr;
-    ContentKey key;
-    return formKey(form, &document, &key) && setList(document, key, list);
-}
-
-bool GeneratePdfFormContent(IPDFForm *form)
+bool generateFormContent(IPDFForm *form)
 {
     EngineDocument *document = nullptr;
     ContentKey key;
     return formKey(form, &document, &key) && generate(document, key);
 }
 
-bool ParsePdfFormContent(IPDFForm *form)
+bool parseFormContent(IPDFForm *form)
 {
     EngineDocument *document = nullptr;
     ContentKey key;
@@ -144,5 +127,54 @@ bool ParsePdfFormContent(IPDFForm *form)
     ContentStore::of(document).invalidate(key);
     return ContentStore::of(document).model(ctx, key) != nullptr;
 }
+
+} // namespace nsVellum::engine::content
+
+namespace nsVellum {
+
+using namespace engine;
+using namespace engine::content;
+
+namespace {
+
+template <class T>
+bool present(T *p)
+{
+    if (!p)
+        setLastError(Result::InvalidPointer);
+    return p != nullptr;
+}
+
+} // namespace
+
+IPDFContentObjectList *GetPdfPageContentList(IPDFDocPage *page)
+{
+    return present(page) ? page->GetContentList() : nullptr;
+}
+
+bool SetPdfPageContentList(IPDFDocPage *page, IPDFContentObjectList *list)
+{
+    EngineDocument *document = nullptr;
+    ContentKey key;
+    return pageKey(page, &document, &key) && setList(document, key, list);
+}
+
+bool GeneratePdfPageContent(IPDFDocPage *page) { return present(page) && page->GenerateContent(); }
+
+IPDFContentObjectList *GetPdfFormContentList(IPDFForm *form)
+{
+    return present(form) ? form->GetContentList() : nullptr;
+}
+
+bool SetPdfFormContentList(IPDFForm *form, IPDFContentObjectList *list)
+{
+    EngineDocument *document = nullptr;
+    ContentKey key;
+    return formKey(form, &document, &key) && setList(document, key, list);
+}
+
+bool GeneratePdfFormContent(IPDFForm *form) { return present(form) && form->GenerateContent(); }
+
+bool ParsePdfFormContent(IPDFForm *form) { return present(form) && form->ParseContent(); }
 
 } // namespace nsVellum

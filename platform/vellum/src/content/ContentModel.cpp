@@ -20,11 +20,16 @@ fz_rect PathData::bound(const fz_matrix &m) const
     bool first = true;
     for (const fz_point &p : points) {
         const fz_point q = fz_transform_point(p, m);
+        // By hand: MuPDF takes a rectangle of no area (a straight line's) for
+        // an empty one and starts it anew.
         if (first) {
             r = fz_make_rect(q.x, q.y, q.x, q.y);
             first = false;
         } else {
-            r = fz_include_point_in_rect(r, q);
+            r.x0 = std::min(r.x0, q.x);
+            r.y0 = std::min(r.y0, q.y);
+            r.x1 = std::max(r.x1, q.x);
+            r.y1 = std::max(r.y1, q.y);
         }
     }
     return r;
@@ -117,7 +122,7 @@ fz_rect computeBound(fz_context *ctx, const ContentItem &item, const fz_matrix &
     switch (item.kind) {
     case 0: {
         r = item.path.bound(ctm);
-        if ((item.paint & 2) && !fz_is_empty_rect(r)) {
+        if ((item.paint & 2) && r.x0 <= r.x1 && r.y0 <= r.y1) {
             const float e = item.gs->line.width * 0.5f * fz_matrix_expansion(ctm);
             r = fz_expand_rect(r, std::max(e, 0.f));
         }

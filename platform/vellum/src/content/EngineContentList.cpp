@@ -1,5 +1,6 @@
 #include "EngineContentList.h"
 
+#include "ContentApi.h"
 #include "ContentSerialize.h"
 #include "EngineContentObject.h"
 
@@ -120,7 +121,10 @@ bool EngineContentList::Remove(IPDFIterator<IPDFContentObject *> *at)
         setLastError(Result::IndexOutOfRange);
         return false;
     }
+    const ItemPtr removed = items[size_t(pos)];
     items.erase(items.begin() + pos);
+    if (removed->kind == PDFContentText)
+        dropStandInText(ctx, *m_owner, *removed);
     return m_owner->commit(ctx);
 }
 

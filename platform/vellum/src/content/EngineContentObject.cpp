@@ -82,7 +82,9 @@ bool ContentObjectBase<I>::Transform(const TPDFMatrix<float> &matrix)
 template <class I>
 PDFRectF ContentObjectBase<I>::GetRect()
 {
-    return fz_is_empty_rect(m_item->bbox) ? PDFRectF() : fromFzRect(m_item->bbox);
+    // A straight line's box has no area and is still its box.
+    const fz_rect &b = m_item->bbox;
+    return b.x0 > b.x1 || b.y0 > b.y1 ? PDFRectF() : fromFzRect(b);
 }
 
 template <class I>

@@ -84,6 +84,8 @@ public:
     TPDFPoint<float> GetPosition() override;
     bool Insert(uint32_t index, const char *codes, size_t length) override;
     IPDFContentText *Split(uint32_t index) override;
+    bool CutKeepHead(uint32_t index, bool discard, IPDFContentText **rest) override;
+    bool CutKeepTail(uint32_t index, bool discard, IPDFContentText **rest) override;
 };
 
 class EngineContentImage final : public ContentObjectBase<IPDFContentImage> {

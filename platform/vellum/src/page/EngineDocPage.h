@@ -37,6 +37,10 @@ public:
     TPDFSize<float> GetSize() override;
     TPDFMatrix<float> GetDisplayMatrix(int32_t x, int32_t y, int32_t width, int32_t height, int32_t rotate) override;
     IPDFPageFields *GetPageFields() override;
+    IPDFContentObjectList *GetContentList() override;
+    bool GenerateContent() override;
+    bool DropUnusedResources() override;
+    bool RemoveThumbnail() override;
 
     // ---- for engine code ----
     // The shape of a page dictionary as a handle on it answers it. May throw.

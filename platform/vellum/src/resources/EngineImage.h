@@ -38,6 +38,11 @@ public:
     bool SetBox(const PDFRectF &box) override;
     TPDFMatrix<float> GetMatrix() override;
     bool SetMatrix(const TPDFMatrix<float> &matrix) override;
+    IPDFContentObjectList *GetContentList() override;
+    bool GenerateContent() override;
+    bool ParseContent() override;
+    IPDFForm *Copy() override;
+    bool DropUnusedResources() override;
 
 private:
     ~EngineForm() override = default;

@@ -431,7 +431,8 @@ IPDFImage *EngineImageResources::AddImage(uint32_t kind, int32_t colorSpace, IPD
 {
     fz_context *ctx = threadContext();
     if (!ctx || (kind != PDFImageRaw && kind != PDFImageJPEG)
-        || (colorSpace != PDFImageGray && colorSpace != PDFImageRGB)) {
+        || (colorSpace != PDFImageGray && colorSpace != PDFImageRGB && colorSpace != PDFImageStencil)
+        || (colorSpace == PDFImageStencil && kind != PDFImageRaw)) {
         setLastError(Result::InvalidArgument);
         return nullptr;
     }
@@ -440,7 +441,7 @@ IPDFImage *EngineImageResources::AddImage(uint32_t kind, int32_t colorSpace, IPD
         setLastError(Result::IO);
         return nullptr;
     }
-    const int n = colorSpace == PDFImageGray ? 1 : 3;
+    const int n = colorSpace == PDFImageRGB ? 3 : 1;
     if (kind == PDFImageRaw) {
         const uint64_t needed = uint64_t(width) * height * unsigned(n);
         if (width == 0 || height == 0 || width > uint32_t(std::numeric_limits<int>::max())
@@ -466,6 +467,37 @@ IPDFImage *EngineImageResources::AddImage(uint32_t kind, int32_t colorSpace, IPD
     const unsigned char *src = bytes.data();
     const size_t srcLen = bytes.size();
     const bool ok = fzGuard(ctx, [&] {
+        if (colorSpace == PDFImageStencil) {
+            // One bit a pixel, rows padded to whole bytes; 0 paints.
+            const size_t row = (size_t(width) + 7) / 8;
+            buf = fz_new_buffer(ctx, row * height);
+            for (uint32_t y = 0; y < height; ++y)
+                for (size_t b = 0; b < row; ++b) {
+                    unsigned char byte = 0;
+                    for (unsigned bit = 0; bit < 8; ++bit) {
+                        const size_t x = b * 8 + bit;
+                        if (x >= width || !src[size_t(y) * width + x])
+                            byte |= uint8_t(0x80u >> bit);
+                    }
+                    fz_append_byte(ctx, buf, byte);
+                }
+            pdf_obj *dict = pdf_new_dict(ctx, pdf, 6);
+            fz_try(ctx)
+            {
+                pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(XObject));
+                pdf_dict_put(ctx, dict, PDF_NAME(Subtype), PDF_NAME(Image));
+                pdf_dict_put_int(ctx, dict, PDF_NAME(Width), width);
+                pdf_dict_put_int(ctx, dict, PDF_NAME(Height), height);
+                pdf_dict_put_bool(ctx, dict, PDF_NAME(ImageMask), 1);
+                pdf_dict_put_int(ctx, dict, PDF_NAME(BitsPerComponent), 1);
+                obj = pdf_add_stream(ctx, pdf, buf, dict, 0);
+            }
+            fz_always(ctx)
+                pdf_drop_obj(ctx, dict);
+            fz_catch(ctx)
+                fz_rethrow(ctx);
+            return;
+        }
         if (kind == PDFImageJPEG) {
             buf = fz_new_buffer_from_copied_data(ctx, src, srcLen);
             image = fz_new_image_from_buffer(ctx, buf);

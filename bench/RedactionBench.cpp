@@ -1,0 +1,156 @@
+// Applying redaction marks over 100 pages of text, then saving: ours against
+// MuPDF's redaction of the same marks in a copy. Both outputs are read back
+// with pdftotext for covered words that survived (there must be none).
+
+#include "BenchSupport.h"
+
+#include "annotation/GXPDFPageAnnot.h"
+#include "annotation/GXPDFPageAnnots.h"
+#include "document/GXPDFDocument.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
+#include "redaction/GXPDFRedaction.h"
+#include "values/strings/GXPDFStream.h"
+
+#include <mupdf/pdf.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QVariant>
+
+namespace {
+
+constexpr int kPages = 100;
+constexpr double kHeight = 792;
+
+// Forty lines a page; the covered ones say COVERED, the others keep.
+QByteArray pageContent()
+{
+    QByteArray c = "BT /F1 10 Tf 12 TL 50 760 Td\n";
+    for (int line = 0; line < 40; ++line) {
+        QByteArray text;
+        if (line < 3 || (line >= 10 && line < 16))
+            text = "COVERED COVERED COVERED COVERED COVERED COVERED COVERED COVERED";
+        else if (line == 20)
+            text = "kept words kept words COVERED kept words kept words";
+        else
+            text = "kept words kept words kept words kept words kept words kept";
+        c += "(" + text + ") Tj T*\n";
+    }
+    return c + "ET";
+}
+
+QByteArray document()
+{
+    QList<QByteArray> objects;
+    QByteArray kids;
+    for (int i = 0; i < kPages; ++i)
+        kids += QByteArray::number(5 + 2 * i) + " 0 R ";
+    const QByteArray content = pageContent();
+    objects << "<< /Type /Catalog /Pages 2 0 R >>";
+    objects << "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(kPages) + " >>";
+    objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    objects << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    for (int i = 0; i < kPages; ++i) {
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+                   "/Contents 4 0 R >>";
+        objects << "null";
+    }
+    QByteArray pdf = "%PDF-1.7\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = pdf.size();
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype off : offsets)
+        pdf += QByteArray::number(off).rightJustified(10, '0') + " 00000 n \n";
+    return pdf + "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+}
+
+// The marks in user space: three lines, a paragraph, a word.
+QList<QRectF> areas()
+{
+    auto line = [](int n) { return 760.0 - 12 * n; };
+    return {QRectF(45, line(0) - 3, 400, 12),  QRectF(45, line(1) - 3, 400, 12), QRectF(45, line(2) - 3, 400, 12),
+            QRectF(45, line(15) - 3, 400, 72), QRectF(150, line(20) - 3, 48, 12)};
+}
+
+int coveredLeft(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(120000);
+    return int(p.readAllStandardOutput().count("COVERED"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("in.pdf"));
+    const QString marked = dir.filePath(QStringLiteral("marked.pdf"));
+    const QString ours = dir.filePath(QStringLiteral("ours.pdf"));
+    const QString theirs = dir.filePath(QStringLiteral("mupdf.pdf"));
+    {
+        QFile f(input);
+        f.open(QIODevice::WriteOnly);
+        f.write(document());
+    }
+    auto doc = GXPDFDocument::newDocument();
+    if (!doc || doc->openPassword(GXPDFStream::pdfObjectMode(input, 0), QString()) != GXPDFDocument::Opened) {
+        std::printf("cannot open the input\n");
+        return 1;
+    }
+    for (long i = 0; i < doc->pageCount(); ++i) {
+        auto list = doc->pageAtIndex(i)->pdfPageAnnots();
+        for (const QRectF &a : areas()) {
+            auto mark = list->newAnnot(GXPDFPageAnnotKindRedaction);
+            const QRectF shown(a.x(), kHeight - a.y() - a.height(), a.width(), a.height());
+            mark->setRect(shown);
+            mark->setAnnotPoints({QVariant::fromValue(GXPDFPageAnnot::getPointsFromRect(shown))});
+            mark->setOverlayColor(Qt::black);
+            list->updateAnnotsAppearance({mark});
+        }
+    }
+    doc->saveToPathSecurityProgress(marked, nullptr, nullptr);
+
+    QElapsedTimer timer;
+    timer.start();
+    GXPDFRedaction::share()->applyRedaction(doc.get(), false, nullptr);
+    doc->saveToPathSecurityProgress(ours, nullptr, nullptr);
+    const double oursMs = double(timer.nsecsElapsed()) / 1e6;
+
+    fz_context *ctx = bench::quietMuPDFContext();
+    timer.restart();
+    fz_try(ctx)
+    {
+        pdf_document *pdf = pdf_open_document(ctx, marked.toLocal8Bit().constData());
+        pdf_redact_options opts{0, PDF_REDACT_IMAGE_PIXELS};
+        for (int i = 0; i < pdf_count_pages(ctx, pdf); ++i) {
+            pdf_page *page = pdf_load_page(ctx, pdf, i);
+            pdf_redact_page(ctx, pdf, page, &opts);
+            fz_drop_page(ctx, &page->super);
+        }
+        pdf_write_options wopts = pdf_default_write_options;
+        wopts.do_garbage = 1;
+        pdf_save_document(ctx, pdf, theirs.toLocal8Bit().constData(), &wopts);
+        pdf_drop_document(ctx, pdf);
+    }
+    fz_catch(ctx) std::printf("MuPDF failed: %s\n", fz_caught_message(ctx));
+    const double theirsMs = double(timer.nsecsElapsed()) / 1e6;
+    fz_drop_context(ctx);
+
+    std::printf("ours (apply and save, %d pages): %.1f ms\n", kPages, oursMs);
+    std::printf("MuPDF (pdf_redact_page and write): %.1f ms\n", theirsMs);
+    std::printf("ratio ours/MuPDF: %.2f (goal <= 3)\n", theirsMs > 0 ? oursMs / theirsMs : 0.0);
+    std::printf("covered words left: ours %d, MuPDF %d\n", coveredLeft(ours), coveredLeft(theirs));
+    return 0;
+}

@@ -1,0 +1,110 @@
+// The runner: counting and queueing marks, overlapping marks, the whole-page
+// test, progress, the document's state afterwards and closing with marks queued.
+
+#include "RedactionFixture.h"
+
+#include "annotation/GXPDFPageAnnots.h"
+#include "progress/GXPDFProgress.h"
+#include "redaction/GXPDFRedaction.h"
+#include "operations/OperationQueue.h"
+#include "undo/UndoManager.h"
+
+#include <gtest/gtest.h>
+
+namespace redaction_runner_tests {
+
+using namespace redactfixture;
+
+namespace {
+
+void runQueue()
+{
+    while (cocoa::OperationQueue::mainQueue()->runNextOperation()) {
+    }
+}
+
+} // namespace
+
+TEST(RedactionRunner, MarksQueuedWithProgress)
+{
+    struct Case {
+        const char *name;
+        QList<QList<QRectF>> marks;
+        bool closeFirst;
+        qint64 count;
+        qint64 applied;
+    };
+    const Case cases[] = {
+        {"no marks", {}, false, 0, 0},
+        // The first covers the second; the second is kept and applied next.
+        {"overlapping", {{Areas::secretWord()}, {Areas::secretWord().adjusted(5, 0, -5, 0)}}, false, 2, 2},
+        {"closed before they ran", {{Areas::span()}, {Areas::paths()}}, true, 2, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        runQueue();
+        Doc d(makeDocument());
+        ASSERT_TRUE(d.doc);
+        for (const auto &areas : c.marks)
+            ASSERT_TRUE(d.mark(0, areas, Qt::black));
+        auto progress = GXPDFProgress::create();
+        ASSERT_TRUE(GXPDFRedaction::share()->applyRedaction(d.doc.get(), false, progress));
+        EXPECT_EQ(GXPDFRedaction::count(), c.count);
+        EXPECT_EQ(GXPDFRedaction::current(), 0) << "nothing runs before the call returns";
+        EXPECT_EQ(progress->progressRange().location + progress->progressRange().length, uint64_t(c.count));
+        if (c.closeFirst)
+            d.doc->close();
+        runQueue();
+        EXPECT_EQ(GXPDFRedaction::current(), c.applied);
+        if (c.closeFirst)
+            continue;
+        EXPECT_EQ(progress->progressValue(), double(c.count)) << "the last position is the count";
+        EXPECT_EQ(d.doc->forceDocumentSaveAs(), c.count > 0);
+        EXPECT_EQ(d.doc->forceDocumentEdited(), c.count > 0);
+        int marksLeft = 0;
+        for (const auto &annot : d.page(0)->pdfPageAnnots()->annots())
+            marksLeft += annot->kind() == GXPDFPageAnnotKindRedaction ? 1 : 0;
+        EXPECT_EQ(marksLeft, 0);
+        if (c.count > 0) {
+            EXPECT_FALSE(d.doc->undoManager()->canUndo());
+        }
+    }
+}
+
+TEST(RedactionRunner, OneMarkAndItsKind)
+{
+    Doc d(makeDocument());
+    ASSERT_TRUE(d.doc);
+    auto list = d.page(0)->pdfPageAnnots();
+    auto highlight = list->newAnnot(GXPDFPageAnnotKindHighlight);
+    ASSERT_TRUE(highlight);
+    EXPECT_FALSE(GXPDFRedaction::share()->applyWithRedactAnnot(highlight, false, nullptr));
+    EXPECT_FALSE(d.doc->forceDocumentSaveAs());
+    auto mark = d.mark(0, {Areas::secretWord()}, Qt::black);
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(GXPDFRedaction::share()->applyWithRedactAnnot(mark, false, nullptr));
+    EXPECT_EQ(GXPDFRedaction::count(), 1);
+    EXPECT_EQ(GXPDFRedaction::current(), 1);
+    EXPECT_FALSE(list->hasAnnot(mark));
+    const QString out = d.save(QStringLiteral("one.pdf"));
+    EXPECT_FALSE(popplerText(out, 1).contains(QLatin1String("SECRET-TEXT")));
+    EXPECT_TRUE(popplerText(out, 1).contains(QLatin1String("SECRET-ACTUAL"))) << "the span is untouched";
+}
+
+TEST(RedactionRunner, WholePageWithinOneUnit)
+{
+    struct Case {
+        QRectF a;
+        QRectF b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {{0, 0, 612, 792}, {0.9, 0.9, 612.9, 791.1}, true},
+        {{0, 0, 612, 792}, {0, 0, 611, 792}, false},
+        {{0, 0, 612, 792}, {1, 0, 612, 792}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GXPDFRedaction::isEqualTo(c.a, c.b), c.equal);
+}
+
+} // namespace redaction_runner_tests
