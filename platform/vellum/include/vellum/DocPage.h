@@ -49,6 +49,13 @@ public:
                                                int32_t rotate) = 0;
     // The form fields that have a widget on this page (new reference).
     virtual IPDFPageFields *GetPageFields() = 0;
+    // Lays the content of `recognised` (a page of another document, its text
+    // drawn invisibly) over this page: this page's content is kept, wrapped in
+    // q/Q, and the recognised content follows as a form XObject mapped from
+    // its box onto this page's crop box as displayed. Recognised characters
+    // lying over characters the page already has are left out; nothing left
+    // adds nothing. Page object, annotations and links stay as they are.
+    virtual bool OverlayRecognisedPage(IPDFDocPage *recognised) = 0;
 };
 
 } // namespace nsVellum

@@ -37,6 +37,7 @@ public:
     TPDFSize<float> GetSize() override;
     TPDFMatrix<float> GetDisplayMatrix(int32_t x, int32_t y, int32_t width, int32_t height, int32_t rotate) override;
     IPDFPageFields *GetPageFields() override;
+    bool OverlayRecognisedPage(IPDFDocPage *recognised) override;
 
     // ---- for engine code ----
     // The shape of a page dictionary as a handle on it answers it. May throw.
