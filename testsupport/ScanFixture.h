@@ -51,13 +51,14 @@ inline QImage paintScan(const ScanPage &page, int dpi, QList<ScanWord> *words)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.scale(scale, scale); // paint in points
     QFont font(page.family);
-    font.setPointSizeF(page.pointSize);
+    // The painter works in points, so the font's size is given in them.
+    font.setPointSizeF(page.pointSize * 72.0 / image.logicalDpiY());
     font.setHintingPreference(QFont::PreferNoHinting);
     painter.setFont(font);
     painter.setPen(Qt::black);
     const QFontMetricsF metrics(font, &image);
-    // Metrics of a font on an image are in its pixels; the painter works in points.
-    const double toPoints = 72.0 / image.logicalDpiY();
+    // Metrics are in the image's unscaled units: points here.
+    const double toPoints = 1.0;
     double y = page.header.isEmpty() ? 28 : 48;
     for (const QString &line : page.lines) {
         double x = 24;

@@ -49,7 +49,9 @@ std::unique_ptr<GXPDFOCRTaskItem> GXPDFOCRTaskItem::initWithPathPasswordLanguage
     const std::shared_ptr<GXPDFStream> stream = GXPDFStream::pdfObjectMode(path, 0);
     if (!stream)
         return nullptr;
-    task->m_document = std::make_shared<GXPDFDocument>();
+    task->m_document = GXPDFDocument::newDocument();
+    if (!task->m_document)
+        return nullptr;
     if (task->m_document->openPassword(stream, password) != GXPDFDocument::Opened) {
         task->m_document->close();
         return nullptr;

@@ -80,7 +80,9 @@ bool COCRPdfDocument::ensureEngine()
 {
     // An engine that could not start (no language data yet) is tried again,
     // so data installed later works without a restart.
-    if (!g_Engine && LoadFREngine({}))
+    if (!g_Engine)
+        LoadFREngine({});
+    if (g_Engine && !m_params.languageDatabase)
         m_params.Init();
     return g_Engine != nullptr;
 }

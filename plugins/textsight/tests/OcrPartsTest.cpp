@@ -180,7 +180,7 @@ TEST(OcrPlugin, PageImageFilesAndStreams)
     ASSERT_TRUE(nsGXPDF::nsOcr::__GetTempFileName(name));
     const QFileInfo temp(QString::fromStdString(nsGXPDF::nsOcr::wstring_to_utf8string(name)));
     EXPECT_TRUE(temp.fileName().startsWith(QStringLiteral("ut")));
-    EXPECT_EQ(temp.permissions() & 0x0FFF, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(temp.permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(QFileInfo(temp.path()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
     QFile::remove(temp.filePath());
 

@@ -34,7 +34,12 @@ protected:
     }
     void TearDown() override { EXPECT_TRUE(pluginTempFiles().isEmpty()) << pluginTempFiles().join(u' ').toStdString(); }
 
-    QString fixture(const QString &name, const QByteArray &pdf) { return writeFile(m_dir.filePath(name), pdf); }
+    QString fixture(const QString &name, const QByteArray &pdf)
+    {
+        const QString path = writeFile(m_dir.filePath(name), pdf);
+        qwtest::keepOutput(path);
+        return path;
+    }
     // Recognises the file and saves the result beside it.
     QString recognise(const QString &path, int32_t *result, ProgressRecord *progress = nullptr)
     {
@@ -45,6 +50,7 @@ protected:
         const QString out = path + QStringLiteral(".ocr.pdf");
         if (*result != 0 || !document->saveToPathSecurityProgress(out, nullptr, nullptr))
             return {};
+        qwtest::keepOutput(out);
         return out;
     }
 

@@ -27,7 +27,7 @@
 
 namespace ocrtest {
 
-using CreateFactory = nsVellum::IPDFOcrFactory *(*)();
+using OcrFactoryEntry = nsVellum::IPDFOcrFactory *(*)();
 
 // The plug-in, opened once for the test process.
 inline void *plugin()
@@ -41,7 +41,7 @@ inline nsVellum::IPDFOcrFactory *newFactory()
     void *handle = plugin();
     if (!handle)
         return nullptr;
-    auto create = reinterpret_cast<CreateFactory>(::dlsym(handle, "CreateOcrFactory"));
+    auto create = reinterpret_cast<OcrFactoryEntry>(::dlsym(handle, "CreateOcrFactory"));
     return create ? create() : nullptr;
 }
 
@@ -89,7 +89,9 @@ inline QString writeFile(const QString &path, const QByteArray &bytes)
 
 inline std::shared_ptr<GXPDFDocument> openDocument(const QString &path)
 {
-    auto document = std::make_shared<GXPDFDocument>();
+    auto document = GXPDFDocument::newDocument();
+    if (!document)
+        return nullptr;
     const std::shared_ptr<GXPDFStream> stream = GXPDFStream::pdfObjectMode(path, 0);
     if (!stream || document->openPassword(stream, QString()) != GXPDFDocument::Opened)
         return nullptr;
@@ -138,7 +140,7 @@ inline QList<BoxWord> boxedWords(const QString &path, int page)
 {
     QByteArray out;
     qwtest::runTool(QStringLiteral("pdftotext"),
-                    {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                    {QStringLiteral("-bbox"), QStringLiteral("-cropbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
                      QString::number(page), path, QStringLiteral("-")},
                     &out);
     QList<BoxWord> words;

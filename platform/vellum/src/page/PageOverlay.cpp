@@ -17,19 +17,18 @@ namespace {
 // box as displayed).
 struct OverlayExisting {
     std::vector<fz_rect> boxes;
+    fz_matrix toShown = fz_identity; // recognised page space onto the page as displayed
 };
 
 int overlayDropCovered(fz_context *, void *opaque, int *, int, fz_matrix trm, fz_matrix, fz_rect bbox)
 {
     const auto *existing = static_cast<const OverlayExisting *>(opaque);
-    // The glyph's middle: its advance box may be wider than what is drawn.
-    fz_point mid;
-    if (fz_is_empty_rect(bbox) || !std::isfinite(bbox.x0)) {
-        const float size = std::sqrt(trm.c * trm.c + trm.d * trm.d);
-        mid = {trm.e + size * 0.25f, trm.f - size * 0.35f};
-    } else {
+    // The middle of the glyph's box (glyph space, through its rendering
+    // matrix), on the page as displayed.
+    fz_point mid = {0.5f, 0.35f};
+    if (!fz_is_empty_rect(bbox) && std::isfinite(bbox.x0) && std::isfinite(bbox.y1))
         mid = {(bbox.x0 + bbox.x1) / 2, (bbox.y0 + bbox.y1) / 2};
-    }
+    mid = fz_transform_point(fz_transform_point(mid, trm), existing->toShown);
     for (const fz_rect &box : existing->boxes) {
         if (mid.x >= box.x0 && mid.x <= box.x1 && mid.y >= box.y0 && mid.y <= box.y1)
             return 1;
@@ -146,9 +145,11 @@ bool EngineDocPage::OverlayRecognisedPage(IPDFDocPage *recognised)
         if (index < 0)
             fz_throw(ctx, FZ_ERROR_GENERIC, "page not in the page tree");
         target = m_document->loadPage(ctx, index);
-        fz_rect shown;
+        fz_rect box0;
         fz_matrix pageCtm;
-        pdf_page_transform(ctx, target, &shown, &pageCtm);
+        pdf_page_transform(ctx, target, &box0, &pageCtm);
+        // The crop box as displayed: turned, y down.
+        const fz_rect shown = fz_transform_rect(box0, pageCtm);
         overlayCharacters(ctx, target, &existing);
 
         fz_rect box = pdf_to_rect(ctx, pdf_dict_get_inheritable(ctx, srcPage, PDF_NAME(MediaBox)));
@@ -160,6 +161,7 @@ bool EngineDocPage::OverlayRecognisedPage(IPDFDocPage *recognised)
         const fz_matrix toShown = fz_concat(fz_translate(-box.x0, -box.y0),
                                             fz_make_matrix(dw / sw, 0, 0, -dh / sh, shown.x0, shown.y1));
 
+        existing.toShown = toShown;
         // The recognised content without what lies over existing characters.
         pdf_obj *srcRes = pdf_dict_get_inheritable(ctx, srcPage, PDF_NAME(Resources));
         filtered = fz_new_buffer(ctx, 1024);
