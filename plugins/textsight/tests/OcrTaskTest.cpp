@@ -107,18 +107,16 @@ TEST_F(OcrTask, FailuresWriteNothing)
     EXPECT_FALSE(GXPDFOCRTaskItem::initWithPathPasswordLanguages(missing, QString(), {5}));
     EXPECT_FALSE(QFileInfo::exists(missing));
 
-    // A Documents folder that cannot be written: failed, no file.
-    ASSERT_TRUE(QDir().mkpath(m_documents));
-    QFile(m_documents).setPermissions(QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
-    if (::access(QFile::encodeName(m_documents).constData(), W_OK) == 0)
-        GTEST_SKIP() << "running as a user who writes anywhere";
+    // A Documents folder that cannot be written (a file is in its place,
+    // which stops root too): failed, and nothing written beside it.
+    ASSERT_FALSE(writeFile(m_documents, "not a folder").isEmpty());
     auto task = GXPDFOCRTaskItem::initWithPathPasswordLanguages(m_scan, QString(), {5});
     ASSERT_TRUE(task);
     task->start();
     ASSERT_TRUE(waitForEnd(*task));
     EXPECT_EQ(task->status(), GXPDFOCRTaskItem::StatusFailed);
-    EXPECT_TRUE(QDir(m_documents).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    QFile(m_documents).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(task->outputPath().isEmpty());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
 }
 
 TEST_F(OcrTask, CancelEndsTheTaskAndKeepsTheDocument)
