@@ -7,14 +7,17 @@
 #include "Shell/Update/MVIncrementUpdateController.h"
 #include "Shell/Launch/MVInstanceChannel.h"
 #include "Shell/MVProduct.h"
+#include "ocr/GXPDFOCRManager.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QStringList>
 #include <QThreadPool>
 
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <syslog.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +28,9 @@ void thread_prepare_helper()
 {
     if (!MVProduct::isIncludeOCRModle())
         return;
+    GXPDFOCRManager::startEngineSynchronized();
+    if (!sharedOCREngine.load())
+        ::syslog(LOG_NOTICE, "%s", "\nOCR init failed!\n");
 }
 
 QStringList filesFromArguments(int argc, char **argv)
@@ -44,6 +50,8 @@ QStringList filesFromArguments(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // Each OCR worker runs one OpenMP thread; set before the plug-in loads.
+    ::setenv("OMP_THREAD_LIMIT", "1", 0);
     // Only the first argument chooses the role, compared byte for byte.
     if (argc >= 2 && std::strcmp(argv[1], "-ocrserver") == 0) {
         // The server runs until its parent has gone; without an OCR engine

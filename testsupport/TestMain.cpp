@@ -7,6 +7,9 @@
 
 int main(int argc, char **argv)
 {
+    // One OpenMP thread for each OCR worker; the OCR plug-in loads later.
+    if (qgetenv("OMP_THREAD_LIMIT").isEmpty())
+        qputenv("OMP_THREAD_LIMIT", "1");
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -61,6 +61,14 @@ public:
     virtual bool DropUnusedResources() = 0;
     // Drops the page's thumbnail picture (/Thumb).
     virtual bool RemoveThumbnail() = 0;
+
+    // Lays the content of `recognised` (a page of another document, its text
+    // drawn invisibly) over this page: this page's content is kept, wrapped in
+    // q/Q, and the recognised content follows as a form XObject mapped from
+    // its box onto this page's crop box as displayed. Recognised characters
+    // lying over characters the page already has are left out; nothing left
+    // adds nothing. Page object, annotations and links stay as they are.
+    virtual bool OverlayRecognisedPage(IPDFDocPage *recognised) = 0;
 };
 
 } // namespace nsVellum

@@ -41,6 +41,7 @@ public:
     bool GenerateContent() override;
     bool DropUnusedResources() override;
     bool RemoveThumbnail() override;
+    bool OverlayRecognisedPage(IPDFDocPage *recognised) override;
 
     // ---- for engine code ----
     // The shape of a page dictionary as a handle on it answers it. May throw.

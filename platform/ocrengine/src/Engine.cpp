@@ -1,0 +1,537 @@
+#include "ocrengine/Engine.h"
+
+#include <leptonica/allheaders.h>
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+#include <tesseract/renderer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ocrengine {
+namespace {
+
+thread_local std::string t_lastError;
+std::atomic<int> g_started{0};
+
+constexpr const char *SystemDataFolder = "/usr/share/tesseract-ocr/5/tessdata";
+constexpr int DefaultResolution = 144;
+
+HRESULT fail(HRESULT code, const std::string &description)
+{
+    t_lastError = description;
+    return code;
+}
+
+bool hasData(const std::string &folder, const std::string &code)
+{
+    struct stat st{};
+    return ::stat((folder + "/" + code + ".traineddata").c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string utf8(const std::u32string &text)
+{
+    std::string out;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+struct NameCode {
+    const char *name;
+    const char *code;
+};
+constexpr NameCode LanguageTable[] = {
+    {"Bulgarian", "bul"},         {"Catalan", "cat"},
+    {"Czech", "ces"},             {"Croatian", "hrv"},
+    {"English", "eng"},           {"French", "fra"},
+    {"German", "deu"},            {"Greek", "ell"},
+    {"Italian", "ita"},           {"Polish", "pol"},
+    {"PortugueseBrazilian", "por"}, {"PortugueseStandard", "por"},
+    {"Romanian", "ron"},          {"RomanianMoldavia", "ron"},
+    {"Russian", "rus"},           {"RussianOldSpelling", "rus"},
+    {"Slovak", "slk"},            {"Spanish", "spa"},
+    {"Turkish", "tur"},           {"Ukrainian", "ukr"},
+    {"Dutch", "nld"},             {"Hungarian", "hun"},
+    {"ChinesePRC", "chi_sim"},    {"ChineseTaiwan", "chi_tra"},
+    {"Japanese", "jpn"},          {"Korean", "kor"},
+    {"Thai", "tha"},              {"Vietnamese", "vie"},
+};
+
+// Reads the plug-in's page image: 54-byte header, 32 bits a pixel, blue
+// green red and a spare byte, rows top-down when the height is negative.
+Pix *readPageImage(const std::string &path, std::string *error)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[54];
+    if (!in.read(reinterpret_cast<char *>(header), sizeof header)) {
+        *error = "cannot read page image " + path;
+        return nullptr;
+    }
+    auto u16 = [&](int at) { return uint32_t(header[at]) | uint32_t(header[at + 1]) << 8; };
+    auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+    const int32_t width = int32_t(u32(18));
+    const int32_t height = int32_t(u32(22));
+    if (header[0] != 'B' || header[1] != 'M' || u32(10) != 54 || u16(28) != 32 || u32(30) != 0 || width <= 0 ||
+        height == 0 || width > 40000 || std::abs(height) > 40000) {
+        *error = "not a 32-bit page image: " + path;
+        return nullptr;
+    }
+    const int rows = std::abs(height);
+    Pix *pix = pixCreate(width, rows, 32);
+    if (!pix) {
+        *error = "no memory for a page image";
+        return nullptr;
+    }
+    std::vector<unsigned char> line(size_t(width) * 4);
+    l_uint32 *data = pixGetData(pix);
+    const int wpl = pixGetWpl(pix);
+    for (int r = 0; r < rows; ++r) {
+        if (!in.read(reinterpret_cast<char *>(line.data()), std::streamsize(line.size()))) {
+            pixDestroy(&pix);
+            *error = "page image cut short: " + path;
+            return nullptr;
+        }
+        l_uint32 *row = data + size_t(height < 0 ? r : rows - 1 - r) * wpl;
+        for (int x = 0; x < width; ++x) {
+            const unsigned char *p = &line[size_t(x) * 4];
+            row[x] = (l_uint32(p[2]) << 24) | (l_uint32(p[1]) << 16) | (l_uint32(p[0]) << 8) | 0xFF;
+        }
+    }
+    return pix;
+}
+
+std::string makePrivateFolder()
+{
+    const char *tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qw-ocrengine-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data()))
+        return {};
+    return buffer.data();
+}
+
+// The shared state of one Process: the workers' progress, the cancel, and
+// the renderer pages are handed to in order.
+struct Run {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<bool> cancel{false};
+    std::vector<int> progress; // per page, 0..100
+    int nextToWrite = 0;
+    int done = 0;
+    int failures = 0;
+    std::string error;
+    std::vector<int> processed; // pages done, not yet told to the sinks
+};
+
+bool cancelRecognition(void *run, int) { return static_cast<Run *>(run)->cancel.load(); }
+
+} // namespace
+
+bool GetFREngineErrorInfo(std::string *description)
+{
+    if (t_lastError.empty())
+        return false;
+    if (description)
+        *description = t_lastError;
+    return true;
+}
+
+void SetFREngineErrorInfo(const std::string &description) { t_lastError = description; }
+
+std::string ResolveDataFolder(const std::string &requested)
+{
+    if (!requested.empty())
+        return requested;
+    const char *prefix = std::getenv("TESSDATA_PREFIX");
+    if (prefix && *prefix)
+        return prefix;
+    return SystemDataFolder;
+}
+
+std::string LanguageCodesFromNames(const std::string &names, std::string *error)
+{
+    std::vector<std::string> codes;
+    size_t start = 0;
+    while (start <= names.size()) {
+        size_t end = names.find_first_of(",+", start);
+        if (end == std::string::npos)
+            end = names.size();
+        std::string name = names.substr(start, end - start);
+        name.erase(0, name.find_first_not_of(" \t"));
+        name.erase(name.find_last_not_of(" \t") + 1);
+        if (!name.empty()) {
+            const auto *hit = std::find_if(std::begin(LanguageTable), std::end(LanguageTable),
+                                           [&](const NameCode &e) { return name == e.name; });
+            if (hit == std::end(LanguageTable)) {
+                if (error)
+                    *error = "unknown language \"" + name + "\"";
+                return {};
+            }
+            if (std::find(codes.begin(), codes.end(), hit->code) == codes.end())
+                codes.emplace_back(hit->code);
+        }
+        start = end + 1;
+    }
+    std::string joined;
+    for (const std::string &c : codes)
+        joined += (joined.empty() ? "" : "+") + c;
+    if (joined.empty() && error)
+        *error = "no language given";
+    return joined;
+}
+
+HRESULT LanguageDatabase::CreateCompoundTextLanguage(const std::u32string &names, std::shared_ptr<TextLanguage> *out)
+{
+    if (!out)
+        return fail(E_INVALIDARG, "no place for the language");
+    std::string error;
+    const std::string codes = LanguageCodesFromNames(utf8(names), &error);
+    if (codes.empty())
+        return fail(E_INVALIDARG, error);
+    size_t start = 0;
+    while (start < codes.size()) {
+        size_t end = codes.find('+', start);
+        if (end == std::string::npos)
+            end = codes.size();
+        const std::string code = codes.substr(start, end - start);
+        if (!hasData(m_dataFolder, code))
+            return fail(E_NODATA, "no language data \"" + code + ".traineddata\" in " + m_dataFolder);
+        start = end + 1;
+    }
+    *out = std::make_shared<TextLanguage>(codes);
+    return S_OK;
+}
+
+// ---- engine ----------------------------------------------------------------
+
+Engine::Engine(std::string dataFolder) : m_dataFolder(std::move(dataFolder)) {}
+
+Engine::~Engine()
+{
+    for (auto &api : m_apis)
+        api->End();
+}
+
+HRESULT GetEngineObjectEx(const StartupValues *values, Engine **engine)
+{
+    if (!engine)
+        return fail(E_INVALIDARG, "no place for the engine");
+    *engine = nullptr;
+    const std::string folder = ResolveDataFolder(values ? values->dataFolder : std::string());
+    if (!hasData(folder, "eng"))
+        return fail(E_NODATA, "no English language data (eng.traineddata) in " + folder);
+    *engine = new (std::nothrow) Engine(folder);
+    if (!*engine)
+        return fail(E_FAIL, "no memory for the engine");
+    g_started.fetch_add(1);
+    t_lastError.clear();
+    return S_OK;
+}
+
+HRESULT DeinitializeEngine()
+{
+    if (g_started.load() <= 0)
+        return fail(E_FAIL, "the engine was not started");
+    g_started.fetch_sub(1);
+    return S_OK;
+}
+
+HRESULT Engine::CreateFRDocument(std::shared_ptr<FRDocument> *out)
+{
+    std::shared_ptr<FRDocument> document(new (std::nothrow) FRDocument(this));
+    if (!document || document->m_folder.empty())
+        return fail(E_FAIL, "no private folder for the page images");
+    *out = std::move(document);
+    return S_OK;
+}
+
+HRESULT Engine::CreatePrepareImageMode(std::shared_ptr<PrepareImageMode> *out)
+{
+    *out = std::make_shared<PrepareImageMode>();
+    return S_OK;
+}
+
+HRESULT Engine::CreateLanguageDatabase(std::shared_ptr<LanguageDatabase> *out)
+{
+    *out = std::make_shared<LanguageDatabase>(m_dataFolder);
+    return S_OK;
+}
+
+HRESULT Engine::CreatePageProcessingParams(std::shared_ptr<PageProcessingParams> *out)
+{
+    *out = std::make_shared<PageProcessingParams>();
+    return S_OK;
+}
+
+HRESULT Engine::CreateRecognizerParams(std::shared_ptr<RecognizerParams> *out)
+{
+    *out = std::make_shared<RecognizerParams>();
+    return S_OK;
+}
+
+HRESULT Engine::CreateDocumentProcessingParams(std::shared_ptr<DocumentProcessingParams> *out)
+{
+    *out = std::make_shared<DocumentProcessingParams>();
+    return S_OK;
+}
+
+HRESULT Engine::CreatePDFExportParams(std::shared_ptr<PDFExportParams> *out)
+{
+    *out = std::make_shared<PDFExportParams>();
+    return S_OK;
+}
+
+std::vector<tesseract::TessBaseAPI *> Engine::recognisers(const std::string &codes, size_t count, std::string *error)
+{
+    if (codes != m_codes) {
+        for (auto &api : m_apis)
+            api->End();
+        m_apis.clear();
+        m_codes = codes;
+    }
+    while (m_apis.size() < count) {
+        auto api = std::make_unique<tesseract::TessBaseAPI>();
+        if (api->Init(m_dataFolder.c_str(), codes.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+            *error = "the recogniser does not start for \"" + codes + "\" with the data in " + m_dataFolder;
+            return {};
+        }
+        // Text layout as a scan has it; no dictionary-driven page segmentation tricks.
+        api->SetPageSegMode(tesseract::PSM_AUTO);
+        m_apis.push_back(std::move(api));
+    }
+    std::vector<tesseract::TessBaseAPI *> out;
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(m_apis[i].get());
+    return out;
+}
+
+// ---- document --------------------------------------------------------------
+
+FRDocument::FRDocument(Engine *engine) : m_engine(engine), m_folder(makePrivateFolder()) {}
+
+FRDocument::~FRDocument() { Close(); }
+
+HRESULT FRDocument::Close()
+{
+    if (m_folder.empty())
+        return S_OK;
+    std::error_code ec;
+    std::filesystem::remove_all(m_folder, ec);
+    m_folder.clear();
+    m_pages.clear();
+    m_result.clear();
+    return ec ? fail(E_FAIL, "cannot remove " + m_folder) : S_OK;
+}
+
+HRESULT FRDocument::AddImageFile(const std::string &path, const PrepareImageMode *mode, const void *)
+{
+    if (m_folder.empty())
+        return fail(E_FAIL, "the document is closed");
+    std::string error;
+    Pix *pix = readPageImage(path, &error);
+    if (!pix)
+        return fail(E_INVALIDARG, error);
+    const std::string file = m_folder + "/page-" + std::to_string(m_pages.size()) + ".png";
+    const int written = pixWrite(file.c_str(), pix, IFF_PNG);
+    pixDestroy(&pix);
+    if (written != 0)
+        return fail(E_FAIL, "cannot keep the page image in " + m_folder);
+    const int resolution = mode && mode->resolution() > 0 ? mode->resolution() : DefaultResolution;
+    m_pages.push_back({file, resolution});
+    return S_OK;
+}
+
+HRESULT FRDocument::advise(IFRDocumentEvents *events, int *cookie)
+{
+    if (!events || !cookie)
+        return fail(E_INVALIDARG, "no event sink");
+    *cookie = m_nextCookie++;
+    m_sinks.emplace_back(*cookie, events);
+    return S_OK;
+}
+
+HRESULT FRDocument::unadvise(int cookie)
+{
+    const auto it = std::find_if(m_sinks.begin(), m_sinks.end(), [&](const auto &s) { return s.first == cookie; });
+    if (it == m_sinks.end())
+        return fail(E_INVALIDARG, "no such event sink");
+    m_sinks.erase(it);
+    return S_OK;
+}
+
+HRESULT FRDocument::Process(const DocumentProcessingParams *params)
+{
+    if (m_folder.empty())
+        return fail(E_FAIL, "the document is closed");
+    if (m_pages.empty())
+        return fail(E_INVALIDARG, "no pages to recognise");
+    std::string codes = "eng";
+    if (params && params->pageProcessingParams() && params->pageProcessingParams()->recognizerParams() &&
+        params->pageProcessingParams()->recognizerParams()->language())
+        codes = params->pageProcessingParams()->recognizerParams()->language()->codes();
+
+    const int pages = int(m_pages.size());
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t workers = std::min<size_t>(cores, size_t(pages));
+    std::string error;
+    const std::vector<tesseract::TessBaseAPI *> apis = m_engine->recognisers(codes, workers, &error);
+    if (apis.size() != workers)
+        return fail(E_FAIL, error);
+
+    const std::string base = m_folder + "/recognised";
+    tesseract::TessPDFRenderer renderer(base.c_str(), m_engine->dataFolder().c_str(), true);
+    if (!renderer.BeginDocument("")) {
+        return fail(E_FAIL, "cannot write the recognised text in " + m_folder);
+    }
+    Run run;
+    run.progress.assign(size_t(pages), 0);
+    std::atomic<int> next{0};
+    auto work = [&](tesseract::TessBaseAPI *api) {
+        for (;;) {
+            const int page = next.fetch_add(1);
+            if (page >= pages)
+                return;
+            bool ok = false;
+            Pix *pix = run.cancel ? nullptr : pixRead(m_pages[size_t(page)].file.c_str());
+            if (pix) {
+                api->SetImage(pix);
+                api->SetSourceResolution(m_pages[size_t(page)].resolution);
+                tesseract::ETEXT_DESC monitor;
+                monitor.cancel = cancelRecognition;
+                monitor.cancel_this = &run;
+                const bool recognised = api->Recognize(&monitor) == 0;
+                ok = recognised && !run.cancel;
+                std::unique_lock<std::mutex> lock(run.mutex);
+                if (!recognised && !run.cancel && run.error.empty())
+                    run.error = "recognition failed on page " + std::to_string(page + 1);
+                // The renderer takes pages in their order.
+                run.changed.wait(lock, [&] { return run.nextToWrite == page; });
+                if (ok && !renderer.AddImage(api)) {
+                    ok = false;
+                    run.error = "cannot write the text of page " + std::to_string(page + 1);
+                }
+                api->Clear();
+                pixDestroy(&pix);
+            } else {
+                std::unique_lock<std::mutex> lock(run.mutex);
+                run.changed.wait(lock, [&] { return run.nextToWrite == page; });
+                if (!run.cancel && run.error.empty())
+                    run.error = "cannot read the kept image of page " + std::to_string(page + 1);
+            }
+            run.progress[size_t(page)] = 100;
+            run.nextToWrite = page + 1;
+            ++run.done;
+            if (!ok) {
+                ++run.failures;
+                run.cancel = true; // the other pages are of no use now
+            } else {
+                run.processed.push_back(page);
+            }
+            run.changed.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (tesseract::TessBaseAPI *api : apis)
+        threads.emplace_back(work, api);
+
+    // The sinks hear from this thread: progress, pages done, and their cancel.
+    auto tell = [&](int percentage, const std::vector<int> &processed) {
+        for (const auto &[cookie, sink] : m_sinks) {
+            bool cancel = false;
+            if (sink->OnProgress(this, percentage, &cancel) == S_OK && cancel)
+                run.cancel = true;
+            for (int page : processed)
+                sink->OnPageProcessed(this, page, 0);
+        }
+    };
+    tell(0, {});
+    for (;;) {
+        std::vector<int> processed;
+        int percentage = 0;
+        bool finished = false;
+        {
+            std::unique_lock<std::mutex> lock(run.mutex);
+            run.changed.wait_for(lock, std::chrono::milliseconds(50));
+            finished = run.done == pages;
+            processed.swap(run.processed);
+            percentage = run.done * 100 / pages;
+        }
+        if (finished)
+            break;
+        tell(percentage, processed);
+    }
+    for (std::thread &t : threads)
+        t.join();
+    if (!renderer.EndDocument() && run.failures == 0)
+        return fail(E_FAIL, "cannot finish the recognised text");
+    if (run.failures > 0) {
+        if (run.error.empty())
+            return fail(E_ABORT, "recognition cancelled");
+        return fail(E_FAIL, run.error);
+    }
+    tell(100, {});
+    m_result = base + ".pdf";
+    return S_OK;
+}
+
+HRESULT FRDocument::Export(const std::string &path, int format, const PDFExportParams *)
+{
+    if (format != FEF_PDF)
+        return fail(E_INVALIDARG, "only PDF export is offered");
+    if (m_result.empty())
+        return fail(E_FAIL, "nothing recognised to export");
+    std::error_code ec;
+    std::filesystem::rename(m_result, path, ec);
+    if (ec) {
+        std::filesystem::copy_file(m_result, path, std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec)
+            return fail(E_FAIL, "cannot write " + path + ": " + ec.message());
+        std::filesystem::remove(m_result, ec);
+    }
+    m_result.clear();
+    return S_OK;
+}
+
+HRESULT AdviseFREngineObject(FRDocument *document, IFRDocumentEvents *events, int *cookie)
+{
+    if (!document)
+        return fail(E_INVALIDARG, "no document");
+    return document->advise(events, cookie);
+}
+
+HRESULT UnadviseFREngineObject(FRDocument *document, int cookie)
+{
+    if (!document)
+        return fail(E_INVALIDARG, "no document");
+    return document->unadvise(cookie);
+}
+
+} // namespace ocrengine
