@@ -59,7 +59,7 @@ bool printToFile(MVDocument *document, MVPrintAccessoryController *accessory, co
     const auto first = document->pageManager() ? document->pageManager()->pageAtIndex(0) : nullptr;
     if (first)
         printer.setPageLayout(
-            QPageLayout(QPageSize(first->showRect().size(), QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+            QPageLayout(QPageSize(first->showRect().size(), QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait, QMarginsF()));
     MVPDFPrintView view(document, accessory);
     return view.printToPrinter(&printer);
 }

@@ -20,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPageRanges>
 #include <QSet>
 #include <QImage>
 #include <QMenu>
@@ -382,14 +381,17 @@ QList<QSet<QString>> wordsByPage(const QString &pdf, bool cropBox)
     return pages;
 }
 
-// Pages drawn by mutool at 100 dpi.
-QList<QImage> drawAt100(const QString &pdf, const QString &dir, const QString &stem)
+// Pages drawn by mutool at 100 dpi, or fitted to a size (pixels).
+QList<QImage> drawAt100(const QString &pdf, const QString &dir, const QString &stem, const QSize &fit = QSize())
 {
     const QString pattern = dir + QLatin1Char('/') + stem + QStringLiteral("-%d.png");
     QList<QImage> pages;
-    if (qwtest::runTool(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
-                                                   QStringLiteral("100"), QStringLiteral("-o"), pattern, pdf},
-                        nullptr, nullptr, 300000) != 0)
+    QStringList args{QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("100")};
+    if (fit.isValid())
+        args << QStringLiteral("-w") << QString::number(fit.width()) << QStringLiteral("-h")
+             << QString::number(fit.height());
+    args << QStringLiteral("-o") << pattern << pdf;
+    if (qwtest::runTool(QStringLiteral("mutool"), args, nullptr, nullptr, 300000) != 0)
         return pages;
     for (int i = 1;; ++i) {
         const QString file = QString(pattern).replace(QStringLiteral("%d"), QString::number(i));
@@ -402,21 +404,33 @@ QList<QImage> drawAt100(const QString &pdf, const QString &dir, const QString &s
     return pages;
 }
 
-// The share of pixels whose channels all lie within the tolerance.
+// The share of pixels of a whose channels all lie within the tolerance of
+// the same pixel of b or of one next to it: Qt's paper has whole points, so
+// a page of fractional size lands up to a pixel from where the source has it.
 double sameShare(const QImage &a, const QImage &b, int tolerance)
 {
     const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
     const double total = double(std::max(a.width(), b.width())) * std::max(a.height(), b.height());
     if (total <= 0)
         return 0;
+    const auto near = [tolerance](QRgb p, QRgb q) {
+        return std::abs(qRed(p) - qRed(q)) <= tolerance && std::abs(qGreen(p) - qGreen(q)) <= tolerance &&
+               std::abs(qBlue(p) - qBlue(q)) <= tolerance;
+    };
     qint64 same = 0;
     for (int y = 0; y < h; ++y) {
         const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
-        const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            same += std::abs(qRed(pa[x]) - qRed(pb[x])) <= tolerance &&
-                    std::abs(qGreen(pa[x]) - qGreen(pb[x])) <= tolerance &&
-                    std::abs(qBlue(pa[x]) - qBlue(pb[x])) <= tolerance;
+        for (int x = 0; x < w; ++x) {
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy) {
+                if (y + dy < 0 || y + dy >= h)
+                    continue;
+                const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y + dy));
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = x + dx >= 0 && x + dx < w && near(pa[x], pb[x + dx]);
+            }
+            same += found;
+        }
     }
     return double(same) / total;
 }
@@ -468,6 +482,23 @@ private:
     qint64 m_largest = 0;
 };
 
+// The page's crop box size in points, as pdfinfo reads it.
+QSizeF cropSize(const QString &pdf, int page)
+{
+    QByteArray out;
+    const QString number = QString::number(page);
+    if (qwtest::runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf},
+                        &out) != 0)
+        return {};
+    for (const QByteArray &line : out.split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        // "Page N size: W x H pts"
+        if (f.size() >= 6 && f[0] == "Page" && f[2] == "size:")
+            return QSizeF(f[3].toDouble(), f[5].toDouble());
+    }
+    return {};
+}
+
 // Source pages of the printed ones, in order.
 QList<int> printedPages(const QList<std::pair<int, int>> &ranges, int count)
 {
@@ -494,10 +525,13 @@ TEST_F(PrintTest, ARealDocumentPrintsToAFileAsVectorPages)
         GTEST_SKIP() << "no corpus";
     struct Case {
         QString file;
-        // Empty: every page. The cover with its masked image, text pages and
-        // a page of a large black-and-white stencil.
+        // Empty: every page. Else pages of one size (the paper is the
+        // first's): text pages, and a page of a large black-and-white stencil.
         QList<std::pair<int, int>> ranges;
-    } cases[] = {{tracemonkey, {}}, {freeculture, {{1, 10}, {170, 171}}}};
+        // Through the dialog, which keeps a page of Letter size; without it
+        // the paper stays the page's own.
+        bool dialog;
+    } cases[] = {{tracemonkey, {}, true}, {freeculture, {{3, 10}}, false}, {freeculture, {{168, 171}}, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file.toStdString());
         auto document = openPath(c.file);
@@ -509,16 +543,14 @@ TEST_F(PrintTest, ARealDocumentPrintsToAFileAsVectorPages)
         printer->setOutputFileName(output);
         // The paper of the page's size and no margins: the printed sheet is
         // the page, point for point.
-        const QSizeF size = document->pageManager()->pageAtIndex(0)->showRect().size();
-        printer->setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+        const QSizeF size = cropSize(c.file, c.ranges.isEmpty() ? 1 : c.ranges[0].first);
+        ASSERT_FALSE(size.isEmpty());
+        printer->setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait, QMarginsF()));
         if (c.ranges.isEmpty()) {
             printer->setPrintRange(QPrinter::AllPages);
         } else {
-            QPageRanges ranges;
-            for (const auto &[from, to] : c.ranges)
-                ranges.addRange(from, to);
             printer->setPrintRange(QPrinter::PageRange);
-            printer->setPageRanges(ranges);
+            printer->setFromTo(c.ranges[0].first, c.ranges[0].second);
         }
         const QList<int> pages = printedPages(c.ranges, int(document->pageCount()));
 
@@ -527,8 +559,9 @@ TEST_F(PrintTest, ARealDocumentPrintsToAFileAsVectorPages)
         QList<QString> labels;
         TimerGaps gaps;
         qint64 largestGap = 0;
-        bool seen = false;
-        answerPrintDialog([&](QPrintDialog *) { seen = true; }, &seen);
+        bool seen = !c.dialog;
+        if (c.dialog)
+            answerPrintDialog([&](QPrintDialog *) { seen = true; }, &seen);
         auto operation = document->printOperationWithSettings(m_window->window());
         running = operation.get();
         QObject::connect(running, &MVPrintOperation::pageStarted, running, [&](int number, int) {
@@ -537,7 +570,7 @@ TEST_F(PrintTest, ARealDocumentPrintsToAFileAsVectorPages)
             numbers << number;
             labels << running->progressController()->txtValue()->text();
         });
-        ASSERT_TRUE(operation->runOperation());
+        ASSERT_TRUE(c.dialog ? operation->runOperation() : operation->printWithProgress());
         largestGap = gaps.stop();
         ASSERT_TRUE(seen);
 
@@ -581,8 +614,10 @@ TEST_F(PrintTest, ARealDocumentPrintsToAFileAsVectorPages)
 
         // Pixels at 100 dpi against the source's pages.
         const QList<QImage> printedImages = drawAt100(output, m_dir.path(), QStringLiteral("out"));
-        const QList<QImage> sourceImages = drawAt100(sourcePages, m_dir.path(), QStringLiteral("src"));
         ASSERT_EQ(printedImages.size(), pages.size());
+        // The paper has whole points: the source is drawn to the printed size.
+        const QList<QImage> sourceImages =
+            drawAt100(sourcePages, m_dir.path(), QStringLiteral("src"), printedImages[0].size());
         ASSERT_EQ(sourceImages.size(), c.ranges.isEmpty() ? int(document->pageCount()) : pages.size());
         for (int i = 0; i < pages.size(); ++i) {
             const QImage &source = sourceImages[c.ranges.isEmpty() ? pages[i] - 1 : i];
