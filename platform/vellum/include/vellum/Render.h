@@ -126,8 +126,9 @@ VELLUM_EXPORT TPDFPrintCounts GetPdfPrintCounts();
 VELLUM_EXPORT void ResetPdfPrintCounts();
 
 // Lets go of the fonts that printing painters were given (they are
-// registered with Qt's font database while a print runs); called once a
-// print has ended its painter.
+// registered with Qt's font database while a print runs) and of the images
+// kept for pages that draw them again; called once a print has ended its
+// painter.
 VELLUM_EXPORT void ReleasePrintFonts();
 VELLUM_EXPORT void ResetPdfRenderTimings();
 

@@ -253,6 +253,16 @@ public:
         }
     }
 
+    void clear(fz_context *ctx)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (Entry &entry : m_entries) {
+            fz_drop_image(ctx, entry.image);
+            fz_drop_image(ctx, entry.mask);
+        }
+        m_entries.clear();
+    }
+
 private:
     struct Entry {
         fz_image *image;
@@ -1014,8 +1024,13 @@ void ResetPdfPrintCounts()
 void ReleasePrintFonts()
 {
     engine::PrintFontSet &set = engine::PrintFontSet::shared();
-    std::lock_guard<std::mutex> guard(set.lock());
-    set.clear();
+    {
+        std::lock_guard<std::mutex> guard(set.lock());
+        set.clear();
+    }
+    // The images kept for pages that draw them again go too.
+    if (fz_context *ctx = engine::threadContext())
+        engine::imageCache().clear(ctx);
 }
 
 } // namespace nsVellum
