@@ -14,6 +14,8 @@
 #include "DocumentView/RightMenu/MVRightMenu.h"
 #include "testsupport/TestSupport.h"
 
+#include <vellum/Render.h>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
@@ -680,6 +682,54 @@ TEST_F(PrintTest, CancelStopsWithinAPageAndLeavesNoFile)
     EXPECT_TRUE(operation->printWithProgress());
     EXPECT_TRUE(QFileInfo::exists(output));
     EXPECT_EQ(pageCount(output), 3);
+}
+
+// What a painter shows faithfully prints as vector content; a page with a
+// blend mode becomes one raster, alone.
+TEST_F(PrintTest, OnlyAPageWithABlendModeBecomesARaster)
+{
+    const auto stream = [](const QByteArray &content) {
+        return "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    };
+    const QByteArray font = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>";
+    QList<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                 "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>"};
+    objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << " + font +
+                   " >> /Contents 4 0 R >>"; // 3
+    objects << stream("1 0 0 rg 20 20 100 60 re f 0 0 1 RG 4 w 20 120 m 280 180 l S "
+                      "BT /F1 20 Tf 150 40 Td (Vectorword) Tj ET"); // 4
+    objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << " + font +
+                   " /ExtGState << /G1 << /BM /Multiply >> >> >> /Contents 6 0 R >>"; // 5
+    objects << stream("1 0 0 rg 20 20 100 60 re f /G1 gs 0 1 0 rg 60 40 100 60 re f "
+                      "BT /F1 20 Tf 150 140 Td (Blendword) Tj ET"); // 6
+    auto document = openBytes(QStringLiteral("blend.pdf"), qwtest::pdfFromObjects(objects, "%PDF-1.7\n"));
+    ASSERT_TRUE(document);
+    const QString output = path(QStringLiteral("blend-out.pdf"));
+    QPrinter *printer = document->printInfo();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(output);
+    printer->setPageLayout(QPageLayout(QPageSize(QSizeF(300, 200), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                       QPageLayout::Portrait, QMarginsF()));
+    nsVellum::ResetPdfPrintCounts();
+    auto operation = document->printOperationWithSettings(m_window->window());
+    ASSERT_TRUE(operation->printWithProgress());
+    const nsVellum::TPDFPrintCounts counts = nsVellum::GetPdfPrintCounts();
+    EXPECT_EQ(counts.pages, 2);
+    EXPECT_EQ(counts.rasterPages, 1);
+    EXPECT_EQ(pagesWithImages(output), QSet<int>{2});
+    const QList<QSet<QString>> words = wordsByPage(output, false);
+    ASSERT_EQ(words.size(), 2);
+    EXPECT_TRUE(words[0].contains(QStringLiteral("Vectorword")));
+    // The raster page is an image: no text on it.
+    EXPECT_TRUE(words[1].isEmpty());
+    // The blend shows: where the squares overlap, red times green is black.
+    const QList<QImage> pages = drawAt100(output, m_dir.path(), QStringLiteral("blend"));
+    ASSERT_EQ(pages.size(), 2);
+    const QColor overlap = pages[1].pixelColor(int(90 * 100 / 72.0), int((200 - 60) * 100 / 72.0));
+    EXPECT_LT(overlap.red() + overlap.green() + overlap.blue(), 60) << overlap.name().toStdString();
+    const QColor red = pages[0].pixelColor(int(40 * 100 / 72.0), int((200 - 40) * 100 / 72.0));
+    EXPECT_GT(red.red(), 200);
+    EXPECT_LT(red.green(), 60);
 }
 
 } // namespace print_tests
