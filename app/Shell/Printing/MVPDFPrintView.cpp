@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <vellum/Render.h>
+
 #include <cmath>
 
 MVPDFPrintView::MVPDFPrintView(MVDocument *document, MVPrintAccessoryController *printfController)
@@ -76,38 +78,19 @@ QRectF MVPDFPrintView::destinationRect(const QRectF &imageable, const QSizeF &pa
     return QRectF(x0, y0, x1 - x0, y1 - y0);
 }
 
-void MVPDFPrintView::drawRect(QPainter *painter, const QRectF &)
+QList<MVPDFPrintView::Sheet> MVPDFPrintView::sheets(QPrinter *printer)
 {
-    if (!painter || !m_page)
-        return;
-    auto factory = GXPDFFactory::shareFactory();
-    auto render = factory ? factory->createRender() : nullptr;
-    if (!render)
-        return;
-    const QRectF dest = destinationRect(m_pageRect, m_paperSize, m_page->showRect().size());
-    if (dest.isEmpty())
-        return;
-    painter->save();
-    // Points from here on; the device renders at the printer's own resolution.
-    const double dpi = painter->device() ? painter->device()->logicalDpiX() : 72.0;
-    painter->scale(dpi / 72.0, dpi / 72.0);
-    const long contentKind = m_printfController ? m_printfController->contentKind()
-                                                : MVPrintAccessoryController::contentKindForShowAnnotationKind(1);
-    if (auto device = render->createQuartzRenderDeviceContextKind(painter, nsVellum::IPDFRender::ContextPrinting)) {
-        // Rotation 0: the page's own rotation is already in its display matrix.
-        render->renderPageContentKindUsageKindRenderDeviceMatrixRenderPause(
-            m_page, contentKind, nsVellum::IPDFRender::UsagePrint, device, m_page->displayMatrixRotate(dest, 0),
-            nullptr);
-    }
-    painter->restore();
-}
-
-bool MVPDFPrintView::printToPrinter(QPrinter *printer)
-{
+    QList<Sheet> answer;
     long location = 0;
     long length = 0;
     if (!printer || !knowsPageRange(printer, &location, &length) || length <= 0)
-        return false;
+        return answer;
+    auto factory = GXPDFFactory::shareFactory();
+    m_render = factory ? factory->createRender() : nullptr;
+    if (!m_render)
+        return answer;
+    m_contentKind = m_printfController ? m_printfController->contentKind()
+                                       : MVPrintAccessoryController::contentKindForShowAnnotationKind(1);
     QList<long> pages;
     const QPageRanges ranges = printer->pageRanges();
     const bool ranged = printer->printRange() == QPrinter::PageRange && !ranges.isEmpty();
@@ -115,8 +98,6 @@ bool MVPDFPrintView::printToPrinter(QPrinter *printer)
         if (!ranged || ranges.contains(int(number)))
             pages << number;
     }
-    if (pages.isEmpty())
-        return false;
     // Printers that cannot make copies themselves get the pages again.
     const int copies = printer->supportsMultipleCopies() ? 1 : std::max(1, printer->copyCount());
     QList<long> sequence;
@@ -128,16 +109,89 @@ bool MVPDFPrintView::printToPrinter(QPrinter *printer)
             for (int copy = 0; copy < copies; ++copy)
                 sequence << number;
     }
+    for (long number : sequence) {
+        Sheet sheet;
+        sheet.number = number;
+        rectForPage(number);
+        sheet.page = m_page;
+        if (m_page) {
+            const QRectF dest = destinationRect(m_pageRect, m_paperSize, m_page->showRect().size());
+            // Rotation 0: the page's own rotation is already in its display matrix.
+            if (!dest.isEmpty())
+                sheet.matrix = m_page->displayMatrixRotate(dest, 0);
+            else
+                sheet.page.reset();
+        }
+        answer << sheet;
+    }
+    m_page.reset();
+    return answer;
+}
+
+bool MVPDFPrintView::drawSheet(QPainter *painter, const Sheet &sheet, const std::shared_ptr<GXPDFRenderPause> &pause)
+{
+    if (!painter || !sheet.page || !m_render)
+        return true;
+    painter->save();
+    // Points from here on; the engine draws the page as vector content.
+    const double dpi = painter->device() ? painter->device()->logicalDpiX() : 72.0;
+    painter->scale(dpi / 72.0, dpi / 72.0);
+    bool drawn = true;
+    if (auto device = m_render->createQuartzRenderDeviceContextKind(painter, nsVellum::IPDFRender::ContextPrinting))
+        drawn = m_render->renderPageContentKindUsageKindRenderDeviceMatrixRenderPause(
+            sheet.page, m_contentKind, nsVellum::IPDFRender::UsagePrint, device, sheet.matrix, pause);
+    painter->restore();
+    return drawn;
+}
+
+void MVPDFPrintView::drawRect(QPainter *painter, const QRectF &)
+{
+    if (!painter || !m_page)
+        return;
+    if (!m_render) {
+        auto factory = GXPDFFactory::shareFactory();
+        m_render = factory ? factory->createRender() : nullptr;
+        m_contentKind = m_printfController ? m_printfController->contentKind()
+                                           : MVPrintAccessoryController::contentKindForShowAnnotationKind(1);
+    }
+    const QRectF dest = destinationRect(m_pageRect, m_paperSize, m_page->showRect().size());
+    if (dest.isEmpty())
+        return;
+    Sheet sheet;
+    sheet.number = m_currentPage;
+    sheet.page = m_page;
+    sheet.matrix = m_page->displayMatrixRotate(dest, 0);
+    drawSheet(painter, sheet, nullptr);
+}
+
+bool MVPDFPrintView::printSheets(QPrinter *printer, const QList<Sheet> &sheets, const std::function<bool(int)> &before,
+                                 const std::shared_ptr<GXPDFRenderPause> &pause)
+{
+    if (!printer || sheets.isEmpty())
+        return false;
     QPainter painter;
     if (!painter.begin(printer))
         return false;
-    bool first = true;
-    for (long number : sequence) {
-        if (!first && !printer->newPage())
+    bool complete = true;
+    for (int i = 0; i < sheets.size(); ++i) {
+        if ((before && !before(i)) || (i > 0 && !printer->newPage())) {
+            complete = false;
             break;
-        first = false;
-        drawRect(&painter, rectForPage(number));
+        }
+        if (!drawSheet(&painter, sheets[i], pause) && before && !before(i)) {
+            // Stopped inside the page.
+            complete = false;
+            break;
+        }
     }
-    m_page.reset();
-    return painter.end();
+    const bool ended = painter.end();
+    // The fonts made for the print are written into it by now.
+    nsVellum::ReleasePrintFonts();
+    return ended && complete;
+}
+
+bool MVPDFPrintView::printToPrinter(QPrinter *printer)
+{
+    const QList<Sheet> list = sheets(printer);
+    return printSheets(printer, list, {}, nullptr);
 }

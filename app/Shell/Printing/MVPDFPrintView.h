@@ -1,14 +1,19 @@
 #pragma once
-// Prints a document's pages: each page rendered through Folium at the
-// printer's resolution, fitted to the paper's imageable area with its
+// Prints a document's pages: each page drawn through Folium into the
+// printer as vector content, fitted to the paper's imageable area with its
 // proportions kept.
 
+#include <QList>
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 
+#include <functional>
 #include <memory>
 
+class GXPDFContentRender;
 class GXPDFPage;
+class GXPDFRenderPause;
 class MVDocument;
 class MVPrintAccessoryController;
 class QPainter;
@@ -39,12 +44,33 @@ public:
     // copies. False when nothing could be printed.
     bool printToPrinter(QPrinter *printer);
 
+    // One sheet of a print: the page and its matrix onto the paper (points).
+    struct Sheet {
+        long number = 0;
+        std::shared_ptr<GXPDFPage> page;
+        QTransform matrix;
+    };
+    // The sheets of a print in order (range and copies), with the renderer
+    // and the comments choice; on the main thread.
+    QList<Sheet> sheets(QPrinter *printer);
+    // Draws the sheets into the printer. May run on a printing thread: it
+    // touches only the sheets' pages and the renderer. before(i) is asked
+    // ahead of sheet i and stops the print by answering false; the pause
+    // (may be null) stops the page being drawn. False when the print did not
+    // run to its end.
+    bool printSheets(QPrinter *printer, const QList<Sheet> &sheets, const std::function<bool(int)> &before,
+                     const std::shared_ptr<GXPDFRenderPause> &pause);
+
     long currentPage() const { return m_currentPage; }
     std::shared_ptr<GXPDFPage> page() const { return m_page; }
     QRectF pageRect() const { return m_pageRect; }
 
 private:
+    bool drawSheet(QPainter *painter, const Sheet &sheet, const std::shared_ptr<GXPDFRenderPause> &pause);
+
     MVDocument *m_currDocument = nullptr;
+    std::shared_ptr<GXPDFContentRender> m_render;
+    long m_contentKind = 7;
     MVPrintAccessoryController *m_printfController = nullptr;
     std::shared_ptr<GXPDFPage> m_page;
     long m_currentPage = 0;

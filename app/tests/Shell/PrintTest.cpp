@@ -8,11 +8,21 @@
 #include "Shell/Printing/MVPDFPrintView.h"
 #include "Shell/Printing/MVPrintAccessoryController.h"
 #include "Shell/Printing/MVPrintOperation.h"
+#include "Shell/MVProgressWindowController.h"
+#include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
 #include "DocumentView/RightMenu/MVRightMenu.h"
 #include "testsupport/TestSupport.h"
 
+#include <vellum/Render.h>
+
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSet>
 #include <QImage>
 #include <QMenu>
 #include <QPageLayout>
@@ -22,6 +32,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 // A named namespace of its own: batched with other test files, its helpers
 // must not meet theirs.
@@ -342,6 +354,382 @@ TEST_F(PrintTest, ADocumentThatForbidsPrintingDisablesEveryWayToPrint)
         }
     }
     menu->hide();
+}
+
+namespace {
+
+// The words pdftotext finds on each page (cropped to what shows).
+QList<QSet<QString>> wordsByPage(const QString &pdf, bool cropBox)
+{
+    QList<QSet<QString>> pages;
+    QByteArray out;
+    QStringList args{QStringLiteral("-bbox")};
+    if (cropBox)
+        args << QStringLiteral("-cropbox");
+    args << pdf << QStringLiteral("-");
+    if (qwtest::runTool(QStringLiteral("pdftotext"), args, &out) != 0)
+        return pages;
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.trimmed().startsWith("<page "))
+            pages << QSet<QString>();
+        const int open = line.indexOf("<word ");
+        if (open < 0 || pages.isEmpty())
+            continue;
+        const int from = line.indexOf('>', open) + 1;
+        const int to = line.indexOf("</word>", from);
+        if (from > 0 && to > from)
+            pages.last() << QString::fromUtf8(line.mid(from, to - from));
+    }
+    return pages;
+}
+
+// Pages drawn by mutool at 100 dpi, or fitted to a size (pixels).
+QList<QImage> drawAt100(const QString &pdf, const QString &dir, const QString &stem, const QSize &fit = QSize())
+{
+    const QString pattern = dir + QLatin1Char('/') + stem + QStringLiteral("-%d.png");
+    QList<QImage> pages;
+    QStringList args{QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("100")};
+    if (fit.isValid())
+        args << QStringLiteral("-w") << QString::number(fit.width()) << QStringLiteral("-h")
+             << QString::number(fit.height());
+    args << QStringLiteral("-o") << pattern << pdf;
+    if (qwtest::runTool(QStringLiteral("mutool"), args, nullptr, nullptr, 300000) != 0)
+        return pages;
+    for (int i = 1;; ++i) {
+        const QString file = QString(pattern).replace(QStringLiteral("%d"), QString::number(i));
+        QImage image(file);
+        if (image.isNull())
+            break;
+        pages << image.convertToFormat(QImage::Format_RGB32);
+        QFile::remove(file);
+    }
+    return pages;
+}
+
+// The share of pixels of a whose channels all lie within the tolerance of
+// the same pixel of b or of one next to it: Qt's paper has whole points, so
+// a page of fractional size lands up to a pixel from where the source has it.
+double sameShare(const QImage &a, const QImage &b, int tolerance)
+{
+    const int w = std::min(a.width(), b.width()), h = std::min(a.height(), b.height());
+    const double total = double(std::max(a.width(), b.width())) * std::max(a.height(), b.height());
+    if (total <= 0)
+        return 0;
+    const auto near = [tolerance](QRgb p, QRgb q) {
+        return std::abs(qRed(p) - qRed(q)) <= tolerance && std::abs(qGreen(p) - qGreen(q)) <= tolerance &&
+               std::abs(qBlue(p) - qBlue(q)) <= tolerance;
+    };
+    qint64 same = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto *pa = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy) {
+                if (y + dy < 0 || y + dy >= h)
+                    continue;
+                const auto *pb = reinterpret_cast<const QRgb *>(b.constScanLine(y + dy));
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = x + dx >= 0 && x + dx < w && near(pa[x], pb[x + dx]);
+            }
+            same += found;
+        }
+    }
+    return double(same) / total;
+}
+
+// Pages (from 1) that hold at least one image.
+QSet<int> pagesWithImages(const QString &pdf)
+{
+    QSet<int> pages;
+    QByteArray out;
+    if (qwtest::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}, &out) != 0)
+        return pages;
+    const QList<QByteArray> lines = out.split('\n');
+    for (int i = 2; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].simplified().split(' ');
+        if (fields.size() > 2)
+            pages << fields[0].toInt();
+    }
+    return pages;
+}
+
+// The largest pause between the fires of a 10 ms timer of the main thread,
+// from start() to stop().
+class TimerGaps : public QObject {
+public:
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_largest = 0;
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_largest = std::max(m_largest, now - m_last);
+            m_last = now;
+        });
+        m_timer.start();
+    }
+    qint64 stop()
+    {
+        m_timer.stop();
+        m_largest = std::max(m_largest, m_clock.elapsed() - m_last);
+        return m_largest;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_largest = 0;
+};
+
+// The page's crop box size in points, as pdfinfo reads it.
+QSizeF cropSize(const QString &pdf, int page)
+{
+    QByteArray out;
+    const QString number = QString::number(page);
+    if (qwtest::runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), number, QStringLiteral("-l"), number, pdf},
+                        &out) != 0)
+        return {};
+    for (const QByteArray &line : out.split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        // "Page N size: W x H pts"
+        if (f.size() >= 6 && f[0] == "Page" && f[2] == "size:")
+            return QSizeF(f[3].toDouble(), f[5].toDouble());
+    }
+    return {};
+}
+
+// Source pages of the printed ones, in order.
+QList<int> printedPages(const QList<std::pair<int, int>> &ranges, int count)
+{
+    QList<int> pages;
+    if (ranges.isEmpty()) {
+        for (int p = 1; p <= count; ++p)
+            pages << p;
+    }
+    for (const auto &[from, to] : ranges)
+        for (int p = from; p <= to; ++p)
+            pages << p;
+    return pages;
+}
+
+} // namespace
+
+// Printed to a file through the dialog, a real document comes out as vector
+// pages: small, searchable, drawn like the source and without page images.
+TEST_F(PrintTest, ARealDocumentPrintsToAFileAsVectorPages)
+{
+    const QString tracemonkey = qwtest::corpusPath(QStringLiteral("pdf/pdfjs-tracemonkey.pdf"));
+    const QString freeculture = qwtest::corpusPath(QStringLiteral("pdf/pdfjs-freeculture.pdf"));
+    if (!QFileInfo::exists(tracemonkey) || !QFileInfo::exists(freeculture))
+        GTEST_SKIP() << "no corpus";
+    struct Case {
+        QString file;
+        // Empty: every page. Else pages of one size (the paper is the
+        // first's): text pages, and a page of a large black-and-white stencil.
+        QList<std::pair<int, int>> ranges;
+        // Through the dialog, which keeps a page of Letter size; without it
+        // the paper stays the page's own.
+        bool dialog;
+    } cases[] = {{tracemonkey, {}, true}, {freeculture, {{3, 10}}, false}, {freeculture, {{168, 171}}, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        auto document = openPath(c.file);
+        ASSERT_TRUE(document);
+        const QString output = path(QStringLiteral("vector.pdf"));
+        QFile::remove(output);
+        QPrinter *printer = document->printInfo();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(output);
+        // The paper of the page's size and no margins: the printed sheet is
+        // the page, point for point.
+        const QSizeF size = cropSize(c.file, c.ranges.isEmpty() ? 1 : c.ranges[0].first);
+        ASSERT_FALSE(size.isEmpty());
+        printer->setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch), QPageLayout::Portrait, QMarginsF()));
+        if (c.ranges.isEmpty()) {
+            printer->setPrintRange(QPrinter::AllPages);
+        } else {
+            printer->setPrintRange(QPrinter::PageRange);
+            printer->setFromTo(c.ranges[0].first, c.ranges[0].second);
+        }
+        const QList<int> pages = printedPages(c.ranges, int(document->pageCount()));
+
+        MVPrintOperation *running = nullptr;
+        QList<int> numbers;
+        QList<QString> labels;
+        TimerGaps gaps;
+        qint64 largestGap = 0;
+        bool seen = !c.dialog;
+        if (c.dialog)
+            answerPrintDialog([&](QPrintDialog *) { seen = true; }, &seen);
+        auto operation = document->printOperationWithSettings(m_window->window());
+        running = operation.get();
+        QObject::connect(running, &MVPrintOperation::pageStarted, running, [&](int number, int) {
+            if (numbers.isEmpty())
+                gaps.start();
+            numbers << number;
+            labels << running->progressController()->txtValue()->text();
+        });
+        ASSERT_TRUE(c.dialog ? operation->runOperation() : operation->printWithProgress());
+        largestGap = gaps.stop();
+        ASSERT_TRUE(seen);
+
+        // The window kept its events going, and the sheet counted the pages.
+        EXPECT_LT(largestGap, 100);
+        ASSERT_FALSE(numbers.isEmpty());
+        EXPECT_EQ(numbers.last(), pages.size());
+        EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+        EXPECT_EQ(labels.first(), QStringLiteral("Printing page 1 of %1").arg(pages.size()));
+        EXPECT_FALSE(running->progressController()->window()->isVisible());
+
+        ASSERT_EQ(pageCount(output), pages.size());
+        // Size: within three times the source's pages.
+        QString sourcePages = c.file;
+        if (!c.ranges.isEmpty()) {
+            sourcePages = path(QStringLiteral("source-pages.pdf"));
+            QStringList spec;
+            for (const auto &[from, to] : c.ranges)
+                spec << QStringLiteral("%1-%2").arg(from).arg(to);
+            ASSERT_EQ(qwtest::runTool(QStringLiteral("qpdf"), {c.file, QStringLiteral("--pages"), c.file,
+                                                               spec.join(QLatin1Char(',')), QStringLiteral("--"),
+                                                               sourcePages}),
+                      0);
+        }
+        EXPECT_LE(QFileInfo(output).size(), 3 * QFileInfo(sourcePages).size());
+
+        // Text: the words of every page are found in the print.
+        const QList<QSet<QString>> sourceWords = wordsByPage(c.file, true);
+        const QList<QSet<QString>> printedWords = wordsByPage(output, false);
+        ASSERT_EQ(printedWords.size(), pages.size());
+        int readable = 0;
+        for (int i = 0; i < pages.size(); ++i) {
+            const QSet<QString> &want = sourceWords.value(pages[i] - 1);
+            const qsizetype missing = QSet<QString>(want).subtract(printedWords[i]).size();
+            if (missing <= want.size() / 100)
+                ++readable;
+            else
+                ADD_FAILURE() << "page " << pages[i] << ": " << missing << " of " << want.size() << " words lost";
+        }
+        EXPECT_GE(readable, pages.size() * 99 / 100);
+
+        // Pixels at 100 dpi against the source's pages.
+        const QList<QImage> printedImages = drawAt100(output, m_dir.path(), QStringLiteral("out"));
+        ASSERT_EQ(printedImages.size(), pages.size());
+        // The paper has whole points: the source is drawn to the printed size.
+        const QList<QImage> sourceImages =
+            drawAt100(sourcePages, m_dir.path(), QStringLiteral("src"), printedImages[0].size());
+        ASSERT_EQ(sourceImages.size(), c.ranges.isEmpty() ? int(document->pageCount()) : pages.size());
+        for (int i = 0; i < pages.size(); ++i) {
+            const QImage &source = sourceImages[c.ranges.isEmpty() ? pages[i] - 1 : i];
+            EXPECT_GE(sameShare(printedImages[i], source, 24), 0.98) << "page " << pages[i];
+        }
+
+        // No page became an image: images only where the source has them.
+        const QSet<int> sourceImagePages = pagesWithImages(c.file);
+        const QSet<int> printedImagePages = pagesWithImages(output);
+        for (int i = 0; i < pages.size(); ++i) {
+            if (!sourceImagePages.contains(pages[i])) {
+                EXPECT_FALSE(printedImagePages.contains(i + 1)) << "page " << pages[i];
+            }
+        }
+        qwtest::keepOutput(output, QFileInfo(c.file).completeBaseName() + QStringLiteral("-printed.pdf"));
+    }
+}
+
+// Cancel at page 10 ends the print within a page and leaves no file.
+TEST_F(PrintTest, CancelStopsWithinAPageAndLeavesNoFile)
+{
+    const QString freeculture = qwtest::corpusPath(QStringLiteral("pdf/pdfjs-freeculture.pdf"));
+    if (!QFileInfo::exists(freeculture))
+        GTEST_SKIP() << "no corpus";
+    auto document = openPath(freeculture);
+    ASSERT_TRUE(document);
+    const QString output = path(QStringLiteral("cancelled.pdf"));
+    QPrinter *printer = preparePrinter(document, output);
+    printer->setPrintRange(QPrinter::AllPages);
+    auto operation = document->printOperationWithSettings(m_window->window());
+    QList<int> numbers;
+    QImage sheetShot;
+    MVPrintOperation *running = operation.get();
+    QObject::connect(running, &MVPrintOperation::pageStarted, running, [&](int number, int) {
+        numbers << number;
+        if (number == 5) {
+            QWidget *sheet = running->progressController()->window();
+            EXPECT_TRUE(sheet->isVisible());
+            sheetShot = m_window->window()->grab().toImage();
+        }
+        if (number == 10)
+            running->progressController()->btnCancel()->click();
+    });
+    EXPECT_FALSE(operation->printWithProgress());
+    EXPECT_TRUE(operation->wasCancelled());
+    ASSERT_FALSE(numbers.isEmpty());
+    EXPECT_GE(numbers.last(), 10);
+    EXPECT_LE(numbers.last(), 11);
+    EXPECT_FALSE(QFileInfo::exists(output));
+    // Nothing half written stays beside it either.
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*cancelled*")}, QDir::Files | QDir::Hidden).size(), 0);
+    EXPECT_FALSE(running->progressController()->window()->isVisible());
+    if (!sheetShot.isNull()) {
+        sheetShot.save(path(QStringLiteral("printing.png")));
+        qwtest::keepOutput(path(QStringLiteral("printing.png")), QStringLiteral("print-progress.png"));
+    }
+    // The printer still prints: a second run to its end puts the file in place.
+    printer->setPrintRange(QPrinter::PageRange);
+    printer->setFromTo(1, 3);
+    EXPECT_TRUE(operation->printWithProgress());
+    EXPECT_TRUE(QFileInfo::exists(output));
+    EXPECT_EQ(pageCount(output), 3);
+}
+
+// What a painter shows faithfully prints as vector content; a page with a
+// blend mode becomes one raster, alone.
+TEST_F(PrintTest, OnlyAPageWithABlendModeBecomesARaster)
+{
+    const auto stream = [](const QByteArray &content) {
+        return "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    };
+    const QByteArray font = "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >>";
+    QList<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>",
+                                 "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>"};
+    objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << " + font +
+                   " >> /Contents 4 0 R >>"; // 3
+    objects << stream("1 0 0 rg 20 20 100 60 re f 0 0 1 RG 4 w 20 120 m 280 180 l S "
+                      "BT /F1 20 Tf 150 40 Td (Vectorword) Tj ET"); // 4
+    objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Resources << " + font +
+                   " /ExtGState << /G1 << /BM /Multiply >> >> >> /Contents 6 0 R >>"; // 5
+    objects << stream("1 0 0 rg 20 20 100 60 re f /G1 gs 0 1 0 rg 60 40 100 60 re f "
+                      "BT /F1 20 Tf 150 140 Td (Blendword) Tj ET"); // 6
+    auto document = openBytes(QStringLiteral("blend.pdf"), qwtest::pdfFromObjects(objects, "%PDF-1.7\n"));
+    ASSERT_TRUE(document);
+    const QString output = path(QStringLiteral("blend-out.pdf"));
+    QPrinter *printer = document->printInfo();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(output);
+    printer->setPageLayout(QPageLayout(QPageSize(QSizeF(300, 200), QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                       QPageLayout::Portrait, QMarginsF()));
+    nsVellum::ResetPdfPrintCounts();
+    auto operation = document->printOperationWithSettings(m_window->window());
+    ASSERT_TRUE(operation->printWithProgress());
+    const nsVellum::TPDFPrintCounts counts = nsVellum::GetPdfPrintCounts();
+    EXPECT_EQ(counts.pages, 2);
+    EXPECT_EQ(counts.rasterPages, 1);
+    EXPECT_EQ(pagesWithImages(output), QSet<int>{2});
+    const QList<QSet<QString>> words = wordsByPage(output, false);
+    ASSERT_EQ(words.size(), 2);
+    EXPECT_TRUE(words[0].contains(QStringLiteral("Vectorword")));
+    // The raster page is an image: no text on it.
+    EXPECT_TRUE(words[1].isEmpty());
+    // The blend shows: where the squares overlap, red times green is black.
+    const QList<QImage> pages = drawAt100(output, m_dir.path(), QStringLiteral("blend"));
+    ASSERT_EQ(pages.size(), 2);
+    const QColor overlap = pages[1].pixelColor(int(90 * 100 / 72.0), int((200 - 60) * 100 / 72.0));
+    EXPECT_LT(overlap.red() + overlap.green() + overlap.blue(), 60) << overlap.name().toStdString();
+    const QColor red = pages[0].pixelColor(int(40 * 100 / 72.0), int((200 - 40) * 100 / 72.0));
+    EXPECT_GT(red.red(), 200);
+    EXPECT_LT(red.green(), 60);
 }
 
 } // namespace print_tests

@@ -80,7 +80,10 @@ public:
     // A device drawing into the pixmap (which it keeps a reference to).
     virtual IPDFRenderDevice *CreateRenderDevice(IPDFPixmap *pixmap) = 0;
     // A device drawing into a painter, which must outlive it. Device pixels of
-    // a render's matrix are the painter's logical coordinates.
+    // a render's matrix are the painter's logical coordinates. A printing
+    // painter gets vector content (text as text in fonts of the document's
+    // glyphs, images at their own resolution); a page using what a painter
+    // cannot show faithfully comes as one raster of at most 300 dpi.
     virtual IPDFRenderDevice *CreatePainterRenderDevice(QPainter *painter, ContextKindEnum contextKind) = 0;
 
     // Renders the page with a matrix from page space (points, y up) to
@@ -112,6 +115,21 @@ struct TPDFRenderTimings {
     int64_t copiesAhead = 0; // of them, opened beside the document's own opening
 };
 VELLUM_EXPORT TPDFRenderTimings GetPdfRenderTimings();
+
+// Pages drawn into printing painters since the last reset, and of them those
+// drawn as one raster; for measuring only.
+struct TPDFPrintCounts {
+    int64_t pages = 0;
+    int64_t rasterPages = 0;
+};
+VELLUM_EXPORT TPDFPrintCounts GetPdfPrintCounts();
+VELLUM_EXPORT void ResetPdfPrintCounts();
+
+// Lets go of the fonts that printing painters were given (they are
+// registered with Qt's font database while a print runs) and of the images
+// kept for pages that draw them again; called once a print has ended its
+// painter.
+VELLUM_EXPORT void ReleasePrintFonts();
 VELLUM_EXPORT void ResetPdfRenderTimings();
 
 // Opens the calling render thread's own copy of the document now, so that

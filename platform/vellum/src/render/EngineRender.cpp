@@ -1,6 +1,7 @@
 #include "EngineRender.h"
 
 #include "DrawAccess.h"
+#include "PainterDevice.h"
 
 #include "core/Creators.h"
 #include "core/EngineContext.h"
@@ -99,6 +100,33 @@ DrawResult drawIntoPainter(fz_context *ctx, const DrawSource &source, const Draw
         result = drawBand(ctx, list, pixels, top, std::min(rows, pixels.bottom() + 1 - top), painter, pause);
     fz_drop_display_list(ctx, list);
     return result;
+}
+
+// Records the drawing for a printer's painter: the part of the painter it
+// covers, and the raster scale of what must become pixels (the printer's
+// resolution, at most 300 dpi).
+DrawResult recordForPrint(fz_context *ctx, const DrawSource &source, const DrawParams &params, QPainter *painter,
+                          IPDFRenderPause *pause, fz_display_list **list, VectorDrawOptions *options)
+{
+    *list = nullptr;
+    fz_rect bounds;
+    if (!drawBounds(ctx, source, params.matrix, &bounds))
+        return DrawResult::Failed;
+    QRectF area(bounds.x0, bounds.y0, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0);
+    if (painter->hasClipping())
+        area &= painter->clipBoundingRect();
+    if (!area.isValid() || area.isEmpty() || !std::isfinite(area.width()) || !std::isfinite(area.height()))
+        return DrawResult::Done;
+    options->area = fz_make_rect(float(area.left()), float(area.top()), float(area.right()), float(area.bottom()));
+    const QTransform t = painter->combinedTransform();
+    const double scale = std::sqrt(std::abs(t.determinant()));
+    const double dpi = painter->device() && painter->device()->logicalDpiX() > 0 ? painter->device()->logicalDpiX() : 72;
+    options->rasterScale = scale > 0 && std::isfinite(scale) ? scale * std::min(dpi, 300.0) / dpi : 300.0 / 72.0;
+    bool stopped = false;
+    *list = recordDrawing(ctx, source, params, pause, &stopped);
+    if (!*list)
+        return stopped ? DrawResult::Stopped : DrawResult::Failed;
+    return DrawResult::Done;
 }
 
 } // namespace
@@ -211,6 +239,9 @@ bool EngineRender::run(bool redo)
         reached = renderPageIntoPixmap(m_job.page, params, pixmap->pixmap(), pause, &result);
         pixmap->endRender(result == DrawResult::Stopped);
     } else {
+        fz_context *printCtx = nullptr;
+        fz_display_list *printList = nullptr;
+        VectorDrawOptions printOptions;
         reached = m_job.reach([&](fz_context *ctx, const DrawSource &source) {
             if (EnginePixmap *target = device->pixmapTarget()) {
                 if (redo)
@@ -220,10 +251,20 @@ bool EngineRender::run(bool redo)
                 result = drawIntoPixmap(ctx, source, params, target->pixmap(), pause);
                 target->endRender(result == DrawResult::Stopped);
             } else if (QPainter *painter = device->painterTarget()) {
-                result = drawIntoPainter(ctx, source, params, painter, pause);
+                if (device->printing()) {
+                    // Recorded under the document's lock, drawn after it.
+                    result = recordForPrint(ctx, source, params, painter, pause, &printList, &printOptions);
+                    printCtx = ctx;
+                } else {
+                    result = drawIntoPainter(ctx, source, params, painter, pause);
+                }
             }
             return true;
         });
+        if (printList) {
+            result = drawListForPrint(printCtx, printList, device->painterTarget(), printOptions, pause);
+            fz_drop_display_list(printCtx, printList);
+        }
     }
     if (!reached)
         result = DrawResult::Failed;

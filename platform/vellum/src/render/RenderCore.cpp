@@ -186,6 +186,13 @@ DrawResult drawListIntoPixmap(fz_context *ctx, fz_display_list *list, fz_pixmap 
     return result;
 }
 
+DrawResult drawListIntoDevice(fz_context *ctx, fz_display_list *list, fz_device *target, IPDFRenderPause *pause)
+{
+    return runPausable(ctx, target, pause, false, [&](fz_device *dev, fz_cookie *cookie) {
+        fz_run_display_list(ctx, list, dev, fz_identity, fz_infinite_rect, cookie);
+    });
+}
+
 bool drawBounds(fz_context *ctx, const DrawSource &source, fz_matrix matrix, fz_rect *bounds)
 {
     fz_try(ctx)

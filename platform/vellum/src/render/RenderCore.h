@@ -42,6 +42,9 @@ fz_display_list *recordDrawing(fz_context *ctx, const DrawSource &source, const 
                                IPDFRenderPause *pause, bool *stopped);
 // Draws a recorded list into the pixmap; needs no document lock.
 DrawResult drawListIntoPixmap(fz_context *ctx, fz_display_list *list, fz_pixmap *target, IPDFRenderPause *pause);
+// Runs a recorded list through the device (the pause in front of it) and
+// closes the device; the caller drops it.
+DrawResult drawListIntoDevice(fz_context *ctx, fz_display_list *list, fz_device *target, IPDFRenderPause *pause);
 
 // The device-pixel bounds of what the source covers under the matrix.
 bool drawBounds(fz_context *ctx, const DrawSource &source, fz_matrix matrix, fz_rect *bounds);

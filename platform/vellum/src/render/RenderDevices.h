@@ -1,6 +1,7 @@
 #pragma once
 // The two render targets: a pixmap of the engine, or a painter that receives
-// the finished render as an image at device resolution.
+// the finished render as an image at device resolution (the screen) or as
+// vector content (a printer).
 
 #include "EnginePixmap.h"
 
@@ -13,6 +14,8 @@ class EngineRenderDevice : public CPdfUnknown<IPDFRenderDevice> {
 public:
     virtual EnginePixmap *pixmapTarget() { return nullptr; }
     virtual QPainter *painterTarget() { return nullptr; }
+    // A printer's painter: drawn as vector content.
+    virtual bool printing() const { return false; }
 };
 
 class PixmapRenderDevice final : public EngineRenderDevice {
@@ -29,6 +32,7 @@ public:
     PainterRenderDevice(QPainter *painter, int32_t contextKind) : m_painter(painter), m_contextKind(contextKind) {}
     QPainter *painterTarget() override { return m_painter; }
     int32_t contextKind() const { return m_contextKind; }
+    bool printing() const override { return m_contextKind == IPDFRender::ContextPrinting; }
 
 private:
     QPainter *m_painter;
