@@ -187,6 +187,9 @@ int main(int argc, char **argv)
         const int shown = int(MVDocumentController::share()->documents().size());
         closeEveryTab(window);
         settle();
+        // A user's pause after the last close: what the program gives back
+        // once no document is open has gone back.
+        QTest::qWait(2500);
         closed << residentBytes();
         std::printf("round %d  all open    %8.1f MB   (%d documents, %.1f s)\n", round, megabytes(opened.last()),
                     shown, openSeconds);

@@ -177,12 +177,15 @@ void MVDocumentController::removeDocument(MVDocument *document)
 void MVDocumentController::scheduleMemoryRelease()
 {
     // A while after the last close, so that a run of closes is one release
-    // and what the closes left to later turns and threads has gone first.
+    // and what the closes left to later turns and threads has gone first;
+    // once more a little later for what render and copy threads let go of
+    // only as they end.
     const quint64 turn = ++m_releaseTurn;
-    QTimer::singleShot(kMemoryReleaseDelayMs, this, [this, turn] {
-        if (turn == m_releaseTurn && m_documents.isEmpty())
-            MVMemoryPolicy::releaseClosedDocumentsMemory();
-    });
+    for (const int delay : {kMemoryReleaseDelayMs, 10 * kMemoryReleaseDelayMs})
+        QTimer::singleShot(delay, this, [this, turn] {
+            if (turn == m_releaseTurn && m_documents.isEmpty())
+                MVMemoryPolicy::releaseClosedDocumentsMemory();
+        });
 }
 
 void MVDocumentController::noteNewRecentDocument(MVDocument *document)
