@@ -41,6 +41,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <malloc.h>
+
 namespace {
 
 // The process's resident size in bytes (VmRSS), -1 when unknown.
@@ -53,6 +55,15 @@ long long residentBytes()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
     return -1;
+}
+
+// Bytes the C library's heap has handed out and not had back: what objects
+// still hold, against the resident size, which also counts free memory the
+// heap keeps.
+long long heapInUseBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
 }
 
 double megabytes(long long bytes) { return double(bytes) / (1024.0 * 1024.0); }
@@ -174,7 +185,8 @@ int main(int argc, char **argv)
 
     const long long start = residentBytes();
     std::printf("%d rounds of %lld files\n", rounds, static_cast<long long>(files.size()));
-    std::printf("start                 %8.1f MB\n", megabytes(start));
+    std::printf("start                 %8.1f MB   heap in use %.1f MB\n", megabytes(start),
+                megabytes(heapInUseBytes()));
     QList<long long> opened, closed;
     for (int round = 1; round <= rounds; ++round) {
         QElapsedTimer timer;
@@ -193,9 +205,9 @@ int main(int argc, char **argv)
         closed << residentBytes();
         std::printf("round %d  all open    %8.1f MB   (%d documents, %.1f s)\n", round, megabytes(opened.last()),
                     shown, openSeconds);
-        std::printf("round %d  all closed  %8.1f MB   left: %ld documents, %ld pages, %lld engine documents, "
+        std::printf("round %d  all closed  %8.1f MB   heap in use %.1f MB; left: %ld documents, %ld pages, %lld engine documents, "
                     "%lld render copies, %ld page views\n",
-                    round, megabytes(closed.last()), GXPDFDocument::liveCount(), GXPDFPage::liveCount(),
+                    round, megabytes(closed.last()), megabytes(heapInUseBytes()), GXPDFDocument::liveCount(), GXPDFPage::liveCount(),
                     static_cast<long long>(nsVellum::GetPdfLiveDocumentCount()),
                     static_cast<long long>(nsVellum::GetPdfLiveRenderCopyCount()), MVPageView::liveCount());
     }
