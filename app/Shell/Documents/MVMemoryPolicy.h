@@ -20,7 +20,7 @@ public:
     // Fixed: left to itself the library raises both after every large
     // block freed, until each worker thread's heap keeps tens of megabytes
     // of free memory that even a trim does not give back.
-    static constexpr int kHeapTrimThreshold = 1 << 20;
+    static constexpr int kHeapTrimThreshold = 128 << 10;
     static constexpr int kHeapMappingThreshold = 4 << 20;
 
     // Sets the heap's thresholds: once, as the program starts.
