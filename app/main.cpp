@@ -4,6 +4,7 @@
 #include "annotation/GXPDFAnnotTextLayout.h"
 #include "Shell/Launch/MVAppDelegate.h"
 #include "Shell/Documents/MVDocumentController.h"
+#include "Shell/Documents/MVMemoryPolicy.h"
 #include "Shell/Update/MVIncrementUpdateController.h"
 #include "Shell/Launch/MVInstanceChannel.h"
 #include "Shell/MVProduct.h"
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
         ::_exit(0);
     }
 
+    MVMemoryPolicy::configureHeap();
     QApplication::setOrganizationName(QStringLiteral("Brightfold"));
     QApplication::setApplicationName(QStringLiteral("Quireworks"));
     // One program per user: a later start hands its files over and ends.

@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstdio>
 #include <type_traits>
 #include <utility>
@@ -54,9 +55,16 @@ bool makeOnce(std::shared_ptr<Model> &slot, nsVellum::IPDFDocument *document, Ma
 
 const QString GXPDFDocumentEditedStateChangeNotification = QStringLiteral("GXPDFDocumentEditedStateChangeNotification");
 
+namespace {
+std::atomic<long> liveDocuments{0};
+}
+
+long GXPDFDocument::liveCount() { return liveDocuments.load(std::memory_order_relaxed); }
+
 GXPDFDocument::GXPDFDocument(nsVellum::IPDFDocument *pdfObject)
     : GXPDFObject(pdfObject)
 {
+    liveDocuments.fetch_add(1, std::memory_order_relaxed);
     if (auto factory = GXPDFFactory::shareFactory())
         m_render = factory->createRender();
     addUndoManagerNotificationObserver();
@@ -74,6 +82,7 @@ GXPDFDocument::~GXPDFDocument()
     m_originalDocSecurity.reset();
     m_render.reset();
     removeTempFile();
+    liveDocuments.fetch_sub(1, std::memory_order_relaxed);
 }
 
 std::shared_ptr<GXPDFDocument> GXPDFDocument::newDocument()

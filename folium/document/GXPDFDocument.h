@@ -51,6 +51,8 @@ public:
     // Deletes the private copies of every document not yet destroyed, for a
     // program that ends without destroying its documents.
     static void removeAllTempFiles();
+    // Documents alive now: what closing every window leaves behind.
+    static long liveCount();
 
     using cocoa::Document::undoManager;
     using GXPDFObject::pdfObject;

@@ -26,21 +26,30 @@
 #include <vellum/Ref.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 using nsVellum::Ref;
 
+namespace {
+std::atomic<long> livePages{0};
+}
+
+long GXPDFPage::liveCount() { return livePages.load(std::memory_order_relaxed); }
+
 GXPDFPage::GXPDFPage(nsVellum::IPDFDocPage *pdfObject)
     : GXPDFDocObject(pdfObject)
 {
+    livePages.fetch_add(1, std::memory_order_relaxed);
 }
 
 GXPDFPage::GXPDFPage(nsVellum::IPDFDocPage *pdfObject, GXPDFDocument *document)
     : GXPDFDocObject(pdfObject, document)
 {
+    livePages.fetch_add(1, std::memory_order_relaxed);
 }
 
-GXPDFPage::~GXPDFPage() = default;
+GXPDFPage::~GXPDFPage() { livePages.fetch_sub(1, std::memory_order_relaxed); }
 
 std::shared_ptr<GXPDFPage> GXPDFPage::pdfObject(GXPDFDocument *document)
 {

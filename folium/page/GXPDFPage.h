@@ -45,6 +45,8 @@ public:
     // A new A4 page made in the document and removed again: a page object
     // that is no longer in the page list.
     static std::shared_ptr<GXPDFPage> pdfObject(GXPDFDocument *document);
+    // Pages alive now: what closing every window leaves behind.
+    static long liveCount();
 
     // 1-based; 0 when the page is not in its document's page list.
     long pageNum() const;

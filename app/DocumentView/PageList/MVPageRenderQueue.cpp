@@ -2,6 +2,8 @@
 
 #include "MVPageView.h"
 
+#include "Shell/Documents/MVMemoryPolicy.h"
+
 #include "render/GXPDFContentRender.h"
 #include "core/GXPDFFactory.h"
 #include "render/GXPDFRenderPause.h"
@@ -104,6 +106,21 @@ public:
             munmap(mapping, bytes);
     }
 
+    void releaseSpares()
+    {
+        std::vector<std::pair<void *, size_t>> unmap;
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto &[bytes, spare] : m_free)
+                unmap.emplace_back(spare.data, bytes);
+            m_mapped -= int(m_free.size());
+            m_free.clear();
+            m_freeBytes = 0;
+        }
+        for (const auto &[mapping, bytes] : unmap)
+            munmap(mapping, bytes);
+    }
+
     MVPageRenderQueue::ImagePoolState state()
     {
         std::lock_guard lock(m_mutex);
@@ -117,10 +134,9 @@ private:
         Clock::time_point since;
     };
     // Enough for a reload of a thousand thumbnails, or a few screens of
-    // pages on a large display.
-    static constexpr size_t kMaxFreeBytes = size_t(96) << 20;
-    // Spares unused this long are given back to the system.
-    static constexpr std::chrono::seconds kStaleAfter{20};
+    // pages on a large display; spares unused for a while go back.
+    static constexpr size_t kMaxFreeBytes = MVMemoryPolicy::kSparePageImageBytes;
+    static constexpr std::chrono::seconds kStaleAfter = MVMemoryPolicy::kSparePageImageLife;
     // Each mapping is one of the process's limited ones.
     static constexpr int kMaxMappings = 8192;
 
@@ -259,6 +275,8 @@ QImage MVPageRenderQueue::newPageImage(const QSize &size)
 }
 
 MVPageRenderQueue::ImagePoolState MVPageRenderQueue::imagePoolState() { return ImageBufferPool::shared().state(); }
+
+void MVPageRenderQueue::releaseSpareImages() { ImageBufferPool::shared().releaseSpares(); }
 
 MVPageRenderQueue::MVPageRenderQueue(int workers, QObject *parent) : QObject(parent)
 {

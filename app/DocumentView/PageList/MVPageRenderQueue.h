@@ -94,6 +94,8 @@ public:
         int mappings = 0; // spares and buffers in use
     };
     static ImagePoolState imagePoolState();
+    // Unmaps every spare buffer of that pool (no document is open any more).
+    static void releaseSpareImages();
     qint64 bytesHeld() const { return m_bytesHeld; }
     qint64 peakBytesHeld() const { return m_peakBytes; }
     qint64 budget() const { return m_budget; }

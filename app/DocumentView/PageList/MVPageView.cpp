@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <atomic>
 #include <cmath>
 #include <utility>
 
@@ -37,10 +38,15 @@ MVPageListView *listViewOf(QWidget *view)
     return nullptr;
 }
 
+std::atomic<long> livePageViews{0};
+
 } // namespace
+
+long MVPageView::liveCount() { return livePageViews.load(std::memory_order_relaxed); }
 
 MVPageView::MVPageView(const QRectF &frame, QWidget *parent) : QWidget(parent)
 {
+    livePageViews.fetch_add(1, std::memory_order_relaxed);
     setGeometry(frame.toRect());
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
@@ -50,6 +56,7 @@ MVPageView::MVPageView(const QRectF &frame, QWidget *parent) : QWidget(parent)
 
 MVPageView::~MVPageView()
 {
+    livePageViews.fetch_sub(1, std::memory_order_relaxed);
     leaveAnnotsList();
     // Views released for a later deletion go now, while this is still a
     // page view to them.

@@ -32,6 +32,8 @@ class MVPageView : public QWidget, public GXPDFPageAnnotsDelegate, public MVPage
 public:
     explicit MVPageView(const QRectF &frame, QWidget *parent = nullptr);
     ~MVPageView() override;
+    // Page views alive now: what closing every window leaves behind.
+    static long liveCount();
 
     std::shared_ptr<GXPDFPage> pdfPage() const { return m_pdfPage; }
     void setPdfPage(const std::shared_ptr<GXPDFPage> &page);

@@ -5,6 +5,7 @@
 #include "MVDecryptController.h"
 #include "MVDocument.h"
 #include "MVDocumentWindowController.h"
+#include "MVMemoryPolicy.h"
 #include "localization/MVLocalization.h"
 #include "Shell/MVMessageBox.h"
 #include "Shell/MVProduct.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFileInfo>
+#include <QTimer>
 #include <QWidget>
 
 const QString MVCurrentDocumentChangeNotification = QStringLiteral("MVCurrentDocumentChangeNotification");
@@ -160,9 +162,30 @@ void MVDocumentController::removeDocument(MVDocument *document)
             auto held = m_documents.takeAt(i);
             if (m_currentDocument == document)
                 m_currentDocument = nullptr;
-            QMetaObject::invokeMethod(this, [held] {}, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, held]() mutable {
+                    held.reset();
+                    if (m_documents.isEmpty())
+                        scheduleMemoryRelease();
+                },
+                Qt::QueuedConnection);
             return;
         }
+}
+
+void MVDocumentController::scheduleMemoryRelease()
+{
+    // A while after the last close, so that a run of closes is one release
+    // and what the closes left to later turns and threads has gone first;
+    // once more a little later for what render and copy threads let go of
+    // only as they end.
+    const quint64 turn = ++m_releaseTurn;
+    for (const int delay : {kMemoryReleaseDelayMs, 10 * kMemoryReleaseDelayMs})
+        QTimer::singleShot(delay, this, [this, turn] {
+            if (turn == m_releaseTurn && m_documents.isEmpty())
+                MVMemoryPolicy::releaseClosedDocumentsMemory();
+        });
 }
 
 void MVDocumentController::noteNewRecentDocument(MVDocument *document)

@@ -125,6 +125,10 @@ signals:
 private:
     MVDocumentController();
     std::shared_ptr<MVDocument> openDocument(const QUrl &url, bool display, const QString &knownPassword);
+    // Gives the memory of the closed documents back, unless one opens meanwhile.
+    void scheduleMemoryRelease();
+    static constexpr int kMemoryReleaseDelayMs = 200;
+    quint64 m_releaseTurn = 0;
 
     QList<MVDocumentWindowController *> m_documentWindowControllers;
     QList<std::shared_ptr<MVDocument>> m_documents;

@@ -1,5 +1,6 @@
 #include "EngineContext.h"
 
+#include "vellum/Memory.h"
 #include "vellum/Unknown.h"
 
 #include <iterator>
@@ -27,7 +28,7 @@ std::once_flag g_baseOnce;
 fz_context *baseContext()
 {
     std::call_once(g_baseOnce, [] {
-        fz_context *ctx = newQuietContext(&g_lockContext, FZ_STORE_DEFAULT);
+        fz_context *ctx = newQuietContext(&g_lockContext, kPdfSharedStoreBytes);
         if (!ctx)
             return;
         fz_try(ctx) { fz_register_document_handlers(ctx); }
@@ -96,12 +97,24 @@ fz_context *privateContext()
 {
     if (!t_private.ctx) {
         // Its store only ever holds what a parse leaves there.
-        fz_context *ctx = newQuietContext(nullptr, 1 << 20);
+        fz_context *ctx = newQuietContext(nullptr, kPdfOpeningStoreBytes);
         if (!ctx)
             return threadContext();
         t_private.ctx = ctx;
     }
     return t_private.ctx;
+}
+
+std::atomic<int64_t> &liveDocuments()
+{
+    static std::atomic<int64_t> count{0};
+    return count;
+}
+
+std::atomic<int64_t> &liveRenderCopies()
+{
+    static std::atomic<int64_t> count{0};
+    return count;
 }
 
 void setLastError(int32_t code) { t_lastError = code; }
@@ -131,6 +144,26 @@ void reportFzError(fz_context *ctx) { setLastError(resultFromFzError(fz_caught(c
 int32_t *crtHeapSwitch() { return &g_crtHeap; }
 
 } // namespace nsVellum::engine
+
+namespace nsVellum {
+
+int64_t GetPdfLiveDocumentCount() { return engine::liveDocuments().load(std::memory_order_relaxed); }
+
+int64_t GetPdfLiveRenderCopyCount() { return engine::liveRenderCopies().load(std::memory_order_relaxed); }
+
+void TrimPdfCaches()
+{
+    // Clones share the base context's store and glyph cache: emptied
+    // through the calling thread's clone, under their locks.
+    if (fz_context *ctx = engine::threadContext()) {
+        fz_empty_store(ctx);
+        fz_purge_glyph_cache(ctx);
+    }
+    if (engine::t_private.ctx)
+        fz_empty_store(engine::t_private.ctx);
+}
+
+} // namespace nsVellum
 
 extern "C" {
 VELLUM_EXPORT int32_t GetPdfLastError() { return nsVellum::engine::lastError(); }

@@ -9,6 +9,7 @@
 
 #include <mupdf/fitz.h>
 
+#include <atomic>
 #include <cstdint>
 
 namespace nsVellum::engine {
@@ -32,6 +33,11 @@ fz_context *newQuietContext(const fz_locks_context *locks, size_t storeSize);
 // every object. The document is used through threadContext() afterwards.
 // Falls back to threadContext() when it cannot be made.
 fz_context *privateContext();
+
+// Engine documents and render copies alive now (relaxed counters: what a
+// close left behind, read by GetPdfLiveDocumentCount and the like).
+std::atomic<int64_t> &liveDocuments();
+std::atomic<int64_t> &liveRenderCopies();
 
 // Sets the calling thread's last error (read by GetPdfLastError).
 void setLastError(int32_t code);

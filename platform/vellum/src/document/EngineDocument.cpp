@@ -505,7 +505,13 @@ EngineDocument *EngineDocument::create()
 
 EngineDocument *EngineDocument::from(IPDFDocument *document) { return dynamic_cast<EngineDocument *>(document); }
 
-EngineDocument::~EngineDocument() { dropContent(); }
+EngineDocument::EngineDocument() { liveDocuments().fetch_add(1, std::memory_order_relaxed); }
+
+EngineDocument::~EngineDocument()
+{
+    dropContent();
+    liveDocuments().fetch_sub(1, std::memory_order_relaxed);
+}
 
 void EngineDocument::dropContent()
 {

@@ -174,7 +174,7 @@ public:
     const PendingSecurity &pendingSecurity() const { return m_pendingSecurity; }
 
 private:
-    EngineDocument() = default;
+    EngineDocument();
     ~EngineDocument() override;
     void dropContent();
     // The bytes read on the copy's thread become the opening's own.

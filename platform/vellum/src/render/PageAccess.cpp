@@ -1,5 +1,6 @@
 #include "DrawAccess.h"
 
+#include "vellum/Memory.h"
 #include "vellum/Render.h"
 
 #include "core/EngineContext.h"
@@ -51,7 +52,7 @@ pdf_page *loadCurrentPage(fz_context *ctx, EngineDocPage *page)
 // be opened.
 bool openCopy(const FileBytes &data, const std::string &password, fz_context **outCtx, pdf_document **outDoc)
 {
-    fz_context *ctx = newQuietContext(nullptr, 32 << 20);
+    fz_context *ctx = newQuietContext(nullptr, kPdfRenderCopyStoreBytes);
     if (!ctx)
         return false;
     pdf_document *doc = nullptr;
@@ -88,6 +89,7 @@ bool openCopy(const FileBytes &data, const std::string &password, fz_context **o
     }
     *outCtx = ctx;
     *outDoc = doc;
+    liveRenderCopies().fetch_add(1, std::memory_order_relaxed);
     return true;
 }
 
@@ -144,6 +146,7 @@ struct CopyAhead {
         if (ctx) {
             pdf_drop_document(ctx, doc);
             fz_drop_context(ctx);
+            liveRenderCopies().fetch_sub(1, std::memory_order_relaxed);
         }
     }
     // Waits until the opening is over; ctx and doc are then this caller's.
@@ -263,6 +266,7 @@ struct WorkerDocument {
         if (ctx) {
             pdf_drop_document(ctx, doc);
             fz_drop_context(ctx);
+            liveRenderCopies().fetch_sub(1, std::memory_order_relaxed);
         }
         ctx = nullptr;
         doc = nullptr;
