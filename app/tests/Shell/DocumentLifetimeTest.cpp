@@ -230,7 +230,7 @@ TEST_P(DocumentLifetimeRoadTest, ClosingEveryDocumentLeavesNothingAlive)
     closeAll(m_window, GetParam().road);
     EXPECT_TRUE(MVDocumentController::share()->documents().isEmpty());
     // Render threads let their copies go as they end.
-    QTest::qWaitFor([&] { return Live::now().renderCopies == before.renderCopies; }, 5000);
+    (void)QTest::qWaitFor([&] { return Live::now().renderCopies == before.renderCopies; }, 5000);
     settle();
     Live after = Live::now();
     if (GetParam().road == Road::CloseWindow) {
@@ -269,14 +269,14 @@ TEST_F(DocumentLifetimeTest, CorpusFilesLeaveNothingAliveRoundAfterRound)
     }
     ASSERT_EQ(paths.size(), 5);
     // A probe's render copy opened ahead goes as its thread ends.
-    QTest::qWaitFor([] { return nsVellum::GetPdfLiveRenderCopyCount() == 0; }, 5000);
+    (void)QTest::qWaitFor([] { return nsVellum::GetPdfLiveRenderCopyCount() == 0; }, 5000);
     const Live before = Live::now();
     for (int round = 0; round < 2; ++round) {
         openAndShow(paths);
         ASSERT_FALSE(HasFailure());
         EXPECT_EQ(Live::now().documents - before.documents, 5);
         closeAll(m_window, Road::CtrlW);
-        QTest::qWaitFor([&] { return Live::now().renderCopies == before.renderCopies; }, 5000);
+        (void)QTest::qWaitFor([&] { return Live::now().renderCopies == before.renderCopies; }, 5000);
         settle();
         EXPECT_EQ(Live::now(), before) << "round " << round + 1;
     }
