@@ -13,6 +13,7 @@
 #include "page/EngineDocPage.h"
 #include "page/EngineDocPages.h"
 #include "resources/SaveFonts.h"
+#include "signature/EngineSignature.h"
 
 #include <algorithm>
 #include <cctype>
@@ -167,12 +168,133 @@ void restoreTrailerEntry(fz_context *ctx, pdf_document *doc, pdf_obj *key, pdf_o
     fz_catch(ctx) reportFzError(ctx);
 }
 
+// An output over a buffer that an incremental write can seek in and read
+// back (it looks at the bytes it follows). Reads copy from the buffer as it
+// is then, so that its growing meanwhile never leaves a stale pointer.
+struct UpdateOutput {
+    fz_buffer *buf;
+    size_t pos;
+};
+
+struct UpdateReader {
+    fz_buffer *buf;
+    int64_t pos;
+    unsigned char chunk[4096];
+};
+
+void updateWrite(fz_context *ctx, void *state, const void *data, size_t n)
+{
+    auto *out = static_cast<UpdateOutput *>(state);
+    fz_buffer *buf = out->buf;
+    if (out->pos + n > buf->len) {
+        if (out->pos + n > buf->cap)
+            fz_resize_buffer(ctx, buf, std::max(out->pos + n, buf->cap + buf->cap / 2));
+        buf->len = out->pos + n;
+    }
+    std::memcpy(buf->data + out->pos, data, n);
+    out->pos += n;
+}
+
+void updateSeek(fz_context *ctx, void *state, int64_t offset, int whence)
+{
+    auto *out = static_cast<UpdateOutput *>(state);
+    const int64_t base = whence == SEEK_END ? int64_t(out->buf->len) : whence == SEEK_CUR ? int64_t(out->pos) : 0;
+    if (base + offset < 0 || base + offset > int64_t(out->buf->len))
+        fz_throw(ctx, FZ_ERROR_GENERIC, "seek outside the written bytes");
+    out->pos = size_t(base + offset);
+}
+
+int64_t updateTell(fz_context *, void *state) { return int64_t(static_cast<UpdateOutput *>(state)->pos); }
+
+void updateTruncate(fz_context *, void *state)
+{
+    auto *out = static_cast<UpdateOutput *>(state);
+    out->buf->len = out->pos;
+}
+
+void updateDrop(fz_context *ctx, void *state)
+{
+    auto *out = static_cast<UpdateOutput *>(state);
+    fz_drop_buffer(ctx, out->buf);
+    fz_free(ctx, out);
+}
+
+int updateReadNext(fz_context *, fz_stream *stm, size_t max)
+{
+    auto *in = static_cast<UpdateReader *>(stm->state);
+    const int64_t len = int64_t(in->buf->len);
+    if (in->pos >= len)
+        return EOF;
+    const size_t n = std::min({sizeof in->chunk, size_t(len - in->pos), std::max<size_t>(max, 1)});
+    std::memcpy(in->chunk, in->buf->data + in->pos, n);
+    in->pos += int64_t(n);
+    stm->rp = in->chunk;
+    stm->wp = in->chunk + n;
+    stm->pos = in->pos;
+    return *stm->rp++;
+}
+
+void updateReadSeek(fz_context *ctx, fz_stream *stm, int64_t offset, int whence)
+{
+    auto *in = static_cast<UpdateReader *>(stm->state);
+    const int64_t current = stm->pos - (stm->wp - stm->rp);
+    const int64_t base = whence == SEEK_END ? int64_t(in->buf->len) : whence == SEEK_CUR ? current : 0;
+    if (base + offset < 0)
+        fz_throw(ctx, FZ_ERROR_GENERIC, "seek before the start");
+    in->pos = std::min<int64_t>(base + offset, int64_t(in->buf->len));
+    stm->pos = in->pos;
+    stm->rp = stm->wp = in->chunk;
+}
+
+void updateReadDrop(fz_context *ctx, void *state)
+{
+    auto *in = static_cast<UpdateReader *>(state);
+    fz_drop_buffer(ctx, in->buf);
+    fz_free(ctx, in);
+}
+
+fz_stream *updateAsStream(fz_context *ctx, void *state)
+{
+    auto *out = static_cast<UpdateOutput *>(state);
+    auto *in = fz_malloc_struct(ctx, UpdateReader);
+    in->buf = fz_keep_buffer(ctx, out->buf);
+    fz_stream *stm = nullptr;
+    fz_try(ctx) stm = fz_new_stream(ctx, in, updateReadNext, updateReadDrop);
+    fz_catch(ctx)
+    {
+        updateReadDrop(ctx, in);
+        fz_rethrow(ctx);
+    }
+    stm->seek = updateReadSeek;
+    return stm;
+}
+
+// Writes continue at the buffer's end. May throw.
+fz_output *newUpdateOutput(fz_context *ctx, fz_buffer *buf)
+{
+    auto *state = fz_malloc_struct(ctx, UpdateOutput);
+    state->buf = fz_keep_buffer(ctx, buf);
+    state->pos = buf->len;
+    fz_output *out = nullptr;
+    fz_try(ctx) out = fz_new_output(ctx, 0, state, updateWrite, nullptr, updateDrop);
+    fz_catch(ctx)
+    {
+        updateDrop(ctx, state);
+        fz_rethrow(ctx);
+    }
+    out->seek = updateSeek;
+    out->tell = updateTell;
+    out->as_stream = updateAsStream;
+    out->truncate = updateTruncate;
+    return out;
+}
+
 // Serialises the whole document into a memory buffer, so that a failing
 // writer never leaves a half-written target. MuPDF's writer replaces the
 // trailer's Encrypt and ID with those of the file it writes, while the
 // document keeps decrypting with its own key: both are put back, or a later
 // save would label data encrypted with the old key with the new handler.
-fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options *opts)
+fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options *opts, bool afterFile = false)
 {
     fz_buffer *buf = nullptr;
     fz_output *out = nullptr;
@@ -187,8 +309,16 @@ fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options 
         pdf_obj *trailer = pdf_trailer(ctx, doc);
         encrypt = pdf_keep_obj(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(Encrypt)));
         id = pdf_keep_obj(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(ID)));
-        buf = fz_new_buffer(ctx, 65536);
-        out = fz_new_output_with_buffer(ctx, buf);
+        if (afterFile) {
+            // An incremental update follows the file's own bytes.
+            fz_seek(ctx, doc->file, 0, SEEK_SET);
+            buf = fz_read_all(ctx, doc->file, size_t(doc->file_size) + 65536);
+            if (int64_t(fz_buffer_storage(ctx, buf, nullptr)) != doc->file_size)
+                fz_throw(ctx, FZ_ERROR_GENERIC, "the opened file could not be read back");
+        } else {
+            buf = fz_new_buffer(ctx, 65536);
+        }
+        out = afterFile ? newUpdateOutput(ctx, buf) : fz_new_output_with_buffer(ctx, buf);
         pdf_write_document(ctx, doc, out, const_cast<pdf_write_options *>(opts));
         fz_close_output(ctx, out);
     }
@@ -530,6 +660,7 @@ void EngineDocument::dropContent()
     m_authenticated.clear();
     m_ownerGranted = false;
     m_pendingSecurity = PendingSecurity();
+    m_wholeSave = false;
     ++m_generation;
 }
 
@@ -716,6 +847,11 @@ fz_buffer *EngineDocument::serializeForSave(fz_context *ctx, IPDFStream *target,
         setLastError(Result::InvalidOperation);
         return nullptr;
     }
+    // A signed revision stays byte for byte: what changed follows it as an
+    // update. A change of security, or a redaction, is written whole.
+    if (!security.pending && !m_wholeSave && pdf_can_be_saved_incrementally(ctx, m_pdf)
+        && signature::holdsSignedRevision(ctx, m_pdf))
+        return serializeIncremental(ctx, pages);
     pdf_write_options opts = pdf_default_write_options;
     opts.do_encrypt = PDF_ENCRYPT_KEEP;
     dropUnreachableObjects(&opts);
@@ -739,6 +875,30 @@ fz_buffer *EngineDocument::serializeForSave(fz_context *ctx, IPDFStream *target,
     if (!buf && replaceUnreadableObjects(ctx, m_pdf))
         buf = writeBounded(m_pdf, opts);
     m_pageMap.invalidate(); // writing may have tidied the tree
+    if (subset)
+        restoreFontsAfterSave(ctx, this);
+    return buf;
+}
+
+fz_buffer *EngineDocument::serializeIncremental(fz_context *ctx, int *pages)
+{
+    if (!countPages(ctx, m_pdf, pages)) {
+        setLastError(Result::Format);
+        return nullptr;
+    }
+    if (!prepareEmptyStreamsForSave(ctx, m_pdf, PDF_ENCRYPT_KEEP))
+        return nullptr;
+    const bool subset = subsetFontsForSave(ctx, this);
+    pdf_write_options opts = pdf_default_write_options;
+    opts.do_incremental = 1;
+    opts.do_encrypt = PDF_ENCRYPT_KEEP;
+    // The writer takes the new file for the document's own: the next update
+    // must follow the opened bytes again.
+    const int64_t startxref = m_pdf->startxref, fileSize = m_pdf->file_size;
+    fz_buffer *buf = writePdf(ctx, m_pdf, &opts, true);
+    m_pdf->startxref = startxref;
+    m_pdf->file_size = fileSize;
+    m_pageMap.invalidate();
     if (subset)
         restoreFontsAfterSave(ctx, this);
     return buf;
