@@ -178,6 +178,19 @@ TEST(SignatureLaterChanges, SavesKeepTheSignedRevision)
     ASSERT_TRUE(brokenSig);
     EXPECT_FALSE(manager->verifyPDFSignature(broken, brokenSig.get()).value("result").toBool());
 
+    // After a redaction every save is written whole: the signature breaks.
+    {
+        auto redacted = formfix::openDocument(signedPath);
+        ASSERT_TRUE(redacted);
+        redacted->setForceDocumentSaveAs(true);
+        const QString whole = certs.path(QStringLiteral("redacted.pdf"));
+        ASSERT_TRUE(redacted->saveToPathSecurityProgress(whole, nullptr, nullptr));
+        EXPECT_NE(fileBytes(whole).left(signedBytes.size()), signedBytes);
+        auto rewrittenSig = signatureOf(formfix::openDocument(whole));
+        ASSERT_TRUE(rewrittenSig);
+        EXPECT_EQ(rewrittenSig->signVerifyModify(), quint32(GXPDFSignatureModifyBroken));
+    }
+
     // A save that changes the security is written whole: the signature breaks.
     auto security = doc->docSecurity();
     ASSERT_TRUE(security);
