@@ -229,8 +229,22 @@ QByteArray signDetached(const GXPDFSecIdentity &identity, BIO *data)
     for (int i = 0, n = identity.chain() ? sk_X509_num(identity.chain()) : 0; i < n; ++i)
         if (CMS_add1_cert(cms.get(), sk_X509_value(identity.chain(), i)) != 1)
             return {};
+    // CMS_final would copy the data a kilobyte at a time: fed in large
+    // pieces, the digest runs at the speed of the hash.
+    OwnedBio digest(CMS_dataInit(cms.get(), nullptr));
+    if (!digest)
+        return {};
+    QByteArray piece(qsizetype(4) << 20, Qt::Uninitialized);
+    for (;;) {
+        const int n = BIO_read(data, piece.data(), int(piece.size()));
+        if (n <= 0)
+            break;
+        if (BIO_write(digest.get(), piece.constData(), n) != n)
+            return {};
+    }
+    (void)BIO_flush(digest.get());
     OwnedBio out(BIO_new(BIO_s_mem()));
-    if (!out || CMS_final(cms.get(), data, nullptr, flags) != 1 || i2d_CMS_bio(out.get(), cms.get()) != 1)
+    if (!out || CMS_dataFinal(cms.get(), digest.get()) != 1 || i2d_CMS_bio(out.get(), cms.get()) != 1)
         return {};
     return bytesOfBio(out.get());
 }
