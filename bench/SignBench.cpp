@@ -25,8 +25,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -94,11 +92,17 @@ bool writeLargePdf(const QString &path, qint64 bytes)
     return out.error() == QFileDevice::NoError;
 }
 
-long childrenPeakKilobytes()
+// The process's own peak resident memory (VmHWM): a new process image starts
+// it afresh, where getrusage would still count the forked parent's pages.
+long peakKilobytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 // The child: signs the prepared file at the given places and prints the time.
@@ -111,7 +115,7 @@ int signInChild(char **argv)
     const auto t = Clock::now();
     const auto identity = manager->secIdentityFromFile(p12, QLatin1String(kPassword));
     const bool ok = identity && manager->signPDFFileWithSpans(prepared, br, ct, *identity, QString::fromLocal8Bit(argv[8]));
-    std::printf("%.6f\n", seconds(t));
+    std::printf("%.6f %ld\n", seconds(t), peakKilobytes());
     return ok ? 0 : 1;
 }
 
@@ -198,8 +202,9 @@ int main(int argc, char **argv)
                 {"--sign", prepared, path("bench.p12"), QString::number(br.location), QString::number(br.length),
                  QString::number(ct.location), QString::number(ct.length), path("signed.pdf")});
     const bool signedOk = child.waitForFinished(-1) && child.exitCode() == 0;
-    const double whole = child.readAllStandardOutput().trimmed().toDouble();
-    const double peak = double(childrenPeakKilobytes()) * 1024 / double(size);
+    const QList<QByteArray> report = child.readAllStandardOutput().trimmed().split(' ');
+    const double whole = report.value(0).toDouble();
+    const double peak = report.value(1).toDouble() * 1024 / double(size);
 
     auto t = Clock::now();
     QByteArray cms;
