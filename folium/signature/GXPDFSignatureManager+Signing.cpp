@@ -116,6 +116,59 @@ std::optional<QByteArray> GXPDFSignatureManager::prepareSourceData(QByteArray &b
 
 namespace {
 
+int signingHexValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The gap [a, b) of the file is one hex string whose bytes are the
+// signature's Contents: nothing else may lie unsigned there. Read a piece at
+// a time, a hostile gap is never held whole.
+bool signingGapIsContents(QIODevice *file, qint64 a, qint64 b, const QByteArray &contents)
+{
+    if (signingByteAt(file, a) != '<' || signingByteAt(file, b - 1) != '>' || !file->seek(a + 1))
+        return false;
+    qsizetype decoded = 0;
+    int high = -1;
+    QByteArray piece;
+    for (qint64 at = a + 1; at < b - 1;) {
+        const qint64 n = std::min<qint64>(65536, b - 1 - at);
+        piece = file->read(n);
+        if (piece.size() != n)
+            return false;
+        for (const char ch : std::as_const(piece)) {
+            const auto c = static_cast<unsigned char>(ch);
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0)
+                continue;
+            const int v = signingHexValue(c);
+            if (v < 0)
+                return false;
+            if (high < 0) {
+                high = v;
+                continue;
+            }
+            if (decoded >= contents.size() || static_cast<unsigned char>(contents[decoded]) != ((high << 4) | v))
+                return false;
+            ++decoded;
+            high = -1;
+        }
+        at += n;
+    }
+    // An odd last digit stands for a byte ending in 0.
+    if (high >= 0) {
+        if (decoded >= contents.size() || static_cast<unsigned char>(contents[decoded]) != (high << 4))
+            return false;
+        ++decoded;
+    }
+    return decoded == contents.size();
+}
+
 // The spans of a stored ByteRange when they start at 0, lie inside the file
 // and leave out exactly one "<...>" string (the Contents where it is known).
 std::optional<QList<Span>> signingStoredSpans(QIODevice *file, qint64 fileLength, const GXPDFSignature &signature)
@@ -124,12 +177,12 @@ std::optional<QList<Span>> signingStoredSpans(QIODevice *file, qint64 fileLength
     if (range.size() != 4 || range[0] != 0)
         return std::nullopt;
     const qint64 a = range[1], b = range[2], c = range[3];
-    if (a <= 0 || b <= a + 1 || c < 0 || b + c > fileLength)
+    if (a <= 0 || b <= a + 1 || b > fileLength || c < 0 || c > fileLength - b)
         return std::nullopt;
     const GXPDFRange contents = signature.contentsOffset();
     if (contents.length && (qint64(contents.location) != a || qint64(contents.length) != b - a))
         return std::nullopt;
-    if (signingByteAt(file, a) != '<' || signingByteAt(file, b - 1) != '>')
+    if (!signingGapIsContents(file, a, b, signature.content()))
         return std::nullopt;
     return QList<Span>{{0, a}, {b, c}};
 }

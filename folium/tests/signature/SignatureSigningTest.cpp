@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace signature_signing_tests {
 
 using namespace sigfix;
@@ -270,6 +272,85 @@ TEST(SignatureSigning, OutsideVerifiersAgree)
             ASSERT_TRUE(brokenSig);
             EXPECT_FALSE(manager->verifyPDFSignature(broken, brokenSig.get()).value("result").toBool());
         }
+    }
+}
+
+// A later update can move the signature dictionary where its Contents is no
+// longer found in the file (here a literal string), so the offsets are unknown:
+// the ByteRange's gap must still be exactly the signature's own hex string, or
+// unsigned objects could hide in it.
+TEST(SignatureSigning, GapOtherThanContentsIsRejected)
+{
+    Certificates certs;
+    ASSERT_TRUE(certs.ok()) << qPrintable(certs.error);
+    StoreFolder store;
+    auto *manager = GXPDFSignatureManager::share();
+    const QString prepared = certs.path(QStringLiteral("prepared.pdf"));
+    ASSERT_TRUE(prepareForSigning(formfix::formPdf(), prepared));
+    const QString signedPath = signFile(prepared, certs.self, certs.path(QStringLiteral("gap-signed.pdf")));
+    ASSERT_FALSE(signedPath.isEmpty());
+    const QByteArray original = readAll(signedPath);
+    auto sig = signatureOf(formfix::openDocument(signedPath));
+    ASSERT_TRUE(sig);
+    const QList<qint64> range = sig->byteRange();
+    ASSERT_EQ(range.size(), 4);
+    const qint64 a = range[1], b = range[2];
+    const QByteArray cms = sig->content();
+    ASSERT_FALSE(cms.isEmpty());
+
+    // The signature dictionary's number, from "N 0 obj" before its Contents.
+    const qsizetype objAt = original.lastIndexOf(" 0 obj", a);
+    ASSERT_GT(objAt, 0);
+    qsizetype numAt = objAt;
+    while (numAt > 0 && std::isdigit(static_cast<unsigned char>(original[numAt - 1])))
+        --numAt;
+    const QByteArray number = original.mid(numAt, objAt - numAt);
+    const qsizetype startxrefAt = original.lastIndexOf("startxref");
+    ASSERT_GT(startxrefAt, 0);
+    const QByteArray prev = original.mid(startxrefAt + 9).trimmed().split('\n').value(0).trimmed();
+    const qsizetype sizeAt = original.lastIndexOf("/Size ");
+    ASSERT_GT(sizeAt, 0);
+    QByteArray size;
+    for (qsizetype i = sizeAt + 6; i < original.size() && std::isdigit(static_cast<unsigned char>(original[i])); ++i)
+        size += original[i];
+
+    QByteArray literal;
+    for (unsigned char c : cms)
+        literal += QByteArray::number(c, 8).rightJustified(3, '0').prepend('\\');
+    const auto build = [&](const QByteArray &gapInside) {
+        QByteArray bytes = original.left(a) + '<' + gapInside + '>' + original.mid(b);
+        const qint64 objOffset = bytes.size() + 1;
+        bytes += "\n" + number + " 0 obj\n<</Type/Sig/Filter/Adobe.PPKLite/SubFilter/adbe.pkcs7.detached/ByteRange["
+                 + QByteArray::number(range[0]) + ' ' + QByteArray::number(a) + ' ' + QByteArray::number(b) + ' '
+                 + QByteArray::number(range[3]) + "]/Contents(" + literal + ")>>\nendobj\n";
+        const qint64 xrefOffset = bytes.size();
+        bytes += "xref\n" + number + " 1\n" + QByteArray::number(objOffset).rightJustified(10, '0')
+                 + " 00000 n \ntrailer\n<</Size " + size + "/Root 1 0 R/Prev " + prev + ">>\nstartxref\n"
+                 + QByteArray::number(xrefOffset) + "\n%%EOF\n";
+        return bytes;
+    };
+    const qint64 inside = b - a - 2;
+    QByteArray objects = ">> (injected, never signed) <<";
+    objects += QByteArray(inside - objects.size(), ' ');
+    struct Row {
+        const char *name;
+        QByteArray gap;
+        bool valid;
+    };
+    const Row rows[] = {
+        {"the signature's own hex", original.mid(a + 1, inside), true},
+        {"other bytes between < and >", objects, false},
+        {"other hex digits", QByteArray(inside, 'a'), false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = certs.path(QStringLiteral("gap.pdf"));
+        ASSERT_TRUE(writeAll(path, build(row.gap)));
+        auto moved = signatureOf(formfix::openDocument(path));
+        ASSERT_TRUE(moved);
+        ASSERT_EQ(moved->content(), cms);
+        ASSERT_EQ(moved->contentsOffset().length, 0u);
+        EXPECT_EQ(manager->verifyPDFSignature(path, moved.get()).value("result").toBool(), row.valid);
     }
 }
 
