@@ -65,7 +65,9 @@ QString GXPDFSignatureManager::customSavePath() const
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const QString path = QDir(base).filePath(QStringLiteral("Security")) + QLatin1Char('/');
-    if (!QFileInfo(path).isDir() && QDir().mkpath(path))
+    // Owner only even when the folder was there before: its certificates are
+    // trusted, and copies land in it before they are made private.
+    if (QDir().mkpath(path) && (QFile::permissions(path) & 0x7077) != kOwnerOnlyFolder)
         QFile::setPermissions(path, kOwnerOnlyFolder);
     return path;
 }

@@ -53,6 +53,23 @@ bool copyTo(const QString &from, const QString &to)
 
 } // namespace
 
+// A store folder left readable by others (an older copy, a hand-made one)
+// is made the owner's alone before anything is stored or trusted from it.
+TEST(SignatureStore, ExistingLooseFolderIsMadeOwnerOnly)
+{
+    StoreFolder folder;
+    auto *manager = GXPDFSignatureManager::share();
+    const QString store = manager->customSavePath();
+    ASSERT_TRUE(QFile::setPermissions(store, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                 | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                                 | QFileDevice::ReadOther | QFileDevice::ExeOther
+                                                 | QFileDevice::WriteOther));
+    EXPECT_EQ(manager->customSavePath(), store);
+    EXPECT_EQ(int(QFileInfo(store).permissions() & 0x7777),
+              int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                  | QFileDevice::WriteUser | QFileDevice::ExeUser));
+}
+
 TEST(SignatureStore, ImportsAsTheStoreRulesSay)
 {
     Certificates certs;
