@@ -145,9 +145,11 @@ bool sigIsFileSignature(fz_context *ctx, pdf_document *doc, pdf_obj *field)
     const int n = pdf_array_len(ctx, range);
     if (n < 2 || n % 2)
         return false;
-    const int64_t end = pdf_to_int64(ctx, pdf_array_get(ctx, range, n - 2))
-                        + pdf_to_int64(ctx, pdf_array_get(ctx, range, n - 1));
-    return end > 0 && end <= doc->file_size;
+    const int64_t start = pdf_to_int64(ctx, pdf_array_get(ctx, range, n - 2)),
+                  length = pdf_to_int64(ctx, pdf_array_get(ctx, range, n - 1));
+    // Hostile numbers must not overflow the sum.
+    return start >= 0 && length >= 0 && start <= doc->file_size && length <= doc->file_size - start
+           && start + length > 0;
 }
 
 bool sigWalkFields(fz_context *ctx, pdf_document *doc, pdf_obj *fields, int depth)
@@ -196,7 +198,8 @@ bool sigRangesSound(fz_context *ctx, pdf_obj *range, int64_t fileSize, int64_t *
         if (!pdf_is_int(ctx, a) || !pdf_is_int(ctx, b))
             return false;
         const int64_t start = pdf_to_int64(ctx, a), length = pdf_to_int64(ctx, b);
-        if ((i == 0 && start != 0) || start < previous || length < 0 || start + length > fileSize)
+        if ((i == 0 && start != 0) || start < previous || length < 0 || start > fileSize
+            || length > fileSize - start)
             return false;
         previous = start + length;
     }
