@@ -214,8 +214,10 @@ bool GXPDFSignatureManager::createP12CertificateFile(const QString &path, int bi
     }
     // QSaveFile writes a temporary file in the target folder and renames it.
     QSaveFile out(path);
+    // Owner only before the first byte: the file never appears readable by others.
     bool written = failure == sigcrypto::CreateFailure::None && cocoa::openAtomically(out)
-                   && out.write(p12) == p12.size() && cocoa::commitAtomically(out);
+                   && out.setPermissions(kOwnerOnlyFile) && out.write(p12) == p12.size()
+                   && cocoa::commitAtomically(out);
     if (!written)
         out.cancelWriting();
     OPENSSL_cleanse(p12.data(), size_t(p12.size()));
