@@ -18,6 +18,7 @@
 #include "notifications/NotificationCenter.h"
 #include "undo/UndoManager.h"
 
+#include <vellum/Signature.h>
 #include <vellum/Ref.h>
 
 #include <QDebug>
@@ -608,4 +609,11 @@ QImage GXPDFDocument::thumbnailImageWithURLImgSize(const QString &path, const QS
     const QImage image = firstPagePreview(document, size);
     document->close();
     return image;
+}
+
+void GXPDFDocument::setForceDocumentSaveAs(bool saveAs)
+{
+    m_forceDocumentSaveAs = saveAs;
+    if (saveAs && pdfDocumentObject())
+        nsVellum::RequireWholeSave(pdfDocumentObject());
 }

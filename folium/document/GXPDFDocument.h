@@ -120,7 +120,8 @@ public:
     bool forceDocumentEdited() const { return m_forceDocumentEdited; }
     void setForceDocumentEdited(bool edited);
     bool forceDocumentSaveAs() const { return m_forceDocumentSaveAs; }
-    void setForceDocumentSaveAs(bool saveAs) { m_forceDocumentSaveAs = saveAs; }
+    // On, the next saves are written whole, a signed revision too.
+    void setForceDocumentSaveAs(bool saveAs);
     bool permissionsChanged() const { return m_permissionsChanged; }
     void setPermissionsChanged(bool changed) { m_permissionsChanged = changed; }
     bool isBusy() const { return m_isBusy; }

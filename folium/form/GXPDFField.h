@@ -8,6 +8,7 @@
 #include "core/GXPDFPageObject.h"
 
 #include <vellum/AcroForm.h>
+#include <vellum/Ref.h>
 
 #include <QByteArray>
 #include <QList>
@@ -21,6 +22,12 @@ class GXPDFAdditionalActions;
 class GXPDFChoiceItem;
 class GXPDFFieldControl;
 class GXPDFFont;
+class GXPDFSigFieldLock;
+class GXPDFSignature;
+
+namespace nsVellum {
+class IPDFFieldSig;
+}
 
 // Field kinds (nsVellum::FieldKind).
 enum GXPDFPageFieldKind : quint32 {
@@ -121,6 +128,13 @@ public:
     void setComboStatus(bool on);
     bool richTextStatus() const;
     void setRichTextStatus(bool on);
+
+    // Signature fields (GXPDFField+Signature); a field of another kind answers null.
+    nsVellum::Ref<nsVellum::IPDFFieldSig> pdfFieldSig() const;
+    std::shared_ptr<GXPDFSigFieldLock> fieldLock() const;
+    std::shared_ptr<GXPDFSignature> signatureValue() const;
+    // A new signature dictionary whose Contents holds `size` bytes.
+    std::shared_ptr<GXPDFSignature> newSignature(qint64 size);
 
 protected:
     // Throws the kind assertion naming the operation, unit and line.

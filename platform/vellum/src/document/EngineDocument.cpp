@@ -6,6 +6,7 @@
 #include "EmptyPasswordCheck.h"
 #include "EmptyStreams.h"
 #include "SaveCheck.h"
+#include "UpdateOutput.h"
 #include "core/Creators.h"
 #include "core/DeepGraphs.h"
 #include "core/EngineContext.h"
@@ -13,6 +14,7 @@
 #include "page/EngineDocPage.h"
 #include "page/EngineDocPages.h"
 #include "resources/SaveFonts.h"
+#include "signature/EngineSignature.h"
 
 #include <algorithm>
 #include <cctype>
@@ -172,7 +174,7 @@ void restoreTrailerEntry(fz_context *ctx, pdf_document *doc, pdf_obj *key, pdf_o
 // trailer's Encrypt and ID with those of the file it writes, while the
 // document keeps decrypting with its own key: both are put back, or a later
 // save would label data encrypted with the old key with the new handler.
-fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options *opts)
+fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options *opts, bool afterFile = false)
 {
     fz_buffer *buf = nullptr;
     fz_output *out = nullptr;
@@ -187,8 +189,16 @@ fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options 
         pdf_obj *trailer = pdf_trailer(ctx, doc);
         encrypt = pdf_keep_obj(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(Encrypt)));
         id = pdf_keep_obj(ctx, pdf_dict_get(ctx, trailer, PDF_NAME(ID)));
-        buf = fz_new_buffer(ctx, 65536);
-        out = fz_new_output_with_buffer(ctx, buf);
+        if (afterFile) {
+            // An incremental update follows the file's own bytes.
+            fz_seek(ctx, doc->file, 0, SEEK_SET);
+            buf = fz_read_all(ctx, doc->file, size_t(doc->file_size) + 65536);
+            if (int64_t(fz_buffer_storage(ctx, buf, nullptr)) != doc->file_size)
+                fz_throw(ctx, FZ_ERROR_GENERIC, "the opened file could not be read back");
+        } else {
+            buf = fz_new_buffer(ctx, 65536);
+        }
+        out = afterFile ? newUpdateOutput(ctx, buf) : fz_new_output_with_buffer(ctx, buf);
         pdf_write_document(ctx, doc, out, const_cast<pdf_write_options *>(opts));
         fz_close_output(ctx, out);
     }
@@ -536,6 +546,7 @@ void EngineDocument::dropContent()
     m_authenticated.clear();
     m_ownerGranted = false;
     m_pendingSecurity = PendingSecurity();
+    m_wholeSave = false;
     ++m_generation;
 }
 
@@ -722,6 +733,11 @@ fz_buffer *EngineDocument::serializeForSave(fz_context *ctx, IPDFStream *target,
         setLastError(Result::InvalidOperation);
         return nullptr;
     }
+    // A signed revision stays byte for byte: what changed follows it as an
+    // update. A change of security, or a redaction, is written whole.
+    if (!security.pending && !m_wholeSave && pdf_can_be_saved_incrementally(ctx, m_pdf)
+        && signature::holdsSignedRevision(ctx, m_pdf))
+        return serializeIncremental(ctx, pages);
     pdf_write_options opts = pdf_default_write_options;
     opts.do_encrypt = PDF_ENCRYPT_KEEP;
     dropUnreachableObjects(&opts);
@@ -745,6 +761,30 @@ fz_buffer *EngineDocument::serializeForSave(fz_context *ctx, IPDFStream *target,
     if (!buf && replaceUnreadableObjects(ctx, m_pdf))
         buf = writeBounded(m_pdf, opts);
     m_pageMap.invalidate(); // writing may have tidied the tree
+    if (subset)
+        restoreFontsAfterSave(ctx, this);
+    return buf;
+}
+
+fz_buffer *EngineDocument::serializeIncremental(fz_context *ctx, int *pages)
+{
+    if (!countPages(ctx, m_pdf, pages)) {
+        setLastError(Result::Format);
+        return nullptr;
+    }
+    if (!prepareEmptyStreamsForSave(ctx, m_pdf, PDF_ENCRYPT_KEEP))
+        return nullptr;
+    const bool subset = subsetFontsForSave(ctx, this);
+    pdf_write_options opts = pdf_default_write_options;
+    opts.do_incremental = 1;
+    opts.do_encrypt = PDF_ENCRYPT_KEEP;
+    // The writer takes the new file for the document's own: the next update
+    // must follow the opened bytes again.
+    const int64_t startxref = m_pdf->startxref, fileSize = m_pdf->file_size;
+    fz_buffer *buf = writePdf(ctx, m_pdf, &opts, true);
+    m_pdf->startxref = startxref;
+    m_pdf->file_size = fileSize;
+    m_pageMap.invalidate();
     if (subset)
         restoreFontsAfterSave(ctx, this);
     return buf;

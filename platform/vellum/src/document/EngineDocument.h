@@ -171,6 +171,13 @@ public:
     std::shared_ptr<CopyAhead> bytesAhead() const { return m_bytesAhead; }
 
     void setPendingSecurity(const PendingSecurity &security) { m_pendingSecurity = security; }
+    // The next saves of this opening are written whole, even over a signed
+    // revision (after a redaction).
+    void requireWholeSave()
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_mutex);
+        m_wholeSave = true;
+    }
     const PendingSecurity &pendingSecurity() const { return m_pendingSecurity; }
 
 private:
@@ -183,6 +190,8 @@ private:
     bool writtenBytesReopen(fz_context *ctx, fz_buffer *written, const PendingSecurity &security, int pages);
     // The whole file in memory, written with the document locked; null on failure.
     fz_buffer *serializeForSave(fz_context *ctx, IPDFStream *target, const PendingSecurity &security, int *pages);
+    // The opened bytes followed by an update with what changed (locked).
+    fz_buffer *serializeIncremental(fz_context *ctx, int *pages);
 
     std::recursive_mutex m_mutex;
     pdf_document *m_pdf = nullptr;
@@ -192,6 +201,7 @@ private:
     std::map<std::string, int> m_authenticated;
     bool m_ownerGranted = false;
     PendingSecurity m_pendingSecurity;
+    bool m_wholeSave = false;
     std::shared_ptr<void> m_contentStore;
     std::shared_ptr<void> m_decorations;
     PageMap m_pageMap;

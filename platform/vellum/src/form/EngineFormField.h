@@ -48,6 +48,8 @@ public:
     // The dictionary behind a field of this engine; null for others.
     static AnnotObject *objectOf(IPDFField *field);
 
+    // IID_IPDFFieldSig: the field as a signature field (signature/SignatureLayout.cpp).
+    bool QueryProperty(const IID &iid, void **out) override;
     uint64_t GetID() override { return m_field->id(); }
     IPDFWideString *GetName() override;
     IPDFWideString *GetDescription() override { return textAt("TU"); }
