@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -95,11 +96,36 @@ void MVDocumentViewController::zoom(qint64 type)
             factor = document->scale();
     }
     document->setScale(factor);
+    m_fitZoomType = fits ? type : -1;
+    m_fitZoomFactor = document->scale();
     MVStatusCenter *center = MVStatusCenter::share();
     if (auto status = center->currentStatus()) {
         status->setZoomType(type);
         center->forceStatusNotice();
     }
+}
+
+void MVDocumentViewController::pageAreaResized()
+{
+    if (m_fitZoomType < 0 || m_refitQueued)
+        return;
+    // After the layout of the panes has settled: one refit for a pane that
+    // slides open, not one per step.
+    m_refitQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refitQueued = false;
+        auto document = m_document.lock();
+        if (!document || !m_pageViewController || m_pendingZoomType >= 0 || m_fitZoomType < 0)
+            return;
+        if (document->scale() != m_fitZoomFactor) {
+            m_fitZoomType = -1;
+            return;
+        }
+        MVPageListView *list = m_pageViewController->pageListView();
+        if (!list->isVisible() || list->viewport()->width() <= 0)
+            return;
+        zoom(m_fitZoomType);
+    });
 }
 
 void MVDocumentViewController::pdfDocumentModifyScale(GXPDFDocument *, float scale)
