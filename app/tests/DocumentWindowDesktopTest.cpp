@@ -24,6 +24,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QSplitter>
@@ -46,6 +49,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         cocoa::UserDefaults::standardUserDefaults().setSettingsPath(m_dir.filePath(QStringLiteral("settings.ini")));
+        MVDocumentViewController::setAnimationDuration(0);
         MVStatusCenter::share()->clear();
         QDir().mkpath(m_dir.filePath(QStringLiteral("docs")));
     }
@@ -69,13 +73,24 @@ protected:
 
 TEST_F(DocumentWindowDesktopTest, FortyTabsKeepEnoughOfTheirNamesAndShowTheirPathsCorpus)
 {
-    QStringList files = qwtest::corpusFiles();
-    if (files.isEmpty())
+    QFile manifest(qwtest::sharedDir() + QStringLiteral("/corpus/manifest.json"));
+    if (!manifest.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "no corpus";
-    // The smallest files: the tabs are the point, not the pages.
-    std::sort(files.begin(), files.end(),
-              [](const QString &a, const QString &b) { return QFileInfo(a).size() < QFileInfo(b).size(); });
-    files = files.mid(0, 40);
+    // The smallest files that open without a word (no damage, no password):
+    // the tabs are the point, not the pages.
+    QList<QPair<qint64, QString>> sized;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(manifest.readAll()).array()) {
+        const QJsonObject o = entry.toObject();
+        if (o.value(QStringLiteral("rc")).toInt(-1) == 0 && !o.value(QStringLiteral("enc")).toBool()
+            && o.value(QStringLiteral("pages")).toInt() > 0)
+            sized.append({o.value(QStringLiteral("size")).toInteger(),
+                          qwtest::corpusPath(QStringLiteral("pdf/") + o.value(QStringLiteral("name")).toString())});
+    }
+    std::sort(sized.begin(), sized.end());
+    QStringList files;
+    for (const auto &entry : sized)
+        if (files.size() < 40 && QFileInfo::exists(entry.second))
+            files << entry.second;
     ASSERT_EQ(files.size(), 40);
     auto *window = MVDocumentWindowController::documentWindowController();
     window->window()->resize(1200, 800);
@@ -138,7 +153,8 @@ TEST_F(DocumentWindowDesktopTest, AFitKeepsFittingAsPanesOpenATypedZoomStaysAndT
         return !list->horizontalScrollBar()->isVisible() && page <= list->viewport()->width()
                && page >= list->viewport()->width() - 60;
     };
-    EXPECT_TRUE(fits());
+    // Once the window's layout has settled.
+    EXPECT_TRUE(QTest::qWaitFor(fits, 3000)) << list->pageSizeAtIndex(0).width() << " in " << list->viewport()->width();
     const double opening = document->scale();
     QSplitter *split = controller->splitView();
     const struct {
@@ -155,8 +171,7 @@ TEST_F(DocumentWindowDesktopTest, AFitKeepsFittingAsPanesOpenATypedZoomStaysAndT
         SCOPED_TRACE(step.name);
         const QList<int> before = split->sizes();
         step.act();
-        QTest::qWait(100);
-        EXPECT_TRUE(fits()) << list->pageSizeAtIndex(0).width() << " in " << list->viewport()->width();
+        EXPECT_TRUE(QTest::qWaitFor(fits, 3000)) << list->pageSizeAtIndex(0).width() << " in " << list->viewport()->width();
         if (split->sizes()[1] != before[1])
             EXPECT_NE(document->scale(), last);
         last = document->scale();

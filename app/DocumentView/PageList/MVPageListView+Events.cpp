@@ -68,7 +68,7 @@ void MVPageListView::resizeEvent(QResizeEvent *event)
     if (m_isResizeOperation)
         return;
     resizeSubviewsWithOldSize();
-    if (event->oldSize().isValid() && event->oldSize() != event->size())
+    if (event->oldSize() != event->size())
         emit pageAreaResized();
 }
 
