@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QPointer>
 #include <QTimer>
 #include <QVariant>
 
@@ -111,18 +112,21 @@ void MVDocumentViewController::pageAreaResized()
         return;
     // After the layout of the panes has settled: one refit for a pane that
     // slides open, not one per step.
+    if (!m_pageViewController)
+        return;
     m_refitQueued = true;
-    QTimer::singleShot(0, this, [this] {
+    // The list that changed size; it may be gone by the next turn.
+    const QPointer<MVPageListView> list = m_pageViewController->pageListView();
+    QTimer::singleShot(0, this, [this, list] {
         m_refitQueued = false;
         auto document = m_document.lock();
-        if (!document || !m_pageViewController || m_pendingZoomType >= 0 || m_fitZoomType < 0)
+        if (!list || !document || !m_pageViewController || m_pendingZoomType >= 0 || m_fitZoomType < 0)
             return;
         if (document->scale() != m_fitZoomFactor) {
             m_fitZoomType = -1;
             return;
         }
-        MVPageListView *list = m_pageViewController->pageListView();
-        if (!list->isVisible() || list->viewport()->width() <= 0)
+        if (list != m_pageViewController->pageListView() || !list->isVisible() || list->viewport()->width() <= 0)
             return;
         zoom(m_fitZoomType);
     });
