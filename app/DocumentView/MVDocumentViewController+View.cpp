@@ -56,7 +56,9 @@ double MVDocumentViewController::maxWidthOfPage() const { return maxSizeOfPages(
 
 double MVDocumentViewController::maxHeightOfPage() const { return maxSizeOfPages().height(); }
 
-void MVDocumentViewController::zoom(qint64 type)
+void MVDocumentViewController::zoom(qint64 type) { zoomNotice(type, true); }
+
+void MVDocumentViewController::zoomNotice(qint64 type, bool notice)
 {
     auto document = m_document.lock();
     if (!document || !m_pageViewController)
@@ -96,9 +98,14 @@ void MVDocumentViewController::zoom(qint64 type)
         if (factor <= 0)
             factor = document->scale();
     }
-    document->setScale(factor);
+    // A refit that comes to the same factor changes nothing and tells no one.
+    if (notice || factor != document->scale())
+        document->setScale(factor);
     m_fitZoomType = fits ? type : -1;
     m_fitZoomFactor = document->scale();
+    m_fitZoomArea = list->size();
+    if (!notice)
+        return;
     MVStatusCenter *center = MVStatusCenter::share();
     if (auto status = center->currentStatus()) {
         status->setZoomType(type);
@@ -128,7 +135,11 @@ void MVDocumentViewController::pageAreaResized()
         }
         if (list != m_pageViewController->pageListView() || !list->isVisible() || list->viewport()->width() <= 0)
             return;
-        zoom(m_fitZoomType);
+        // Panes beside the pages and the window's width: a row of tools
+        // coming and going above them leaves the fit as it is.
+        if (list->size().width() == m_fitZoomArea.width())
+            return;
+        zoomNotice(m_fitZoomType, false);
     });
 }
 

@@ -634,6 +634,9 @@ private:
     // changes size. A factor typed or stepped since ends it.
     qint64 m_fitZoomType = -1;
     double m_fitZoomFactor = 0;
+    QSize m_fitZoomArea; // the page list's size at that fit
     bool m_refitQueued = false;
     void pageAreaResized();
+    // zoom; without the notice, the status record is left as it is.
+    void zoomNotice(qint64 type, bool notice);
 };

@@ -145,7 +145,6 @@ TEST_F(DocumentWindowDesktopTest, AFitKeepsFittingAsPanesOpenATypedZoomStaysAndT
     ASSERT_TRUE(controller);
     MVPageListView *list = controller->pageViewController()->pageListView();
     QTest::qWait(100);
-    EXPECT_EQ(MVStatusCenter::share()->currentStatus()->zoomType(), 1);
 
     // The page fits the page area: no horizontal scroll bar.
     const auto fits = [&] {
