@@ -1,5 +1,6 @@
 # make run   install what is missing, build, start Quireworks
 # make test  install what is missing, build, run every test
+# make install PREFIX=/usr/local   build, then install the program as a desktop application
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 SANITIZE ?= $(if $(CI),ON,OFF)
@@ -7,7 +8,9 @@ BUILD_TYPE ?= $(if $(CI),Debug,RelWithDebInfo)
 # Benchmarks are built everywhere (CI proves they compile) and run by hand.
 BENCH ?= ON
 
-.PHONY: all deps configure build test run clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps configure build test run install clean
 
 all: build
 
@@ -22,6 +25,9 @@ build: configure
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 run: build
 	@$(BUILD_DIR)/bin/Quireworks $(ARGS)

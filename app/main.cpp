@@ -2,15 +2,20 @@
 // place, the user-interface application otherwise.
 
 #include "annotation/GXPDFAnnotTextLayout.h"
+#include "common/GXPDFCommon.h"
+#include "document/GXPDFDocument+PrivateCopy.h"
 #include "Shell/Launch/MVAppDelegate.h"
 #include "Shell/Documents/MVDocumentController.h"
 #include "Shell/Documents/MVMemoryPolicy.h"
 #include "Shell/Update/MVIncrementUpdateController.h"
 #include "Shell/Launch/MVInstanceChannel.h"
+#include "Shell/Launch/MVQuitSignals.h"
 #include "Shell/MVProduct.h"
+#include "bundle/Bundle.h"
 #include "ocr/GXPDFOCRManager.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QFileInfo>
 #include <QStringList>
 #include <QThreadPool>
@@ -71,8 +76,16 @@ int main(int argc, char **argv)
 
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The desktop entry's name, which Wayland takes as the windows' id.
+    QGuiApplication::setDesktopFileName(cocoa::Bundle::mainBundle()->bundleIdentifier());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/desktop/app-icon.svg")));
+    // Copies of documents that a program killed or crashed could not remove;
+    // those another running program holds stay.
+    removeAbandonedPrivateCopies(GXPDFCommon::privateTempFolder());
     MVIncrementUpdateController::shareUpdateController();
     MVAppDelegate delegate;
+    // A logout, kill or closed terminal quits as Quit does, without asking.
+    MVQuitSignals quitSignals([&delegate](int signal) { delegate.terminateOnSignal(signal); });
     MVInstanceChannel channel;
     channel.listen([&delegate](const QStringList &handed) {
         if (handed.isEmpty())

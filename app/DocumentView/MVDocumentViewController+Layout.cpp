@@ -164,6 +164,8 @@ void MVDocumentViewController::makePanels()
     if (!m_pageViewController) {
         m_pageViewController = MVViewController::viewController<MVPageViewController>();
         m_pageViewController->setDelegate(this);
+        connect(m_pageViewController->pageListView(), &MVPageListView::pageAreaResized, this,
+                [this] { pageAreaResized(); });
     }
     m_inspectorViewController = MVViewController::viewController<MVInspectorViewController>();
     m_commentViewController = MVViewController::viewController<MVCommentViewController>();

@@ -25,6 +25,8 @@
 #include <QAbstractButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <QPointer>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -54,7 +56,9 @@ double MVDocumentViewController::maxWidthOfPage() const { return maxSizeOfPages(
 
 double MVDocumentViewController::maxHeightOfPage() const { return maxSizeOfPages().height(); }
 
-void MVDocumentViewController::zoom(qint64 type)
+void MVDocumentViewController::zoom(qint64 type) { zoomNotice(type, true); }
+
+void MVDocumentViewController::zoomNotice(qint64 type, bool notice)
 {
     auto document = m_document.lock();
     if (!document || !m_pageViewController)
@@ -94,12 +98,49 @@ void MVDocumentViewController::zoom(qint64 type)
         if (factor <= 0)
             factor = document->scale();
     }
-    document->setScale(factor);
+    // A refit that comes to the same factor changes nothing and tells no one.
+    if (notice || factor != document->scale())
+        document->setScale(factor);
+    m_fitZoomType = fits ? type : -1;
+    m_fitZoomFactor = document->scale();
+    m_fitZoomArea = list->size();
+    if (!notice)
+        return;
     MVStatusCenter *center = MVStatusCenter::share();
     if (auto status = center->currentStatus()) {
         status->setZoomType(type);
         center->forceStatusNotice();
     }
+}
+
+void MVDocumentViewController::pageAreaResized()
+{
+    if (m_fitZoomType < 0 || m_refitQueued)
+        return;
+    // After the layout of the panes has settled: one refit for a pane that
+    // slides open, not one per step.
+    if (!m_pageViewController)
+        return;
+    m_refitQueued = true;
+    // The list that changed size; it may be gone by the next turn.
+    const QPointer<MVPageListView> list = m_pageViewController->pageListView();
+    QTimer::singleShot(0, this, [this, list] {
+        m_refitQueued = false;
+        auto document = m_document.lock();
+        if (!list || !document || !m_pageViewController || m_pendingZoomType >= 0 || m_fitZoomType < 0)
+            return;
+        if (document->scale() != m_fitZoomFactor) {
+            m_fitZoomType = -1;
+            return;
+        }
+        if (list != m_pageViewController->pageListView() || !list->isVisible() || list->viewport()->width() <= 0)
+            return;
+        // Panes beside the pages and the window's width: a row of tools
+        // coming and going above them leaves the fit as it is.
+        if (list->size().width() == m_fitZoomArea.width())
+            return;
+        zoomNotice(m_fitZoomType, false);
+    });
 }
 
 void MVDocumentViewController::pdfDocumentModifyScale(GXPDFDocument *, float scale)

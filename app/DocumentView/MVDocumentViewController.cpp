@@ -389,6 +389,8 @@ void MVDocumentViewController::loadDocumentViews()
     if (!m_pageViewController) {
         m_pageViewController = std::make_unique<MVPageViewController>();
         m_pageViewController->setDelegate(this);
+        connect(m_pageViewController->pageListView(), &MVPageListView::pageAreaResized, this,
+                [this] { pageAreaResized(); });
     }
     setSubviewSubview(m_pageListContainer, m_pageViewController->view());
     setSubviewSubview(m_leftBarContainerView, m_leftSideBarController->view());

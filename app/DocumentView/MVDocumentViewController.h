@@ -629,4 +629,14 @@ private:
     // The default zoom waits for the page list's first showing: fitting
     // needs its real size.
     qint64 m_pendingZoomType = -1;
+    // The last zoom command when it was a fit, with the factor it gave: while
+    // the factor is still that one, the pages refit when the page area
+    // changes size. A factor typed or stepped since ends it.
+    qint64 m_fitZoomType = -1;
+    double m_fitZoomFactor = 0;
+    QSize m_fitZoomArea; // the page list's size at that fit
+    bool m_refitQueued = false;
+    void pageAreaResized();
+    // zoom; without the notice, the status record is left as it is.
+    void zoomNotice(qint64 type, bool notice);
 };

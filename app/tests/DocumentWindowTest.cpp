@@ -143,7 +143,7 @@ TEST_F(DocumentWindowTest, OpensTabsInOrderFindsAnOpenFileAgainAndQuickButtonsFo
     auto *window = MVDocumentWindowController::documentWindowController();
     EXPECT_EQ(window->window()->objectName(), QStringLiteral("DocumentWindow"));
     EXPECT_EQ(tabLabels(window), QStringList{QStringLiteral("Home")});
-    EXPECT_EQ(window->window()->windowTitle(), MVProduct::defaultProduct()->fullProductName());
+    EXPECT_EQ(window->window()->windowTitle(), MVProduct::defaultProduct()->fullProductName() + QStringLiteral("[*]"));
     EXPECT_FALSE(window->saveQuickBtn()->isEnabled());
 
     const auto a = open(writePdf(QStringLiteral("a.pdf")));
@@ -151,7 +151,7 @@ TEST_F(DocumentWindowTest, OpensTabsInOrderFindsAnOpenFileAgainAndQuickButtonsFo
     ASSERT_TRUE(a && b);
     EXPECT_EQ(tabLabels(window), (QStringList{QStringLiteral("Home"), QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}));
     EXPECT_EQ(window->focusDocument(), b);
-    EXPECT_EQ(window->window()->windowTitle(), QStringLiteral("b.pdf (page 1 of 3)"));
+    EXPECT_EQ(window->window()->windowTitle(), QStringLiteral("b.pdf[*] (page 1 of 3)"));
     // The Home tab has no close button, document tabs have one.
     EXPECT_EQ(window->tabBarView()->tabButton(0, QTabBar::RightSide), nullptr);
     EXPECT_NE(window->tabBarView()->tabButton(1, QTabBar::RightSide), nullptr);
@@ -170,7 +170,7 @@ TEST_F(DocumentWindowTest, OpensTabsInOrderFindsAnOpenFileAgainAndQuickButtonsFo
 
     window->tabBarView()->setCurrentIndex(0);
     EXPECT_EQ(window->focusDocument(), nullptr);
-    EXPECT_EQ(window->window()->windowTitle(), MVProduct::defaultProduct()->fullProductName());
+    EXPECT_EQ(window->window()->windowTitle(), MVProduct::defaultProduct()->fullProductName() + QStringLiteral("[*]"));
     for (QWidget *button : {static_cast<QWidget *>(window->saveQuickBtn()), static_cast<QWidget *>(window->undoQuickBtn()),
                             static_cast<QWidget *>(window->redoQuickBtn()), static_cast<QWidget *>(window->printQuickBtn()),
                             static_cast<QWidget *>(window->mailQuickBtn()), static_cast<QWidget *>(window->userQuickBtn())})

@@ -75,9 +75,10 @@ TEST(PageRenderTest, GrabbedPagesShowTheirBoxesAtEveryScaleAndRotation)
             MVPageView *view = shown.page(0);
             const bool turned = r.rotate % 180 != 0;
             EXPECT_EQ(view->size(), QSize(int((turned ? 100 : 200) * scale), int((turned ? 200 : 100) * scale)));
-            // Whole page, twice the view size.
+            // Whole page, at the screen's pixels per point.
             EXPECT_EQ(view->pageImageRect(), QRectF(view->rect()));
-            EXPECT_EQ(view->pageImage().size(), view->size() * 2);
+            EXPECT_EQ(view->pageImage().size(), (QSizeF(view->size()) * view->devicePixelRatioF()).toSize());
+            EXPECT_EQ(view->pageImage().devicePixelRatio(), view->devicePixelRatioF());
             // Opaque throughout, and said to be: painted as a copy, not a blend.
             EXPECT_EQ(view->pageImage().format(), QImage::Format_RGB32);
             const QImage grabbed = view->grab().toImage();

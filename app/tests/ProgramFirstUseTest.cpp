@@ -160,7 +160,12 @@ protected:
     {
         return document->documentViewController()->pageViewController();
     }
-    QString title() const { return m_window->window()->windowTitle(); }
+    // As the desktop shows it: the unsaved-changes mark in place of "[*]".
+    QString title() const
+    {
+        QString shown = m_window->window()->windowTitle();
+        return shown.replace(QStringLiteral("[*]"), m_window->window()->isWindowModified() ? QStringLiteral("*") : QString());
+    }
     // Answers the password prompt with `password` and OK.
     static void answerPrompt(const QString &password)
     {

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,10 +41,22 @@ bool reserve(const QString &path, bool *exists, int *descriptor)
         *exists = errno == EEXIST;
         return false;
     }
-    if (descriptor)
+    if (descriptor) {
+        // A file kept open is locked while it is: a later program's clean-up
+        // of copies left by programs that ended removes only unlocked ones.
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+            // That clean-up took it between its making and the lock.
+            ::close(fd);
+            *exists = true;
+            return false;
+        }
         *descriptor = fd;
-    else
+    } else {
         ::close(fd);
+    }
     *exists = false;
     return true;
 }

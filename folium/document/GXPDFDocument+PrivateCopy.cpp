@@ -3,7 +3,10 @@
 #include "common/GXPDFCommon.h"
 #include "values/strings/GXPDFStream.h"
 
+#include <QDir>
+#include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -235,4 +239,29 @@ QStringList takePrivateCopies()
     const QStringList all = copiesInUse().keys();
     copiesInUse().clear();
     return all;
+}
+
+int removeAbandonedPrivateCopies(const QString &folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    static const QRegularExpression copyName(QStringLiteral("^Pagewright_Temp_File_\\d+\\.pdf$"));
+    int removed = 0;
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!copyName.match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(folder + u'/' + name);
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat held {}, named {};
+        // Ours, a plain file, not held by anyone, and still the file of that name.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::getuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0
+            && named.st_dev == held.st_dev && named.st_ino == held.st_ino && ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    return removed;
 }

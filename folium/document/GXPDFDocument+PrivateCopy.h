@@ -28,3 +28,9 @@ void waitForPrivateCopies();
 void notePrivateCopy(const QString &path, const void *owner);
 bool forgetPrivateCopy(const QString &path, const void *owner);
 QStringList takePrivateCopies();
+
+// Removes the private copies in `folder` that no open document holds: those
+// of programs that ended without cleaning up (killed, crashed). A copy
+// still open, in this program or another, is locked and stays. Answers how
+// many went.
+int removeAbandonedPrivateCopies(const QString &folder);

@@ -587,7 +587,9 @@ QImage GXPDFDocument::thumbnailPDFFile_SystemAPIPasswordSize(const QString &path
         return thumbnailPDFFilePasswordSize(path, password, size);
     }
     QImage image;
-    const QString copy = GXPDFCommon::tempFilePath(QStringLiteral("pdf"));
+    // Held open (and so locked) while it exists: see removeAbandonedPrivateCopies.
+    int held = -1;
+    const QString copy = GXPDFCommon::tempFilePath(QStringLiteral("pdf"), &held);
     if (!copy.isEmpty()) {
         auto stream = GXPDFStream::pdfObjectMode(copy, 1);
         const bool saved = stream && document->saveAsSecurityProgress(stream, security, nullptr) && stream->flush();
@@ -596,6 +598,8 @@ QImage GXPDFDocument::thumbnailPDFFile_SystemAPIPasswordSize(const QString &path
             image = thumbnailImageWithURLImgSize(copy, size);
         QFile::remove(copy);
     }
+    if (held >= 0)
+        ::close(held);
     document->close();
     return image;
 }

@@ -199,18 +199,27 @@ TEST(FontNames, StandardNamesMeanTheirFaces)
 
     Opened g;
     ASSERT_TRUE(g.fonts);
+    // The face is whatever this machine's fontconfig answers for the family
+    // the name stands for, in its weight and slant (Liberation on a bare
+    // system, Nimbus where the URW fonts are installed): fc-match is asked
+    // what the engine asks.
     const struct {
         const char *name;
-        const char *face; // family and style as fc-scan reads the embedded program
+        const char *pattern; // family, fontconfig weight (80 regular, 200 bold) and slant (0, 100 italic)
     } forced[] = {
-        {"Times-Roman", "Liberation Serif Regular"},
-        {"Helvetica-Bold", "Liberation Sans Bold"},
-        {"Courier-Oblique", "Liberation Mono Italic"},
+        {"Times-Roman", "Times:weight=80:slant=0:outline=True"},
+        {"Helvetica-Bold", "Helvetica:weight=200:slant=0:outline=True"},
+        {"Courier-Oblique", "Courier:weight=80:slant=100:outline=True"},
     };
     QStringList expected;
     for (const auto &c : forced) {
         ASSERT_TRUE(g.fonts->addLocalFontVertical(QFont(QString::fromLatin1(c.name)), false)) << c.name;
-        expected << QString::fromLatin1(c.face);
+        QByteArray face;
+        ASSERT_EQ(0, qwtest::runTool(QStringLiteral("fc-match"),
+                                     {QStringLiteral("--format"), QStringLiteral("%{family[0]} %{style[0]}"),
+                                      QString::fromLatin1(c.pattern)},
+                                     &face));
+        expected << QString::fromUtf8(face).trimmed();
     }
     const QString embedded = g.save(QStringLiteral("standard-names-embedded.pdf"));
     ASSERT_FALSE(embedded.isEmpty());
@@ -218,10 +227,14 @@ TEST(FontNames, StandardNamesMeanTheirFaces)
     QStringList faces;
     const QJsonObject objects = objectsOf(embedded);
     for (auto it = objects.begin(); it != objects.end(); ++it) {
-        const QString program = valueOf(it.value()).value(QStringLiteral("/FontFile2")).toString();
+        // TrueType programs are FontFile2, CFF and OpenType ones FontFile3.
+        const QJsonObject descriptor = valueOf(it.value());
+        QString program = descriptor.value(QStringLiteral("/FontFile2")).toString();
+        if (program.isEmpty())
+            program = descriptor.value(QStringLiteral("/FontFile3")).toString();
         if (program.isEmpty())
             continue;
-        const QString file = g.dir.filePath(QStringLiteral("program-%1.ttf").arg(faces.size()));
+        const QString file = g.dir.filePath(QStringLiteral("program-%1.font").arg(faces.size()));
         QByteArray bytes;
         ASSERT_EQ(0, qwtest::runTool(QStringLiteral("qpdf"),
                                      {QStringLiteral("--show-object=") + program.section(QLatin1Char(' '), 0, 0),

@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -66,6 +68,35 @@ void MVPageListView::resizeEvent(QResizeEvent *event)
     if (m_isResizeOperation)
         return;
     resizeSubviewsWithOldSize();
+    if (event->oldSize() != event->size())
+        emit pageAreaResized();
+}
+
+void MVPageListView::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    watchScreen();
+}
+
+void MVPageListView::watchScreen()
+{
+    QWindow *handle = window() ? window()->windowHandle() : nullptr;
+    if (!handle || handle == m_watchedWindow)
+        return;
+    if (m_watchedWindow)
+        disconnect(m_watchedWindow, nullptr, this, nullptr);
+    m_watchedWindow = handle;
+    connect(handle, &QWindow::screenChanged, this, [this] { screenChanged(); }, Qt::QueuedConnection);
+}
+
+void MVPageListView::screenChanged()
+{
+    // Each view compares its image with the pixels the new ratio asks for
+    // and renders again when they differ; meanwhile the old image is scaled.
+    for (MVPageView *view : m_visibleViews) {
+        view->update();
+        view->updateImageToDisplayWithStepping();
+    }
 }
 
 void MVPageListView::resizeSubviewsWithOldSize()

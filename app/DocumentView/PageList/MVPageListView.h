@@ -15,6 +15,8 @@
 #include <QAbstractScrollArea>
 #include <QList>
 #include <QPointF>
+#include <QPointer>
+#include <QWindow>
 
 #include <limits>
 
@@ -127,9 +129,15 @@ public:
     void pageViewAnnotSelectDidChanaged(MVPageView *view, const QList<std::shared_ptr<GXPDFPageAnnot>> &) override;
     void pageViewFieldSelectDidChanaged(MVPageView *view, const QList<std::shared_ptr<GXPDFPageField>> &) override;
 
+signals:
+    // The list itself took another size (a pane opened or closed, the window
+    // was resized); its scroll bars coming and going do not count.
+    void pageAreaResized();
+
 protected:
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
@@ -160,6 +168,9 @@ private:
     // The frames hold another arrangement than the last continuous one.
     void framesChanged() { m_arrangedMode = -1; }
     QList<qint64> visibleIndexesInArrangement(const QRectF &visible) const;
+    // On a screen of another pixel ratio the pages in sight render again.
+    void watchScreen();
+    void screenChanged();
 
     MVPageContainer *m_container = nullptr;
     // One per page; mutable because asking for a view may make it.
@@ -185,4 +196,5 @@ private:
     QPointF m_visiblePosition;
     double m_timeRecord = -1;
     double m_timeInterval = 0;
+    QPointer<QWindow> m_watchedWindow;
 };

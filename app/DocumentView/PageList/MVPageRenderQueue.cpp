@@ -500,8 +500,11 @@ void MVPageRenderQueue::work(int worker, std::shared_ptr<GXPDFContentRender> ren
         const bool done = status == nsVellum::IPDFRender::StatusFinished;
         // Cleared to opaque white, a finished page is opaque throughout:
         // painted as an opaque image it is copied rather than blended.
-        if (done)
+        if (done) {
             image.reinterpretAsFormat(QImage::Format_RGB32);
+            // Here, while the image is not shared: later it would be copied.
+            image.setDevicePixelRatio(r.devicePixelRatio);
+        }
         {
             std::lock_guard lock(m_mutex);
             m_counters.renderSeconds +=

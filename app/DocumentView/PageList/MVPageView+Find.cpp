@@ -25,14 +25,12 @@ void MVPageView::drawTextFind(QPainter &p)
         return;
     const QList<QRectF> rects = textFinder->currentAllFindRects();
     // The image lands where paintEvent put it.
-    const QRectF target = imageTarget();
     for (const QRectF &r : rects) {
         const QRectF e = extendRectOffset(r, 2);
         p.save();
         p.setClipRect(e);
         p.fillRect(e, Qt::white);
-        if (!m_pageImage.isNull())
-            p.drawImage(target, m_pageImage);
+        drawPageImage(p);
         p.restore();
     }
     const qint64 k = finder->focusRectIndex();

@@ -116,9 +116,19 @@ void MVPageView::receivePageImage(const QImage &image, const QRectF &rect, const
 
 double MVPageView::renderScale() const
 {
-    const double ratio = window() && window()->windowHandle() ? window()->windowHandle()->devicePixelRatio()
-                                                              : devicePixelRatioF();
-    return std::max(2.0, ratio);
+    // The screen's own pixels per point: drawn 1:1, what reaches the screen
+    // is the engine's antialiased raster, neither shrunk nor blown up.
+    const QWindow *handle = window() ? window()->windowHandle() : nullptr;
+    const double ratio = handle ? handle->devicePixelRatio() : devicePixelRatioF();
+    return ratio > 0 ? ratio : 1.0;
+}
+
+QSize MVPageView::renderPixelSize(const QRectF &rect) const
+{
+    // Whole pixels covering the part; a part of whole points at a whole
+    // ratio is exact.
+    const double k = renderScale();
+    return QSize(int(std::ceil(k * rect.width() - 1e-6)), int(std::ceil(k * rect.height() - 1e-6)));
 }
 
 const QWidget *MVPageView::scrollViewport() const
@@ -164,11 +174,10 @@ void MVPageView::updateImageToDisplayWithStepping()
     if (!m_pdfPage || !m_queue)
         return;
     const QRectF s = m_pdfPage->showRect();
-    const double k = renderScale();
     const QRectF bounds(rect());
     const bool whole = rendersWhole(s);
     const QRectF wanted = whole ? bounds : visibleRect().intersected(bounds);
-    const QSize pixels(int(k * wanted.width()), int(k * wanted.height()));
+    const QSize pixels = renderPixelSize(wanted);
     // The current image, or the render on its way, already covers it.
     if (!m_pageImage.isNull() && m_pageImageRect == (whole ? s : wanted) && m_pageImage.size() == pixels)
         return;
@@ -188,14 +197,39 @@ void MVPageView::renderPage(const QRectF &requested)
     request.page = nsVellum::Ref<nsVellum::IPDFDocPage>::retain(m_pdfPage->pdfPageObject());
     request.contentKind = m_pdfPage->pdfDocument() ? m_pdfPage->pdfDocument()->renderContentKind() : 5;
     // Part r of the page at k times its display size lands at the origin.
-    request.matrix = m_pdfPage->displayMatrixRotate(QRectF(s.x(), s.y(), k * s.width(), k * s.height()), 0) *
-                     QTransform::fromTranslate(-k * r.x(), -k * r.y());
-    request.pixelSize = QSize(int(k * r.width()), int(k * r.height()));
+    // The page is drawn at exactly the zoom, as the engine alone would draw
+    // it, not stretched to the frame's whole points: stretched by a part of
+    // a pixel, every line of text would fall between the pixels differently.
+    const QSize basis(int(k * s.width()), int(k * s.height()));
+    QTransform matrix = m_pdfPage->displayMatrixRotate(QRectF(s.topLeft(), QSizeF(basis)), 0);
+    const QSizeF exact = exactShowSize();
+    if (!basis.isEmpty() && exact.isValid())
+        matrix *= QTransform::fromScale(k * exact.width() / basis.width(), k * exact.height() / basis.height());
+    request.matrix = matrix * QTransform::fromTranslate(-k * r.x(), -k * r.y());
+    request.pixelSize = renderPixelSize(r);
+    request.devicePixelRatio = k;
     request.rect = r;
     request.frameSize = QSizeF(size());
     if (request.pixelSize.isEmpty() || !request.page)
         return;
     m_queue->submit(this, std::move(request));
+}
+
+QSizeF MVPageView::exactShowSize() const
+{
+    // The crop box turned by the rotation at the zoom, before showRect
+    // rounds it; off by more than the rounding, showRect's own size holds.
+    const QRectF shown = m_pdfPage->showRect();
+    const GXPDFDocument *document = m_pdfPage->pdfDocument();
+    if (!document)
+        return shown.size();
+    const QRectF crop = m_pdfPage->cropBox();
+    QSizeF exact = crop.size() * document->scale();
+    if (m_pdfPage->rotate() % 180 != 0)
+        exact.transpose();
+    if (std::abs(exact.width() - shown.width()) > 1 || std::abs(exact.height() - shown.height()) > 1)
+        return shown.size();
+    return exact;
 }
 
 QRectF MVPageView::imageTarget() const
@@ -208,6 +242,26 @@ QRectF MVPageView::imageTarget() const
         target = QRectF(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
     }
     return target;
+}
+
+void MVPageView::drawPageImage(QPainter &p) const
+{
+    if (m_pageImage.isNull())
+        return;
+    const QRectF target = imageTarget();
+    // The render for this size at the screen's ratio lands on the screen's
+    // pixels one to one. Any other (the last zoom's while the new one is on
+    // its way, or one made for another screen) is scaled smoothly.
+    const bool exact = m_imageFrameSize == QSizeF(size())
+                       && qFuzzyCompare(m_pageImage.devicePixelRatio(), p.device()->devicePixelRatioF());
+    if (exact) {
+        p.drawImage(target.topLeft(), m_pageImage);
+        return;
+    }
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, m_pageImage);
+    p.restore();
 }
 
 void MVPageView::paintEvent(QPaintEvent *event)
@@ -223,8 +277,7 @@ void MVPageView::paintEvent(QPaintEvent *event)
     // An opaque image over the whole page hides the paper beneath it.
     if (!target.contains(rect()) || m_pageImage.hasAlphaChannel())
         p.fillRect(rect(), Qt::white);
-    if (!m_pageImage.isNull())
-        p.drawImage(target, m_pageImage);
+    drawPageImage(p);
     if (m_delegate)
         m_delegate->didDrawRectRect(this, dirty);
     if (inEditMode()) {

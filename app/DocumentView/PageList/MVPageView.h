@@ -59,9 +59,11 @@ public:
     const QWidget *scrollViewport() const;
     // Pages under twice the viewport render whole; larger ones only their visible part.
     bool rendersWhole(const QRectF &shown) const;
-    // Pixels per point of the images: twice the view size, or the screen's
-    // ratio when higher.
+    // Pixels per point of the images: the device pixel ratio of the screen
+    // the window is on (1 on a plain screen, 2 on a double-density one).
     double renderScale() const;
+    // The image size for a part of the view at that ratio.
+    QSize renderPixelSize(const QRectF &rect) const;
 
     int calcClickCount(QMouseEvent *event);
     // The count of the last left press; Qt's releases carry none, so the
@@ -178,6 +180,8 @@ private:
     // Where the page image lands in the view: scaled into the frame while a
     // render at the new size is on its way.
     QRectF imageTarget() const;
+    void drawPageImage(QPainter &p) const;
+    QSizeF exactShowSize() const;
     void renderPage(const QRectF &rect);
     void finishTracking(QMouseEvent *release);
     // Annotation views hear the pointer through the page view's moves.

@@ -117,7 +117,7 @@ void MVDocumentWindowController::tabDidSelect(int index)
         if (window()->isActiveWindow())
             MVCrashReporter::setFocusedDocumentPath(document->filePath());
     } else {
-        window()->setWindowTitle(MVProduct::defaultProduct()->fullProductName());
+        window()->setWindowTitle(productTitle());
         window()->setWindowFilePath(QString());
         center->beginStatusGroup();
         center->setMainMode(MVMainModeNone);
@@ -413,6 +413,12 @@ bool MVDocumentWindowController::windowShouldClose(QWidget *)
     const auto edited = documentsOfEdited();
     if (!edited.isEmpty() && !editedDocumentsShouldClose(edited))
         return false;
+    closeWithoutAsking();
+    return true;
+}
+
+void MVDocumentWindowController::closeWithoutAsking()
+{
     QList<std::shared_ptr<MVDocument>> documents;
     for (const Tab &tab : std::as_const(m_tabs))
         if (tab.document)
@@ -428,7 +434,6 @@ bool MVDocumentWindowController::windowShouldClose(QWidget *)
         removeTabAt(indexOfDocument(document.get()));
     MVStatusCenter::share()->removeStatus(this);
     MVDocumentController::share()->removeDocumentWindowController(this);
-    return true;
 }
 
 void MVDocumentWindowController::openFileWithOtherFormat(int code)

@@ -1,4 +1,5 @@
 #include "MVDocumentWindowController.h"
+#include "MVDocumentTabBar.h"
 
 #include "Shell/MainMenu/MVAppMainMenu.h"
 
@@ -127,6 +128,12 @@ QRect MVDocumentWindowController::windowFrameForAvailableSize(std::optional<QSiz
     return QRect(0, 0, int(w), int(h));
 }
 
+QString MVDocumentWindowController::productTitle()
+{
+    // The Home tab in front: the window still has the mark of its edited tabs.
+    return MVProduct::defaultProduct()->fullProductName() + QStringLiteral("[*]");
+}
+
 QString MVDocumentWindowController::pageTitle(MVDocument *document, long pageNumber)
 {
     const QString name = QFileInfo(document->filePath()).fileName();
@@ -136,7 +143,11 @@ QString MVDocumentWindowController::pageTitle(MVDocument *document, long pageNum
         if (at >= 0)
             title.replace(at, placeholder.size(), value);
     };
-    fill(QStringLiteral("%@"), MVUtils::shortenStringToLength(name, 80));
+    // "[*]" is where the desktop's unsaved-changes mark goes; one in the
+    // name itself is written twice, which shows it once.
+    QString shown = MVUtils::shortenStringToLength(name, 80);
+    shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    fill(QStringLiteral("%@"), shown + QStringLiteral("[*]"));
     fill(QStringLiteral("%ld"), QString::number(pageNumber));
     fill(QStringLiteral("%ld"), QString::number(document->pageCount()));
     return title;
@@ -153,7 +164,7 @@ QWidget *MVDocumentWindowController::windowFromNib(const QString &)
     window->setObjectName(QStringLiteral("DocumentWindow"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->setAcceptDrops(true);
-    window->setWindowTitle(MVProduct::defaultProduct()->fullProductName());
+    window->setWindowTitle(productTitle());
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, QColor(237, 237, 237));
     window->setPalette(palette);
@@ -187,12 +198,11 @@ QWidget *MVDocumentWindowController::windowFromNib(const QString &)
     };
     fill(m_customToolBarView, m_customToolBarController->view());
     fill(m_toolBarView, m_toolBarController->view());
-    m_tabBar = new QTabBar;
+    m_tabBar = new MVDocumentTabBar;
     m_tabBar->setObjectName(QStringLiteral("tabBarView"));
     m_tabBar->setTabsClosable(true);
     m_tabBar->setExpanding(false);
     m_tabBar->setDocumentMode(true);
-    m_tabBar->setElideMode(Qt::ElideMiddle);
     layout->addWidget(m_tabBar);
     m_backgroundView = new QStackedWidget;
     m_backgroundView->setObjectName(QStringLiteral("backgroundView"));

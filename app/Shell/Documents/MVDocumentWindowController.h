@@ -51,7 +51,9 @@ public:
     // The same for a given available size; none stands for no screen.
     static QRect windowFrameForAvailableSize(std::optional<QSizeF> available);
     // "%@ (page %ld of %ld)" with the file name shortened to 80 characters.
+    // Window titles; each holds the "[*]" place of the unsaved-changes mark.
     static QString pageTitle(MVDocument *document, long pageNumber);
+    static QString productTitle();
 
     QMainWindow *documentWindow() const;
     QTabBar *tabBarView() const { return m_tabBar; }
@@ -116,6 +118,9 @@ public:
     MVDocumentWindowController *moveTabToNewWindow(int index, const QPoint &globalTopLeft);
 
     bool windowShouldClose(QWidget *sender) override;
+    // Closes every tab and leaves the list of windows; unsaved changes are
+    // dropped (the user's files stay as they are).
+    void closeWithoutAsking();
 
     // MVDocumentViewControllerDelegate
     void viewControllerOpenStatus(MVDocumentViewController *, long status) override;

@@ -7,6 +7,7 @@
 #include "application/ApplicationNotifications.h"
 #include "log/GXPDFHeapLog.h"
 #include "MVCrashReporter.h"
+#include "MVInstanceChannel.h"
 #include "Shell/Documents/MVDocument.h"
 #include "Shell/Documents/MVDocumentController.h"
 #include "DocumentView/MVDocumentViewController.h"
@@ -199,6 +200,25 @@ void MVAppDelegate::terminate()
         applicationWillTerminate();
 }
 
+void MVAppDelegate::terminateOnSignal(int signal)
+{
+    if (m_terminated)
+        return;
+    qInfo("signal %d: quitting; unsaved changes are not kept", signal);
+    // Nothing is asked, whatever runs now (a prompt or sheet is left behind
+    // unanswered: the process ends before it returns).
+    const auto windows = MVDocumentController::share()->allDocumentWindowControllers();
+    for (MVDocumentWindowController *controller : windows) {
+        if (!MVDocumentController::share()->allDocumentWindowControllers().contains(controller))
+            continue;
+        controller->closeWithoutAsking();
+        controller->window()->hide();
+    }
+    MVStampGroupMgr::ReleaseShareStampGroupMgr();
+    GXPDFHeapLog::info(18, QStringLiteral("Program End!"), QVariant());
+    applicationWillTerminate();
+}
+
 void MVAppDelegate::applicationWillTerminate()
 {
     m_terminated = true;
@@ -211,6 +231,8 @@ void MVAppDelegate::applicationWillTerminate()
     }
     // Documents still open are not destroyed: their private copies go here.
     GXPDFDocument::removeAllTempFiles();
+    // The next program listens anew; a later start must not find this one.
+    MVInstanceChannel::removeListeningSocket();
     // The log writes each record with one write(2); nothing is buffered.
     ::_exit(0);
 }

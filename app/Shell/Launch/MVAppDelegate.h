@@ -37,6 +37,9 @@ public:
     void applicationWillTerminate();
     // Every quit road: asks applicationShouldTerminate, ends on its YES.
     void terminate();
+    // SIGTERM, SIGINT, SIGHUP: ends as Quit does, asking nothing; the
+    // documents close without saving, their private copies go.
+    void terminateOnSignal(int signal);
 
     // First launch: "isFirstRun" and "fristRunDatetime" are stored and the
     // welcome carousel is due; later launches follow the preference.

@@ -83,7 +83,23 @@ bool MVInstanceChannel::listen(Receiver receiver)
             return false;
     }
     connect(m_server.get(), &QLocalServer::newConnection, this, [this] { acceptConnection(); });
+    listeningPath() = path;
     return true;
+}
+
+QString &MVInstanceChannel::listeningPath()
+{
+    static QString path;
+    return path;
+}
+
+void MVInstanceChannel::removeListeningSocket()
+{
+    QString &path = listeningPath();
+    if (path.isEmpty())
+        return;
+    QFile::remove(path);
+    path.clear();
 }
 
 void MVInstanceChannel::acceptConnection()

@@ -27,9 +27,13 @@ public:
     static bool sendToRunningInstance(const QStringList &files, int timeoutMs = 3000);
     // Starts listening; false when the socket cannot be made.
     bool listen(Receiver receiver);
+    // The socket this program listens on, removed (at its end: the channel
+    // itself is not destroyed then).
+    static void removeListeningSocket();
 
 private:
     void acceptConnection();
+    static QString &listeningPath();
 
     std::unique_ptr<QLocalServer> m_server;
     Receiver m_receiver;

@@ -103,6 +103,10 @@ TEST_F(DocumentToolBarTest, ModeButtonsMakeOneChangeEach)
     MVDocumentWindowController *window = openShown(writePdf(QStringLiteral("a.pdf"), plainPdf(2)));
     ASSERT_TRUE(window);
     MVDocumentToolBarController *bar = window->docToolBarController();
+    // A zoom of its own, not a fit: the tool box a mode shows would refit
+    // the pages, a change of the scale besides the mode's.
+    window->focusDocument()->setScale(1.0);
+    QTest::qWait(10);
     MVStatusCenter *center = MVStatusCenter::share();
     center->registerStatusStatus(&observer, nullptr);
     const int tabY = window->tabBarView()->mapTo(window->window(), QPoint(0, 0)).y();
