@@ -171,8 +171,9 @@ TEST_F(DocumentWindowDesktopTest, AFitKeepsFittingAsPanesOpenATypedZoomStaysAndT
         const QList<int> before = split->sizes();
         step.act();
         EXPECT_TRUE(QTest::qWaitFor(fits, 3000)) << list->pageSizeAtIndex(0).width() << " in " << list->viewport()->width();
-        if (split->sizes()[1] != before[1])
+        if (split->sizes()[1] != before[1]) {
             EXPECT_NE(document->scale(), last);
+        }
         last = document->scale();
     }
 
