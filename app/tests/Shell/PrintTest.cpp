@@ -589,11 +589,11 @@ TEST_F(PrintTest, ARealDocumentPrintsToAFileAsVectorPages)
         QString sourcePages = c.file;
         if (!c.ranges.isEmpty()) {
             sourcePages = path(QStringLiteral("source-pages.pdf"));
-            QStringList spec;
+            QStringList pageRanges;
             for (const auto &[from, to] : c.ranges)
-                spec << QStringLiteral("%1-%2").arg(from).arg(to);
+                pageRanges << QStringLiteral("%1-%2").arg(from).arg(to);
             ASSERT_EQ(qwtest::runTool(QStringLiteral("qpdf"), {c.file, QStringLiteral("--pages"), c.file,
-                                                               spec.join(QLatin1Char(',')), QStringLiteral("--"),
+                                                               pageRanges.join(QLatin1Char(',')), QStringLiteral("--"),
                                                                sourcePages}),
                       0);
         }
