@@ -48,10 +48,9 @@ inline nsVellum::IPDFOcrFactory *newFactory()
 // One processor for the process, as the program keeps one.
 inline nsVellum::IPDFOcrProcessor *processor()
 {
-    static nsVellum::IPDFOcrProcessor *shared = [] {
-        nsVellum::IPDFOcrFactory *factory = newFactory();
-        return factory ? factory->CreateOcrPdfProcesser(nullptr) : nullptr;
-    }();
+    // The factory stays with it: the processor is kept to the end, as the program keeps it.
+    static nsVellum::IPDFOcrFactory *factory = newFactory();
+    static nsVellum::IPDFOcrProcessor *shared = factory ? factory->CreateOcrPdfProcesser(nullptr) : nullptr;
     return shared;
 }
 
