@@ -86,7 +86,7 @@ function(qw_test name)
     add_test(NAME ${name} COMMAND ${name})
   endif()
   set_tests_properties(${entries} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
       TIMEOUT 1500)
   # The longest entries start first, so a two-core run does not end on one
   # of them alone.
