@@ -28,9 +28,9 @@ std::shared_ptr<T> formatterOf(const MVFormFormateMgr &mgr, qint64 kind)
     return mgr.formateType() == kind ? std::dynamic_pointer_cast<T>(mgr.formateClass()) : nullptr;
 }
 
-bool isBlank(const QString &text) { return text.trimmed().isEmpty(); }
+bool isBlankScript(const QString &text) { return text.trimmed().isEmpty(); }
 
-std::shared_ptr<MVJavaScriptData> parse(const QString &script, qint64 type)
+std::shared_ptr<MVJavaScriptData> parseFieldScript(const QString &script, qint64 type)
 {
     return MVJavaScriptData::javaScriptDataWithJavaScriptStringFormatTypeCheckOnKeyStroke(script, type, true);
 }
@@ -57,7 +57,7 @@ std::shared_ptr<MVFormFormateMgr> MVJavaScript::formateMgr(GXPDFPageField *field
         if (first && first->isJavaScriptAction())
             formatScript = first->javaScript();
         // None is stored as an empty format script.
-        if (isBlank(formatScript))
+        if (isBlankScript(formatScript))
             hasFormat = false;
     }
     if (!hasFormat && !hasKeystroke)
@@ -256,7 +256,7 @@ qint64 MVJavaScript::validateType(const QString &script) const
 {
     if (script.isEmpty())
         return MVFieldScriptKindNone;
-    return parse(script, MVFieldScriptTypeValidate)->validateType();
+    return parseFieldScript(script, MVFieldScriptTypeValidate)->validateType();
 }
 
 QString MVJavaScript::setCustomizedScriptStringValue(const QString &script) const
@@ -270,14 +270,14 @@ QString MVJavaScript::customizedScriptStringValue(const QString &script) const
 {
     if (script.isEmpty())
         return QStringLiteral("");
-    return parse(script, MVFieldScriptTypeValidate)->customizedScriptStringValue();
+    return parseFieldScript(script, MVFieldScriptTypeValidate)->customizedScriptStringValue();
 }
 
 qint64 MVJavaScript::calculateType(const QString &script) const
 {
     if (script.isEmpty())
         return MVFieldScriptKindNone;
-    return parse(script, MVFieldScriptTypeCalculate)->calculateType();
+    return parseFieldScript(script, MVFieldScriptTypeCalculate)->calculateType();
 }
 
 QString MVJavaScript::setCalculateEvaluateType(qint64 operation) const

@@ -28,7 +28,7 @@ constexpr int kItemWidth = 270;
 constexpr int kItemHeight = 370;
 constexpr int kColumnWidth = 320;
 
-qint64 leadingInteger(const QString &text)
+qint64 pageNumberOf(const QString &text)
 {
     const QString t = text.trimmed();
     qsizetype i = 0;
@@ -152,7 +152,7 @@ void MVFormCreateGotoPageWindowController::scrollToY(int y)
     m_scrollView->verticalScrollBar()->setValue(y);
 }
 
-qint64 MVFormCreateGotoPageWindowController::gotoPageNumber() const { return leadingInteger(m_txtPageNum->text()); }
+qint64 MVFormCreateGotoPageWindowController::gotoPageNumber() const { return pageNumberOf(m_txtPageNum->text()); }
 
 qint64 MVFormCreateGotoPageWindowController::currGotoPageNumber()
 {
@@ -180,7 +180,7 @@ qint64 MVFormCreateGotoPageWindowController::currGotoPageNumber()
 void MVFormCreateGotoPageWindowController::txtPageNumValueDidChange()
 {
     const long n = pageCount();
-    const qint64 v = leadingInteger(m_txtPageNum->text());
+    const qint64 v = pageNumberOf(m_txtPageNum->text());
     qint64 target = 1;
     if (v <= 1)
         m_txtPageNum->setText(QStringLiteral("1"));

@@ -46,7 +46,7 @@ QString dominantBreak(const QString &text)
     return QStringLiteral("\n");
 }
 
-qint64 leadingInteger(const QString &text)
+qint64 lineNumberOf(const QString &text)
 {
     const QString t = text.trimmed();
     qsizetype i = 0;
@@ -287,7 +287,7 @@ void MVJavaScriptWindowController::goToLineWindowEndedReturnCode(int returnCode)
     m_gotoLineWindow->hide();
     if (returnCode != 1)
         return;
-    const qint64 k = leadingInteger(m_txtLineNumber->text());
+    const qint64 k = lineNumberOf(m_txtLineNumber->text());
     const QList<TextLine> all = lines();
     QTextCursor cursor = m_txtJavaScriptValue->textCursor();
     if (k > all.size()) {

@@ -1,14 +1,16 @@
 #include "MVFormFormateDate.h"
 
+#include "Shell/MVProduct.h"
+
 #include <QTimeZone>
 
 #include <tuple>
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDateDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-QString padded(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QChar(u'0')); }
+QString paddedNumber(int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QChar(u'0')); }
 
 // Characters of a script pattern; any other run is a literal.
 bool isPatternChar(QChar c)
@@ -33,8 +35,8 @@ QString zoneText(const QDateTime &date)
 {
     const int offset = date.offsetFromUtc() / 60;
     const int magnitude = offset < 0 ? -offset : offset;
-    return (offset < 0 ? QStringLiteral("-") : QStringLiteral("+")) + padded(magnitude / 60, 2)
-        + padded(magnitude % 60, 2);
+    return (offset < 0 ? QStringLiteral("-") : QStringLiteral("+")) + paddedNumber(magnitude / 60, 2)
+        + paddedNumber(magnitude % 60, 2);
 }
 
 } // namespace
@@ -43,6 +45,12 @@ MVFormFormateDate::MVFormFormateDate()
     : m_clock([] { return QDateTime::currentDateTime(); })
     , m_locale(QLocale::English, QLocale::UnitedStates)
 {
+}
+
+QLocale MVFormFormateDate::sampleLocale()
+{
+    const QString language = MVProduct::defaultProduct()->localLanguage();
+    return language.isEmpty() ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(language);
 }
 
 QDateTime MVFormFormateDate::now() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
@@ -66,7 +74,7 @@ QString MVFormFormateDate::initInputString(const QString &text, int *marker)
     if (pmAfter >= 0)
         t.remove(pmAfter, 2);
     for (QChar &c : t)
-        if (!isDigit(c) && c != u' ' && c != u'-' && c != u':')
+        if (!isDateDigit(c) && c != u' ' && c != u'-' && c != u':')
             c = u'-';
     return t;
 }
@@ -86,21 +94,21 @@ std::optional<QDateTime> MVFormFormateDate::dateFromString(const QString &text)
     QString rest = t;
     qsizetype colon = -1;
     for (qsizetype i = 1; i < len; ++i)
-        if (t[i] == u':' && isDigit(t[i - 1])) {
+        if (t[i] == u':' && isDateDigit(t[i - 1])) {
             colon = i;
             break;
         }
     if (colon >= 0) {
         qsizetype hs = colon - 1;
-        if (hs >= 1 && isDigit(t[hs - 1]))
+        if (hs >= 1 && isDateDigit(t[hs - 1]))
             --hs;
         hour = t.mid(hs, colon - hs).toInt();
         timeLetters = colon - hs == 2 ? QStringLiteral("HH:") : QStringLiteral("h:");
         qsizetype p = colon + 1;
-        if (p < len && !isDigit(t[p]))
+        if (p < len && !isDateDigit(t[p]))
             return std::nullopt;
         qsizetype minuteDigits = 0;
-        while (p < len && isDigit(t[p])) {
+        while (p < len && isDateDigit(t[p])) {
             ++minuteDigits;
             ++p;
         }
@@ -110,10 +118,10 @@ std::optional<QDateTime> MVFormFormateDate::dateFromString(const QString &text)
         timeLetters += QString(minuteDigits, u'M');
         if (p < len && t[p] == u':') {
             qsizetype q = p + 1;
-            if (q < len && !isDigit(t[q]))
+            if (q < len && !isDateDigit(t[q]))
                 return std::nullopt;
             const qsizetype secondsStart = q;
-            while (q < len && isDigit(t[q])) {
+            while (q < len && isDateDigit(t[q])) {
                 if (q - colon >= 6)
                     return std::nullopt;
                 ++q;
@@ -129,7 +137,7 @@ std::optional<QDateTime> MVFormFormateDate::dateFromString(const QString &text)
         timeStart = hs;
         rest = t.left(hs) + t.mid(p);
         for (qsizetype i = 1; i < rest.size(); ++i)
-            if (rest[i] == u':' && isDigit(rest[i - 1]))
+            if (rest[i] == u':' && isDateDigit(rest[i - 1]))
                 return std::nullopt;
         rest.replace(u':', u' ');
         timeFound = true;
@@ -154,7 +162,7 @@ std::optional<QDateTime> MVFormFormateDate::dateFromString(const QString &text)
     QStringList runs;
     QString run;
     for (QChar c : rest + u' ') {
-        if (isDigit(c)) {
+        if (isDateDigit(c)) {
             run += c;
         } else if (!run.isEmpty()) {
             runs << run;
@@ -167,7 +175,7 @@ std::optional<QDateTime> MVFormFormateDate::dateFromString(const QString &text)
     for (QChar c : pattern)
         if ((c == u'y' || c == u'm' || c == u'd') && !letters.contains(c))
             letters += c;
-    const QString year = padded(currentYear(), 4);
+    const QString year = paddedNumber(currentYear(), 4);
     if (!letters.contains(u'y')) {
         runs << year;
         letters += u'y';
@@ -283,30 +291,30 @@ QString MVFormFormateDate::stringFromDate(const QDateTime &dateTime)
         switch (c.unicode()) {
         case u'd':
             if (n <= 2)
-                out += n == 1 ? QString::number(date.day()) : padded(date.day(), 2);
+                out += n == 1 ? QString::number(date.day()) : paddedNumber(date.day(), 2);
             else
                 out += m_locale.dayName(date.dayOfWeek(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             break;
         case u'm':
             if (n <= 2)
-                out += n == 1 ? QString::number(date.month()) : padded(date.month(), 2);
+                out += n == 1 ? QString::number(date.month()) : paddedNumber(date.month(), 2);
             else
                 out += m_locale.monthName(date.month(), n == 3 ? QLocale::ShortFormat : QLocale::LongFormat);
             break;
         case u'y':
-            out += n == 2 ? padded(date.year() % 100, 2) : padded(date.year(), 4);
+            out += n == 2 ? paddedNumber(date.year() % 100, 2) : paddedNumber(date.year(), 4);
             break;
         case u'h':
-            out += n == 1 ? QString::number(hour12) : padded(hour12, 2);
+            out += n == 1 ? QString::number(hour12) : paddedNumber(hour12, 2);
             break;
         case u'H':
-            out += n == 1 ? QString::number(time.hour()) : padded(time.hour(), 2);
+            out += n == 1 ? QString::number(time.hour()) : paddedNumber(time.hour(), 2);
             break;
         case u'M':
-            out += n == 1 ? QString::number(time.minute()) : padded(time.minute(), 2);
+            out += n == 1 ? QString::number(time.minute()) : paddedNumber(time.minute(), 2);
             break;
         case u's':
-            out += n == 1 ? QString::number(time.second()) : padded(time.second(), 2);
+            out += n == 1 ? QString::number(time.second()) : paddedNumber(time.second(), 2);
             break;
         case u't':
             out += time.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");

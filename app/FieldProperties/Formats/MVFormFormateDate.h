@@ -30,6 +30,9 @@ public:
     // Month and weekday names; English (United States) unless set.
     void setLocale(const QLocale &locale) { m_locale = locale; }
     QLocale locale() const { return m_locale; }
+    // The locale of the Format page's sample: the product's "Language",
+    // English (United States) when it names none.
+    static QLocale sampleLocale();
     QStringList unknownChars() const { return m_unknownChars; }
 
     int currentYear() const;

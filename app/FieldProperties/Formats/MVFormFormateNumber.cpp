@@ -2,16 +2,16 @@
 
 namespace {
 
-struct Currency {
+struct FieldCurrency {
     const char16_t *text;
     bool before;
 };
 
 // Codes 1-10; the spaces belong to the texts.
-const Currency kCurrencies[] = {{u"$", true},  {u" DM", false}, {u"€", true},    {u"fl", true}, {u" F", false},
+const FieldCurrency kCurrencies[] = {{u"$", true},  {u" DM", false}, {u"€", true},    {u"fl", true}, {u" F", false},
                                 {u" kr", false}, {u"L. ", true}, {u" Pts", false}, {u"£", true},  {u"¥", true}};
 
-const Currency *currency(qint64 code)
+const FieldCurrency *currency(qint64 code)
 {
     return code >= 1 && code <= 10 ? &kCurrencies[code - 1] : nullptr;
 }
@@ -20,14 +20,14 @@ const Currency *currency(qint64 code)
 
 QString MVFormFormateNumber::moneySymbolWithCountry(qint64 code)
 {
-    const Currency *c = currency(code);
+    const FieldCurrency *c = currency(code);
     return c ? QString::fromUtf16(c->text) : QString();
 }
 
 QString MVFormFormateNumber::stringFromNumber(const Number &number)
 {
     QString out = MVFormFormateNumberBase::stringFromNumber(number);
-    if (const Currency *c = currency(m_moneySymbol)) {
+    if (const FieldCurrency *c = currency(m_moneySymbol)) {
         const QString symbol = QString::fromUtf16(c->text);
         if (c->before) {
             const qsizetype minus = out.indexOf(u'-');

@@ -2,7 +2,7 @@
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isNumberDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Adds one unit in the last place of a string of decimal digits.
 QString incremented(QString digits)
@@ -31,7 +31,7 @@ QString MVFormFormateNumberBase::initInputString(const QString &text)
     QString out;
     out.reserve(text.size());
     for (QChar c : text)
-        if (isDigit(c) || c == u',' || c == u'-' || c == u'.')
+        if (isNumberDigit(c) || c == u',' || c == u'-' || c == u'.')
             out += c;
     return out;
 }
@@ -55,7 +55,7 @@ std::optional<MVFormFormateNumberBase::Number> MVFormFormateNumberBase::numberFr
             if (point)
                 return std::nullopt;
             point = true;
-        } else if (isDigit(c)) {
+        } else if (isNumberDigit(c)) {
             number.digits += c;
             ++digitCount;
             if (point)

@@ -2,14 +2,14 @@
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-bool isLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isSpecialDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isSpecialLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 QString digitsOf(const QString &text, qsizetype most)
 {
     QString out;
     for (QChar c : text)
-        if (isDigit(c) && out.size() < most)
+        if (isSpecialDigit(c) && out.size() < most)
             out += c;
     return out;
 }
@@ -22,9 +22,9 @@ bool MVFormFormateSpecial::textFitsMask(const QString &text, const QString &mask
         return false;
     for (qsizetype i = 0; i < mask.size(); ++i) {
         const QChar m = mask[i], c = text[i];
-        const bool fits = m == u'9'   ? isDigit(c)
-                          : m == u'A' ? isLetter(c)
-                          : m == u'O' ? isDigit(c) || isLetter(c)
+        const bool fits = m == u'9'   ? isSpecialDigit(c)
+                          : m == u'A' ? isSpecialLetter(c)
+                          : m == u'O' ? isSpecialDigit(c) || isSpecialLetter(c)
                           : m == u'X' ? true
                                       : c == m;
         if (!fits)

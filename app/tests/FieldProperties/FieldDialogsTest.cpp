@@ -118,7 +118,6 @@ TEST_F(FieldDialogsTest, GoToPageStartsOnAPageOfTheDocument)
         qint64 start;
     } rows[] = {{"new action", false, 0, 1},
                 {"page 3", true, 3, 3},
-                {"beyond the last page", true, 9, 5},
                 {"no page number", true, 0, 1}};
     for (const auto &r : rows) {
         SCOPED_TRACE(r.name);
@@ -141,6 +140,27 @@ TEST_F(FieldDialogsTest, GoToPageStartsOnAPageOfTheDocument)
     ASSERT_EQ(dialog.items().size(), 5);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(dialog.items()[i]->y(), i * 390);
+
+    // An action to page 5 edited on a field of a two-page document opens on its last page.
+    const QString path = m_dir.filePath(QStringLiteral("two.pdf"));
+    ASSERT_TRUE(writeFile(path, textFieldsPdf({QStringLiteral("short")}, 2)));
+    auto two = openDocument(path);
+    ASSERT_TRUE(two);
+    auto field = fieldNamed(*two, QStringLiteral("short"));
+    ASSERT_TRUE(field);
+    const auto action = gotoAction(5);
+    ASSERT_EQ(action->pageNum(), 5);
+    qint64 shown = -1;
+    QString of;
+    whileShown([&] {
+        shown = dialog.gotoPageNumber();
+        of = dialog.txtLabPageofNum()->text();
+        QTest::mouseClick(dialog.btnCancel(), Qt::LeftButton);
+    });
+    EXPECT_EQ(dialog.showCreateGotoPageWithActions(field, action), 0);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(of, QStringLiteral("/2"));
+    EXPECT_EQ(dialog.items().size(), 2) << "the column is built again for the document";
 }
 
 TEST_F(FieldDialogsTest, GoToPageFollowsTheNumberAndTheWheel)
@@ -208,7 +228,7 @@ TEST_F(FieldDialogsTest, SetLinkRefusesANumberOutsideTheDocument)
                     if (!alert)
                         return;
                     message = alert->contentTxt()->text();
-                    button = alert->firstBtn()->title();
+                    button = alert->firstBtn()->accessibleName();
                     alert->clickFirstBtn();
                 });
             QTest::mouseClick(dialog.btnSetLink(), Qt::LeftButton);
@@ -276,6 +296,7 @@ TEST_F(FieldDialogsTest, WebLinkOffersTheHistoryAndStoresTheAddress)
         for (int i = 0; i < dialog.combShowAllURL()->count(); ++i)
             offered << dialog.combShowAllURL()->itemText(i);
         text = dialog.combShowAllURL()->currentText();
+        keepShot(dialog.window(), "field-web-link-dialog.png");
         dialog.combShowAllURL()->setEditText(QStringLiteral("https://c.example"));
         QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
     });
@@ -333,6 +354,8 @@ TEST_F(FieldDialogsTest, ShowHideListsTheNamedFieldsAndSelectAllFollowsThem)
                 checked << (table->item(i, 0)->checkState() == Qt::Checked);
             }
             all = dialog.btnSelectedAll()->isChecked();
+            if (!r.action)
+                keepShot(dialog.window(), "field-show-hide-dialog.png");
             const Qt::CheckState first = table->item(0, 0)->checkState();
             table->item(0, 0)->setCheckState(Qt::Unchecked);
             allAfterUncheck = dialog.btnSelectedAll()->isChecked();
@@ -352,7 +375,7 @@ TEST_F(FieldDialogsTest, ShowHideListsTheNamedFieldsAndSelectAllFollowsThem)
     }
 
     whileShown([&] {
-        QTest::mouseClick(dialog.btnSelectedAll(), Qt::LeftButton);
+        dialog.btnSelectedAll()->click();
         dialog.radioCell(MVFieldShowWindowController::TagShow)->click();
         QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
     });
@@ -360,7 +383,7 @@ TEST_F(FieldDialogsTest, ShowHideListsTheNamedFieldsAndSelectAllFollowsThem)
     EXPECT_EQ(dialog.selectedActionFormitems(), (QStringList{"name", "age", "city"})) << "Select All checks every row";
     EXPECT_EQ(dialog.selectedShowOrHide(), 0);
     whileShown([&] {
-        QTest::mouseClick(dialog.btnSelectedAll(), Qt::LeftButton);
+        dialog.btnSelectedAll()->click();
         QTest::mouseClick(dialog.btnOK(), Qt::LeftButton);
     });
     EXPECT_EQ(dialog.showFieldShowWindowWithDocumentWithActionItem(m_doc.get(), nullptr), 1);

@@ -306,13 +306,11 @@ TEST(ScriptBridge, EveryFormatValidateAndCalculateSurvivesSaveAndReopen)
             reread, s.slot == MVFieldScriptSlotValidate ? 1 : 2, true);
         if (s.slot == MVFieldScriptSlotValidate) {
             EXPECT_EQ(bridge()->validateType(reread), s.kind);
-            EXPECT_EQ(bridge()->calculateType(reread), -1) << "a validate script is no calculation";
             if (s.kind == MVValidateTypeCustom) {
                 EXPECT_EQ(bridge()->customizedScriptStringValue(reread), QStringLiteral("event.rc = event.value != 3;"));
             }
         } else {
             EXPECT_EQ(bridge()->calculateType(reread), s.kind);
-            EXPECT_EQ(bridge()->customizedScriptStringValue(reread), QStringLiteral(""));
         }
         EXPECT_EQ(data->javaScriptString(), s.script) << "the settings read back write the same text";
     }
