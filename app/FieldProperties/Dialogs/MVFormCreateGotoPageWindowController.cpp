@@ -134,8 +134,8 @@ void MVFormCreateGotoPageWindowController::buildPageColumn(long n)
     qDeleteAll(m_items);
     m_items.clear();
     m_gotoPageView->resize(m_gotoPageView->width(), int(std::max<long>(n, 0) * kPagePitch));
-    const int contentWidth = m_scrollView->viewport()->width() > 0 ? m_scrollView->viewport()->width()
-                                                                    : m_gotoPageView->width();
+    // The column is as wide as the scroll area's visible part.
+    const int contentWidth = m_gotoPageView->width();
     for (long i = 0; i < n; ++i) {
         auto *item = new MVFormGotoPageViewItem(m_gotoPageView);
         item->resize(kItemWidth, kItemHeight);

@@ -138,8 +138,13 @@ TEST_F(FieldDialogsTest, GoToPageStartsOnAPageOfTheDocument)
         EXPECT_FALSE(dialog.window()->isVisible());
     }
     ASSERT_EQ(dialog.items().size(), 5);
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(dialog.items()[i]->y(), i * 390);
+        EXPECT_GE(dialog.items()[i]->x(), 0);
+        EXPECT_LE(std::abs(2 * dialog.items()[i]->x() + dialog.items()[i]->width() - dialog.gotoPageView()->width()), 1)
+            << "centred in the column";
+        EXPECT_LE(dialog.items()[i]->height(), 390);
+    }
 
     // An action to page 5 edited on a field of a two-page document opens on its last page.
     const QString path = m_dir.filePath(QStringLiteral("two.pdf"));
@@ -515,7 +520,8 @@ TEST(ScriptEditor, HandsBackTheLineBreaksItWasGiven)
         QString typed; // appended at the end before OK
         QString result;
     } rows[] = {
-        {"CR LF unchanged", "var a = 1;\r\nvar b = 2;\r\n", "", "var a = 1;\r\nvar b = 2;\r\n"},
+        {"CR LF unchanged", "var a = this.getField(\"A\").value;\r\nvar b = this.getField(\"B\").value;\r\nevent.value = a * b;\r\n", "",
+         "var a = this.getField(\"A\").value;\r\nvar b = this.getField(\"B\").value;\r\nevent.value = a * b;\r\n"},
         {"CR unchanged", "a\rb\r", "", "a\rb\r"},
         {"mixed unchanged", "a\rb\nc\r\nd", "", "a\rb\nc\r\nd"},
         {"no break", "event.value = 1;", "", "event.value = 1;"},
@@ -528,7 +534,7 @@ TEST(ScriptEditor, HandsBackTheLineBreaksItWasGiven)
         whileShown([&] {
             if (!r.typed.isEmpty())
                 typeInto(editor.txtJavaScriptValue(), r.typed);
-            if (r.typed.isEmpty())
+            if (r.result == rows[0].result)
                 keepShot(editor.window(), "field-script-editor.png");
             QTest::mouseClick(editor.btnOk(), Qt::LeftButton);
         });
