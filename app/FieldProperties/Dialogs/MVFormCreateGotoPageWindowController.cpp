@@ -54,7 +54,8 @@ QWidget *MVFormCreateGotoPageWindowController::windowFromNib(const QString &nibN
     w->setWindowTitle(getLocalizedString(QStringLiteral("Go to a page in this document")));
     auto *layout = new QVBoxLayout(w);
     layout->setContentsMargins(20, 16, 20, 14);
-    m_txtLabSetGotoPagePreview = new QLabel(getLocalizedString(QStringLiteral("Use the scroll wheel to choose the page the link goes to.")), w);
+    m_txtLabSetGotoPagePreview = new QLabel(
+        getLocalizedString(QStringLiteral("Use the scroll wheel to choose the page the link goes to.")), w);
     m_txtLabSetGotoPagePreview->setWordWrap(true);
     layout->addWidget(m_txtLabSetGotoPagePreview);
 
@@ -208,9 +209,9 @@ void MVFormCreateGotoPageWindowController::clickSetLinkBtn()
     const long n = pageCount();
     const qint64 v = gotoPageNumber();
     if (v > n || v < 1) {
-        const QString text
-            = QString::asprintf(getLocalizedString(QStringLiteral("The value must be between %d and %d.")).toUtf8().constData(),
-                                1, int(n));
+        const QByteArray format
+            = getLocalizedString(QStringLiteral("The value must be between %d and %d.")).toUtf8();
+        const QString text = QString::asprintf(format.constData(), 1, int(n));
         m_alert = MVMessageBox::messageBoxMessageFirstButtonSecondButtonThirdButton(
             QString(), text, getLocalizedString(QStringLiteral("OK")), QString(), QString());
         m_alert->runModal();

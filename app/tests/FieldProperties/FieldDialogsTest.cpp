@@ -513,6 +513,8 @@ TEST(ScriptEditor, GoToLineSelectsTheLineWithoutItsBreak)
 
 TEST(ScriptEditor, HandsBackTheLineBreaksItWasGiven)
 {
+    const QString kProductScript = QStringLiteral(
+        "var a = this.getField(\"A\").value;\r\nvar b = this.getField(\"B\").value;\r\nevent.value = a * b;\r\n");
     MVJavaScriptWindowController editor;
     const struct {
         const char *name;
@@ -520,8 +522,7 @@ TEST(ScriptEditor, HandsBackTheLineBreaksItWasGiven)
         QString typed; // appended at the end before OK
         QString result;
     } rows[] = {
-        {"CR LF unchanged", "var a = this.getField(\"A\").value;\r\nvar b = this.getField(\"B\").value;\r\nevent.value = a * b;\r\n", "",
-         "var a = this.getField(\"A\").value;\r\nvar b = this.getField(\"B\").value;\r\nevent.value = a * b;\r\n"},
+        {"CR LF unchanged", kProductScript, "", kProductScript},
         {"CR unchanged", "a\rb\r", "", "a\rb\r"},
         {"mixed unchanged", "a\rb\nc\r\nd", "", "a\rb\nc\r\nd"},
         {"no break", "event.value = 1;", "", "event.value = 1;"},

@@ -37,7 +37,8 @@ inline QByteArray textFieldsPdf(const QStringList &names, int pages = 1)
                        + (p == 0 && !names.isEmpty() ? " /Annots [" + fieldRefs.join(' ') + "]" : QByteArray())
                        + " >>";
     for (int p = 0; p < pages; ++p) {
-        const QByteArray text = "BT /Helv 48 Tf 200 400 Td (Page " + QByteArray::number(p + 1) + ") Tj ET 0 0 1 RG 8 w 40 40 532 712 re S";
+        const QByteArray text = "BT /Helv 48 Tf 200 400 Td (Page " + QByteArray::number(p + 1)
+                                + ") Tj ET 0 0 1 RG 8 w 40 40 532 712 re S";
         objects << "<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text + "\nendstream";
     }
     for (int i = 0; i < names.size(); ++i) {

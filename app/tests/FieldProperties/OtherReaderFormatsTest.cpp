@@ -87,7 +87,8 @@ TEST(OtherReaderFormats, MuPdfShowsWhatOurFormattersShow)
         names << QString::fromLatin1(r.field);
         typed << QString::fromLatin1(r.field) + u'=' + QString::fromUtf8(r.typed);
         SCOPED_TRACE(r.field);
-        EXPECT_EQ(r.mgr->formateClass()->formatStringWithString(QString::fromUtf8(r.typed)), QString::fromUtf8(r.shown));
+        EXPECT_EQ(r.mgr->formateClass()->formatStringWithString(QString::fromUtf8(r.typed)),
+                  QString::fromUtf8(r.shown));
     }
 
     QTemporaryDir dir;

@@ -307,7 +307,8 @@ TEST(ScriptBridge, EveryFormatValidateAndCalculateSurvivesSaveAndReopen)
         if (s.slot == MVFieldScriptSlotValidate) {
             EXPECT_EQ(bridge()->validateType(reread), s.kind);
             if (s.kind == MVValidateTypeCustom) {
-                EXPECT_EQ(bridge()->customizedScriptStringValue(reread), QStringLiteral("event.rc = event.value != 3;"));
+                EXPECT_EQ(bridge()->customizedScriptStringValue(reread),
+                          QStringLiteral("event.rc = event.value != 3;"));
             }
         } else {
             EXPECT_EQ(bridge()->calculateType(reread), s.kind);
