@@ -57,8 +57,11 @@ void typeInto(QWidget *w, const QString &text)
 void keepShot(QWidget *w, const char *name)
 {
     const QString dir = qEnvironmentVariable("QW_TEST_OUTPUT_DIR");
-    if (!dir.isEmpty() && w)
-        w->grab().save(dir + u'/' + QString::fromLatin1(name));
+    if (dir.isEmpty() || !w)
+        return;
+    // Let the window lay itself out as it does on screen.
+    QTest::qWait(100);
+    w->grab().save(dir + u'/' + QString::fromLatin1(name));
 }
 
 class FieldDialogsTest : public ::testing::Test {
