@@ -492,7 +492,7 @@ bool GXPDFFieldGraphic::commitButtonStream()
     return ok;
 }
 
-bool GXPDFFieldGraphic::commitCheckPair(bool radio)
+bool GXPDFFieldGraphic::commitCheckPair()
 {
     const QSizeF size = _box;
     auto appearance = appearanceOf(*_formItem);
@@ -503,7 +503,8 @@ bool GXPDFFieldGraphic::commitCheckPair(bool radio)
     if (onKey.isEmpty() || onKey == QLatin1String("Off"))
         onKey = QStringLiteral("Yes");
     const bool status = _formItem->isChecked();
-    bool ok = true;
+    // Normal and down pairs, installed together in one engine call.
+    QList<GXPDFAppearance::StatePair> pairs;
     for (int mouse : {0, 1}) {
         auto off = newForm(size), on = newForm(size);
         auto offGraphics = off ? off->graphics() : nullptr;
@@ -520,27 +521,26 @@ bool GXPDFFieldGraphic::commitCheckPair(bool radio)
         drawInnerShapePath(_info, *onGraphics);
         off->setOpacity(opacity);
         on->setOpacity(opacity);
-        ok = off->generateContent() && ok;
-        ok = on->generateContent() && ok;
-        if (radio && _turn == 0) {
-            off->setMatrix(QTransform());
-            on->setMatrix(QTransform());
-        }
+        // A new form's matrix is the identity already (radio buttons on
+        // unturned fields keep it).
         turnForm(*off);
         turnForm(*on);
-        if (appearance)
-            appearance->newAPWithOptionsOnKeyOnStreamOffKeyOffStreamStatus(mouse == 0 ? NormalState : DownState,
-                                                                           onKey, on, QStringLiteral("Off"), off,
-                                                                           status);
+        pairs.append({mouse == 0 ? NormalState : DownState, on, off});
     }
-    return ok;
+    bool generated = true;
+    if (!appearance) {
+        for (const auto &pair : pairs)
+            generated = pair.off->generateContent() && pair.on->generateContent() && generated;
+        return generated;
+    }
+    return appearance->newAPStatePairs(pairs, onKey, QStringLiteral("Off"), status, &generated) && generated;
 }
 
-bool GXPDFFieldGraphic::commitCheckBoxStream() { return commitCheckPair(false); }
+bool GXPDFFieldGraphic::commitCheckBoxStream() { return commitCheckPair(); }
 
 // The shown state follows isChecked, as for check boxes: the default state
 // would bring the default choice back on every refresh.
-bool GXPDFFieldGraphic::commitRadioBoxStream() { return commitCheckPair(true); }
+bool GXPDFFieldGraphic::commitRadioBoxStream() { return commitCheckPair(); }
 
 int GXPDFFieldGraphic::signatureTurn() const
 {

@@ -187,7 +187,8 @@ private:
     void drawImage(const QImage &image, const QRectF &rect, GXPDFGraphics &graphics);
     bool placeSymbol(const QVariantMap &info, const QString &pathKey, const QString &colorKey,
                      GXPDFGraphics &graphics);
-    bool commitCheckPair(bool radio);
+    // Check boxes and radio buttons draw alike; their description differs.
+    bool commitCheckPair();
     bool commitFramedStream(const std::function<void(GXPDFGraphics &)> &contents);
     // The rotation of the page against the field's own, 0-359.
     int signatureTurn() const;
