@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #define FIELD_KEY(name) const QString name = QStringLiteral(#name)
 FIELD_KEY(GXPDFFieldBorderBounds);
@@ -121,9 +122,8 @@ GXPDFFieldGraphic::Reads GXPDFFieldGraphic::readsOf(const GXPDFPageField &field)
     Reads reads;
     reads.kind = field.kind();
     reads.turn = fieldTurn(field);
-    reads.box = turnedSize(field);
-    reads.fontName = field.fontName();
-    reads.fontSize = field.fontSize();
+    reads.box = turnedSize(field, reads.turn);
+    std::tie(reads.fontName, reads.fontSize) = field.fontNameAndSize();
     reads.hasResize = field.hasResizeFontSize();
     // As resizeFontSize answers it, from the values read.
     reads.resizeSize = field.hasResizeFontSize() ? field.resizeFontSize() : reads.fontSize > 0 ? reads.fontSize : 12;
@@ -144,12 +144,14 @@ int GXPDFFieldGraphic::fieldTurn(const GXPDFPageField &field)
     return r % 90 == 0 ? r : 0;
 }
 
-QSizeF GXPDFFieldGraphic::turnedSize(const GXPDFPageField &field)
+QSizeF GXPDFFieldGraphic::turnedSize(const GXPDFPageField &field) { return turnedSize(field, fieldTurn(field)); }
+
+QSizeF GXPDFFieldGraphic::turnedSize(const GXPDFPageField &field, int turn)
 {
     // The display size is turned by the page; the form lies as the field.
     const QSizeF size = field.rect().size();
     const int page = field.pdfPage() ? field.pdfPage()->rotate() : 0;
-    const int d = ((page - fieldTurn(field)) % 360 + 360) % 360;
+    const int d = ((page - turn) % 360 + 360) % 360;
     return d == 90 || d == 270 ? size.transposed() : size;
 }
 

@@ -152,6 +152,7 @@ public:
     // The form's box: the widget's size as its rotation lays it out (width
     // and height exchanged when the field stands turned against the page).
     static QSizeF turnedSize(const GXPDFPageField &field);
+    static QSizeF turnedSize(const GXPDFPageField &field, int turn);
     // The size a field's text is drawn at: its own, or with automatic size
     // (0 in /DA and none set by a view) the largest at which the lines fit
     // the rectangle, wrapped at its width when multiline.
