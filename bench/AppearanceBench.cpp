@@ -277,6 +277,8 @@ int main(int argc, char **argv)
         for (int r = 0; r < rounds; ++r) {
             ourCount = theirCount = 0;
             double warm = 0;
+            // Each cold pass lays its texts out afresh.
+            GXPDFAnnotTextLayout::forgetLayouts();
             bestOurs = std::min(bestOurs, ours(path, &ourCount, &warm));
             bestWarm = std::min(bestWarm, warm);
             bestTheirs = std::min(bestTheirs, muPDF(ctx, path, scratch, &theirCount));
@@ -295,11 +297,12 @@ int main(int argc, char **argv)
     std::printf("ours  (updateAnnotsAppearance, all files): %.2f ms\n", oursTotal * 1000);
     std::printf("MuPDF (pdf_update_appearance, all files): %.2f ms\n", theirsTotal * 1000);
     std::printf("ratio ours/MuPDF: %.2f (goal <= 10)\n", ratio(oursTotal, theirsTotal));
-    std::printf("ours again, page text layouts made: %.2f ms, ratio %.2f (goal <= 3)\n", warmTotal * 1000,
+    std::printf("ours again, page text layouts made: %.2f ms, ratio %.2f (goal <= 2.5)\n", warmTotal * 1000,
                 ratio(warmTotal, theirsTotal));
 
     double bestOurs = 1e9, bestTheirs = 1e9;
     for (int r = 0; r < rounds; ++r) {
+        GXPDFAnnotTextLayout::forgetLayouts();
         bestOurs = std::min(bestOurs, oursFreeText(first));
         bestTheirs = std::min(bestTheirs, muPDFFreeText(ctx, first, scratchDir.filePath(QStringLiteral("free.pdf"))));
     }

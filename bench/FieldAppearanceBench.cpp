@@ -8,6 +8,7 @@
 //   field_appearance_bench [rounds] [file]
 
 #include "BenchSupport.h"
+#include "annotation/GXPDFAnnotTextLayout.h"
 #include "document/GXPDFDocument.h"
 #include "page/GXPDFPage.h"
 #include "form/GXPDFPageField.h"
@@ -188,15 +189,18 @@ int main(int argc, char **argv)
     for (int r = 0; r < rounds; ++r) {
         ourCount = theirCount = 0;
         PerKind mine, theirs;
+        // Every round lays its texts out afresh.
+        GXPDFAnnotTextLayout::forgetLayouts();
         bestOurs = std::min(bestOurs, ours(path, &ourCount));
         bestTheirs = std::min(bestTheirs, muPDF(ctx, path, scratchDir.filePath("scratch.pdf"), &theirCount, &theirs));
+        GXPDFAnnotTextLayout::forgetLayouts();
         oursByKind(path, &mine);
         keepBest(&oursKinds, mine);
         keepBest(&theirKinds, theirs);
     }
     fz_drop_context(ctx);
     std::printf("%s\n  ours (modifyPageFields, %d widgets): %.2f ms\n  MuPDF synthesis (%d widgets): %.2f ms\n"
-                "  ratio ours/MuPDF: %.2f\n",
+                "  ratio ours/MuPDF: %.2f (goal <= 4)\n",
                 qPrintable(QFileInfo(path).fileName()), ourCount, bestOurs * 1000, theirCount, bestTheirs * 1000,
                 bestTheirs > 0 ? bestOurs / bestTheirs : 0.0);
     std::printf("  per kind, each widget alone (ours / MuPDF):\n");

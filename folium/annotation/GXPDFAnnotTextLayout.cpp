@@ -5,7 +5,9 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -38,6 +40,74 @@ bool isBreak(QChar c)
     return c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
+// Fields and annotations are drawn again on every refresh with the same
+// texts, fonts and boxes: what Qt's layout answered for them is kept. Each
+// table is emptied when full, so none grows without bound.
+struct LayoutKey {
+    QString text;
+    QFont font;
+    double width = 0;
+    quint32 alignment = 0;
+    bool operator==(const LayoutKey &o) const
+    {
+        return width == o.width && alignment == o.alignment && text == o.text && font == o.font;
+    }
+};
+size_t qHash(const LayoutKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.font, k.width, k.alignment);
+}
+
+struct LaidOut {
+    QList<GXPDFAnnotTextLayout::Cluster> clusters;
+    int lineCount = 0;
+};
+
+struct NamedKey {
+    QString name;
+    double size = 0;
+    bool operator==(const NamedKey &o) const { return size == o.size && name == o.name; }
+};
+size_t qHash(const NamedKey &k, size_t seed = 0) { return qHashMulti(seed, k.name, k.size); }
+
+struct Metrics {
+    double lineSpacing = 0;
+    double capHeight = 0;
+};
+
+struct Caches {
+    QMutex lock;
+    QHash<LayoutKey, LaidOut> layouts;
+    qsizetype clusters = 0; // held by layouts
+    QHash<NamedKey, QFont> named;
+    QHash<QFont, Metrics> metrics;
+};
+
+Caches &caches()
+{
+    static Caches c;
+    return c;
+}
+
+constexpr qsizetype MaxLayouts = 512, MaxClusters = 50000, MaxFonts = 256;
+
+Metrics metricsFor(const QFont &font)
+{
+    Caches &c = caches();
+    {
+        QMutexLocker locker(&c.lock);
+        if (auto it = c.metrics.constFind(font); it != c.metrics.cend())
+            return *it;
+    }
+    const QFontMetricsF m = metricsOf(font);
+    const Metrics found{m.lineSpacing(), m.capHeight()};
+    QMutexLocker locker(&c.lock);
+    if (c.metrics.size() >= MaxFonts)
+        c.metrics.clear();
+    c.metrics.insert(font, found);
+    return found;
+}
+
 } // namespace
 
 GXPDFAnnotTextLayout::GXPDFAnnotTextLayout(const QString &text, const QFont &font, double boxWidth,
@@ -48,6 +118,29 @@ GXPDFAnnotTextLayout::GXPDFAnnotTextLayout(const QString &text, const QFont &fon
         m_lineHeight = defaultLineHeight(font);
     if (text.isEmpty())
         return;
+    const LayoutKey key{text, font, boxWidth, alignment};
+    Caches &c = caches();
+    {
+        QMutexLocker locker(&c.lock);
+        if (auto it = c.layouts.constFind(key); it != c.layouts.cend()) {
+            m_clusters = it->clusters;
+            m_lineCount = it->lineCount;
+            return;
+        }
+    }
+    layOut(font, boxWidth, alignment);
+    QMutexLocker locker(&c.lock);
+    if (c.layouts.size() >= MaxLayouts || c.clusters + m_clusters.size() > MaxClusters) {
+        c.layouts.clear();
+        c.clusters = 0;
+    }
+    c.layouts.insert(key, LaidOut{m_clusters, m_lineCount});
+    c.clusters += m_clusters.size();
+}
+
+void GXPDFAnnotTextLayout::layOut(const QFont &font, double boxWidth, quint32 alignment)
+{
+    const QString &text = m_text;
 
     // Qt breaks lines only at line separators; a CR LF pair is one break.
     // source[i] is the text position of laid-out character i.
@@ -208,8 +301,20 @@ int GXPDFAnnotTextLayout::placeByGlyphs(const QTextLine &line, const QString &la
 
 QFont GXPDFAnnotTextLayout::fontNamed(const QString &name, double pointSize)
 {
+    const NamedKey key{name, pointSize};
+    Caches &c = caches();
+    {
+        QMutexLocker locker(&c.lock);
+        if (auto it = c.named.constFind(key); it != c.named.cend())
+            return *it;
+    }
     const bool known = GXPDFFontManager::hasSystemFamily(name);
-    return fontWithSize(QFont(known ? name : GXPDFFontManager::defaultFont().family()), pointSize);
+    const QFont font = fontWithSize(QFont(known ? name : GXPDFFontManager::defaultFont().family()), pointSize);
+    QMutexLocker locker(&c.lock);
+    if (c.named.size() >= MaxFonts)
+        c.named.clear();
+    c.named.insert(key, font);
+    return font;
 }
 
 QFont GXPDFAnnotTextLayout::fontWithSize(const QFont &font, double pointSize)
@@ -224,12 +329,12 @@ QFont GXPDFAnnotTextLayout::fontWithSize(const QFont &font, double pointSize)
 
 double GXPDFAnnotTextLayout::defaultLineHeight(const QFont &font)
 {
-    return metricsOf(font).lineSpacing();
+    return metricsFor(font).lineSpacing;
 }
 
 double GXPDFAnnotTextLayout::capHeight(const QFont &font)
 {
-    return metricsOf(font).capHeight();
+    return metricsFor(font).capHeight;
 }
 
 QSizeF GXPDFAnnotTextLayout::oneLineSize(const QString &text, const QFont &font)
@@ -248,6 +353,14 @@ void GXPDFAnnotTextLayout::prepareFonts()
     QFontDatabase::families();
     const QFont font = fontNamed(QString(), 12);
     GXPDFAnnotTextLayout(QStringLiteral("Quire works"), font, 100);
+}
+
+void GXPDFAnnotTextLayout::forgetLayouts()
+{
+    Caches &c = caches();
+    QMutexLocker locker(&c.lock);
+    c.layouts.clear();
+    c.clusters = 0;
 }
 
 Qt::Alignment GXPDFAnnotTextLayout::switchAlignment(quint32 alignment)

@@ -50,8 +50,13 @@ public:
     // so that the first appearance does not pay for them. Safe on any thread
     // once the application object exists; the program decides when to call.
     static void prepareFonts();
+    // Forgets the layouts kept for texts already laid out (fonts' metrics stay).
+    static void forgetLayouts();
 
 private:
+    // Qt's layout of the text (what the constructor keeps for the same
+    // text, font, width and alignment).
+    void layOut(const QFont &font, double boxWidth, quint32 alignment);
     // Places the line's leading characters from its glyph runs where each is
     // one glyph; answers how many (0: the line is walked cluster by cluster).
     int placeByGlyphs(const QTextLine &line, const QString &laid);

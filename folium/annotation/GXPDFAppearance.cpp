@@ -23,6 +23,22 @@ std::shared_ptr<GXPDFAPAlternate> GXPDFAppearance::newAPWithOptionsOnKeyOnStream
     return entry ? std::make_shared<GXPDFAPAlternate>(entry.get()) : nullptr;
 }
 
+bool GXPDFAppearance::newAPStatePairs(const QList<StatePair> &pairs, const QString &onKey, const QString &offKey,
+                                      bool status, bool *generated)
+{
+    auto on = GXPDFString::string(onKey), off = GXPDFString::string(offKey);
+    std::vector<nsVellum::APStatePair> engine;
+    for (const StatePair &pair : pairs)
+        engine.push_back({pair.state, pair.on ? pair.on->pdfForm() : nullptr, pair.off ? pair.off->pdfForm() : nullptr});
+    bool written = false;
+    const bool ok = pdfAppearance()->NewAPStatePairs(engine.data(), uint32_t(engine.size()),
+                                                     on ? on->pdfByteString() : nullptr,
+                                                     off ? off->pdfByteString() : nullptr, status, &written);
+    if (generated)
+        *generated = ok && written;
+    return ok;
+}
+
 std::shared_ptr<GXPDFAPObject> GXPDFAppearance::appearance(quint32 state) const
 {
     auto entry = Ref<nsVellum::IPDFAPObject>::adopt(pdfAppearance()->GetAP(state));

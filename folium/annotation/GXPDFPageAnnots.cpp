@@ -2,6 +2,7 @@
 
 #include "GXPDFAnnotGraphic.h"
 #include "page/GXPDFPage.h"
+#include "resources/GXPDFDocResources.h"
 #include "GXPDFPageAnnot.h"
 
 #include <vellum/Ref.h>
@@ -194,8 +195,11 @@ void GXPDFPageAnnots::removePageAnnots(GXPDFPageAnnotList annots)
 
 void GXPDFPageAnnots::updateAnnotsAppearance(const GXPDFPageAnnotList &annots)
 {
-    for (const auto &a : annots)
-        GXPDFAnnotGraphic::drawAnnotGraphicStream(a);
+    {
+        const GXPDFFormReleaseHold hold(pdfPage() ? pdfPage()->pdfDocument() : nullptr);
+        for (const auto &a : annots)
+            GXPDFAnnotGraphic::drawAnnotGraphicStream(a);
+    }
     if (const auto &page = pdfPage())
         page->commitParams(static_cast<void (GXPDFPageDelegate::*)(GXPDFPage *, GXPDFPageAnnotList)>(
                                &GXPDFPageDelegate::pdfPageUpdateDisplay),

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #define FIELD_KEY(name) const QString name = QStringLiteral(#name)
 FIELD_KEY(GXPDFFieldBorderBounds);
@@ -121,9 +122,8 @@ GXPDFFieldGraphic::Reads GXPDFFieldGraphic::readsOf(const GXPDFPageField &field)
     Reads reads;
     reads.kind = field.kind();
     reads.turn = fieldTurn(field);
-    reads.box = turnedSize(field);
-    reads.fontName = field.fontName();
-    reads.fontSize = field.fontSize();
+    reads.box = turnedSize(field, reads.turn);
+    std::tie(reads.fontName, reads.fontSize) = field.fontNameAndSize();
     reads.hasResize = field.hasResizeFontSize();
     // As resizeFontSize answers it, from the values read.
     reads.resizeSize = field.hasResizeFontSize() ? field.resizeFontSize() : reads.fontSize > 0 ? reads.fontSize : 12;
@@ -144,12 +144,14 @@ int GXPDFFieldGraphic::fieldTurn(const GXPDFPageField &field)
     return r % 90 == 0 ? r : 0;
 }
 
-QSizeF GXPDFFieldGraphic::turnedSize(const GXPDFPageField &field)
+QSizeF GXPDFFieldGraphic::turnedSize(const GXPDFPageField &field) { return turnedSize(field, fieldTurn(field)); }
+
+QSizeF GXPDFFieldGraphic::turnedSize(const GXPDFPageField &field, int turn)
 {
     // The display size is turned by the page; the form lies as the field.
     const QSizeF size = field.rect().size();
     const int page = field.pdfPage() ? field.pdfPage()->rotate() : 0;
-    const int d = ((page - fieldTurn(field)) % 360 + 360) % 360;
+    const int d = ((page - turn) % 360 + 360) % 360;
     return d == 90 || d == 270 ? size.transposed() : size;
 }
 
@@ -492,7 +494,7 @@ bool GXPDFFieldGraphic::commitButtonStream()
     return ok;
 }
 
-bool GXPDFFieldGraphic::commitCheckPair(bool radio)
+bool GXPDFFieldGraphic::commitCheckPair()
 {
     const QSizeF size = _box;
     auto appearance = appearanceOf(*_formItem);
@@ -503,7 +505,8 @@ bool GXPDFFieldGraphic::commitCheckPair(bool radio)
     if (onKey.isEmpty() || onKey == QLatin1String("Off"))
         onKey = QStringLiteral("Yes");
     const bool status = _formItem->isChecked();
-    bool ok = true;
+    // Normal and down pairs, installed together in one engine call.
+    QList<GXPDFAppearance::StatePair> pairs;
     for (int mouse : {0, 1}) {
         auto off = newForm(size), on = newForm(size);
         auto offGraphics = off ? off->graphics() : nullptr;
@@ -520,27 +523,26 @@ bool GXPDFFieldGraphic::commitCheckPair(bool radio)
         drawInnerShapePath(_info, *onGraphics);
         off->setOpacity(opacity);
         on->setOpacity(opacity);
-        ok = off->generateContent() && ok;
-        ok = on->generateContent() && ok;
-        if (radio && _turn == 0) {
-            off->setMatrix(QTransform());
-            on->setMatrix(QTransform());
-        }
+        // A new form's matrix is the identity already (radio buttons on
+        // unturned fields keep it).
         turnForm(*off);
         turnForm(*on);
-        if (appearance)
-            appearance->newAPWithOptionsOnKeyOnStreamOffKeyOffStreamStatus(mouse == 0 ? NormalState : DownState,
-                                                                           onKey, on, QStringLiteral("Off"), off,
-                                                                           status);
+        pairs.append({mouse == 0 ? NormalState : DownState, on, off});
     }
-    return ok;
+    bool generated = true;
+    if (!appearance) {
+        for (const auto &pair : pairs)
+            generated = pair.off->generateContent() && pair.on->generateContent() && generated;
+        return generated;
+    }
+    return appearance->newAPStatePairs(pairs, onKey, QStringLiteral("Off"), status, &generated) && generated;
 }
 
-bool GXPDFFieldGraphic::commitCheckBoxStream() { return commitCheckPair(false); }
+bool GXPDFFieldGraphic::commitCheckBoxStream() { return commitCheckPair(); }
 
 // The shown state follows isChecked, as for check boxes: the default state
 // would bring the default choice back on every refresh.
-bool GXPDFFieldGraphic::commitRadioBoxStream() { return commitCheckPair(true); }
+bool GXPDFFieldGraphic::commitRadioBoxStream() { return commitCheckPair(); }
 
 int GXPDFFieldGraphic::signatureTurn() const
 {

@@ -152,6 +152,7 @@ public:
     // The form's box: the widget's size as its rotation lays it out (width
     // and height exchanged when the field stands turned against the page).
     static QSizeF turnedSize(const GXPDFPageField &field);
+    static QSizeF turnedSize(const GXPDFPageField &field, int turn);
     // The size a field's text is drawn at: its own, or with automatic size
     // (0 in /DA and none set by a view) the largest at which the lines fit
     // the rectangle, wrapped at its width when multiline.
@@ -187,7 +188,8 @@ private:
     void drawImage(const QImage &image, const QRectF &rect, GXPDFGraphics &graphics);
     bool placeSymbol(const QVariantMap &info, const QString &pathKey, const QString &colorKey,
                      GXPDFGraphics &graphics);
-    bool commitCheckPair(bool radio);
+    // Check boxes and radio buttons draw alike; their description differs.
+    bool commitCheckPair();
     bool commitFramedStream(const std::function<void(GXPDFGraphics &)> &contents);
     // The rotation of the page against the field's own, 0-359.
     int signatureTurn() const;

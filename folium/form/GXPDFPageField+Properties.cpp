@@ -455,23 +455,26 @@ void GXPDFPageField::setFontColor(const QColor &color)
 
 // ---- font ----
 
-QString GXPDFPageField::fontName() const
+QString GXPDFPageField::fontName() const { return fontNameAndSize().first; }
+
+std::pair<QString, double> GXPDFPageField::fontNameAndSize() const
 {
-    AP_OR(QString())
+    AP_OR({})
     auto da = ap->defaultAppearance();
+    const double size = da ? da->fontSize() : 0;
     const QString tag = da ? da->fontNameTag() : QString();
     if (tag.isEmpty())
-        return QString();
+        return {QString(), size};
     GXPDFDocument *document = pdfPage() ? pdfPage()->pdfDocument() : nullptr;
     auto form = GXPDFAcroForm::pdfObject(document);
     auto formFont = form ? form->formFontByTag(tag) : nullptr;
     auto font = formFont ? formFont->font() : nullptr;
     auto fonts = GXPDFFontManager::pdfObject(document);
     if (font && fonts)
-        return fonts->fontWithPDFFont(font);
+        return {fonts->fontWithPDFFont(font), size};
     // A tag the form's fonts lack may name a font of the widget's own /DR chain.
     const std::optional<QFont> local = ap->defaultFont();
-    return local ? local->family() : QString();
+    return {local ? local->family() : QString(), size};
 }
 
 void GXPDFPageField::setFontName(const QString &name)

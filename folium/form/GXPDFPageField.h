@@ -18,6 +18,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class GXPDFAP;
 class GXPDFAction;
@@ -90,6 +91,8 @@ public:
     void setFontName(const QString &name);
     double fontSize() const;
     void setFontSize(double size);
+    // fontName() and fontSize() from one reading of the default appearance.
+    std::pair<QString, double> fontNameAndSize() const;
     QColor fontColor() const;
     void setFontColor(const QColor &color);
     // 0 beveled, 1 dashed, 2 inset, 3 solid, 4 underline.

@@ -3,6 +3,7 @@
 #include "GXPDFFieldGraphic.h"
 #include "page/GXPDFPage.h"
 #include "page/GXPDFPageDelegate.h"
+#include "resources/GXPDFDocResources.h"
 #include "GXPDFPageField.h"
 
 #include <vellum/Ref.h>
@@ -35,8 +36,11 @@ bool GXPDFPageFields::modifyPageFields(const GXPDFPageFieldList &fields)
 
 void GXPDFPageFields::updateFieldsAppearance(const GXPDFPageFieldList &fields)
 {
-    for (const auto &field : fields)
-        GXPDFFieldGraphic::commitStreamWithFormItem(field);
+    {
+        const GXPDFFormReleaseHold hold(pdfPage() ? pdfPage()->pdfDocument() : nullptr);
+        for (const auto &field : fields)
+            GXPDFFieldGraphic::commitStreamWithFormItem(field);
+    }
     if (const auto &page = pdfPage())
         page->commitParams(static_cast<void (GXPDFPageDelegate::*)(GXPDFPage *, GXPDFPageFieldList)>(
                                &GXPDFPageDelegate::pdfPageUpdateDisplay),

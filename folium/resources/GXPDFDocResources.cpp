@@ -41,6 +41,21 @@ std::shared_ptr<GXPDFForm> GXPDFDocResources::addForm(const QRectF &rect)
     return std::make_shared<GXPDFForm>(form.get());
 }
 
+bool GXPDFDocResources::holdFormRelease(bool hold) { return resources() && resources()->HoldFormRelease(hold); }
+
+GXPDFFormReleaseHold::GXPDFFormReleaseHold(GXPDFDocument *document)
+    : m_resources(GXPDFDocResources::resourceManagerOf(document))
+{
+    if (m_resources && !m_resources->holdFormRelease(true))
+        m_resources.reset();
+}
+
+GXPDFFormReleaseHold::~GXPDFFormReleaseHold()
+{
+    if (m_resources)
+        m_resources->holdFormRelease(false);
+}
+
 std::shared_ptr<GXPDFFileSpecification> GXPDFDocResources::createFileAttachment()
 {
     auto fileSpec = Ref<nsVellum::IPDFFileSpecification>::adopt(resources() ? resources()->CreateFileAttachment()

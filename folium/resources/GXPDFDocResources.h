@@ -53,10 +53,27 @@ public:
     std::shared_ptr<GXPDFImageManager> imageManager();
     std::shared_ptr<GXPDFAPDefaultStyleUtility> defaultStyleUtility();
 
+    // While held, the forms that new appearances replace are let go of
+    // together when the last hold ends (see GXPDFFormReleaseHold).
+    bool holdFormRelease(bool hold);
+
 private:
     nsVellum::IPDFDocResources *resources() const { return pdfObjectAs<nsVellum::IPDFDocResources>(); }
 
     std::shared_ptr<GXPDFFontManager> m_pdfFontManager;
     std::shared_ptr<GXPDFImageManager> m_pdfImageManager;
     std::shared_ptr<GXPDFAPDefaultStyleUtility> m_pdfAPUtility;
+};
+
+// Holds the release of replaced forms for its lifetime: a page's
+// annotations or fields redrawn together search for their old forms' uses once.
+class GXPDFFormReleaseHold {
+public:
+    explicit GXPDFFormReleaseHold(GXPDFDocument *document);
+    ~GXPDFFormReleaseHold();
+    GXPDFFormReleaseHold(const GXPDFFormReleaseHold &) = delete;
+    GXPDFFormReleaseHold &operator=(const GXPDFFormReleaseHold &) = delete;
+
+private:
+    std::shared_ptr<GXPDFDocResources> m_resources;
 };

@@ -263,3 +263,49 @@ TEST(AnnotTextLayout, ScreenResolutionChangesNothing)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), fingerprint());
 }
+
+// Layouts are kept per text, font, width and alignment: asked again, each
+// answers what a fresh layout does, and a change of any of the four is laid
+// out anew.
+TEST(AnnotTextLayout, KeptLayoutsAnswerAsFreshOnes)
+{
+    GXPDFAnnotTextLayout::forgetLayouts();
+    const QString fresh = fingerprint();
+    EXPECT_EQ(fingerprint(), fresh) << "kept";
+    GXPDFAnnotTextLayout::forgetLayouts();
+    EXPECT_EQ(fingerprint(), fresh) << "forgotten and laid out again";
+
+    const QString text = QStringLiteral("Kept layouts follow every part of their key");
+    const QFont font = GXPDFAnnotTextLayout::fontNamed(kSerif, 12);
+    QFont bold = font;
+    bold.setBold(true);
+    auto lastRight = [](const GXPDFAnnotTextLayout &layout) {
+        return layout.clusters().isEmpty() ? -1.0 : layout.clusters().last().rect.right();
+    };
+    const GXPDFAnnotTextLayout base(text, font, 400, 0);
+    const struct {
+        const char *change;
+        QString text;
+        QFont font;
+        double width;
+        quint32 align;
+    } rows[] = {
+        {"text", text + QStringLiteral(" too"), font, 400, 0},
+        {"size", text, GXPDFAnnotTextLayout::fontWithSize(font, 24), 400, 0},
+        {"weight", text, bold, 400, 0},
+        {"width", text, font, 80, 0},
+        {"alignment", text, font, 400, 2},
+    };
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.change);
+        // The base layout is kept when the changed one is asked for.
+        const GXPDFAnnotTextLayout primed(text, font, 400, 0);
+        const GXPDFAnnotTextLayout kept(r.text, r.font, r.width, r.align);
+        GXPDFAnnotTextLayout::forgetLayouts();
+        const GXPDFAnnotTextLayout again(r.text, r.font, r.width, r.align);
+        EXPECT_EQ(kept.lineCount(), again.lineCount());
+        EXPECT_EQ(lastRight(kept), lastRight(again));
+        EXPECT_TRUE(kept.lineCount() != base.lineCount() || lastRight(kept) != lastRight(base)
+                    || kept.clusters().size() != base.clusters().size());
+    }
+}

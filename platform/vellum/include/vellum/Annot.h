@@ -187,12 +187,26 @@ public:
 };
 
 // /AP and /AS of a dictionary.
+// One state's on/off forms for IPDFAppearance::NewAPStatePairs.
+struct APStatePair {
+    uint32_t state = 0;
+    IPDFForm *onForm = nullptr;
+    IPDFForm *offForm = nullptr;
+};
+
 class IPDFAppearance : public IPDFObject {
 public:
     virtual IPDFAPUnique *NewAPCommon(uint32_t state, IPDFForm *form) = 0;
     // Status true sets /AS to the on key, false to the off key.
     virtual IPDFAPAlternate *NewAPWithOptions(uint32_t state, IPDFByteString *onKey, IPDFForm *onForm,
                                               IPDFByteString *offKey, IPDFForm *offForm, bool status) = 0;
+    // The pairs of several states (a check box's normal and down ones) in
+    // one call: each form's drawn content written, then every pair and /AS,
+    // the forms they replace searched for together. *generated (optional)
+    // answers whether every form's content was written. False, nothing
+    // installed, when any argument is refused.
+    virtual bool NewAPStatePairs(const APStatePair *pairs, uint32_t count, IPDFByteString *onKey,
+                                 IPDFByteString *offKey, bool status, bool *generated) = 0;
     virtual IPDFAPObject *GetAP(uint32_t state) = 0;
     virtual bool Clear() = 0;
 };

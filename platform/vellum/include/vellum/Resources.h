@@ -152,6 +152,10 @@ public:
     virtual IPDFForm *CreateBackground(const PDFRectF &box, IPDFStream *data);
     virtual IPDFForm *CreateHeaderFooter(const PDFRectF &box, IPDFStream *data);
     virtual IPDFForm *CreateBates(const PDFRectF &box, IPDFStream *data);
+    // While held (holds count), the forms that new appearances replace are
+    // let go of together when the last hold ends: redrawing many annotations
+    // then searches for their uses once.
+    virtual bool HoldFormRelease(bool hold) = 0;
 };
 
 // The resources of a document (one reference for the caller); null when no

@@ -65,9 +65,13 @@ bool nameIs(fz_context *ctx, pdf_obj *obj, const char *name)
 
 uint32_t subtypeCode(fz_context *ctx, pdf_obj *annot)
 {
+    // Asked for every property a widget's block reads: the name is read once.
     pdf_obj *subtype = pdf_dict_get(ctx, annot, PDF_NAME(Subtype));
+    const char *name = pdf_is_name(ctx, subtype) ? pdf_to_name(ctx, subtype) : nullptr;
+    if (!name)
+        return AnnotSubtype::Unknown;
     for (const SubtypeRow &row : kSubtypes)
-        if (nameIs(ctx, subtype, row.name))
+        if (std::strcmp(name, row.name) == 0)
             return row.code;
     return AnnotSubtype::Unknown;
 }

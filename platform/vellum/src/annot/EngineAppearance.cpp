@@ -1,5 +1,6 @@
 #include "EngineAppearance.h"
 
+#include "content/ContentApi.h"
 #include "core/EngineText.h"
 #include "form/FieldTree.h"
 #include "resources/EngineImage.h"
@@ -129,6 +130,78 @@ IPDFAPAlternate *EngineAppearance::NewAPWithOptions(uint32_t state, IPDFByteStri
             renameFieldState(ctx, annot, formerOn, onName);
     }
     return new (std::nothrow) EngineAPAlternate(m_owner, state);
+}
+
+bool EngineAppearance::NewAPStatePairs(const APStatePair *pairs, uint32_t count, IPDFByteString *onKey,
+                                       IPDFByteString *offKey, bool status, bool *generated)
+{
+    const auto on = bytesOf(onKey), off = bytesOf(offKey);
+    ANNOT_LOCK_OR(m_owner, false)
+    struct Entry {
+        const char *key;
+        pdf_obj *on;
+        pdf_obj *off;
+    };
+    std::vector<Entry> entries;
+    bool valid = pairs && count > 0 && count <= 3 && on && off && !on->empty() && !off->empty() && *on != *off
+                 && on->find('\0') == std::string::npos && off->find('\0') == std::string::npos;
+    for (uint32_t i = 0; valid && i < count; ++i) {
+        const Entry entry{appearanceStateKey(pairs[i].state), formObjectOf(pairs[i].onForm, m_owner->doc()),
+                          formObjectOf(pairs[i].offForm, m_owner->doc())};
+        for (const Entry &other : entries)
+            valid = valid && other.key != entry.key;
+        valid = valid && entry.key && entry.on && entry.off;
+        entries.push_back(entry);
+    }
+    if (!valid) {
+        setLastError(Result::InvalidArgument);
+        return false;
+    }
+    // The drawn contents first, as each form's own generation writes them.
+    bool written = true;
+    for (uint32_t i = 0; i < count; ++i) {
+        written = content::generateFormContent(pairs[i].offForm) && written;
+        written = content::generateFormContent(pairs[i].onForm) && written;
+    }
+    if (generated)
+        *generated = written;
+    pdf_obj *annot = m_owner->dict(ctx);
+    pdf_obj *ap = apDict(ctx, annot, true);
+    if (!ap)
+        return false;
+    pdf_document *doc = pdf_get_bound_document(ctx, annot);
+    const char *onName = on->c_str(), *offName = off->c_str(), *current = status ? onName : offName;
+    // A widget's normal pair names its on state: when that name changes,
+    // the field's values follow, so a checked box stays checked.
+    bool normal = false;
+    for (const Entry &entry : entries)
+        normal = normal || entry.key == appearanceStateKey(APState::Normal);
+    const std::string formerOn = normal && form::isWidget(ctx, annot) ? form::onStateOf(ctx, annot) : std::string();
+    std::vector<int> replaced;
+    for (const Entry &entry : entries) {
+        const std::vector<int> numbers = appearanceFormNumbers(ctx, pdf_dict_gets(ctx, ap, entry.key));
+        replaced.insert(replaced.end(), numbers.begin(), numbers.end());
+    }
+    pdf_obj *pair = nullptr;
+    fz_var(pair);
+    const bool put = fzGuard(ctx, [&] {
+        for (const Entry &entry : entries) {
+            pair = pdf_new_dict(ctx, doc, 2);
+            pdf_dict_puts(ctx, pair, onName, entry.on);
+            pdf_dict_puts(ctx, pair, offName, entry.off);
+            pdf_obj *made = pair;
+            pair = nullptr;
+            pdf_dict_puts_drop(ctx, ap, entry.key, made);
+        }
+        pdf_dict_put_drop(ctx, annot, PDF_NAME(AS), pdf_new_name(ctx, current));
+    });
+    pdf_drop_obj(ctx, pair);
+    if (!put)
+        return false;
+    releaseReplacedForms(ctx, *m_owner->doc(), replaced);
+    if (!formerOn.empty() && formerOn != *on)
+        renameFieldState(ctx, annot, formerOn, onName);
+    return true;
 }
 
 IPDFAPObject *EngineAppearance::GetAP(uint32_t state)

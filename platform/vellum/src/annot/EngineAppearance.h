@@ -20,6 +20,8 @@ public:
     IPDFAPUnique *NewAPCommon(uint32_t state, IPDFForm *form) override;
     IPDFAPAlternate *NewAPWithOptions(uint32_t state, IPDFByteString *onKey, IPDFForm *onForm, IPDFByteString *offKey,
                                       IPDFForm *offForm, bool status) override;
+    bool NewAPStatePairs(const APStatePair *pairs, uint32_t count, IPDFByteString *onKey, IPDFByteString *offKey,
+                         bool status, bool *generated) override;
     IPDFAPObject *GetAP(uint32_t state) override;
     bool Clear() override;
 

@@ -88,6 +88,11 @@ public:
     // regeneration replaced them (resources/ReplacedForms.h).
     std::set<int> &madeForms() { return m_madeForms; }
     std::vector<int> &releasedFormNumbers() { return m_releasedForms; }
+    // While a caller holds the release of replaced forms (redrawing many
+    // annotations), what their new appearances replaced waits here and is
+    // searched for in one pass when the last hold ends.
+    int &formReleaseHolds() { return m_releaseHolds; }
+    std::vector<int> &heldFormReleases() { return m_heldReleases; }
     // Objects that embedding a font program wrote (the fonts, their widths,
     // descriptors, programs and maps): they hold no form, and the search for
     // what still uses a replaced form passes them by.
@@ -113,6 +118,8 @@ private:
     std::map<int, int> m_vertical;
     std::set<int> m_madeForms;
     std::vector<int> m_releasedForms;
+    int m_releaseHolds = 0;
+    std::vector<int> m_heldReleases;
     std::set<int> m_fontData;
     std::map<int, int> m_liveHandles;
     std::set<std::string> m_attachmentNames;

@@ -599,6 +599,20 @@ IPDFForm *EngineDocResources::AddForm(const PDFRectF &box)
     return result;
 }
 
+bool EngineDocResources::HoldFormRelease(bool hold)
+{
+    fz_context *ctx = threadContext();
+    if (!ctx)
+        return false;
+    auto guard = m_doc->lock();
+    if (!m_doc->alive()) {
+        setLastError(Result::InvalidOperation);
+        return false;
+    }
+    holdFormRelease(ctx, *m_doc, hold);
+    return true;
+}
+
 IPDFFileSpecification *EngineDocResources::CreateFileAttachment()
 {
     return CreatePdfFileSpecification(m_doc->owner());

@@ -66,6 +66,7 @@ public:
     IPDFImageResources *GetImageResources() override;
     IPDFAPDefaultStyleUtility *GetAPDefaultStyleUtility() override;
     IPDFReviewFactory *GetReviewFactory() override;
+    bool HoldFormRelease(bool hold) override;
 
     // The document these resources belong to.
     const DocHandlePtr &resourceDoc() const { return m_doc; }

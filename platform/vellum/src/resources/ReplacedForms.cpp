@@ -22,17 +22,46 @@ bool holdsNumbersOnly(pdf_obj *key)
     return false;
 }
 
-// Whether the container obj (an array or a dictionary) holds a reference to
-// num, not following references. Each value is looked at once, scalars
-// (numbers of widths, boxes, point lists: most of what is searched) with
-// the fewest questions; containers nested deeper than 64 are not searched.
-bool holdsReferenceTo(fz_context *ctx, pdf_obj *obj, bool array, int num, int depth)
+// The numbers looked for, sorted, and which of them were found.
+class Targets {
+public:
+    explicit Targets(std::vector<int> nums) : m_nums(std::move(nums)), m_found(m_nums.size(), false)
+    {
+        m_left = m_nums.size();
+    }
+    // Notes num; true once every number was found.
+    bool see(int num)
+    {
+        const auto it = std::lower_bound(m_nums.begin(), m_nums.end(), num);
+        if (it != m_nums.end() && *it == num && !m_found[size_t(it - m_nums.begin())]) {
+            m_found[size_t(it - m_nums.begin())] = true;
+            --m_left;
+        }
+        return m_left == 0;
+    }
+    bool all() const { return m_left == 0; }
+    bool has(int num) const { return std::binary_search(m_nums.begin(), m_nums.end(), num); }
+    bool found(size_t i) const { return m_found[i]; }
+    const std::vector<int> &nums() const { return m_nums; }
+
+private:
+    std::vector<int> m_nums;
+    std::vector<bool> m_found;
+    size_t m_left = 0;
+};
+
+// Notes the references to the targets that the container obj (an array or
+// a dictionary) holds, not following references; true once all are found.
+// Each value is looked at once, scalars (numbers of widths, boxes, point
+// lists: most of what is searched) with the fewest questions; containers
+// nested deeper than 64 are not searched.
+bool notesReferences(fz_context *ctx, pdf_obj *obj, bool array, Targets &targets, int depth)
 {
     const int n = array ? pdf_array_len(ctx, obj) : pdf_dict_len(ctx, obj);
     for (int i = 0; i < n; ++i) {
         pdf_obj *value = array ? pdf_array_get(ctx, obj, i) : pdf_dict_get_val(ctx, obj, i);
         if (pdf_is_indirect(ctx, value)) {
-            if (pdf_to_num(ctx, value) == num)
+            if (targets.see(pdf_to_num(ctx, value)))
                 return true;
             continue;
         }
@@ -42,27 +71,28 @@ bool holdsReferenceTo(fz_context *ctx, pdf_obj *obj, bool array, int num, int de
             continue;
         if (isArray && !array && holdsNumbersOnly(pdf_dict_get_key(ctx, obj, i)))
             continue;
-        if (holdsReferenceTo(ctx, value, isArray, num, depth + 1))
+        if (notesReferences(ctx, value, isArray, targets, depth + 1))
             return true;
     }
     return false;
 }
 
-bool refersTo(fz_context *ctx, pdf_obj *obj, int num)
+bool notes(fz_context *ctx, pdf_obj *obj, Targets &targets)
 {
     if (!obj)
         return false;
     if (pdf_is_indirect(ctx, obj))
-        return pdf_to_num(ctx, obj) == num;
+        return targets.see(pdf_to_num(ctx, obj));
     const bool array = pdf_is_array(ctx, obj);
-    return (array || pdf_is_dict(ctx, obj)) && holdsReferenceTo(ctx, obj, array, num, 0);
+    return (array || pdf_is_dict(ctx, obj)) && notesReferences(ctx, obj, array, targets, 0);
 }
 
-bool inUse(fz_context *ctx, DocHandle &doc, int num)
+// Marks in targets the numbers something in memory still refers to.
+void findUses(fz_context *ctx, DocHandle &doc, Targets &targets)
 {
     pdf_document *pdf = doc.pdf();
-    if (refersTo(ctx, pdf_trailer(ctx, pdf), num))
-        return true;
+    if (notes(ctx, pdf_trailer(ctx, pdf), targets))
+        return;
     // MuPDF moves an object of the file into its newest section when it is
     // changed: what is still in the file's own sections is as loaded.
     const bool filesUntouched = pdf->num_incremental_sections > 0 && !pdf->disallow_new_increments
@@ -70,16 +100,29 @@ bool inUse(fz_context *ctx, DocHandle &doc, int num)
     // A font's width arrays alone can outweigh the rest of the search.
     const std::set<int> &fontData = doc.fontDataObjects();
     const int n = pdf_xref_len(ctx, pdf);
+    // A form's own dictionary does not make it used.
     auto searched = [&](int i, const pdf_xref_entry *entry) {
-        if (i == num || !entry || entry->type == 'f' || !entry->obj || fontData.count(i))
+        if (!entry || entry->type == 'f' || !entry->obj || fontData.count(i))
             return false;
-        return refersTo(ctx, entry->obj, num);
+        if (!targets.has(i))
+            return notes(ctx, entry->obj, targets);
+        std::vector<int> rest;
+        for (int t : targets.nums())
+            if (t != i)
+                rest.push_back(t);
+        // Rare (a replaced form refers to another): searched for the others only.
+        Targets inner(rest);
+        notes(ctx, entry->obj, inner);
+        for (size_t k = 0; k < inner.nums().size(); ++k)
+            if (inner.found(k) && targets.see(inner.nums()[k]))
+                return true;
+        return false;
     };
     if (pdf->local_xref && pdf->local_xref_nesting > 0) {
         for (int i = 1; i < n; ++i)
             if (searched(i, pdf_get_xref_entry(ctx, pdf, i)))
-                return true;
-        return false;
+                return;
+        return;
     }
     // The sections read directly, newest first, each number's first set
     // entry being its current one (as pdf_get_xref_entry finds it): asking
@@ -87,7 +130,7 @@ bool inUse(fz_context *ctx, DocHandle &doc, int num)
     std::vector<bool> seen(size_t(std::max(n, 0)), false);
     for (int j = pdf->xref_base; j < pdf->num_xref_sections; ++j) {
         // From the file's own sections on, everything current is as loaded
-        // and older entries are shadowed: nothing further can refer to num.
+        // and older entries are shadowed: nothing further can refer to them.
         if (filesUntouched && j >= pdf->num_incremental_sections)
             break;
         for (const pdf_xref_subsec *sub = pdf->xref_sections[j].subsec; sub; sub = sub->next) {
@@ -98,11 +141,34 @@ bool inUse(fz_context *ctx, DocHandle &doc, int num)
                     continue;
                 seen[size_t(i)] = true;
                 if (searched(i, entry))
-                    return true;
+                    return;
             }
         }
     }
-    return false;
+}
+
+void releaseNow(fz_context *ctx, DocHandle &doc, std::vector<int> candidates)
+{
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [&](int num) { return !doc.madeForms().count(num) || doc.liveHandles().count(num); }),
+                     candidates.end());
+    if (candidates.empty())
+        return;
+    Targets targets(candidates);
+    if (!fzGuard(ctx, [&] { findUses(ctx, doc, targets); }))
+        return;
+    for (size_t k = 0; k < targets.nums().size(); ++k) {
+        const int num = targets.nums()[k];
+        if (targets.found(k) || !fzGuard(ctx, [&] { pdf_delete_object(ctx, doc.pdf(), num); }))
+            continue;
+        // What the form's writer drew and its parsed content go with it.
+        if (EngineDocument *engine = doc.engine())
+            content::ContentStore::of(engine).forget({num, true});
+        doc.madeForms().erase(num);
+        doc.releasedFormNumbers().push_back(num);
+    }
 }
 
 } // namespace
@@ -123,24 +189,27 @@ std::vector<int> appearanceFormNumbers(fz_context *ctx, pdf_obj *entry)
 
 void releaseReplacedForms(fz_context *ctx, DocHandle &doc, const std::vector<int> &replaced)
 {
-    for (int num : replaced) {
-        if (!doc.madeForms().count(num) || doc.liveHandles().count(num))
-            continue;
-        bool released = false;
-        fzGuard(ctx, [&] {
-            if (!inUse(ctx, doc, num)) {
-                pdf_delete_object(ctx, doc.pdf(), num);
-                released = true;
-            }
-        });
-        if (released) {
-            // What the form's writer drew and its parsed content go with it.
-            if (EngineDocument *engine = doc.engine())
-                content::ContentStore::of(engine).forget({num, true});
-            doc.madeForms().erase(num);
-            doc.releasedFormNumbers().push_back(num);
-        }
+    if (doc.formReleaseHolds() > 0) {
+        for (int num : replaced)
+            if (doc.madeForms().count(num))
+                doc.heldFormReleases().push_back(num);
+        return;
     }
+    releaseNow(ctx, doc, replaced);
+}
+
+void holdFormRelease(fz_context *ctx, DocHandle &doc, bool hold)
+{
+    int &holds = doc.formReleaseHolds();
+    if (hold) {
+        ++holds;
+        return;
+    }
+    if (holds == 0 || --holds > 0)
+        return;
+    std::vector<int> waiting;
+    waiting.swap(doc.heldFormReleases());
+    releaseNow(ctx, doc, std::move(waiting));
 }
 
 pdf_obj *newRecycledForm(fz_context *ctx, DocHandle &doc, fz_rect bbox, pdf_obj *resources, fz_buffer *content)

@@ -19,8 +19,13 @@ namespace nsVellum::engine {
 
 // The indirect numbers an appearance state entry holds (a form, or the forms of an on/off pair).
 std::vector<int> appearanceFormNumbers(fz_context *ctx, pdf_obj *entry);
-// Lets go of those of `replaced` that this process made and nothing uses.
+// Lets go of those of `replaced` that this process made and nothing uses,
+// all found in one search; while the release is held, they wait for the end
+// of the hold.
 void releaseReplacedForms(fz_context *ctx, DocHandle &doc, const std::vector<int> &replaced);
+// Holds (or, with false, ends a hold of) the release; the end of the last
+// hold releases what waited.
+void holdFormRelease(fz_context *ctx, DocHandle &doc, bool hold);
 // A new form XObject, on a released number when there is one. Throws as
 // MuPDF does; the caller notes the form in madeForms().
 pdf_obj *newRecycledForm(fz_context *ctx, DocHandle &doc, fz_rect bbox, pdf_obj *resources, fz_buffer *content);
