@@ -158,6 +158,7 @@ int MVJavaScriptWindowController::showJavaScriptWindow(const QString &script)
     m_break = dominantBreak(script);
     m_txtJavaScriptValue->setPlainText(script);
     m_givenPlainText = m_txtJavaScriptValue->document()->toRawText();
+    markBlockBreaks(script);
     QTextCursor end = m_txtJavaScriptValue->textCursor();
     end.movePosition(QTextCursor::End);
     m_txtJavaScriptValue->setTextCursor(end);
@@ -166,13 +167,54 @@ int MVJavaScriptWindowController::showJavaScriptWindow(const QString &script)
     return runModal();
 }
 
+void MVJavaScriptWindowController::markBlockBreaks(const QString &script)
+{
+    QList<int> kinds;
+    for (qsizetype i = 0; i < script.size(); ++i) {
+        const QChar c = script[i];
+        if (c == u'\r' && i + 1 < script.size() && script[i + 1] == u'\n') {
+            kinds << BreakCrLf;
+            ++i;
+        } else if (c == u'\r') {
+            kinds << BreakCr;
+        } else if (c == u'\n') {
+            kinds << BreakLf;
+        } else if (c == QChar::ParagraphSeparator) {
+            kinds << BreakParagraph;
+        }
+    }
+    QTextDocument *document = m_txtJavaScriptValue->document();
+    // Only when every block break is one of these; otherwise all take the usual break.
+    const bool matched = kinds.size() == document->blockCount() - 1;
+    int k = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        block.setUserState(matched && block.next().isValid() ? kinds[k++] : -1);
+}
+
 QString MVJavaScriptWindowController::customJavaScriptValue() const
 {
-    QString raw = m_txtJavaScriptValue->document()->toRawText();
+    const QString raw = m_txtJavaScriptValue->document()->toRawText();
     if (raw == m_givenPlainText)
         return m_givenText;
-    raw.replace(QChar(QChar::ParagraphSeparator), m_break);
-    return raw;
+    // Each block ends with the break it was given; a break typed since then
+    // is the script's usual one.
+    const QStringList pieces = raw.split(QChar(QChar::ParagraphSeparator));
+    QString out;
+    QTextBlock block = m_txtJavaScriptValue->document()->begin();
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        out += pieces[i];
+        if (i + 1 == pieces.size())
+            break;
+        const int kind = block.isValid() ? block.userState() : -1;
+        out += kind == BreakCrLf        ? QStringLiteral("\r\n")
+               : kind == BreakCr        ? QStringLiteral("\r")
+               : kind == BreakLf        ? QStringLiteral("\n")
+               : kind == BreakParagraph ? QString(QChar(QChar::ParagraphSeparator))
+                                        : m_break;
+        if (block.isValid())
+            block = block.next();
+    }
+    return out;
 }
 
 void MVJavaScriptWindowController::computeLines() const

@@ -2,7 +2,8 @@
 // The script editor of the field pages: a plain text editor that shows the
 // caret's line and column and jumps to a line through a sheet. Lines count
 // line breaks, not rows wrapped by the layout. The text comes back with the
-// line breaks it was given (the editor itself keeps one kind of break).
+// line breaks it was given, each where it stood (the editor itself keeps one
+// kind of break).
 
 #include "MVFormWindowController.h"
 
@@ -65,7 +66,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The break after a block, kept in its user state; -1 for one typed since.
+    enum BlockBreak { BreakLf = 0, BreakCr = 1, BreakCrLf = 2, BreakParagraph = 3 };
+
     void computeLines() const;
+    void markBlockBreaks(const QString &script);
 
     QGroupBox *m_boxJaveScript = nullptr;
     QPlainTextEdit *m_txtJavaScriptValue = nullptr;

@@ -49,9 +49,10 @@ QString MVFormFormateNumber::stringFromNumber(const Number &number)
 
 QString MVFormFormateNumber::formatStringWithString(const QString &text)
 {
+    // Cleared on every call, so a blank field is not drawn as negative.
+    m_isNegative = false;
     if (text.isEmpty())
         return QStringLiteral(" ");
-    m_isNegative = false;
     const auto number = numberFromString(text);
     if (!number)
         return QString();

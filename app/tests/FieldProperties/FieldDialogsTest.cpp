@@ -531,6 +531,9 @@ TEST(ScriptEditor, HandsBackTheLineBreaksItWasGiven)
         {"no break", "event.value = 1;", "", "event.value = 1;"},
         {"CR LF edited", "a\r\nb", "\nc", "a\r\nb\r\nc"},
         {"LF edited", "a\nb", "\nc", "a\nb\nc"},
+        {"mixed edited, each break kept", "a\rb\nc\r\nd", "\nz", "a\rb\nc\r\nd\nz"},
+        {"mixed edited, new break the usual one", "a\rb\r\nc\r\nd", "\nz", "a\rb\r\nc\r\nd\r\nz"},
+        {"non-breaking space kept when edited", QStringLiteral("a\u00a0b\r\n"), "c", QStringLiteral("a\u00a0b\r\nc")},
         {"non-breaking space kept", QStringLiteral("a\u00a0b\r\n"), "", QStringLiteral("a\u00a0b\r\n")},
     };
     for (const auto &r : rows) {

@@ -95,6 +95,9 @@ TEST(FieldNumberFormat, NegativeFlagFollowsTheLastValueAndStylesAboveThreeKeepTh
     EXPECT_TRUE(f.isNegative());
     EXPECT_EQ(f.formatStringWithString(QStringLiteral("8")), QStringLiteral("8"));
     EXPECT_FALSE(f.isNegative());
+    f.formatStringWithString(QStringLiteral("-7"));
+    EXPECT_EQ(f.formatStringWithString(QString()), QStringLiteral(" "));
+    EXPECT_FALSE(f.isNegative()) << "an emptied field is not negative";
 
     f.setSeparatorStyle(2);
     f.setSeparatorStyle(7);
