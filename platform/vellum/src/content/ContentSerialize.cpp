@@ -313,7 +313,9 @@ ItemPtr deserializeItem(fz_context *ctx, const ContentOwner &owner, const uint8_
                 else {
                     pdf_obj *kindName = item->kind == 3 ? PDF_NAME(Shading) : PDF_NAME(XObject);
                     item->name = nameResource(ctx, owner, kindName, item->kind == 2 ? "Im" : item->kind == 3 ? "Sh" : "Fm", res);
-                    item->resource = KeptObj(ctx, pdf_resolve_indirect(ctx, res));
+                    // Kept as the reference, as the parser keeps it: an
+                    // object put back serialises again with its resource.
+                    item->resource = KeptObj(ctx, res);
                     ok = !item->name.empty();
                     if (ok && item->kind == 3) {
                         fz_shade *shade = nullptr;
