@@ -382,14 +382,30 @@ MVParagraphsManager::Operation MVParagraphsManager::insertPoint(const QString &t
     auto paragraph = editedParagraph();
     if (m_contentEditMode != MVContentEditModeSingle || m_singleEditSubMode != MVSingleEditSubModeText || !paragraph)
         return nullptr;
+    // Typing over the whole text: a paragraph emptied first would keep no
+    // style to type in, so the new text goes in before the old goes out.
+    const QString whole = paragraph->stringTo(paragraph->beginCursorPosition(), paragraph->endCursorPosition());
+    if (m_editTextLength > 0 && m_editTextLength == whole.length() && !text.isEmpty()) {
+        const qint64 length = m_editTextLength;
+        auto op = paragraph->insertPos(text, paragraph->endCursorPosition());
+        registerOperation(op);
+        if (!op)
+            return nullptr;
+        auto from = paragraph->beginCursorPosition();
+        auto to = paragraph->beginCursorPosition();
+        to->AddChars((unsigned long)length);
+        registerOperation(paragraph->remove({from, to}));
+        setEditTextLength(0);
+        auto caret = paragraph->beginCursorPosition();
+        caret->AddChars((unsigned long)text.length());
+        setTextEditBeginCursorPosition(caret);
+        return op;
+    }
     deleteEditParagraphFromBeginCursorPosition();
     if (!m_textEditBeginCursorPosition) {
         qWarning("the cursor is nil");
         m_textEditBeginCursorPosition = paragraph->cursorPosition(m_cursorPosition);
     }
-    // All of the text replaced: the emptied paragraph has one place left.
-    if (!m_textEditBeginCursorPosition || !m_textEditBeginCursorPosition->isValid())
-        m_textEditBeginCursorPosition = paragraph->beginCursorPosition();
     auto op = paragraph->insertPos(text, m_textEditBeginCursorPosition);
     registerOperation(op);
     if (!m_textEditBeginCursorPosition || !m_textEditBeginCursorPosition->isValid())

@@ -121,10 +121,11 @@ TEST_F(Moves, AStretchInCaretModeRewrapsAtTheSameSize)
     ASSERT_TRUE(wrapped);
     EXPECT_GT(wrapped->lineCount(), lines);
     EXPECT_NEAR(wrapped->font().fontSize, size, 0.01);
-    const QString text = pdftotext(save(QStringLiteral("rewrapped.pdf")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Second"))) << qPrintable(text);
     undo()->undo();
     EXPECT_EQ(second()->lineCount(), lines);
+    undo()->redo();
+    const QString text = layoutText(save(QStringLiteral("rewrapped.pdf")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Second\n"))) << qPrintable(text);
 }
 
 TEST_F(Moves, MovesGoByTheZoomAndThePageTurn)
