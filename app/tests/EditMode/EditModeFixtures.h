@@ -58,8 +58,8 @@ inline QByteArray maskSamples()
 
 // Page 1 upright (400 x 400): two Helvetica paragraphs, a red filled path
 // and the image with its soft mask placed twice, drawn last. Page 2 (300 x 200) turned
-// by 90 degrees: one paragraph. Page 3 (300 x 300): empty, for a vertical
-// paragraph written by the test.
+// by 90 degrees: one paragraph. Page 3 (300 x 300): an inline image and a
+// blue square, and room for a vertical paragraph written by the test.
 inline QByteArray fixturePdf()
 {
     const QByteArray content1 = "BT /F1 14 Tf 40 340 Td (Hello brave world) Tj ET\n"
@@ -83,7 +83,8 @@ inline QByteArray fixturePdf()
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Rotate 90 " + resources + " /Contents 9 0 R >>",
         stream("", content2),
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 11 0 R >>",
-        stream("", ""),
+        stream("", "q 40 0 0 40 20 20 cm BI /W 2 /H 2 /CS /RGB /BPC 8 ID\n" + QByteArray(12, '\x80')
+                       + "\nEI Q\nq 0 0 1 rg 200 200 50 50 re f Q\n"),
     };
     return qwtest::pdfFromObjects(objects, "%PDF-1.7\n");
 }

@@ -193,6 +193,32 @@ TEST_F(Contents, DeletedObjectsComeBackAtTheirIndexWithTheirBytes)
     EXPECT_NE(differingPixels(render(removed), pixels), 0);
 }
 
+TEST_F(Contents, AnObjectThatCannotBePutBackIsNotRemoved)
+{
+    // Page 3 holds an inline image: until the page's content is written
+    // again it has no resource to be rebuilt from.
+    const long inlineImage = imageIndex(2), square = pathIndex(2);
+    ASSERT_GE(inlineImage, 0);
+    ASSERT_GT(square, inlineImage);
+    EXPECT_TRUE(object(inlineImage, 2)->serialize().isEmpty());
+    const long count = list(2)->count();
+    m(2).switchToSingleObjectEditSubModeTextEdtiBeginCursorPosition(object(inlineImage, 2), 0, nullptr);
+    m(2).removeForward();
+    endEvent();
+    EXPECT_EQ(list(2)->count(), count);
+    EXPECT_EQ(imageIndex(2), inlineImage);
+    EXPECT_FALSE(undo()->canUndo());
+    // The records by index still find their objects.
+    m(2).switchToSingleObjectEditSubModeTextEdtiBeginCursorPosition(object(square, 2), 0, nullptr);
+    m(2).removeForward();
+    endEvent();
+    EXPECT_EQ(list(2)->count(), count - 1);
+    undo()->undo();
+    EXPECT_EQ(list(2)->count(), count);
+    EXPECT_EQ(pathIndex(2), square);
+    EXPECT_EQ(imageIndex(2), inlineImage);
+}
+
 TEST_F(Contents, TurningAndMirroringGoAboutTheCentreAndUndo)
 {
     const long image = imageIndex();

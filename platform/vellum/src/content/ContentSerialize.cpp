@@ -106,6 +106,10 @@ ColorState getColor(fz_context *ctx, pdf_obj *dict, const char *key)
 
 IPDFBuffer *newSerializedItem(fz_context *ctx, const ContentOwner &owner, const ContentItem &item)
 {
+    // An image, shading or form is rebuilt from its resource's reference:
+    // without one (an inline image) the bytes could never be put back.
+    if (item.kind >= 2 && item.kind <= 4 && !(item.resource && pdf_is_indirect(ctx, item.resource.get())))
+        return nullptr;
     pdf_document *doc = owner.document->pdf();
     std::string out = marker(owner);
     bool ok = true;
