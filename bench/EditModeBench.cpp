@@ -39,6 +39,7 @@ constexpr int kPoints = 50;
 struct Timing {
     double first = -1;  // paragraphs, content list, 50 hovers and the first click
     double slowestHover = 0;
+    double paragraphsTime = 0, listTime = 0, hoversTime = 0;
     long paragraphs = 0;
     long objects = 0;
     long action = -1;
@@ -63,9 +64,12 @@ Timing runOurs(const QString &path, int pageIndex)
     const auto start = Clock::now();
     GXPDFPageLayout::setInitKind(2);
     const auto list = page->textLayout()->paragraphs().value_or(QList<std::shared_ptr<GXPDFParagraph>>());
+    t.paragraphsTime = seconds(start);
     auto objects = page->pdfContentObjectList();
+    t.listTime = seconds(start) - t.paragraphsTime;
     for (const QPointF &p : points)
         manager->setMoveDetectedObject(manager->detectedObjectAtPoint(p));
+    t.hoversTime = seconds(start) - t.paragraphsTime - t.listTime;
     std::shared_ptr<GXPDFParagraph> target = list.isEmpty() ? nullptr : list[list.size() / 2];
     if (target) {
         const QPointF inside = target->contentBound()->rect().center();
@@ -140,6 +144,8 @@ void measure(const QString &path, int pageIndex, int rounds)
     std::printf("ours  paragraphs + content list + %d hovers + first click (action %ld): %.1f ms; slowest later "
                 "hover %.2f ms\n",
                 kPoints, best.action, best.first * 1000, best.slowestHover * 1000);
+    std::printf("      of which paragraphs %.1f ms, content list %.1f ms, hovers %.1f ms\n", best.paragraphsTime * 1000,
+                best.listTime * 1000, best.hoversTime * 1000);
     std::printf("MuPDF fz_new_stext_page_from_page: %.1f ms\n", theirs * 1000);
     std::printf("ratio ours/MuPDF: %.2f (goal <= 2)\n", theirs > 0 ? best.first / theirs : 0.0);
 }

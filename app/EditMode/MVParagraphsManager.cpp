@@ -17,6 +17,7 @@
 #include "text/GXPDFCursorPosition.h"
 #include "text/GXPDFPageLayout.h"
 #include "text/GXPDFParagraph.h"
+#include "notifications/NotificationCenter.h"
 #include "undo/UndoManager.h"
 
 #include <QKeyEvent>
@@ -27,9 +28,32 @@ namespace {
 constexpr long kEditModule = 4;
 } // namespace
 
-MVParagraphsManager::MVParagraphsManager() = default;
+MVParagraphsManager::MVParagraphsManager()
+{
+    // Any paragraph edit, from here or elsewhere, moves text.
+    cocoa::NotificationCenter::defaultCenter().addObserver(
+        this, GXPDFParagraphDidChangeNotification, [this](const cocoa::Notification &) { m_hitValid = false; });
+}
 
-MVParagraphsManager::~MVParagraphsManager() = default;
+MVParagraphsManager::~MVParagraphsManager() { cocoa::NotificationCenter::defaultCenter().removeObserver(this); }
+
+const QList<QRectF> &MVParagraphsManager::paragraphRects(const QList<std::shared_ptr<GXPDFParagraph>> &paragraphs) const
+{
+    const double scale = documentScale();
+    const int rotate = m_pdfPage ? m_pdfPage->rotate() : 0;
+    if (!m_hitValid || paragraphs != m_hitParagraphs || scale != m_hitScale || rotate != m_hitRotate) {
+        m_hitRects.clear();
+        for (const auto &paragraph : paragraphs) {
+            auto bound = paragraph->contentBound();
+            m_hitRects << (bound ? bound->rect() : QRectF());
+        }
+        m_hitParagraphs = paragraphs;
+        m_hitScale = scale;
+        m_hitRotate = rotate;
+        m_hitValid = true;
+    }
+    return m_hitRects;
+}
 
 void MVParagraphsManager::setPdfPage(const std::shared_ptr<GXPDFPage> &page)
 {
@@ -39,6 +63,7 @@ void MVParagraphsManager::setPdfPage(const std::shared_ptr<GXPDFPage> &page)
     cancelEditMode();
     m_moveDetectedObject = std::monostate();
     m_pdfPage = page;
+    m_hitValid = false;
 }
 
 void MVParagraphsManager::setPageViewNeedsDisplay() const
@@ -354,11 +379,11 @@ MVParagraphsManager::Object MVParagraphsManager::detectedObjectAtPoint(const QPo
         return nullptr;
     Object found;
     if (auto layout = m_pdfPage->textLayout()) {
-        for (const auto &paragraph : layout->paragraphs().value_or(QList<std::shared_ptr<GXPDFParagraph>>())) {
-            auto bound = paragraph->contentBound();
-            if (bound && bound->rect().contains(point))
-                found = paragraph;
-        }
+        const auto paragraphs = layout->paragraphs().value_or(QList<std::shared_ptr<GXPDFParagraph>>());
+        const QList<QRectF> &rects = paragraphRects(paragraphs);
+        for (qsizetype i = 0; i < paragraphs.size(); ++i)
+            if (rects.value(i).contains(point))
+                found = paragraphs[i];
     }
     if (found)
         return found;
@@ -570,6 +595,7 @@ void MVParagraphsManager::undoOperationNeedUpdateParagraphsParagraphManager(cons
                                                                             MVParagraphsManager *)
 {
     cancelAll();
+    m_hitValid = false;
     if (operation)
         operation->revert();
     registerUndo([operation, needUpdateParagraphs](MVParagraphsManager *manager) {
@@ -587,6 +613,7 @@ void MVParagraphsManager::redoOperationNeedUpdateParagraphsParagraphManager(cons
                                                                             MVParagraphsManager *)
 {
     cancelAll();
+    m_hitValid = false;
     if (operation)
         operation->commit(nullptr);
     registerUndo([operation, needUpdateParagraphs](MVParagraphsManager *manager) {
@@ -640,6 +667,7 @@ void MVParagraphsManager::endOperation()
 void MVParagraphsManager::replayDrag(const QList<ObjectRecord> &records, const QList<Operation> &operations,
                                      RevertValue *value, bool revert)
 {
+    m_hitValid = false;
     // Content objects first: paragraph edits rewrite only their own text
     // objects, so the records' indexes hold on either side of them.
     bool transformed = false;

@@ -324,6 +324,9 @@ private:
                                                   const QList<std::shared_ptr<GXPDFCursorPosition>> &)> &edit,
                     bool remeasure);
     bool isTurnedText() const;
+    // The paragraphs' text rectangles for the hover tests: measuring every
+    // paragraph's glyphs at each pointer move is what a hover costs.
+    const QList<QRectF> &paragraphRects(const QList<std::shared_ptr<GXPDFParagraph>> &paragraphs) const;
 
     std::shared_ptr<GXPDFPage> m_pdfPage;
     qint64 m_contentEditMode = MVContentEditModeNone;
@@ -342,4 +345,9 @@ private:
     RevertValue m_imageRevertOperation;
     bool m_isDraging = false;
     QRectF m_dragingRect;
+    mutable QList<std::shared_ptr<GXPDFParagraph>> m_hitParagraphs;
+    mutable QList<QRectF> m_hitRects;
+    mutable double m_hitScale = 0;
+    mutable int m_hitRotate = 0;
+    mutable bool m_hitValid = false;
 };

@@ -192,6 +192,10 @@ TEST_F(Moves, TwoParagraphsAndAnImageDraggedTogetherAreOneUndoStep)
     EXPECT_RECT_NEAR(textRect(hello()), helloBefore.translated(d), 0.5);
     EXPECT_RECT_NEAR(textRect(second()), secondBefore.translated(d), 0.5);
     EXPECT_RECT_NEAR(object(image)->rect(), imageBefore.translated(d), 0.5);
+    // The hover test follows the moved text.
+    const QPointF movedLeftEdge(helloBefore.left() + d.x() + 2, helloBefore.center().y() + d.y());
+    EXPECT_TRUE(std::dynamic_pointer_cast<GXPDFParagraph>(m().detectedObjectAtPoint(movedLeftEdge)));
+    EXPECT_FALSE(m().detectedObjectAtPoint(QPointF(helloBefore.left() + 2, helloBefore.top() + 2)));
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
