@@ -436,12 +436,25 @@ qint64 MVParagraphsManager::actionTypeForMouseDownEventNeedTrackMouse(QMouseEven
 
 qint64 MVParagraphsManager::actionTypeForMouseDownAtPointNeedTrackMouse(const QPointF &point, bool *needTrackMouse)
 {
+    return actionTypeAtPoint(point, needTrackMouse, 0);
+}
+
+qint64 MVParagraphsManager::actionTypeAtPoint(const QPointF &point, bool *needTrackMouse, int depth)
+{
     auto track = [&] {
         if (needTrackMouse)
             *needTrackMouse = true;
     };
     const bool moveCursor = MVCursors::currentCursorName() == MVPDF_CURSOR_IMAGE_MOVE;
-    const auto again = [&] { return actionTypeForMouseDownAtPointNeedTrackMouse(point, needTrackMouse); };
+    // Each new state answers within two more steps; a caret that never
+    // equals itself must not recurse for ever.
+    const auto again = [&] {
+        if (depth >= 4) {
+            track();
+            return qint64(MVEditMouseActionSelectText);
+        }
+        return actionTypeAtPoint(point, needTrackMouse, depth + 1);
+    };
 
     if (m_contentEditMode == MVContentEditModeMult) {
         const QRectF bounds = maxSelectedBounds();

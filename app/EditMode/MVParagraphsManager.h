@@ -301,6 +301,7 @@ public:
 
 private:
     using Entry = std::variant<std::monostate, Object, long>;
+    qint64 actionTypeAtPoint(const QPointF &point, bool *needTrackMouse, int depth);
     Entry entryOf(const Object &object) const;
     Object objectOf(const Entry &entry) const;
     // Registers `action` on the document's undo manager with this manager as target.
