@@ -7,6 +7,7 @@
 #include "common/GXPDFCommon.h"
 #include "resources/GXPDFImage.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -117,7 +118,12 @@ public:
 TEST_F(Contents, AnInsertedPictureLiesOnTopWithItsSoftMaskAndUndoes)
 {
     const long count = list()->count();
-    auto image = MVParagraphsManager::pdfImageWithPicture(halfClear(), doc.get());
+    // An RGBA PNG, as the insert-image command reads one.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(halfClear().save(&buffer, "PNG"));
+    auto image = MVParagraphsManager::pdfImageWithPicture(QImage::fromData(png, "PNG"), doc.get());
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->softMask());
     const auto index = m().addPDFImageMatrix(image, QTransform(100, 0, 0, 100, 20, 20));

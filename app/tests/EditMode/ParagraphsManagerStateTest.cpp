@@ -2,6 +2,7 @@
 // selection, objects kept by index, and the page view's ownership.
 
 #include "EditModeFixtures.h"
+#include "../DocumentViewFixtures.h"
 
 #include "DocumentView/MVCursors.h"
 #include "DocumentView/PageList/MVPageView.h"
@@ -271,6 +272,27 @@ TEST_F(EditState, ThePageViewOwnsAManagerBoundToItsPage)
     EXPECT_FALSE(view.paragraphManager());
     view.setPdfPage(page(2)); // nothing to bind, no crash
     EXPECT_EQ(manager->pdfPage(), page(0));
+}
+
+TEST(EditOwnership, TheDocumentViewsPageViewsCarryManagersDroppedAtClose)
+{
+    docviewtest::OpenView v(docviewtest::FromBytes{}, fixturePdf());
+    ASSERT_TRUE(v.opened());
+    MVPageView *focus = v.controller->focusPageView();
+    ASSERT_TRUE(focus);
+    auto manager = focus->paragraphManager();
+    ASSERT_TRUE(manager);
+    ASSERT_EQ(manager->pdfPage(), focus->pdfPage());
+    // The manager reaches its view through the page.
+    EXPECT_EQ(manager->pdfPage()->pageView(), focus);
+    auto list = manager->pdfPage()->pdfContentObjectList();
+    manager->addObjectToMultiSelect(list->contentObjectAtIndex(list->count() - 1));
+    EXPECT_EQ(manager->contentEditMode(), 2);
+    // A save ends the edit.
+    v.controller->pdfDocumentDocumentWillSave(v.document.get(), nullptr);
+    EXPECT_EQ(manager->contentEditMode(), 0);
+    v.controller->closeDocument();
+    EXPECT_FALSE(focus->paragraphManager());
 }
 
 TEST_F(EditState, CancellingEndsEveryStateAndAnswersZero)
