@@ -223,6 +223,27 @@ TEST_F(TextEdits, EditsThatChangeNothingRegisterNothing)
     EXPECT_TRUE(m().selectedText().isNull());
 }
 
+TEST_F(TextEdits, TextTypedIntoAParagraphEmptiedByBackspaceKeepsItsStyle)
+{
+    Paragraph p = hello();
+    const unsigned long n = (unsigned long)text(p).size();
+    caretIn(p, n);
+    for (unsigned long i = 0; i < n; ++i)
+        m().removeForward();
+    EXPECT_EQ(text(p), QString());
+    ASSERT_TRUE(m().insertPoint(QStringLiteral("New"), {}));
+    endEvent();
+    EXPECT_EQ(text(p), QStringLiteral("New"));
+    undo()->undo();
+    EXPECT_TRUE(hello());
+    undo()->redo();
+    const auto chars = stext(save(QStringLiteral("emptied-and-typed.pdf")));
+    const auto typed = word(chars, QStringLiteral("New"));
+    ASSERT_FALSE(typed.isEmpty());
+    EXPECT_NEAR(typed[0].size, 14, 0.5);
+    EXPECT_TRUE(typed[0].font.contains(QStringLiteral("Helvetica"))) << qPrintable(typed[0].font);
+}
+
 TEST_F(TextEdits, ANewParagraphIsEmptyInTheSystemSizeAndUndoable)
 {
     auto font = GXPDFFontManager::pdfObject(doc.get())->fontWithNSFont(QStringLiteral("Helvetica"));
