@@ -22,6 +22,7 @@
 #include "Shell/MVMessageBox.h"
 #include "DocumentView/PageList/MVPageListView.h"
 #include "DocumentView/PageList/MVPageView.h"
+#include "EditMode/MVParagraphsManager.h"
 #include "DocumentView/PageList/MVPageViewController.h"
 #include "Shell/MVProduct.h"
 #include "Panels/DocumentProperties/MVAttachmentViewController.h"
@@ -333,6 +334,9 @@ void MVDocumentViewController::closeDocument()
     auto document = m_document.lock();
     if (document)
         GXPDFHeapLog::info(0, QStringLiteral("Close Document"), document->filePath());
+    // The focus page's editing state goes with the document.
+    if (MVPageView *focus = focusPageView())
+        focus->setParagraphManager(nullptr);
     if (QWidget *w = window(); w && w->focusWidget())
         w->focusWidget()->clearFocus();
     endWriterAndCallout(this);
@@ -363,6 +367,8 @@ void MVDocumentViewController::pdfDocumentDocumentWillSave(GXPDFDocument *docume
         return;
     }
     endWriterAndCallout(this);
+    if (MVPageView *focus = focusPageView(); focus && focus->paragraphManager())
+        focus->paragraphManager()->cancelAll();
     if (QWidget *w = window(); w && w->focusWidget())
         w->focusWidget()->clearFocus();
 }

@@ -1,6 +1,7 @@
 #include "MVPageView.h"
 
 #include "Annotations/MVAnnotBaseView.h"
+#include "EditMode/MVParagraphsManager.h"
 
 #include "MVPageListView.h"
 #include "MVPageRenderQueue.h"
@@ -52,6 +53,7 @@ MVPageView::MVPageView(const QRectF &frame, QWidget *parent) : QWidget(parent)
     setFocusPolicy(Qt::ClickFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_paragraphManager = std::make_shared<MVParagraphsManager>();
 }
 
 MVPageView::~MVPageView()
@@ -72,7 +74,19 @@ void MVPageView::setRenderQueue(MVPageRenderQueue *queue) { m_queue = queue; }
 
 MVPageRenderQueue *MVPageView::renderQueue() const { return m_queue; }
 
-void MVPageView::setPdfPage(const std::shared_ptr<GXPDFPage> &page) { m_pdfPage = page; }
+void MVPageView::setPdfPage(const std::shared_ptr<GXPDFPage> &page)
+{
+    m_pdfPage = page;
+    if (m_paragraphManager)
+        m_paragraphManager->setPdfPage(page);
+}
+
+void MVPageView::setParagraphManager(const std::shared_ptr<MVParagraphsManager> &manager)
+{
+    m_paragraphManager = manager;
+    if (m_paragraphManager)
+        m_paragraphManager->setPdfPage(m_pdfPage);
+}
 
 void MVPageView::setImageBytes(qint64 bytes)
 {

@@ -24,6 +24,7 @@ class GXPDFPageAnnots;
 class MVAnnotBaseView;
 class MVPageRenderQueue;
 class MVPageViewDelegate;
+class MVParagraphsManager;
 class QPainter;
 class QTimer;
 
@@ -37,6 +38,10 @@ public:
 
     std::shared_ptr<GXPDFPage> pdfPage() const { return m_pdfPage; }
     void setPdfPage(const std::shared_ptr<GXPDFPage> &page);
+    // The content-editing state of the page: made with the view, bound to
+    // each page it gets, dropped when its document closes.
+    std::shared_ptr<MVParagraphsManager> paragraphManager() const { return m_paragraphManager; }
+    void setParagraphManager(const std::shared_ptr<MVParagraphsManager> &manager);
     MVPageViewDelegate *delegate() const { return m_delegate; }
     void setDelegate(MVPageViewDelegate *delegate) { m_delegate = delegate; }
     // Where renders are queued; without one the view never renders.
@@ -200,6 +205,7 @@ private:
     };
     std::unique_ptr<Tracker> m_tracker;
     std::shared_ptr<GXPDFPage> m_pdfPage;
+    std::shared_ptr<MVParagraphsManager> m_paragraphManager;
     MVPageViewDelegate *m_delegate = nullptr;
     QPointer<MVPageRenderQueue> m_queue;
     QImage m_pageImage;

@@ -106,6 +106,10 @@ ColorState getColor(fz_context *ctx, pdf_obj *dict, const char *key)
 
 IPDFBuffer *newSerializedItem(fz_context *ctx, const ContentOwner &owner, const ContentItem &item)
 {
+    // An image, shading or form is rebuilt from its resource's reference:
+    // without one (an inline image) the bytes could never be put back.
+    if (item.kind >= 2 && item.kind <= 4 && !(item.resource && pdf_is_indirect(ctx, item.resource.get())))
+        return nullptr;
     pdf_document *doc = owner.document->pdf();
     std::string out = marker(owner);
     bool ok = true;
@@ -313,7 +317,9 @@ ItemPtr deserializeItem(fz_context *ctx, const ContentOwner &owner, const uint8_
                 else {
                     pdf_obj *kindName = item->kind == 3 ? PDF_NAME(Shading) : PDF_NAME(XObject);
                     item->name = nameResource(ctx, owner, kindName, item->kind == 2 ? "Im" : item->kind == 3 ? "Sh" : "Fm", res);
-                    item->resource = KeptObj(ctx, pdf_resolve_indirect(ctx, res));
+                    // Kept as the reference, as the parser keeps it: an
+                    // object put back serialises again with its resource.
+                    item->resource = KeptObj(ctx, res);
                     ok = !item->name.empty();
                     if (ok && item->kind == 3) {
                         fz_shade *shade = nullptr;

@@ -335,6 +335,16 @@ IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const Edit
         w.style = paragraph->style;
         w.styleFrame = paragraph->styleFrame;
         w.styleOrigin = paragraph->styleOrigin;
+        // A paragraph read from the page keeps the style of its text, so
+        // that it can be typed in again once an edit has emptied it.
+        if (!w.style)
+            for (const Line &l : w.lines)
+                if (!l.glyphs.empty() && l.glyphs.front().gs) {
+                    w.style = l.glyphs.front().gs;
+                    w.styleFrame = l.glyphs.front().frame;
+                    w.styleOrigin = l.pen;
+                    break;
+                }
     }
     EditLines &work = works.front();
     // Objects the paragraph shows must still be the page's (not parsed again since).
