@@ -235,6 +235,10 @@ int MVPageSheetWindowController::runSheet(QWidget *host)
         return 0;
     m_running = false;
     m_loop = nullptr;
+    // The sheet was made a child of the document's window: taken back, so
+    // that closing that window does not take a reused sheet with it.
+    if (QDialog *shown = sheet(); shown && shown->parentWidget())
+        shown->setParent(nullptr, shown->windowFlags());
     return m_code;
 }
 

@@ -68,35 +68,41 @@ TEST(InsertPagesTest, PagesLandWhereTheLocationSays)
         const QString original = view.saveCopy(QStringLiteral("original.pdf"));
         Source source(labelledPdf(c.sourcePages, "A"));
         answerPanelsWith(source.path);
-        Driver driver;
-        driver.sheet<MVInsertPagesWindowController>([&](MVInsertPagesWindowController *s) {
-            EXPECT_EQ(s->pathChooser()->path(), source.path);
-            if (!c.ranges.isEmpty()) {
-                s->pageRangeTypeRadio()->button(1)->click();
-                for (const auto &[from, to] : c.ranges) {
-                    s->customPageRangeViewController()->fromNumTextField()->setText(QString::number(from));
-                    s->customPageRangeViewController()->toNumTextField()->setText(QString::number(to));
-                    s->customPageRangeViewController()->btnAdd()->click();
+        const auto insert = [&] {
+            Driver driver;
+            driver.sheet<MVInsertPagesWindowController>([&](MVInsertPagesWindowController *s) {
+                EXPECT_EQ(s->pathChooser()->path(), source.path);
+                if (!c.ranges.isEmpty()) {
+                    s->pageRangeTypeRadio()->button(1)->click();
+                    for (const auto &[from, to] : c.ranges) {
+                        s->customPageRangeViewController()->fromNumTextField()->setText(QString::number(from));
+                        s->customPageRangeViewController()->toNumTextField()->setText(QString::number(to));
+                        s->customPageRangeViewController()->btnAdd()->click();
+                    }
                 }
-            }
-            s->pageTargetTypeRadio()->button(c.target)->click();
-            if (c.target == 2)
-                s->insertPageNumber()->setText(QString::number(c.number));
-            s->insertPageLocationCombox()->setCurrentIndex(c.after ? 0 : 1);
-            QTest::mouseClick(s->okButton(), Qt::LeftButton);
-        });
-        view.controller->performAction("insertPagesFromFile:", nullptr);
-        EXPECT_TRUE(driver.done());
+                s->pageTargetTypeRadio()->button(c.target)->click();
+                if (c.target == 2)
+                    s->insertPageNumber()->setText(QString::number(c.number));
+                s->insertPageLocationCombox()->setCurrentIndex(c.after ? 0 : 1);
+                QTest::mouseClick(s->okButton(), Qt::LeftButton);
+            });
+            view.controller->performAction("insertPagesFromFile:", nullptr);
+            EXPECT_TRUE(driver.done());
+        };
+        // One undo takes the whole insertion back (a save clears the undo
+        // steps, so it comes first).
+        insert();
+        EXPECT_EQ(view.pages()->count(), 10 + (c.ranges.isEmpty() ? c.sourcePages : 3));
+        view.document->undoManager()->undo();
+        const QString undone = view.saveCopy(QStringLiteral("undone.pdf"));
+        EXPECT_EQ(qpdfJsonPages(undone).size(), qpdfJsonPages(original).size());
+        EXPECT_EQ(pageTexts(undone), pageTexts(original));
+        insert();
         cocoa::FilePanel::setAnswerer({});
         const QString saved = view.saveCopy(QStringLiteral("saved.pdf"));
         ASSERT_FALSE(saved.isEmpty());
         EXPECT_EQ(pageTexts(saved), c.order);
         EXPECT_TRUE(qpdfChecks(saved));
-        // One undo takes the whole insertion back.
-        view.document->undoManager()->undo();
-        const QString undone = view.saveCopy(QStringLiteral("undone.pdf"));
-        EXPECT_EQ(qpdfJsonPages(undone).size(), 10);
-        EXPECT_EQ(pageTexts(undone), pageTexts(original));
     }
 }
 
@@ -170,13 +176,13 @@ TEST(InsertPagesTest, SourcesThatCannotBeUsedAreRefused)
 
     // Another open document's file, chosen inside the sheet.
     SheetView other(labelledPdf(2), QStringLiteral("other.pdf"));
-    MVDocumentController::share()->addDocument(other.document);
     Source good(labelledPdf(3, "A"));
     answerPanelsWith(good.path);
     Driver inside;
     inside.sheet<MVInsertPagesWindowController>([&](MVInsertPagesWindowController *s) {
-              answerPanelsWith(other.path);
-              s->clickSelectButton();
+              // The path chooser's own button picks the file.
+              s->pathChooser()->setPath(other.path);
+              s->pathDidChangedByPathChooser(s->pathChooser());
           })
         .box()
         .sheet<MVInsertPagesWindowController>([&](MVInsertPagesWindowController *s) {
@@ -188,7 +194,6 @@ TEST(InsertPagesTest, SourcesThatCannotBeUsedAreRefused)
     EXPECT_TRUE(inside.done());
     ASSERT_EQ(inside.boxes.size(), 1);
     EXPECT_TRUE(inside.boxes[0].contains("A document cannot be inserted into itself."));
-    MVDocumentController::share()->removeDocument(other.document);
 
     // Encrypted, damaged, skipped: what each leaves.
     Source locked(encrypted(labelledPdf(3, "A"), QStringLiteral("u")), QStringLiteral("locked.pdf"));

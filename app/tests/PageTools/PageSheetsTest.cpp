@@ -131,8 +131,14 @@ TEST(PageSheetsTest, ReplacePutsTheNewPagesWhereTheFirstOldOneWas)
             QTest::mouseClick(s->okButton(), Qt::LeftButton);
         })
         .box(1000);
+    const auto before = view.pages()->pages();
     view.controller->performAction("replacePages:", nullptr);
     EXPECT_TRUE(driver.done());
+    // One undo step puts the old pages back as they were; redo replaces again.
+    EXPECT_EQ(view.pages()->count(), 9);
+    view.document->undoManager()->undo();
+    EXPECT_EQ(view.pages()->pages(), before);
+    view.document->undoManager()->redo();
     ASSERT_EQ(driver.boxes.size(), 3);
     EXPECT_TRUE(driver.boxes[0].contains("Please choose a file."));
     EXPECT_TRUE(driver.boxes[1].contains("A document cannot be replaced by itself. Please select a different document."));
@@ -140,9 +146,6 @@ TEST(PageSheetsTest, ReplacePutsTheNewPagesWhereTheFirstOldOneWas)
     const QString saved = view.saveCopy(QStringLiteral("saved.pdf"));
     EXPECT_EQ(qpdfPageCount(saved), 9);
     EXPECT_EQ(pageTexts(saved), labels("P", {1, 2}) + labels("N", {1, 2}) + labels("P", {5, 6, 7, 9, 10}));
-    // One undo step.
-    view.document->undoManager()->undo();
-    EXPECT_EQ(pageTexts(view.saveCopy(QStringLiteral("undone.pdf"))), labels("P", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
 TEST(PageSheetsTest, AForbiddenChangeIsRefusedAndLeavesThePages)
@@ -213,7 +216,6 @@ TEST(PageSheetsTest, ExtractWritesAFreshNameAndOpensIt)
         // The document itself is untouched.
         EXPECT_FALSE(view.document->undoManager()->canUndo());
     }
-    MVDocumentController::destroyShared();
 
     // A document that forbids extracting: the message, and no file.
     SheetView locked(encrypted(labelledPdf(3), QString(), {QStringLiteral("--extract=n")}));
@@ -253,8 +255,8 @@ QList<int> partCounts(const QString &folder, const QString &stem)
     return counts;
 }
 
-void split(SheetView &view, const QString &folder, int row, int maxPages, const QList<std::pair<int, int>> &ranges,
-           Driver &driver)
+// Queues the answers of the split sheet; the command runs after.
+void arrangeSplit(const QString &folder, int row, int maxPages, const QList<std::pair<int, int>> &ranges, Driver &driver)
 {
     driver.sheet<MVSplitPagesWindowController>([=](MVSplitPagesWindowController *s) {
         s->pathChooser()->setPath(folder);
@@ -263,6 +265,12 @@ void split(SheetView &view, const QString &folder, int row, int maxPages, const 
         addRanges(s->customPageRangeViewController(), ranges);
         QTest::mouseClick(s->okButton(), Qt::LeftButton);
     });
+}
+
+void split(SheetView &view, const QString &folder, int row, int maxPages, const QList<std::pair<int, int>> &ranges,
+           Driver &driver)
+{
+    arrangeSplit(folder, row, maxPages, ranges, driver);
     view.controller->performAction("clickSplitDocumentButton:", nullptr);
 }
 
@@ -295,8 +303,9 @@ TEST(PageSheetsTest, SplitMakesAFolderOfParts)
         EXPECT_EQ(pageTexts(dir + QStringLiteral("/Report_Part2.pdf")), labels("P", {1, 4, 5, 6, 7, 8, 10}));
         // N above the page count is refused.
         Driver refused;
-        split(view, folder, 0, 11, {}, refused);
+        arrangeSplit(folder, 0, 11, {}, refused);
         refused.box().sheet<MVSplitPagesWindowController>([](MVSplitPagesWindowController *s) { s->clickCancelButton(); });
+        view.controller->performAction("clickSplitDocumentButton:", nullptr);
         EXPECT_TRUE(refused.done());
         ASSERT_EQ(refused.boxes.size(), 1);
         EXPECT_TRUE(refused.boxes[0].contains("Page range is invalid or out of range"));
@@ -359,8 +368,9 @@ TEST(PageSheetsTest, SplitWorksOnTheStoredFile)
     ASSERT_TRUE(locked.opened());
     const qsizetype shown = revealed.paths.size();
     Driver refused;
-    split(locked, folder, 0, 1, {}, refused);
+    arrangeSplit(folder, 0, 1, {}, refused);
     refused.box();
+    locked.controller->performAction("clickSplitDocumentButton:", nullptr);
     EXPECT_TRUE(refused.done());
     ASSERT_EQ(refused.boxes.size(), 1);
     EXPECT_TRUE(refused.boxes[0].contains("This document does not permit extracting pages."));
@@ -385,13 +395,15 @@ TEST(PageSheetsTest, ToolsPanelAndThumbnailsMenuCarryThePageCommands)
         EXPECT_EQ(item->isEnabled(), row.lit) << row.tag;
     }
     QMenu *menu = MVRightMenu::thumbnailsMenu();
-    MVRightMenu::retargetMenu(menu, view.controller.get());
+    MVRightMenu::retargetMenu(menu, view.controller);
     for (QAction *item : menu->actions()) {
         const QByteArray action = item->data().toMap().value(QStringLiteral("action")).toByteArray();
-        if (action == "extractPages:" || action == "replacePages:" || action == "deletePages:")
+        if (action == "extractPages:" || action == "replacePages:" || action == "deletePages:") {
             EXPECT_TRUE(item->isEnabled()) << action.constData();
-        if (action == "cropPages:" || action == "rotatePages:")
+        }
+        if (action == "cropPages:" || action == "rotatePages:") {
             EXPECT_FALSE(item->isEnabled()) << action.constData();
+        }
     }
     EXPECT_TRUE(view.controller->respondsToAction("insertBlankPage:"));
     EXPECT_TRUE(view.controller->respondsToAction("insertPagesFromClipboard:"));

@@ -25,6 +25,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -134,39 +135,43 @@ inline QString outputFolder(const QTemporaryDir &fallback)
     return dir;
 }
 
-// A document view over a file of the given name, shown at a fixed size.
+// A document opened in a document window as the program opens it, from a
+// file of the given name. The last view to go closes every window.
 struct SheetView {
     QTemporaryDir dir;
     QString path;
     std::shared_ptr<MVDocument> document;
-    std::unique_ptr<MVDocumentViewController> controller;
+    MVDocumentViewController *controller = nullptr;
 
+    static int &live()
+    {
+        static int count = 0;
+        return count;
+    }
     explicit SheetView(const QByteArray &pdf, const QString &name = QStringLiteral("Report.pdf"))
     {
-        cocoa::UserDefaults::standardUserDefaults().setSettingsPath(dir.filePath(QStringLiteral("settings.ini")));
-        MVDocumentViewController::setAnimationDuration(0);
-        MVStatusCenter::share()->clear();
+        if (live()++ == 0) {
+            cocoa::UserDefaults::standardUserDefaults().setSettingsPath(dir.filePath(QStringLiteral("settings.ini")));
+            MVDocumentViewController::setAnimationDuration(0);
+            MVStatusCenter::share()->clear();
+        }
         path = dir.filePath(name);
         writeFile(path, pdf);
-        document = MVDocument::document();
-        document->setFilePath(path);
-        controller = std::make_unique<MVDocumentViewController>(document);
-        MVStatusCenter::share()->registerStatusStatus(controller.get(), MVStatus::status());
-        controller->view()->resize(1000, 700);
-        controller->view()->show();
-        QCoreApplication::processEvents();
-        controller->openDocument();
+        document = MVDocumentController::share()->openAndShowPDFFile(QUrl::fromLocalFile(path));
+        controller = document ? document->documentViewController() : nullptr;
+        (void)QTest::qWaitFor([this] { return controller && controller->openStatusReported() >= 0; }, 5000);
         QCoreApplication::processEvents();
     }
     ~SheetView()
     {
-        controller->closeDocument();
-        controller.reset();
-        MVDocumentController::share()->removeDocument(document);
-        MVStatusCenter::share()->clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        document.reset();
+        if (--live() == 0) {
+            MVDocumentController::destroyShared();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            MVStatusCenter::share()->clear();
+        }
     }
-    bool opened() const { return controller->openStatusReported() == 0; }
+    bool opened() const { return controller && controller->openStatusReported() == 0 && document->pageCount() > 0; }
     std::shared_ptr<GXPDFPageManager> pages() const { return document->pageManager(); }
     QString saveCopy(const QString &name) const
     {
@@ -282,7 +287,8 @@ inline void answerPanelsWith(const QString &path)
             d.reject();
             return;
         }
-        d.selectFile(path);
+        d.setDirectory(QFileInfo(path).absolutePath());
+        d.selectFile(QFileInfo(path).fileName());
         static_cast<QDialog &>(d).accept();
     });
 }
