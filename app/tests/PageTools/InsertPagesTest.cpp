@@ -286,3 +286,52 @@ TEST(InsertPagesTest, CorpusSharedResourcesAreCopiedOnce)
 }
 
 } // namespace insert_pages_tests
+
+namespace insert_pages_tests {
+
+// Twenty pages that all draw one large form XObject.
+QByteArray sharedResourcePdf(int pages, int bigBytes)
+{
+    QByteArray big = "% ";
+    while (big.size() < bigBytes)
+        big += QByteArray::number(big.size() * 7919 % 1000003) + ' ';
+    big += "\n0 0 m 10 10 l S\n";
+    QList<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                 "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] /Length " +
+                                     QByteArray::number(big.size()) + " >>\nstream\n" + big + "\nendstream"};
+    QByteArray kids;
+    for (int i = 1; i <= pages; ++i) {
+        const qsizetype pageNum = objects.size() + 1;
+        kids += QByteArray::number(pageNum) + " 0 R ";
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /X1 3 0 R >> >> "
+                   "/Contents " + QByteArray::number(pageNum + 1) + " 0 R >>";
+        const QByteArray content = "q /X1 Do Q\n";
+        objects << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>";
+    return qwtest::pdfFromObjects(objects, "%PDF-1.7\n");
+}
+
+TEST(InsertPagesTest, ResourcesSharedByThePagesAreCopiedOnce)
+{
+    constexpr int kBig = 200000;
+    SheetView view(labelledPdf(10), QStringLiteral("ten.pdf"));
+    ASSERT_TRUE(view.opened());
+    Source source(sharedResourcePdf(20, kBig), QStringLiteral("shared.pdf"));
+    auto shared = MVDocumentController::share()->openPDFFilePassword(QUrl::fromLocalFile(source.path), QString());
+    ASSERT_TRUE(shared && shared->openStatus() == GXPDFDocument::Opened);
+    const auto pages = shared->pageManager()->pages();
+    // Inserted, and extracted into a new file: one copy of the form either way.
+    ASSERT_TRUE(view.pages()->insertPagesPosProgress(pages, 3, nullptr));
+    const QString saved = view.saveCopy(QStringLiteral("saved.pdf"));
+    EXPECT_EQ(qpdfPageCount(saved), 30);
+    EXPECT_LT(QFileInfo(saved).size(), 2 * kBig);
+    const QString extracted = view.dir.filePath(QStringLiteral("extracted.pdf"));
+    ASSERT_TRUE(shared->pageManager()->extractPagesFileNameProgress(pages, extracted, nullptr));
+    EXPECT_EQ(qpdfPageCount(extracted), 20);
+    EXPECT_LT(QFileInfo(extracted).size(), 2 * kBig);
+    EXPECT_TRUE(qpdfChecks(saved) && qpdfChecks(extracted));
+    shared->close();
+}
+
+} // namespace insert_pages_tests
