@@ -363,6 +363,15 @@ TEST(PageSheetsTest, SplitWorksOnTheStoredFile)
     EXPECT_TRUE(cancelled.done());
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/Report_Split(1)")));
 
+    // Save: the document is saved first and split as saved.
+    Driver saving;
+    saving.box(1000);
+    split(view, folder, 0, 3, {}, saving);
+    EXPECT_TRUE(saving.done());
+    EXPECT_FALSE(view.document->hasModify());
+    EXPECT_EQ(pageTexts(folder + QStringLiteral("/Report_Split(1)/Report_Part1.pdf")), labels("P", {2, 3, 4}));
+    EXPECT_EQ(pageTexts(view.path), labels("P", {2, 3, 4}));
+
     // A document that forbids extracting: the message, no folder, nothing revealed.
     SheetView locked(encrypted(labelledPdf(3), QString(), {QStringLiteral("--extract=n")}), QStringLiteral("Locked.pdf"));
     ASSERT_TRUE(locked.opened());
