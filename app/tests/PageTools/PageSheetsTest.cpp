@@ -215,6 +215,24 @@ TEST(PageSheetsTest, ExtractWritesAFreshNameAndOpensIt)
         }
         // The document itself is untouched.
         EXPECT_FALSE(view.document->undoManager()->canUndo());
+        // Custom ranges left empty: the range message, the sheet stays.
+        Driver empty;
+        empty.sheet<MVExtractPagesWindowController>([&](MVExtractPagesWindowController *s) {
+                 s->pathChooser()->setPath(folder);
+                 s->pageRangeTypeRadio()->button(3)->click();
+                 QTest::mouseClick(s->okButton(), Qt::LeftButton);
+             })
+            .box()
+            .sheet<MVExtractPagesWindowController>([](MVExtractPagesWindowController *s) {
+                EXPECT_EQ(s->pageRangeTypeRadio()->checkedId(), 3);
+                s->clickCancelButton();
+            });
+        view.controller->performAction("extractPages:", nullptr);
+        EXPECT_TRUE(empty.done());
+        ASSERT_EQ(empty.boxes.size(), 1);
+        EXPECT_TRUE(empty.boxes[0].contains(
+            "Page range is invalid or out of range, please enter the valid page range."));
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
     }
 
     // A document that forbids extracting: the message, and no file.
