@@ -237,6 +237,27 @@ TEST(InsertPagesTest, SourcesThatCannotBeUsedAreRefused)
     cocoa::FilePanel::setAnswerer({});
 }
 
+TEST(InsertPagesTest, AClipboardFileThatIsNoPdfOpensTheSheetWithoutASource)
+{
+    SheetView view(labelledPdf(4));
+    ASSERT_TRUE(view.opened());
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("From Clipboard.txt"));
+    writeFile(made, "some copied text");
+    Driver driver;
+    driver.sheet<MVInsertPagesWindowController>([](MVInsertPagesWindowController *s) {
+              EXPECT_TRUE(s->pathChooser()->path().isEmpty());
+              QTest::mouseClick(s->okButton(), Qt::LeftButton);
+          })
+        .box()
+        .sheet<MVInsertPagesWindowController>([](MVInsertPagesWindowController *s) { s->clickCloseBtn(); });
+    view.controller->documentControllerCreatedDocumentAtPath(made);
+    EXPECT_TRUE(driver.done());
+    ASSERT_EQ(driver.boxes.size(), 1);
+    EXPECT_TRUE(driver.boxes[0].contains("No file is selected."));
+    EXPECT_EQ(view.pages()->count(), 4);
+}
+
 TEST(InsertPagesTest, ARefusedInsertChangesNothingAndSaysSo)
 {
     SheetView view(encrypted(labelledPdf(4), QString(), {QStringLiteral("--modify=none")}), QStringLiteral("locked.pdf"));
