@@ -90,15 +90,16 @@ bool isAnsweredWithoutEffect(const QByteArray &action)
 
 bool MVDocumentViewController::respondsToAction(const QByteArray &action) const
 {
-    return handlers().contains(action) || answersAnnotCommand(action) || isAnsweredWithoutEffect(action);
+    return handlers().contains(action) || answersAnnotCommand(action) || answersPageCommand(action) ||
+           isAnsweredWithoutEffect(action);
 }
 
 void MVDocumentViewController::performAction(const QByteArray &action, QAction *sender)
 {
     if (Handler handler = handlers().value(action))
         (this->*handler)(sender);
-    else
-        performAnnotCommand(action, sender);
+    else if (!performAnnotCommand(action, sender))
+        performPageCommand(action, sender);
 }
 
 bool MVDocumentViewController::validateAction(const QByteArray &action)

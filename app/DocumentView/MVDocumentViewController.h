@@ -109,6 +109,27 @@ public:
     void updateFormsStatus() {}
     // Page and document tools.
     bool isRedactAnnotsExisted() const;
+    // Page commands (app/PageTools/MVDocumentViewController+PageCommands.cpp):
+    // the thumbnails' selected pages in the order of selection.
+    QList<std::shared_ptr<GXPDFPage>> selectPages() const;
+    void insertPagesFromFile(QAction *sender);
+    void insertPagesFromClipboard(QAction *sender);
+    void documentControllerCreatedDocumentAtPath(const QString &path);
+    void insertBlankPage(QAction *sender);
+    void extractPages(QAction *sender);
+    void deletePages(QAction *sender);
+    void replacePages(QAction *sender);
+    // The Tools panel's page actions (+ToolViewforPages.cpp).
+    void clickThumbnailButton(QAction *sender);
+    void clickDeletePageButton(QAction *sender) { deletePages(sender); }
+    void clickExtractPageButton(QAction *sender) { extractPages(sender); }
+    void clickReplacePageButton(QAction *sender) { replacePages(sender); }
+    void clickInsertFromPDFFileButton(QAction *sender) { insertPagesFromFile(sender); }
+    void clickInsertBlankPageButton(QAction *sender) { insertBlankPage(sender); }
+    void clickSplitDocumentButton(QAction *sender);
+    void saveDocumentAndSplitDocument(QAction *sender);
+    static bool answersPageCommand(const QByteArray &action);
+    bool performPageCommand(const QByteArray &action, QAction *sender);
     // The notice bar's "Enter Password": the permissions password prompt.
     void clickRequireOwnerpassword(QObject *sender);
     MVFormToolBarController *formtoolbarController() const { return m_formtoolbarController.get(); }

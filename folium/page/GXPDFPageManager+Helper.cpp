@@ -135,45 +135,84 @@ bool GXPDFPageManager::insertPagesPosProgress(const PageList &pages, long pos,
     // Inserting assembles the document as much as deleting does.
     if (!engine || !allowsChangeAndAssembly(loadedSecurity(pdfDocument())))
         return false;
-    PageList ordered;
+    // Each page's number is asked once: asking walks its document's list.
+    std::vector<std::pair<long, std::shared_ptr<GXPDFPage>>> numbered;
     for (const auto &page : pages)
         if (page && page->pdfPageObject())
-            ordered.append(page);
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [](const auto &a, const auto &b) { return a->pageNum() < b->pageNum(); });
+            numbered.emplace_back(page->pageNum(), page);
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    PageList ordered;
+    for (const auto &entry : numbered)
+        ordered.append(entry.second);
 
     beginUndoRedoGroup();
     PageList added;
-    qint64 reported = pos;
-    const auto copy = [&](const std::shared_ptr<GXPDFPage> &page, int32_t at) {
-        auto enginePage = nsVellum::Ref<nsVellum::IPDFDocPage>::adopt(engine->InsertPage(at, page->pdfPageObject()));
-        if (!enginePage)
-            logEngineFailure("insertPages:pos:progress:");
-        return enginePage ? wrapInserted(page, enginePage.get()) : nullptr;
-    };
-    if (pos >= 0 && pos < m_pages.size()) {
-        // The last first, each at the position: they end up in ascending order.
-        for (auto it = ordered.crbegin(); it != ordered.crend(); ++it) {
-            auto page = copy(*it, int32_t(pos));
-            if (!page)
+    const bool inside = pos >= 0 && pos < m_pages.size();
+    const qint64 reported = inside ? qint64(pos) : kAppendedPosition;
+    qsizetype at = inside ? qsizetype(pos) : m_pages.size();
+    for (qsizetype i = 0; i < ordered.size();) {
+        const auto &first = ordered[i];
+        // A removed page of this document goes back as itself.
+        if (first->pdfDocument() == pdfDocument() && indexOfPage(first) < 0) {
+            auto enginePage = nsVellum::Ref<nsVellum::IPDFDocPage>::adopt(
+                engine->InsertPage(inside ? int32_t(at) : -1, first->pdfPageObject()));
+            if (!enginePage) {
+                logEngineFailure("insertPages:pos:progress:");
                 break;
-            m_pages.insert(qsizetype(pos), page);
+            }
+            auto page = wrapInserted(first, enginePage.get());
+            m_pages.insert(at++, page);
+            added.append(page);
+            ++i;
+            continue;
+        }
+        // The pages of one source document in one engine call, which copies
+        // the fonts and images they share once.
+        const long before = count();
+        const qsizetype copied = copyRun(ordered, i, inside ? int32_t(at) : -1);
+        const long made = count() - before;
+        for (long k = 0; k < made; ++k) {
+            auto enginePage = nsVellum::Ref<nsVellum::IPDFDocPage>::adopt(engine->GetPage(int32_t(at)));
+            if (!enginePage)
+                break;
+            auto page = wrap(enginePage.get());
+            m_pages.insert(at++, page);
             added.append(page);
         }
-    } else {
-        reported = kAppendedPosition;
-        for (const auto &source : ordered) {
-            auto page = copy(source, -1);
-            if (!page)
-                break;
-            m_pages.append(page);
-            added.append(page);
-        }
+        if (copied == 0 || made != long(copied))
+            break;
+        i += copied;
     }
     registerUndoRedo(&GXPDFPageManager::deletePagesProgress, added, progress);
     endUndoRedoGroup();
     commitParams(&GXPDFPageManagerDelegate::pdfPageManagerInsertPagesPositon, this, added, reported);
     return true;
+}
+
+qsizetype GXPDFPageManager::copyRun(const PageList &pages, qsizetype first, int32_t index)
+{
+    nsVellum::IPDFDocPages *engine = pdfPagesObject();
+    GXPDFDocument *source = pages[first]->pdfDocument();
+    auto sourceManager = source ? source->pageManager() : nullptr;
+    nsVellum::IPDFDocPages *sourceEngine = sourceManager ? sourceManager->pdfPagesObject() : nullptr;
+    if (!engine || !sourceEngine)
+        return 0;
+    std::vector<int32_t> indexes;
+    for (qsizetype i = first; i < pages.size() && pages[i]->pdfDocument() == source; ++i) {
+        const int32_t at = sourceEngine->IndexOfPage(pages[i]->pdfPageObject());
+        // A removed page of this document is put back on its own.
+        if (at < 0)
+            break;
+        indexes.push_back(at);
+    }
+    if (indexes.empty())
+        return 0;
+    if (!engine->InsertPages(index, sourceEngine, indexes.data(), indexes.size())) {
+        logEngineFailure("insertPages:pos:progress:");
+        return 0;
+    }
+    return qsizetype(indexes.size());
 }
 
 bool GXPDFPageManager::deletePagesProgress(const PageList &pages, const std::shared_ptr<GXPDFProgress> &progress)
@@ -263,6 +302,9 @@ bool GXPDFPageManager::movePagesPosProgress(const PageList &pages, long pos,
 bool GXPDFPageManager::replacePagesRemovePagesProgress(const PageList &pages, const PageList &removePages,
                                                        const std::shared_ptr<GXPDFProgress> &progress)
 {
+    // A refusal leaves no step behind.
+    if (!allowsChangeAndAssembly(loadedSecurity(pdfDocument())))
+        return false;
     // The new pages take the place of the first page removed.
     long at = -1;
     for (const auto &page : removePages) {
@@ -308,9 +350,19 @@ bool GXPDFPageManager::extractPagesFileNameProgress(const PageList &pages, const
     auto manager = extracted->pageManager();
     if (!manager)
         return false;
+    PageList present;
     for (const auto &page : pages)
-        if (!manager->addPage(page))
+        if (page && page->pdfPageObject())
+            present.append(page);
+    if (present.size() != pages.size())
+        return false;
+    // In the given order, one engine call per run of pages of one document.
+    for (qsizetype i = 0; i < present.size();) {
+        const qsizetype copied = manager->copyRun(present, i, -1);
+        if (copied == 0)
             return false;
+        i += copied;
+    }
     // Written beside the target and renamed over it only when complete.
     return extracted->saveToPathSecurityProgress(fileName, nullptr, progress);
 }

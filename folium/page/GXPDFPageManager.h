@@ -130,6 +130,10 @@ private:
     std::shared_ptr<GXPDFPage> wrapInserted(const std::shared_ptr<GXPDFPage> &source,
                                             nsVellum::IPDFDocPage *enginePage);
     std::shared_ptr<GXPDFPage> createPageAt(int32_t engineIndex, long listIndex);
+    // Copies the run of pages of one document from `first` on (stopping at a
+    // page of another document or one no longer in its document) to the
+    // engine index (-1: appended) in one engine call; answers how many.
+    qsizetype copyRun(const PageList &pages, qsizetype first, int32_t index);
     static bool samePage(const GXPDFPage *a, const GXPDFPage *b, uint32_t bId);
 
     // Null for a page not made yet (only before the first change of the list).

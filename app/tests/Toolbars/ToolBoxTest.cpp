@@ -205,8 +205,12 @@ TEST_F(ToolBoxTest, ResetFollowsPermissionsAndDecorations)
         // Rows reset leaves alone keep no permission of their own.
         EXPECT_FALSE(panel->permissionOf(QStringLiteral("Pages"), 8).has_value());
         EXPECT_FALSE(panel->permissionOf(QStringLiteral("Protection"), 0).has_value());
-        // No command is carried by the document view yet: every row is off.
-        for (const char *group : {"Pages", "Watermark", "Protection"})
+        // A row is on when permitted and its command is carried: of these,
+        // the page commands delete, extract and replace only.
+        const bool carried[] = {false, c.rotate, c.extract, c.replace};
+        for (qint64 tag = 0; tag < 4; ++tag)
+            EXPECT_EQ(panel->rowView(QStringLiteral("Pages"), tag)->isEnabled(), carried[tag]) << tag;
+        for (const char *group : {"Watermark", "Protection"})
             for (qint64 tag = 0; tag < 4; ++tag)
                 EXPECT_FALSE(panel->rowView(QString::fromLatin1(group), tag)->isEnabled()) << group << tag;
     }
