@@ -111,6 +111,10 @@ public:
     bool isRedactAnnotsExisted() const;
     // The notice bar's "Enter Password": the permissions password prompt.
     void clickRequireOwnerpassword(QObject *sender);
+    // The Tools panel's Protection rows (MVDocumentViewController+Protection.cpp).
+    void clickEncryptPassword(QAction *sender);
+    void clickRemoveSecurity(QAction *sender);
+    void clickPermissionDetails(QAction *sender);
     MVFormToolBarController *formtoolbarController() const { return m_formtoolbarController.get(); }
 
     // Opening.
