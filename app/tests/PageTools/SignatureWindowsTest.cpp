@@ -172,6 +172,8 @@ protected:
                 static_cast<QDialog &>(d).reject();
                 return;
             }
+            // The user has confirmed replacing an existing file.
+            d.setOption(QFileDialog::DontConfirmOverwrite, true);
             d.selectFile(target);
             static_cast<QDialog &>(d).accept();
         });
