@@ -115,6 +115,10 @@ public:
     void clickEncryptPassword(QAction *sender);
     void clickRemoveSecurity(QAction *sender);
     void clickPermissionDetails(QAction *sender);
+    // A click on a signature field in view mode: the check window for a
+    // signed one, the signing dialog for another (opened once the click is
+    // over). False when no signature field lies there.
+    bool openSignatureFieldAtPoint(MVPageView *pageView, const QPointF &point);
     MVFormToolBarController *formtoolbarController() const { return m_formtoolbarController.get(); }
 
     // Opening.

@@ -3,7 +3,9 @@
 #include "Controls/MVImageButton.h"
 #include "controls/ImageNamed.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QScreen>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -89,4 +91,17 @@ void MVSheetTitleBar::mouseReleaseEvent(QMouseEvent *event)
 {
     m_dragging = false;
     QFrame::mouseReleaseEvent(event);
+}
+
+void MVSheetTitleBar::centre(QWidget *window)
+{
+    if (!window)
+        return;
+    window->adjustSize();
+    QWidget *over = QApplication::activeWindow();
+    const QRect area = over && over != window ? over->frameGeometry()
+                       : window->screen()      ? window->screen()->availableGeometry()
+                                               : QRect();
+    if (area.isValid())
+        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }

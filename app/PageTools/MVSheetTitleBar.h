@@ -20,6 +20,9 @@ public:
     // dialog's content goes into the answered layout.
     static MVSheetTitleBar *install(QDialog *dialog, const QString &title, QVBoxLayout **content);
 
+    // Centres the window over the active window (the screen without one).
+    static void centre(QWidget *window);
+
     MVImageButton *closeBtn() const { return m_closeBtn; }
     MVImageButton *minimizeBtn() const { return m_minimizeBtn; }
     MVImageButton *resizeBtn() const { return m_resizeBtn; }

@@ -241,7 +241,7 @@ bool MVPasswordWindowController::run(GXPDFDocument *document)
     setRequiredPasswordOpenDoc(m_openWasOn, true);
     setOwnerPasswordInfo(m_ownerWasOn, true);
     setEncryTypeSelect();
-    w->adjustSize();
+    MVSheetTitleBar::centre(w);
     cocoa::Application::runModalForWindow(w);
     // The result and the batch settings stay; the passwords in the document
     // mode go at once.

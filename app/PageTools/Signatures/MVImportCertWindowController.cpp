@@ -75,6 +75,7 @@ QWidget *MVImportCertWindowController::windowFromNib(const QString &)
 int MVImportCertWindowController::runModal()
 {
     m_result = 0;
+    MVSheetTitleBar::centre(window());
     cocoa::Application::runModalForWindow(window());
     return m_result;
 }

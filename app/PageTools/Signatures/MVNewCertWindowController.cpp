@@ -187,6 +187,7 @@ void MVNewCertWindowController::windowDidLoad()
 int MVNewCertWindowController::runModal()
 {
     m_result = 0;
+    MVSheetTitleBar::centre(window());
     cocoa::Application::runModalForWindow(window());
     return m_result;
 }

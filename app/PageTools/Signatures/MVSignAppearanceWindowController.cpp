@@ -279,6 +279,7 @@ std::shared_ptr<MVSignatureSurface> MVSignAppearanceWindowController::createSurf
 int MVSignAppearanceWindowController::runModal()
 {
     m_result = 0;
+    MVSheetTitleBar::centre(window());
     cocoa::Application::runModalForWindow(window());
     return m_result;
 }

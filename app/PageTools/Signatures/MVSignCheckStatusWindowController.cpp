@@ -107,7 +107,7 @@ void MVSignCheckStatusWindowController::showSignCheckStatusWindow(const std::sha
     const QString path = document ? document->filePath() : QString();
     const QVariantMap result = GXPDFSignatureManager::share()->verifyPDFSignature(path, signature.get());
     m_showInfo->setText(verdictText(result, signature ? signature->signVerifyModify() : 0xffffffffu));
-    w->adjustSize();
+    MVSheetTitleBar::centre(w);
     cocoa::Application::runModalForWindow(w);
 }
 

@@ -368,7 +368,7 @@ bool MVSignDocumentWindowController::showSignDocumentWindow(GXPDFDocument *docum
     reloadCertList();
     reloadAppearanceList();
     updatePreview();
-    w->adjustSize();
+    MVSheetTitleBar::centre(w);
     const int code = cocoa::Application::runModalForWindow(w);
     bool written = false;
     if (code == 1 && m_document && m_pageField)

@@ -6,6 +6,8 @@
 #include "annotation/GXPDFPageAnnot.h"
 #include "annotation/GXPDFPageAnnots.h"
 #include "DocumentView/MVDocumentViewController.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
 #include "form/GXPDFAcroForm.h"
 #include "form/GXPDFField.h"
 #include "form/GXPDFPageField.h"
@@ -673,6 +675,28 @@ TEST_F(SignatureWindowsTest, CancelWhileSigningLeavesNothing)
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(runFolders(), tempBefore);
     EXPECT_FALSE(signatureField(document.get())->field()->signatureValue());
+}
+
+TEST_F(SignatureWindowsTest, ClickOnAnUnsignedFieldOpensTheSigningDialog)
+{
+    auto document = openBytes(QStringLiteral("click.pdf"), signablePdf());
+    ASSERT_TRUE(document);
+    MVDocumentViewController *view = document->documentViewController();
+    MVPageView *pageView = view->pageViewController()->pageViewAtIndex(0);
+    ASSERT_TRUE(pageView);
+    auto field = signatureField(document.get());
+    ASSERT_TRUE(field);
+    EXPECT_FALSE(view->openSignatureFieldAtPoint(pageView, field->rect().normalized().bottomRight() + QPointF(20, 20)));
+    QString shown;
+    ModalScript script;
+    script.add([&](QWidget *modal) {
+        shown = modal->objectName();
+        click(MVSignDocumentWindowController::share()->window()->findChild<QPushButton *>(QStringLiteral("cancelButton")));
+    });
+    EXPECT_TRUE(view->openSignatureFieldAtPoint(pageView, field->rect().normalized().center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty() && !cocoa::Application::modalWindow(); }, 5000));
+    EXPECT_EQ(shown, QStringLiteral("MVSignDocumentWindowController"));
+    EXPECT_FALSE(field->field()->signatureValue());
 }
 
 } // namespace

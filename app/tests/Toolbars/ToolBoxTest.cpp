@@ -205,10 +205,16 @@ TEST_F(ToolBoxTest, ResetFollowsPermissionsAndDecorations)
         // Rows reset leaves alone keep no permission of their own.
         EXPECT_FALSE(panel->permissionOf(QStringLiteral("Pages"), 8).has_value());
         EXPECT_FALSE(panel->permissionOf(QStringLiteral("Protection"), 0).has_value());
-        // No command is carried by the document view yet: every row is off.
-        for (const char *group : {"Pages", "Watermark", "Protection"})
+        // Rows whose command the document view does not carry yet are off.
+        for (const char *group : {"Pages", "Watermark"})
             for (qint64 tag = 0; tag < 4; ++tag)
                 EXPECT_FALSE(panel->rowView(QString::fromLatin1(group), tag)->isEnabled()) << group << tag;
+        // Protection carries all but the batch: Remove Security as permitted.
+        const auto protection = [panel](qint64 tag) { return panel->rowView(QStringLiteral("Protection"), tag)->isEnabled(); };
+        EXPECT_TRUE(protection(0));
+        EXPECT_EQ(protection(1), c.removeSecurity);
+        EXPECT_TRUE(protection(2));
+        EXPECT_FALSE(protection(3));
     }
 }
 
