@@ -360,6 +360,9 @@ TEST_F(SecurityDialogTest, CancelAndPartialChangesKeepPasswords)
         EXPECT_TRUE(run.openTicked);
         EXPECT_TRUE(run.ownerTicked);
         EXPECT_EQ(run.openField.size(), 15);
+        // The engine reads a 256-bit AES file as id 5: its title, the 9.0 line.
+        EXPECT_EQ(run.algorithmTitle, QStringLiteral("256-bit AES"));
+        EXPECT_EQ(run.introduction, QStringLiteral("Compatibility:Acrobat 9.0 and later"));
         EXPECT_NE(run.openField, QStringLiteral("u"));
         EXPECT_TRUE(run.messages.isEmpty()) << run.messages.join('|').toStdString();
         const QString out = saved(document.get(), QStringLiteral("kept-%1.pdf").arg(QString::fromLatin1(row.name)).replace(' ', '-'));

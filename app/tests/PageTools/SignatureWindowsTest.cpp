@@ -360,6 +360,15 @@ TEST_F(SignatureWindowsTest, NewCertificateThenImport)
     EXPECT_EQ(signing->certListButton()->itemText(signing->certListButton()->count() - 2), QStringLiteral("New ID"));
     EXPECT_EQ(signing->certListButton()->itemText(signing->certListButton()->count() - 1),
               QStringLiteral("Refresh ID List"));
+    // The certificate made and imported through the windows signs.
+    auto document = openBytes(QStringLiteral("wizard-doc.pdf"), signablePdf());
+    ASSERT_TRUE(document);
+    const QString target = path(QStringLiteral("wizard-doc_Signed.pdf"));
+    const Signing signed_ = sign(document.get(), QStringLiteral("Wizard Signer"), target, kCertPassword);
+    EXPECT_TRUE(signed_.written) << signed_.messages.join('|').toStdString();
+    qwtest::keepOutput(target);
+    const QByteArray report = toolOutput(QStringLiteral("pdfsig"), {target});
+    EXPECT_TRUE(report.contains("Signature is Valid.")) << report.constData();
 }
 
 TEST_F(SignatureWindowsTest, AppearanceStoreAndDrawing)
