@@ -199,7 +199,8 @@ struct MVSignDocumentWindowController::FieldState {
 
 MVSignDocumentWindowController::MVSignDocumentWindowController() = default;
 
-MVSignDocumentWindowController::~MVSignDocumentWindowController() = default;
+// A cancelled run's worker may still be cleaning up: the process waits for it.
+MVSignDocumentWindowController::~MVSignDocumentWindowController() { waitForWorkers(); }
 
 MVSignDocumentWindowController *MVSignDocumentWindowController::share()
 {
