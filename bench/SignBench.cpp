@@ -5,6 +5,9 @@
 //
 //   sign_bench [megabytes] [file]   (default: 300 MB of page images written
 //   here; a file given must hold an unsigned signature field)
+//   sign_bench --dialog [megabytes]   (by hand: signs through the signing
+//   dialog offscreen; prints the longest main-thread stretch while signing
+//   and how long Cancel takes to end a run)
 //
 // The signing runs in a child process of this program, so that its peak
 // memory is the signing's alone.
@@ -18,7 +21,24 @@
 #include "signature/GXPDFSignedData.h"
 #include "values/strings/GXPDFStream.h"
 
+#include "DocumentView/MVWindowController.h"
+#include "form/GXPDFPageField.h"
+#include "form/GXPDFPageFields.h"
+#include "page/GXPDFPage.h"
+#include "panels/FilePanel.h"
+#include "PageTools/Signatures/MVSignDocumentWindowController.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "windows/Application.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -119,10 +139,124 @@ int signInChild(char **argv)
     return ok ? 0 : 1;
 }
 
+// One run of the signing dialog on the file's signature field; with
+// `cancelAfter` >= 0 Cancel is pressed that many milliseconds after the
+// progress sheet shows. Answers the longest main-thread stretch (ms) from
+// the password until the run ends, and the time from Cancel to the end.
+struct DialogRun {
+    bool written = false;
+    double longestStretch = 0, cancelTook = -1, total = 0;
+};
+
+DialogRun runDialog(const QString &file, const QString &target, int cancelAfter)
+{
+    DialogRun result;
+    auto document = MVDocumentController::share()->openAndShowPDFFile(QUrl::fromLocalFile(file));
+    auto page = document ? document->pageAtIndex(0) : nullptr;
+    auto fields = page ? page->pdfPageFields() : nullptr;
+    std::shared_ptr<GXPDFPageField> field;
+    for (const auto &f : fields ? fields->pageFields() : QList<std::shared_ptr<GXPDFPageField>>{})
+        if (f && f->kind() == GXPDFPageFieldKindSignature)
+            field = f;
+    if (!field) {
+        std::printf("no signature field in %s\n", qPrintable(file));
+        return result;
+    }
+    cocoa::FilePanel::setAnswerer([target](QFileDialog &d) {
+        d.setOption(QFileDialog::DontConfirmOverwrite, true);
+        d.selectFile(target);
+        static_cast<QDialog &>(d).accept();
+    });
+    // The dialog is one shared window: answered afresh in each run.
+    MVSignDocumentWindowController::share()->window()->setProperty("benchAnswered", false);
+    QElapsedTimer clock, sinceTick, sinceCancel;
+    bool measuring = false, cancelled = false;
+    qint64 sheetShown = -1;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (measuring && sinceTick.isValid())
+            result.longestStretch = std::max(result.longestStretch, double(sinceTick.nsecsElapsed()) / 1e6);
+        sinceTick.restart();
+        QWidget *modal = cocoa::Application::modalWindow();
+        if (modal && modal->isVisible() && modal->objectName() == QLatin1String("MVSignDocumentWindowController")
+            && !modal->property("benchAnswered").toBool()) {
+            modal->setProperty("benchAnswered", true);
+            QTimer::singleShot(0, [] { MVSignDocumentWindowController::share()->clickSignDocumentButton(); });
+        }
+        if (modal && modal->isVisible() && modal->objectName() == QLatin1String("MVCertificatePasswordPrompt")
+            && !modal->property("benchAnswered").toBool()) {
+            modal->setProperty("benchAnswered", true);
+            modal->findChild<QLineEdit *>(QStringLiteral("certificatePassword"))->setText(QLatin1String(kPassword));
+            modal->findChild<QPushButton *>(QStringLiteral("certificatePasswordOK"))->click();
+            measuring = true;
+            clock.start();
+        }
+        if (cancelAfter < 0 || cancelled)
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->findChild<QProgressBar *>()) {
+                if (sheetShown < 0)
+                    sheetShown = clock.elapsed();
+                if (clock.elapsed() - sheetShown >= cancelAfter)
+                    for (QPushButton *b : w->findChildren<QPushButton *>())
+                        if (b->isVisible() && !cancelled) {
+                            cancelled = true;
+                            sinceCancel.start();
+                            b->click();
+                        }
+            }
+    });
+    tick.start();
+    result.written = MVSignDocumentWindowController::share()->showSignDocumentWindow(document.get(), field);
+    if (cancelled)
+        result.cancelTook = double(sinceCancel.nsecsElapsed()) / 1e6;
+    result.total = clock.isValid() ? double(clock.nsecsElapsed()) / 1e9 : 0;
+    tick.stop();
+    MVSignDocumentWindowController::waitForWorkers();
+    cocoa::FilePanel::setAnswerer({});
+    MVDocumentController::destroyShared();
+    return result;
+}
+
+int dialogBench(int argc, char **argv)
+{
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir dir;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    QApplication app(argc, argv);
+    const int megabytes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
+    const auto path = [&](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    const QString source = path("big.pdf");
+    if (!writeLargePdf(source, qint64(megabytes) << 20))
+        return 1;
+    if (!run(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                         "/CN=Bench Signer", "-keyout", path("k.key"), "-out", path("k.pem")})
+        || !run(QStringLiteral("openssl"), {"pkcs12", "-export", "-in", path("k.pem"), "-inkey", path("k.key"),
+                                            "-out", path("bench.p12"), "-passout",
+                                            QStringLiteral("pass:") + QLatin1String(kPassword)})
+        || !GXPDFSignatureManager::share()->importCertificate(path("bench.p12"), QLatin1String(kPassword)))
+        return 1;
+    const DialogRun signing = runDialog(source, path("signed.pdf"), -1);
+    std::printf("dialog: signed %d MB in %.3f s (written: %s)\n", megabytes, signing.total,
+                signing.written ? "yes" : "no");
+    std::printf("dialog: longest main-thread stretch while signing: %.1f ms (goal 100 ms)\n", signing.longestStretch);
+    const DialogRun cancel = runDialog(source, path("cancelled.pdf"), 200);
+    std::printf("dialog: Cancel ended the run in %.1f ms (goal 1000 ms); file left: %s\n", cancel.cancelTook,
+                QFileInfo::exists(path("cancelled.pdf")) ? "yes" : "no");
+    std::printf("ratio longest stretch / goal: %.2f\n", signing.longestStretch / 100.0);
+    MVWindowController::destroySharedControllers();
+    return signing.written && !cancel.written ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc >= 2 && !std::strcmp(argv[1], "--dialog"))
+        return dialogBench(argc, argv);
     QCoreApplication app(argc, argv);
     if (argc == 9 && !std::strcmp(argv[1], "--sign"))
         return signInChild(argv);

@@ -131,7 +131,7 @@ void MVDocumentViewController::pageViewMouseDownPageIndexEvent(MVPageViewControl
     case MVMainModeView:
         if (auto link = linkAtPoint(pageView, pointInPageView(pageView, event)))
             followLink(link);
-        else
+        else if (!openSignatureFieldAtPoint(pageView, pointInPageView(pageView, event)))
             pass(Family::Form);
         break;
     case MVMainModeComment:

@@ -74,6 +74,10 @@ const QHash<QByteArray, Handler> &handlers()
         {"clickAddImage:", &C::clickAddImage},
         {"expandAll:", &C::expandAll},
         {"collapseAll:", &C::collapseAll},
+        // Protection.
+        {"clickEncryptPassword:", &C::clickEncryptPassword},
+        {"clickRemoveSecurity:", &C::clickRemoveSecurity},
+        {"clickPermissionDetails:", &C::clickPermissionDetails},
     };
     return table;
 }

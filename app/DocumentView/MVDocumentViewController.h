@@ -132,6 +132,14 @@ public:
     bool performPageCommand(const QByteArray &action, QAction *sender);
     // The notice bar's "Enter Password": the permissions password prompt.
     void clickRequireOwnerpassword(QObject *sender);
+    // The Tools panel's Protection rows (MVDocumentViewController+Protection.cpp).
+    void clickEncryptPassword(QAction *sender);
+    void clickRemoveSecurity(QAction *sender);
+    void clickPermissionDetails(QAction *sender);
+    // A click on a signature field in view mode: the check window for a
+    // signed one, the signing dialog for another (opened once the click is
+    // over). False when no signature field lies there.
+    bool openSignatureFieldAtPoint(MVPageView *pageView, const QPointF &point);
     MVFormToolBarController *formtoolbarController() const { return m_formtoolbarController.get(); }
 
     // Opening.

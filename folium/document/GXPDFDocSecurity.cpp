@@ -199,6 +199,9 @@ bool GXPDFDocSecurity::updateStandardSecurityCloneMarkEncrypAlgorithOwnerPasswor
         logEngineFailure("updateStandardSecurity");
         return false;
     }
+    m_hasPendingPasswords = true;
+    m_pendingOwnerPassword = ownerPassword;
+    m_pendingUserPassword = userPassword;
     commitParams(&GXPDFDocSecurityDelegate::pdfDocSecurityUpdateSecurity, this);
     return true;
 }

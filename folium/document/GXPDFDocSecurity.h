@@ -78,6 +78,11 @@ public:
     void setIsRemovePassword(bool removed) { m_isRemovePassword = removed; }
     QString ownerPassword() const { return m_ownerPassword; }
     QString userPassword() const { return m_userPassword; }
+    // The passwords the last successful update gave the document, which the
+    // next save writes (empty: none); held in memory only, like the above.
+    bool hasPendingPasswords() const { return m_hasPendingPasswords; }
+    QString pendingOwnerPassword() const { return m_pendingOwnerPassword; }
+    QString pendingUserPassword() const { return m_pendingUserPassword; }
 
 private:
     bool permissionBit(int bit) const;
@@ -86,4 +91,7 @@ private:
     QString m_ownerPassword;
     QString m_userPassword;
     bool m_isRemovePassword = false;
+    bool m_hasPendingPasswords = false;
+    QString m_pendingOwnerPassword;
+    QString m_pendingUserPassword;
 };

@@ -210,9 +210,14 @@ TEST_F(ToolBoxTest, ResetFollowsPermissionsAndDecorations)
         const bool carried[] = {false, c.rotate, c.extract, c.replace};
         for (qint64 tag = 0; tag < 4; ++tag)
             EXPECT_EQ(panel->rowView(QStringLiteral("Pages"), tag)->isEnabled(), carried[tag]) << tag;
-        for (const char *group : {"Watermark", "Protection"})
-            for (qint64 tag = 0; tag < 4; ++tag)
-                EXPECT_FALSE(panel->rowView(QString::fromLatin1(group), tag)->isEnabled()) << group << tag;
+        for (qint64 tag = 0; tag < 4; ++tag)
+            EXPECT_FALSE(panel->rowView(QStringLiteral("Watermark"), tag)->isEnabled()) << tag;
+        // Protection carries all but the batch: Remove Security as permitted.
+        const auto protection = [panel](qint64 tag) { return panel->rowView(QStringLiteral("Protection"), tag)->isEnabled(); };
+        EXPECT_TRUE(protection(0));
+        EXPECT_EQ(protection(1), c.removeSecurity);
+        EXPECT_TRUE(protection(2));
+        EXPECT_FALSE(protection(3));
     }
 }
 

@@ -1,0 +1,81 @@
+#include "MVFieldSignatureView.h"
+
+#include "PageTools/Signatures/MVSignatureSurface.h"
+
+#include "form/GXPDFFieldGraphic.h"
+#include "form/GXPDFPageField.h"
+#include "form/GXPDFPageFields.h"
+#include "page/GXPDFPage.h"
+
+MVFieldSignatureView::MVFieldSignatureView(std::shared_ptr<GXPDFPageField> pageField)
+    : m_pageField(std::move(pageField))
+{
+}
+
+QVariantMap MVFieldSignatureView::infoFromSurface(const MVSignatureSurface &s)
+{
+    QVariantMap info;
+    const auto text = [&info](const QString &key, const QString &value) {
+        if (!value.isEmpty())
+            info.insert(key, value);
+    };
+    const auto image = [&info](const QString &key, const QImage &value) {
+        if (!value.isNull())
+            info.insert(key, value);
+    };
+    text(GXPDFFieldSignatureSurfaceCommonName, s.commonName());
+    image(GXPDFFieldSignatureSurfaceGraphic, s.graphic());
+    text(GXPDFFieldSignatureSurfaceName, s.name());
+    text(GXPDFFieldSignatureSurfaceDistinguishedName, s.distinguishedName());
+    text(GXPDFFieldSignatureSurfaceLocation, s.location());
+    text(GXPDFFieldSignatureSurfaceDate, s.date());
+    text(GXPDFFieldSignatureSurfaceReason, s.reason());
+    text(GXPDFFieldSignatureSurfaceVersion, s.version());
+    text(GXPDFFieldSignatureSurfaceFontName, s.fontName());
+    image(GXPDFFieldSignatureSurfaceLogo, s.logo());
+    info.insert(GXPDFFieldSignatureSurfaceAlignToLeft, s.alignToLeft());
+    return info;
+}
+
+QVariantMap MVFieldSignatureView::graphicDictionary() const
+{
+    if (!m_pageField)
+        return {};
+    QVariantMap info = GXPDFFieldGraphic::describeFromProperties(*m_pageField);
+    if (!info.contains(GXPDFFieldInnerRect)) {
+        const QSizeF size = m_pageField->rect().size();
+        info.insert(GXPDFFieldInnerRect, QRectF(QPointF(4.5, 4.5), size));
+    }
+    if (!m_surfaceInfo.isEmpty())
+        info.insert(GXPDFFieldSignatureSurfaceInfo, m_surfaceInfo);
+    else
+        info.remove(GXPDFFieldSignatureSurfaceInfo);
+    return info;
+}
+
+void MVFieldSignatureView::createSurface(const std::shared_ptr<MVSignatureSurface> &surface)
+{
+    if (!surface)
+        return;
+    m_surfaceInfo = infoFromSurface(*surface);
+    applyToField();
+}
+
+void MVFieldSignatureView::clearSurface()
+{
+    m_surfaceInfo.clear();
+    applyToField();
+}
+
+void MVFieldSignatureView::applyToField()
+{
+    if (!m_pageField)
+        return;
+    m_pageField->setGraphicInfo(graphicDictionary());
+    auto page = m_pageField->pdfPage();
+    auto fields = page ? page->pdfPageFields() : nullptr;
+    if (fields)
+        fields->modifyPageFields({m_pageField});
+    else
+        m_pageField->updateAppearance();
+}
