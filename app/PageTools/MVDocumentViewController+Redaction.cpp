@@ -14,6 +14,7 @@
 #include "notifications/NotificationCenter.h"
 #include "defaults/UserDefaults.h"
 #include "workspace/Workspace.h"
+#include "undo/UndoManager.h"
 #include "Annotations/MVGraphicComm.h"
 #include "DocumentView/PageList/MVPageView.h"
 #include "DocumentView/PageList/MVPageViewController.h"
@@ -135,9 +136,14 @@ void MVDocumentViewController::markPagesToRedact()
     auto selector = MVWindowController::windowController<MVPageSelectorController>();
     if (!selector->showWindowTitleDocument({}, getLocalizedString(QStringLiteral("Mark Page Range")), document))
         return;
-    for (const auto &page : selector->selectedPages())
-        if (page)
-            createRedactAnnotRect(page, QRectF(QPointF(0, 0), page->showRect().size()));
+    for (const auto &page : selector->selectedPages()) {
+        if (!page)
+            continue;
+        createRedactAnnotRect(page, QRectF(QPointF(0, 0), page->showRect().size()));
+        // One undo step per page.
+        if (auto *undo = document->undoManager())
+            undo->closeAutomaticGroup();
+    }
 }
 
 void MVDocumentViewController::searchToRedact()

@@ -9,6 +9,7 @@
 #include "page/GXPDFPageManager.h"
 #include "text/GXPDFTextFinder.h"
 #include "controls/ImageNamed.h"
+#include "undo/UndoManager.h"
 #include "Annotations/MVGraphicComm.h"
 #include "Controls/MVImageButton.h"
 #include "DocumentView/MVDocumentViewController.h"
@@ -610,6 +611,8 @@ void MVRedactionViewController::doMarkCheckedResultsForRedaction()
                     continue;
                 list->addPageAnnots(marks);
                 list->updateAnnotsAppearance(marks);
+                if (auto *undo = document->undoManager())
+                    undo->closeAutomaticGroup();
             }
     }
     m_progressIndicator->hide();

@@ -28,9 +28,9 @@ inline QByteArray reportPdf()
     const QByteArray font = "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>";
     const QByteArray texts[4] = {
         "BT /F1 12 Tf 40 250 Td (Quarterly report for the board) Tj ET "
-        "BT /F1 12 Tf 40 236 Td (alpha bravo charlie delta) Tj ET "
-        "BT /F1 12 Tf 40 222 Td (echo foxtrot golf hotel) Tj ET "
-        "BT /F1 12 Tf 40 208 Td (india juliet kilo lima) Tj ET",
+        "BT /F1 12 Tf 40 226 Td (alpha bravo charlie delta) Tj ET "
+        "BT /F1 12 Tf 40 202 Td (echo foxtrot golf hotel) Tj ET "
+        "BT /F1 12 Tf 40 178 Td (india juliet kilo lima) Tj ET",
         "BT /F1 12 Tf 40 250 Td (Turned page notes) Tj ET",
         "BT /F1 12 Tf 40 250 Td (The SECRET plan is here) Tj ET "
         "BT /F1 12 Tf 40 200 Td (and another SECRET word) Tj ET",

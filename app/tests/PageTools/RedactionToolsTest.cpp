@@ -58,7 +58,13 @@ qsizetype marksOn(const std::shared_ptr<GXPDFPage> &page)
 // Report.pdf opened in a document view.
 struct Report {
     docviewtest::OpenView open;
-    Report() : open(docviewtest::FromBytes{}, reportPdf(), QSize(1200, 900), {}, QStringLiteral("Report.pdf")) {}
+    Report() : open(docviewtest::FromBytes{}, reportPdf(), QSize(1200, 900), {}, QStringLiteral("Report.pdf"))
+    {
+        // Page view points are display points.
+        if (open.opened())
+            open.document->setScale(1);
+        QCoreApplication::processEvents();
+    }
     MVDocumentViewController *c() const { return open.controller.get(); }
     std::shared_ptr<GXPDFPage> page(long n) const { return open.document->pageManager()->pageAtIndex(n - 1); }
     QString path() const { return open.document->filePath(); }
@@ -129,6 +135,12 @@ TEST(RedactionTools, MarkToolDrags)
         markTool();
         annottooltest::drag(v.pageView(), v.at(c.from).toPoint(), v.at(c.to).toPoint());
         endEvent(v.open.document);
+        // One undo step takes the whole mark (a save clears the history: first).
+        EXPECT_EQ(v.undo()->undoCount(), 1);
+        v.undo()->undo();
+        EXPECT_EQ(marksOn(v.pageView()->pdfPage()), 0);
+        v.undo()->redo();
+        EXPECT_EQ(marksOn(v.pageView()->pdfPage()), 1);
         // With the generated defaults the tool ends after one mark.
         EXPECT_EQ(MVStatusCenter::share()->handleObject(), MVHandleObjectNone);
         EXPECT_EQ(MVStatusCenter::share()->handleType(), MVHandleTypeSelect);
@@ -151,9 +163,6 @@ TEST(RedactionTools, MarkToolDrags)
         }
         EXPECT_EQ(readableString(marks[0][QStringLiteral("/T")]),
                   cocoa::UserDefaults::standardUserDefaults().stringForKey(QStringLiteral("annotationsAuthor")));
-        // One undo step takes the whole mark.
-        v.undo()->undo();
-        EXPECT_EQ(marksOn(v.pageView()->pdfPage()), 0);
     }
     ASSERT_EQ(regions.size(), 2);
     EXPECT_EQ(regions[0], regions[1]);
@@ -216,21 +225,25 @@ TEST(RedactionTools, MarkPagesAndDefaults)
     EXPECT_TRUE(containsWithin(turned->rect(), QRectF(QPointF(0, 0), r.page(2)->showRect().size()), 0.5));
     EXPECT_NEAR(turned->normalOpacity(), 0.5, 1e-6);
     EXPECT_EQ(turned->overlayText(), QString());
+    // Two marks, two undo steps, last page first (before a save clears them).
+    auto *undo = r.open.document->undoManager();
+    EXPECT_EQ(undo->undoCount(), 2);
+    undo->undo();
+    EXPECT_EQ(marksOn(r.page(3)), 0);
+    EXPECT_EQ(marksOn(r.page(2)), 1);
+    undo->undo();
+    EXPECT_EQ(marksOn(r.page(2)), 0);
+    undo->redo();
+    undo->redo();
 
     const QJsonObject objects = savedObjects(r.open.document, r.open.dir.filePath(QStringLiteral("pages.pdf")));
     const QList<QJsonObject> marks = annotsOfSubtype(objects, QStringLiteral("/Redact"));
     ASSERT_EQ(marks.size(), 2);
     for (const QJsonObject &m : marks) {
         EXPECT_NEAR(m[QStringLiteral("/CA")].toDouble(), 0.5, 1e-3);
-        EXPECT_EQ(m[QStringLiteral("/Q")].toInt(-1), 0);
+        EXPECT_EQ(m[QStringLiteral("/Q")].toInt(0), 0) << "left aligned (the default when absent)";
         EXPECT_TRUE(readableString(m[QStringLiteral("/OverlayText")]).isEmpty());
     }
-    // Two marks, two undo steps, last page first.
-    r.open.document->undoManager()->undo();
-    EXPECT_EQ(marksOn(r.page(3)), 0);
-    EXPECT_EQ(marksOn(r.page(2)), 1);
-    r.open.document->undoManager()->undo();
-    EXPECT_EQ(marksOn(r.page(2)), 0);
 }
 
 TEST(RedactionTools, SearchAndRedact)
@@ -386,10 +399,11 @@ TEST(RedactionTools, ContextMenuAppliesOnlyTheSelectedMarks)
     ASSERT_TRUE(r.open.opened());
     auto page = r.page(1);
     auto list = page->pdfPageAnnots();
-    auto mark = r.c()->createRedactAnnotRect(page, QRectF(38, 38, 200, 16));
+    const double scale = r.open.document->scale();
+    auto mark = r.c()->createRedactAnnotRect(page, QRectF(38 * scale, 38 * scale, 200 * scale, 16 * scale));
     auto highlight = list->newAnnot(GXPDFPageAnnotKindHighlight);
     ASSERT_TRUE(mark && highlight);
-    highlight->setRect(QRectF(38, 52, 120, 16));
+    highlight->setRect(QRectF(38 * scale, 150 * scale, 120 * scale, 16 * scale));
     endEvent(r.open.document);
     MVPageView *pv = r.c()->pageViewController()->pageViewAtIndex(0);
     pv->loadPageAnnots();
