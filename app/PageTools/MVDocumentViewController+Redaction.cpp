@@ -35,6 +35,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -46,6 +48,20 @@ QColor colorOr(const QVariant &value)
 {
     const QColor c = value.value<QColor>();
     return c.isValid() ? c : QColor(Qt::transparent);
+}
+
+// Runs a box and keeps it (a child of `owner`) until the next one of its
+// kind: the document window, active again after the run, tells a return
+// from a box by the box's window still being there, and only then keeps the
+// tool chosen before the box.
+template <class Box>
+int runKeptUntilNext(std::unique_ptr<Box> box, QObject *owner, const std::type_identity_t<std::function<int(Box *)>> &run)
+{
+    for (Box *old : owner->findChildren<Box *>(Qt::FindDirectChildrenOnly))
+        old->deleteLater();
+    Box *kept = box.release();
+    kept->setParent(owner);
+    return run(kept);
 }
 
 } // namespace
@@ -118,9 +134,10 @@ void MVDocumentViewController::markToRedact()
 {
     if (cocoa::UserDefaults::standardUserDefaults().boolForKey(kMarkedNoticeKey))
         return;
-    auto box = MVRedactMessageBox::redactMessageBox();
-    box->setDelegate(this);
-    box->runModal();
+    runKeptUntilNext(MVRedactMessageBox::redactMessageBox(), this, [this](MVRedactMessageBox *box) {
+        box->setDelegate(this);
+        return box->runModal();
+    });
 }
 
 void MVDocumentViewController::redactMessageBoxShowAgain(MVRedactMessageBox *, bool showAgain)
@@ -154,12 +171,19 @@ void MVDocumentViewController::searchToRedact()
     if (m_pageViewController)
         m_pageViewController->hideFinder();
     if (!cocoa::UserDefaults::standardUserDefaults().boolForKey(kSearchNoticeKey))
-        MVMessageBox::showMessageBoxOkMessageDelegateDonotShowAgainState(
-            getLocalizedString(QStringLiteral(
-                "Documents can contain images and line art that appear as text but are not searchable. These "
-                "items will not be found by Search & Redact. Please review your documents carefully to ensure "
-                "that all sensitive information is properly marked for redaction.")),
-            QString(), this, true, 0);
+        runKeptUntilNext(MVMessageBox::messageBoxMessageFirstButtonSecondButtonThirdButton(
+                             getLocalizedString(QStringLiteral(
+                                 "Documents can contain images and line art that appear as text but are not "
+                                 "searchable. These items will not be found by Search & Redact. Please review your "
+                                 "documents carefully to ensure that all sensitive information is properly marked "
+                                 "for redaction.")),
+                             QString(), getLocalizedString(QStringLiteral("OK")), QString(), QString()),
+                         this, [this](MVMessageBox *box) {
+                             box->setDelegate(this);
+                             box->setIsDonotShowAgainButtonHide(false);
+                             box->setDonotShowAgainButtonState(0);
+                             return box->runModal();
+                         });
     // Every Search & Redact starts the panel afresh.
     if (m_redactionViewController)
         m_redactionViewController->setReloadViewFlag(false);
@@ -168,11 +192,14 @@ void MVDocumentViewController::searchToRedact()
 
 void MVDocumentViewController::applyToRedact()
 {
-    const int answer = MVMessageBox::showMessageBoxMessageFirstButtonSecondButtonThirdButton(
-        getLocalizedString(QStringLiteral("You are about to permanently remove all content that has been marked for "
-                                          "redaction. Once the document is saved, this operation cannot be undone.")),
-        getLocalizedString(QStringLiteral("Are you sure you want to continue?")),
-        getLocalizedString(QStringLiteral("OK")), getLocalizedString(QStringLiteral("Cancel")), QString());
+    const int answer = runKeptUntilNext(
+        MVMessageBox::messageBoxMessageFirstButtonSecondButtonThirdButton(
+            getLocalizedString(QStringLiteral("You are about to permanently remove all content that has been marked "
+                                              "for redaction. Once the document is saved, this operation cannot be "
+                                              "undone.")),
+            getLocalizedString(QStringLiteral("Are you sure you want to continue?")),
+            getLocalizedString(QStringLiteral("OK")), getLocalizedString(QStringLiteral("Cancel")), QString()),
+        this, std::function<int(MVMessageBox *)>([](MVMessageBox *box) { return box->runModal(); }));
     if (answer != 1000)
         return;
     MVProgressWindowController *sheet = progressWnd();
@@ -205,18 +232,20 @@ void MVDocumentViewController::doApplyRedaction()
     // The pages whose marks stayed, told once the last mark has run.
     auto failed = std::make_shared<QList<long>>();
     const GXPDFDocument *mine = document.get();
-    center.addObserver(this, GXPDFRedactionFailedNotification, [failed, mine](const cocoa::Notification &note) {
+    // Observed under the run's own identity: when the sheet ends, its
+    // handlers remove every observation the controller made of the progress.
+    const void *run = failed.get();
+    center.addObserver(run, GXPDFRedactionFailedNotification, [failed, mine](const cocoa::Notification &note) {
         const auto *page = static_cast<const GXPDFPage *>(note.object);
         if (page && page->pdfDocument() == mine && !failed->contains(page->pageNum()))
             failed->append(page->pageNum());
     });
     std::weak_ptr<GXPDFProgress> weak = progress;
     QPointer<MVDocumentViewController> self(this);
-    auto finished = [self, failed] {
+    auto finished = [self, failed, run] {
+        cocoa::NotificationCenter::defaultCenter().removeObserver(run, GXPDFRedactionFailedNotification);
         if (!self)
             return;
-        auto &c = cocoa::NotificationCenter::defaultCenter();
-        c.removeObserver(self.data(), GXPDFRedactionFailedNotification);
         self->updateCommentListView();
         if (failed->isEmpty())
             return;
@@ -230,15 +259,15 @@ void MVDocumentViewController::doApplyRedaction()
     };
     followProgress(progress);
     center.addObserver(
-        this, GXPDFProgressValueNotification,
-        [this, weak, finished](const cocoa::Notification &) {
+        run, GXPDFProgressValueNotification,
+        [this, weak, finished, run](const cocoa::Notification &) {
             auto p = weak.lock();
             if (!p)
                 return;
             const GXPDFRange range = p->progressRange();
             if (p->progressValue() < double(range.location + range.length))
                 return;
-            cocoa::NotificationCenter::defaultCenter().removeObserver(this, GXPDFProgressValueNotification, p.get());
+            cocoa::NotificationCenter::defaultCenter().removeObserver(run, GXPDFProgressValueNotification, p.get());
             // After the sheet has gone.
             QTimer::singleShot(0, this, finished);
         },
@@ -248,6 +277,7 @@ void MVDocumentViewController::doApplyRedaction()
         // Nothing to apply: no progress will come to end the sheet.
         center.removeObserver(this, GXPDFProgressValueNotification, progress.get());
         center.removeObserver(this, GXPDFProgressRangeNotification, progress.get());
+        center.removeObserver(run, GXPDFProgressValueNotification, progress.get());
         progressWnd()->endSheetInSafelyWay();
         QTimer::singleShot(0, this, finished);
     }

@@ -42,9 +42,13 @@ std::shared_ptr<MVRedactionItem> MVRedactionItem::createTextItemPageNumTextRects
 
 MVRedactionItem::~MVRedactionItem()
 {
-    // The row view belongs to the tree view; it must not call back into a gone item.
-    if (m_view)
+    // A row view in the tree belongs to the tree view; it must not call back
+    // into a gone item. One never placed there goes with its item.
+    if (m_view) {
         m_view->setItem(nullptr);
+        if (!m_view->parent())
+            delete m_view.data();
+    }
 }
 
 void MVRedactionItem::setTitle(const QString &title)

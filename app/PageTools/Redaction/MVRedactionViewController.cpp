@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -80,9 +81,18 @@ MVRedactionViewController::MVRedactionViewController(QObject *parent) : MVViewCo
 
 MVRedactionViewController::~MVRedactionViewController()
 {
-    cancelSearchAndWait();
+    stopWorker();
     if (qApp)
         qApp->removeEventFilter(this);
+    // The panel's widgets may go after this part of the controller: they
+    // call nothing of it any more.
+    if (m_root) {
+        for (QObject *sender : m_root->findChildren<QObject *>())
+            disconnect(sender, nullptr, this, nullptr);
+        if (m_redactionView)
+            m_redactionView->viewport()->removeEventFilter(this);
+        m_root->removeEventFilter(this);
+    }
 }
 
 QWidget *MVRedactionViewController::viewFromNib(const QString &)
@@ -107,8 +117,8 @@ QWidget *MVRedactionViewController::viewFromNib(const QString &)
     m_searchButton->resize(150, 26);
     m_progressIndicator = new MVSpinningIndicator(root);
     m_progressIndicator->resize(18, 18);
-    m_model = new QStandardItemModel(root);
     m_redactionView = new MVRedactionView(root);
+    m_model = new QStandardItemModel(m_redactionView);
     m_redactionView->setModel(m_model);
     m_skippedLabel = new QLabel(root);
     m_skippedLabel->hide();
@@ -124,6 +134,11 @@ QWidget *MVRedactionViewController::viewFromNib(const QString &)
     connect(m_searchTextField, &QLineEdit::returnPressed, this, &MVRedactionViewController::clickSearchButton);
     connect(m_redactionView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MVRedactionViewController::selectionDidChange);
+    // Later, never inside the tree view's own layout pass.
+    auto place = [this] { QTimer::singleShot(0, this, &MVRedactionViewController::placeVisibleCells); };
+    connect(m_redactionView->verticalScrollBar(), &QScrollBar::valueChanged, this, place);
+    connect(m_redactionView, &QTreeView::expanded, this, place);
+    m_redactionView->viewport()->installEventFilter(this);
 
     setSearchButtonTitle(getLocalizedString(QStringLiteral("Search & Redact")));
     MVRedactMessageBox::setDrawnButtonImages(m_markButton,
@@ -162,6 +177,10 @@ bool MVRedactionViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_root && event->type() == QEvent::Resize) {
         layoutViews();
+        return false;
+    }
+    if (m_redactionView && watched == m_redactionView->viewport() && event->type() == QEvent::Resize) {
+        QTimer::singleShot(0, this, &MVRedactionViewController::placeVisibleCells);
         return false;
     }
     // While a search runs the window takes no input but the search button's click.
@@ -271,6 +290,8 @@ void MVRedactionViewController::cancelSearchAndWait()
         ++m_searchNumber;
         m_isSearching = false;
         setSearchingInput(false);
+        if (!m_root)
+            return;
         setSearchButtonTitle(getLocalizedString(QStringLiteral("Search & Redact")));
         m_progressIndicator->hide();
         m_progressIndicator->stopAnimation();
@@ -428,18 +449,25 @@ void MVRedactionViewController::installTree()
     if (!root)
         return;
     addRows(m_model->invisibleRootItem(), root.get());
-    std::function<void(const QModelIndex &)> place = [&](const QModelIndex &parent) {
-        for (int r = 0; r < m_model->rowCount(parent); ++r) {
-            const QModelIndex index = m_model->index(r, 0, parent);
-            if (MVRedactionItem *item = itemOf(index)) {
-                m_redactionView->setIndexWidget(index, item->view());
-                item->existingView()->refresh();
-            }
-            place(index);
-        }
-    };
-    place(QModelIndex());
     m_redactionView->expandAll();
+    placeVisibleCells();
+}
+
+void MVRedactionViewController::placeVisibleCells()
+{
+    if (!m_root || !m_redactionView || !m_model || m_model->rowCount() == 0)
+        return;
+    const int bottom = m_redactionView->viewport()->height();
+    for (QModelIndex index = m_redactionView->indexAt(QPoint(1, 1)); index.isValid();
+         index = m_redactionView->indexBelow(index)) {
+        if (m_redactionView->visualRect(index).top() > bottom)
+            break;
+        MVRedactionItem *item = itemOf(index);
+        if (item && !m_redactionView->indexWidget(index)) {
+            m_redactionView->setIndexWidget(index, item->view());
+            item->existingView()->refresh();
+        }
+    }
 }
 
 bool MVRedactionViewController::canDoMarkRedaction() const

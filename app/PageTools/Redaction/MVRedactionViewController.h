@@ -87,6 +87,8 @@ private:
     void setSearchingInput(bool blocked);
     void installTree();
     void addRows(QStandardItem *parent, MVRedactionItem *item);
+    // Gives the rows on screen their row views (a long tree makes them as it scrolls).
+    void placeVisibleCells();
     void selectionDidChange();
     void stopWorker();
     void layoutViews();

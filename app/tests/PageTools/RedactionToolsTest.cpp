@@ -23,6 +23,7 @@
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -424,6 +425,76 @@ TEST(RedactionTools, ContextMenuAppliesOnlyTheSelectedMarks)
     const QString out = r.open.dir.filePath(QStringLiteral("menu.pdf"));
     ASSERT_TRUE(r.open.document->saveToPathSecurityProgress(out, nullptr, nullptr));
     EXPECT_FALSE(textOf(out).contains(QLatin1String("Quarterly")));
+}
+
+} // namespace redaction_tools_tests
+
+namespace redaction_tools_tests {
+
+namespace {
+
+// The plug-in's redaction object failing every mark.
+class FailingRedaction : public nsVellum::CPdfUnknown<nsVellum::IPDFRedaction> {
+public:
+    int32_t ApplyRedaction(nsVellum::IPDFDocPage *, nsVellum::IPDFAnnotRedact *, nsVellum::IPDFRedactContentsDel *,
+                           bool) override
+    {
+        return -1;
+    }
+};
+
+} // namespace
+
+// A mark the plug-in fails on stays, the sheet still ends, and the user is
+// told its page.
+TEST(RedactionTools, AFailedMarkIsKeptAndTold)
+{
+    const QByteArray garbage(64, '\x5a');
+    const QByteArray pdf = qwtest::pdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Resources << /XObject << /Im1 5 0 R >> >> "
+         "/Contents 4 0 R >>",
+         "<< /Length 34 >>\nstream\nq 200 0 0 150 100 75 cm /Im1 Do Q\nendstream",
+         "<< /Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+         "/Filter /DCTDecode /Length 64 >>\nstream\n" + garbage + "\nendstream"},
+        "%PDF-1.7\n");
+    auto *failing = new FailingRedaction;
+    auto previous = GXPDFRedaction::setShare(std::make_shared<GXPDFRedaction>(failing));
+    failing->Release();
+    struct Restore {
+        std::shared_ptr<GXPDFRedaction> runner;
+        ~Restore() { GXPDFRedaction::setShare(runner); }
+    } restore{previous};
+    docviewtest::OpenView open(docviewtest::FromBytes{}, pdf, QSize(1000, 800));
+    ASSERT_TRUE(open.opened());
+    open.document->setScale(1);
+    auto page = open.document->pageManager()->pageAtIndex(0);
+    ASSERT_TRUE(open.controller->createRedactAnnotRect(page, QRectF(120, 100, 100, 60)));
+    endEvent(open.document);
+
+    QString told;
+    clickFirstAnswerOfNextBox();
+    open.controller->applyToRedact();
+    MVProgressWindowController *sheet = open.controller->progressWnd();
+    // The notice comes once the sheet has ended; it is read and closed.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget *box = cocoa::Application::modalWindow();
+        if (!box || !box->isVisible() || box == sheet->window())
+            return;
+        for (QLabel *label : box->findChildren<QLabel *>())
+            if (label->text().contains(QLatin1String("redaction marks")))
+                told = label->text();
+        if (MVImageButton *b = firstAnswer(box); b && !told.isEmpty()) {
+            watch.stop();
+            QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        }
+    });
+    watch.start(20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty() && !watch.isActive(); }, 10000));
+    EXPECT_FALSE(sheet->window()->isVisible()) << "the sheet ended";
+    EXPECT_EQ(told, QStringLiteral("Some redaction marks could not be applied and were kept: pages 1."));
+    EXPECT_TRUE(open.controller->isRedactAnnotsExisted());
 }
 
 } // namespace redaction_tools_tests
