@@ -150,10 +150,16 @@ void MVDocumentViewController::markPagesToRedact()
     auto document = m_document.lock();
     if (!document)
         return;
-    auto selector = MVWindowController::windowController<MVPageSelectorController>();
-    if (!selector->showWindowTitleDocument({}, getLocalizedString(QStringLiteral("Mark Page Range")), document))
+    MVPageSelectorController *chosen = nullptr;
+    const bool ok = runKeptUntilNext(MVWindowController::windowController<MVPageSelectorController>(), this,
+                                     [&](MVPageSelectorController *selector) {
+                                         chosen = selector;
+                                         return int(selector->showWindowTitleDocument(
+                                             {}, getLocalizedString(QStringLiteral("Mark Page Range")), document));
+                                     });
+    if (!ok)
         return;
-    for (const auto &page : selector->selectedPages()) {
+    for (const auto &page : chosen->selectedPages()) {
         if (!page)
             continue;
         createRedactAnnotRect(page, QRectF(QPointF(0, 0), page->showRect().size()));

@@ -8,6 +8,8 @@
 #include "annotation/GXPDFPageAnnots.h"
 #include "page/GXPDFPageManager.h"
 #include "text/GXPDFTextFinder.h"
+#include "text/GXPDFParagraph.h"
+#include "notifications/NotificationCenter.h"
 #include "controls/ImageNamed.h"
 #include "undo/UndoManager.h"
 #include "Annotations/MVGraphicComm.h"
@@ -31,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -81,6 +84,7 @@ MVRedactionViewController::MVRedactionViewController(QObject *parent) : MVViewCo
 
 MVRedactionViewController::~MVRedactionViewController()
 {
+    cocoa::NotificationCenter::defaultCenter().removeObserver(this);
     stopWorker();
     if (qApp)
         qApp->removeEventFilter(this);
@@ -144,8 +148,39 @@ QWidget *MVRedactionViewController::viewFromNib(const QString &)
     MVRedactMessageBox::setDrawnButtonImages(m_markButton,
                                              getLocalizedString(QStringLiteral("Mark Checked Results for Redaction")));
     root->installEventFilter(this);
+    // Changed text (an edit, an applied mark) is searched again while the
+    // panel shows; a burst of changes makes one search.
+    m_researchTimer = new QTimer(root);
+    m_researchTimer->setSingleShot(true);
+    m_researchTimer->setInterval(300);
+    connect(m_researchTimer, &QTimer::timeout, this, [this] {
+        if (m_root && m_root->isVisible() && !m_root->visibleRegion().isEmpty() && !m_isSearching
+            && !m_searchTextField->text().isEmpty() && rootItem())
+            search();
+    });
+    cocoa::NotificationCenter::defaultCenter().addObserver(
+        this, GXPDFParagraphDidChangeNotification, [timer = QPointer<QTimer>(m_researchTimer)](const cocoa::Notification &) {
+            if (timer)
+                timer->start();
+        });
     reset();
     return root;
+}
+
+void MVRedactionViewController::fitMarkButton(int width)
+{
+    // The title's size is lowered until it fits the panel, from 12 points.
+    const QString title = getLocalizedString(QStringLiteral("Mark Checked Results for Redaction"));
+    double size = 12;
+    QFont font = QApplication::font();
+    for (; size > 6; size -= 1) {
+        font.setPointSizeF(size);
+        if (QFontMetrics(font).horizontalAdvance(title) + 10 <= width)
+            break;
+    }
+    m_markButtonPointSize = size;
+    m_markButton->resize(std::max(1, std::min(width, QFontMetrics(font).horizontalAdvance(title) + 20)), 26);
+    MVRedactMessageBox::setDrawnButtonImages(m_markButton, title, size);
 }
 
 void MVRedactionViewController::layoutViews()
@@ -166,6 +201,7 @@ void MVRedactionViewController::layoutViews()
     m_caseSensitiveButton->setGeometry(kMargin + inner / 2, 98, inner / 2, 22);
     centre(m_searchButton, 126);
     m_progressIndicator->move(std::min(w - 24, m_searchButton->geometry().right() + 6), 130);
+    fitMarkButton(inner);
     const int bottom = m_root->height() - 40;
     m_skippedLabel->setGeometry(kMargin, bottom - 22, inner, 20);
     const int treeBottom = m_skippedLabel->isVisible() ? bottom - 24 : bottom - 4;

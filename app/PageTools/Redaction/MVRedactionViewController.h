@@ -26,6 +26,7 @@ class QLineEdit;
 class QPainter;
 class QStandardItem;
 class QStandardItemModel;
+class QTimer;
 
 class MVRedactionViewController : public MVViewController, public MVRedactionItemDelegate {
     Q_OBJECT
@@ -92,6 +93,7 @@ private:
     void selectionDidChange();
     void stopWorker();
     void layoutViews();
+    void fitMarkButton(int width);
 
     QPointer<QWidget> m_root;
     QLabel *m_titleTextField = nullptr;
@@ -107,6 +109,8 @@ private:
     QLabel *m_skippedLabel = nullptr;
     QStandardItemModel *m_model = nullptr;
     QString m_searchButtonTitle;
+    double m_markButtonPointSize = 0;
+    QTimer *m_researchTimer = nullptr;
 
     std::shared_ptr<MVRedactionItem> m_rootItem;
     std::thread m_thread;
