@@ -11,10 +11,16 @@
 #include "page/GXPDFPageManager.h"
 #include "redaction/GXPDFRedaction.h"
 #include "values/strings/GXPDFStream.h"
+#include "progress/GXPDFProgress.h"
+#include "notifications/NotificationCenter.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
 
 #include <mupdf/pdf.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -89,11 +95,54 @@ int coveredLeft(const QString &pdf)
     return int(p.readAllStandardOutput().count("COVERED"));
 }
 
+// The same marks applied through the document view as the Apply command
+// runs them: one main-queue operation per mark under the progress sheet.
+// The window stays live when no operation holds the main thread long.
+void viewApply(const QString &marked)
+{
+    auto document = MVDocument::document();
+    document->setFilePath(marked);
+    auto controller = std::make_unique<MVDocumentViewController>(document);
+    MVStatusCenter::share()->registerStatusStatus(controller.get(), MVStatus::status());
+    controller->view()->resize(1200, 800);
+    controller->view()->show();
+    QCoreApplication::processEvents();
+    controller->openDocument();
+    QCoreApplication::processEvents();
+    QElapsedTimer clock;
+    qint64 last = -1;
+    qint64 longest = 0;
+    int marks = 0;
+    auto &center = cocoa::NotificationCenter::defaultCenter();
+    center.addObserver(&longest, GXPDFProgressValueNotification, [&](const cocoa::Notification &) {
+        const qint64 now = clock.nsecsElapsed();
+        if (last >= 0)
+            longest = std::max(longest, now - last);
+        last = now;
+        ++marks;
+    });
+    clock.start();
+    controller->doApplyRedaction();
+    last = clock.nsecsElapsed();
+    while (controller->isRedactAnnotsExisted() && clock.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const double total = clock.nsecsElapsed() / 1e6;
+    center.removeObserver(&longest);
+    std::printf("applyToRedact through the document view: %d marks in %.1f ms, longest main-thread stretch "
+                "between two marks %.1f ms (goal <= 100)\n",
+                marks, total, longest / 1e6);
+    controller->closeDocument();
+    controller.reset();
+    MVStatusCenter::share()->clear();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("in.pdf"));
     const QString marked = dir.filePath(QStringLiteral("marked.pdf"));
@@ -152,5 +201,6 @@ int main(int argc, char **argv)
     std::printf("MuPDF (pdf_redact_page and write): %.1f ms\n", theirsMs);
     std::printf("ratio ours/MuPDF: %.2f (goal <= 3)\n", theirsMs > 0 ? oursMs / theirsMs : 0.0);
     std::printf("covered words left: ours %d, MuPDF %d\n", coveredLeft(ours), coveredLeft(theirs));
+    viewApply(marked);
     return 0;
 }

@@ -28,6 +28,7 @@
 #include "Shell/MVStatusCenter.h"
 #include "Shell/MVStatusCodes.h"
 #include "DocumentView/MVTextSelector.h"
+#include "PageTools/MVAnnotRedactController.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -100,7 +101,11 @@ void MVAnnotationModeEventHandler::pageViewMouseMovedForAnnotationMode_ShowAnnot
         if (tool.kind == GXPDFPageAnnotKindStamp) {
             if (MVPageViewAnnotStamp *stamp = c->annotStamp())
                 stamp->mouseMovedPageView(e, pageView);
-        } else if (tool.kind != GXPDFPageAnnotKindRedaction && c->graphicDraw()) {
+        } else if (tool.kind == GXPDFPageAnnotKindRedaction) {
+            const bool overText = !pageView->annotViewAtPoint(at) && c->textSelector()
+                                  && c->textSelector()->textExistAtPointPageView(at, pageView);
+            MVCursors::setCursorWithName(overText ? MVPDF_CURSPR_SYSTEM_IBeamCursor : MVPDF_CURSPR_SYSTEM_CROSSHAIR);
+        } else if (c->graphicDraw()) {
             c->graphicDraw()->mouseMovePageView(e, pageView);
         }
     }
@@ -360,8 +365,11 @@ void MVAnnotationModeEventHandler::popUpMenu(Controller *c, MVPageView *pageView
             textLike = textLike || kind == GXPDFPageAnnotKindFreeText || kind == GXPDFPageAnnotKindCallout ||
                        kind == GXPDFPageAnnotKindTypewriter;
         }
-        // Redactions are applied once the redaction engine can; until then the item stays off.
-        enableWhen(menu, "applyRedactions:", false);
+        bool marked = false;
+        for (MVAnnotBaseView *view : selected)
+            marked = marked || kindOf(view) == GXPDFPageAnnotKindRedaction;
+        const qint64 flag = MVStatusCenter::share()->statusFlag();
+        enableWhen(menu, "applyRedactions:", marked && (flag & 0x2) && (flag & 0x20));
         for (const char *action : {"openPopUp:", "openAllPopUps:", "minimizePopUps:"})
             enableWhen(menu, action, !textLike);
         enableWhen(menu, "makePropertiesDefault:", selected.size() < 2);
@@ -409,6 +417,9 @@ void MVAnnotationModeEventHandler::pageViewDidDrawRectForAnnotationMode_ShowAnno
     }
     if (!linkMode && tool.handleType == MVHandleTypeEraser && c->graphicEraser())
         c->graphicEraser()->drawContents(*painter);
+    if (MVAnnotRedactController *redact = c->annotRedactCtrl();
+        redact && redact->graphicObject() && i == p->indexOfFocusPageView())
+        redact->graphicObject()->drawContents(*painter);
     painter->restore();
     pageViewDidDrawRectForAnnotationMode_HideAnnotPageIndexRect(c, p, i, r);
 }

@@ -12,6 +12,7 @@
 #include "MVAnnotLinkController.h"
 #include "MVAnnotPermission.h"
 #include "MVAnnotTextMarkup.h"
+#include "PageTools/MVAnnotRedactController.h"
 #include "DocumentView/MVCursors.h"
 #include "Shell/MVDefaultDataManager.h"
 #include "DocumentView/MVDocumentViewController.h"
@@ -94,6 +95,7 @@ bool MVAnnotationModeEventHandler::isGestureUnderWay(Controller *c, MVPageView *
         return true;
     return (c->graphicSeletion() && c->graphicSeletion()->isTracking()) ||
            (c->textMarkup() && c->textMarkup()->isTracking()) ||
+           (c->annotRedactCtrl() && c->annotRedactCtrl()->isTracking()) ||
            (c->graphicEraser() && c->graphicEraser()->isTracking()) ||
            (c->textSelector() && c->textSelector()->isSelecting());
 }
@@ -104,6 +106,8 @@ void MVAnnotationModeEventHandler::endOpenGestures(Controller *c)
         c->graphicSeletion()->endGesture();
     if (c->textMarkup() && c->textMarkup()->isTracking())
         c->textMarkup()->endGesture();
+    if (c->annotRedactCtrl() && c->annotRedactCtrl()->isTracking())
+        c->annotRedactCtrl()->endGesture();
     if (c->graphicEraser() && c->graphicEraser()->isTracking())
         c->graphicEraser()->cancelInView(nullptr);
     if (c->textSelector() && c->textSelector()->isSelecting())
@@ -416,9 +420,16 @@ void MVAnnotationModeEventHandler::creationMouseDown(Controller *c, MVPageView *
         whenGestureEnds(pageView, ending);
         return;
     }
-    case GXPDFPageAnnotKindRedaction:
-        // Redaction marks wait for their own tool.
+    case GXPDFPageAnnotKindRedaction: {
+        MVAnnotRedactController *redact = c->annotRedactCtrl();
+        if (!redact || !c->createAnnotKind(pageView, kind))
+            return;
+        redact->mouseDownPageView(e, pageView);
+        if (redact->isTracking())
+            trackInPageView(pageView, redact);
+        whenGestureEnds(pageView, ending);
         return;
+    }
     default: break;
     }
     MVPageViewAnnotStamp *stamp = c->annotStamp();

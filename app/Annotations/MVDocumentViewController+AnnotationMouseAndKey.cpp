@@ -14,6 +14,7 @@
 #include "MVAnnotCalloutController.h"
 #include "MVAnnotTextBoxController.h"
 #include "MVAnnotTextMarkup.h"
+#include "PageTools/MVAnnotRedactController.h"
 #include "MVAnnotWriterController.h"
 #include "MVAnnotationModeEventHandler.h"
 #include "Properties/MVAnnotItemController.h"
@@ -54,6 +55,8 @@ void MVDocumentViewController::initAnnotTool()
         m_graphicSeletion = std::make_shared<MVGraphicSelection>();
     if (!m_textMarkup)
         m_textMarkup = std::make_shared<MVAnnotTextMarkup>();
+    if (!m_annotRedactCtrl)
+        m_annotRedactCtrl = std::make_shared<MVAnnotRedactController>();
     if (!m_graphicEraser)
         m_graphicEraser = std::make_shared<MVGraphicEraser>();
     if (!pageEventHandler(MVPageEventFamily::Annotation))

@@ -23,6 +23,9 @@
 #include "DocumentView/MVTextSelector.h"
 #include "undo/UndoManager.h"
 #include "Shell/MVStatusCodes.h"
+#include "Shell/MVMessageBox.h"
+#include "redaction/GXPDFRedaction.h"
+#include "localization/MVLocalization.h"
 
 #include <QHash>
 #include <QMouseEvent>
@@ -220,8 +223,28 @@ void MVDocumentViewController::makePropertiesDefault(QAction *)
     manager->writeAnnotDefaultDataType(style, kind);
 }
 
-// The redaction engine cannot apply marks yet; the menu keeps the item off.
-void MVDocumentViewController::applyRedactions(QAction *) {}
+void MVDocumentViewController::applyRedactions(QAction *)
+{
+    const int answer = MVMessageBox::showMessageBoxMessageFirstButtonSecondButtonThirdButton(
+        getLocalizedString(QStringLiteral("You are about to permanently remove all content that has been marked for "
+                                          "redaction. Once the document is saved, this operation cannot be undone.")),
+        getLocalizedString(QStringLiteral("Are you sure you want to continue?")),
+        getLocalizedString(QStringLiteral("OK")), getLocalizedString(QStringLiteral("Cancel")), QString());
+    MVPageView *pageView = focusPageView();
+    auto runner = GXPDFRedaction::share();
+    if (answer != 1000 || !pageView || !runner)
+        return;
+    // Applying a mark removes its view: take the marks first.
+    QList<std::shared_ptr<GXPDFPageAnnot>> marks;
+    for (MVAnnotBaseView *view : pageView->selectedAnnotViews())
+        if (view && view->pdfPageAnnot() && view->pdfPageAnnot()->kind() == GXPDFPageAnnotKindRedaction)
+            marks.append(view->pdfPageAnnot());
+    removeAllPageViewSelectedAnnotViews();
+    for (const auto &mark : marks)
+        runner->applyWithRedactAnnot(mark, false, nullptr);
+    updateCommentListView();
+    resetCommentToolView({});
+}
 
 // ---- the polygon under way ----
 

@@ -2,6 +2,7 @@
 // 3 form, 4 link. View mode follows links itself.
 
 #include "MVDocumentViewController.h"
+#include "PageTools/Redaction/MVRedactionViewController.h"
 
 #include "action/GXPDFAction.h"
 #include "log/GXPDFHeapLog.h"
@@ -217,8 +218,14 @@ void MVDocumentViewController::pageViewWillDrawRectPageIndexRect(MVPageViewContr
 void MVDocumentViewController::pageViewDidDrawRectPageIndexRect(MVPageViewController *controller, qint64 index,
                                                                 const QRectF &rect)
 {
-    // Redaction marks are drawn over every mode once the redaction panel exists.
     MV_PASS_TO_MODE_FAMILY(pageViewDidDrawRectPageIndexRect, controller, index, rect)
+    // The Search & Redact hit is painted over every mode.
+    MVRedactionViewController *redaction = m_redactionViewController.get();
+    if (redaction && redaction->isViewLoaded() && redaction->needToDraw() && controller) {
+        MVPageView *pageView = controller->pageViewAtIndex(index);
+        if (QPainter *painter = pageView ? pageView->currentPainter() : nullptr)
+            redaction->drawRectPageAt(*painter, index + 1);
+    }
 }
 
 void MVDocumentViewController::pageViewRightMouseDownPageIndexEvent(MVPageViewController *controller, qint64 index,

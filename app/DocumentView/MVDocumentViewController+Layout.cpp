@@ -13,7 +13,7 @@
 #include "DocumentView/PageList/MVPageListView.h"
 #include "DocumentView/PageList/MVPageView.h"
 #include "DocumentView/PageList/MVPageViewController.h"
-#include "DocumentView/Panels/MVRedactionViewController.h"
+#include "PageTools/Redaction/MVRedactionViewController.h"
 #include "Panels/Find/MVSearchViewController.h"
 #include "DocumentView/Layout/MVSplitView.h"
 #include "Shell/MVStatusCenter.h"

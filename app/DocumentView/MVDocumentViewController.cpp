@@ -33,7 +33,7 @@
 #include "Shell/MVProgressWindowController.h"
 #include "Panels/DocumentProperties/MVInspectorViewController.h"
 #include "DocumentView/Panels/MVLeftSideBarController.h"
-#include "DocumentView/Panels/MVRedactionViewController.h"
+#include "PageTools/Redaction/MVRedactionViewController.h"
 #include "Panels/Find/MVSearchViewController.h"
 #include "Panels/Thumbnails/MVThumbnailView.h"
 #include "Panels/Thumbnails/MVThumbnailViewController.h"
@@ -351,6 +351,9 @@ void MVDocumentViewController::closeDocument()
         m_thumbnailViewController->cancelAllRequests();
     if (m_bookmarkViewController)
         m_bookmarkViewController->setDelegate(nullptr);
+    // The redaction search reads the pages: it stops before they go.
+    if (m_redactionViewController && m_redactionViewController->isViewLoaded())
+        m_redactionViewController->cancelSearchAndWait();
     pdfDocumentDocumentWillSave(document.get(), nullptr);
     if (document && document->delegate() == this)
         document->setDelegate(nullptr);

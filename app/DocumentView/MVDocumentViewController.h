@@ -9,6 +9,7 @@
 #include "DocumentView/Panels/MVLeftSideBarControllerDelegate.h"
 #include "Shell/MainMenu/MVMainMenuProtocol.h"
 #include "Shell/MVMessageBoxDelegate.h"
+#include "PageTools/MVRedactMessageBoxDelegate.h"
 #include "MVPageEventHandler.h"
 #include "Shell/MVStatusCenterDelegate.h"
 #include "MVViewControllerDelegate.h"
@@ -80,6 +81,7 @@ class MVDocumentViewController : public cocoa::ViewController,
                                  public GXPDFDocumentDelegate,
                                  public MVLeftSideBarControllerDelegate,
                                  public MVMessageBoxDelegate,
+                                 public MVRedactMessageBoxDelegate,
                                  public MVMainMenuProtocol {
     Q_OBJECT
 public:
@@ -130,6 +132,20 @@ public:
     void saveDocumentAndSplitDocument(QAction *sender);
     static bool answersPageCommand(const QByteArray &action);
     bool performPageCommand(const QByteArray &action, QAction *sender);
+    // The redaction commands (PageTools/MVDocumentViewController+Redaction.cpp).
+    void markToRedact();
+    void markPagesToRedact();
+    void searchToRedact();
+    // Asks, shows the progress sheet and applies every mark shortly after.
+    void applyToRedact();
+    void doApplyRedaction();
+    void learnMoreToRedact();
+    // A whole-rectangle mark (display space of the page), added as one step.
+    std::shared_ptr<GXPDFPageAnnot> createRedactAnnotRect(const std::shared_ptr<GXPDFPage> &page,
+                                                          const QRectF &rect);
+    // The stored defaults of new marks.
+    static void setRedactAnnotDefaultData(const std::shared_ptr<GXPDFPageAnnot> &annot);
+    void redactMessageBoxShowAgain(MVRedactMessageBox *box, bool showAgain) override;
     // The notice bar's "Enter Password": the permissions password prompt.
     void clickRequireOwnerpassword(QObject *sender);
     // The Tools panel's Protection rows (MVDocumentViewController+Protection.cpp).

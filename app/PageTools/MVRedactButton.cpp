@@ -30,7 +30,9 @@ MVRedactButton::MVRedactButton(QWidget *parent) : MVSplitButtonBase(parent, true
         QAction *item = m_menu->addAction(cocoa::imageNamed(QString::fromLatin1(entry.image)).isNull()
                                               ? QIcon()
                                               : QIcon(QPixmap::fromImage(cocoa::imageNamed(QString::fromLatin1(entry.image)))),
-                                          QStringLiteral(" ") + getLocalizedString(QString::fromLatin1(entry.title)));
+                                          // "&" is a menu's mnemonic sign: shown as written.
+                                          QStringLiteral(" ") + getLocalizedString(QString::fromLatin1(entry.title))
+                                                                    .replace(QLatin1Char('&'), QStringLiteral("&&")));
         item->setData(entry.tag);
         connect(item, &QAction::triggered, this, [this, item] { clickRedactMenuItem(item); });
     }

@@ -35,14 +35,14 @@ struct OpenView {
     {
     }
     OpenView(FromBytes, const QByteArray &pdf, QSize size = QSize(1200, 800),
-             const std::function<void()> &before = {})
+             const std::function<void()> &before = {}, const QString &fileName = QStringLiteral("doc.pdf"))
     {
         cocoa::UserDefaults::standardUserDefaults().setSettingsPath(dir.filePath(QStringLiteral("settings.ini")));
         MVDocumentViewController::setAnimationDuration(0);
         MVStatusCenter::share()->clear();
         if (before)
             before();
-        const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+        const QString path = dir.filePath(fileName);
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
             file.write(pdf);

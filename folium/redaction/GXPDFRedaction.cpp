@@ -25,6 +25,7 @@
 #include <vellum/Annot.h>
 #include <vellum/DocPage.h>
 #include <vellum/Ref.h>
+#include <vellum/StructTree.h>
 
 #include <cmath>
 
@@ -98,7 +99,9 @@ bool meets(const QRectF &a, const QRectF &b)
 
 } // namespace
 
-std::shared_ptr<GXPDFRedaction> GXPDFRedaction::share()
+namespace {
+
+std::shared_ptr<GXPDFRedaction> &sharedRedaction()
 {
     // Kept for the life of the process (never destroyed).
     static auto *shared = new std::shared_ptr<GXPDFRedaction>([] {
@@ -106,6 +109,16 @@ std::shared_ptr<GXPDFRedaction> GXPDFRedaction::share()
         return factory ? factory->createRedaction() : nullptr;
     }());
     return *shared;
+}
+
+} // namespace
+
+std::shared_ptr<GXPDFRedaction> GXPDFRedaction::share() { return sharedRedaction(); }
+
+std::shared_ptr<GXPDFRedaction> GXPDFRedaction::setShare(std::shared_ptr<GXPDFRedaction> redaction)
+{
+    std::swap(sharedRedaction(), redaction);
+    return redaction;
 }
 
 qint64 GXPDFRedaction::count() { return s_count; }
@@ -201,6 +214,9 @@ bool GXPDFRedaction::doApplyRedaction(const std::shared_ptr<GXPDFPage> &page,
                 annots->removeAnnot(annot);
                 annots->openUndoRedo();
             }
+            // The structure tree would keep the removed annotations in the file.
+            if (auto *engine = page->pdfPageObject())
+                nsVellum::DropStructureReferencesToRemovedAnnots(engine);
             // Earlier steps refer to content that is gone.
             document->undoManager()->removeAllActions();
             document->setForceDocumentSaveAs(true);

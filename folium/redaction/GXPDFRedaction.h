@@ -31,6 +31,9 @@ public:
     // The process's redaction object, made once by the shared factory's
     // createRedaction; null when that failed.
     static std::shared_ptr<GXPDFRedaction> share();
+    // Puts another object in the shared one's place (a test's double of the
+    // plug-in); answers the one it replaced.
+    static std::shared_ptr<GXPDFRedaction> setShare(std::shared_ptr<GXPDFRedaction> redaction);
 
     nsVellum::IPDFRedaction *pdfRedaction() const { return pdfObjectAs<nsVellum::IPDFRedaction>(); }
 

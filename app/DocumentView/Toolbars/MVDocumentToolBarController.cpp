@@ -459,7 +459,17 @@ void MVDocumentToolBarController::clickToolBarRedact(MVRedactButton *sender)
         center->setHandleObject(MVHandleObjectNone);
     }
     center->endStatusGroup();
-    // The redaction commands of the document view follow with the redaction tools.
+    MVDocumentViewController *controller = focusDocViewController();
+    if (!controller)
+        return;
+    switch (mode) {
+    case MVRedactButton::ModeMark: controller->markToRedact(); break;
+    case MVRedactButton::ModeMarkPages: controller->markPagesToRedact(); break;
+    case MVRedactButton::ModeSearch: controller->searchToRedact(); break;
+    case MVRedactButton::ModeApply: controller->applyToRedact(); break;
+    case MVRedactButton::ModeLearnMore: controller->learnMoreToRedact(); break;
+    default: break;
+    }
 }
 
 void MVDocumentToolBarController::clickToolBarHighlight(MVMarkupButton *sender)

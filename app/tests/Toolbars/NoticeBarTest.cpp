@@ -15,6 +15,7 @@
 #include "PageTools/MVRedactButtonDelegate.h"
 #include "DocumentView/ToolBox/MVToolBox.h"
 #include "DocumentView/ToolBox/MVToolsItemController.h"
+#include "defaults/UserDefaults.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -216,6 +217,9 @@ TEST_F(NoticeBarTest, RedactionModesSetTheStatus)
     EXPECT_FALSE(toolbar->applyEnabled(button));
     MVStatusCenter *center = MVStatusCenter::share();
     center->registerStatusStatus(&observer, nullptr);
+    // Marking on shows its notice, which would wait for its OK.
+    cocoa::UserDefaults::standardUserDefaults().setBoolForKey(
+        true, QStringLiteral("MVUserDefaults_RedactMarkedInformationShowAgain"));
     click(button);
     EXPECT_EQ(observer.dids, 1);
     EXPECT_EQ(observer.last, (std::array<qint64, 3>{1, 1, 72}));

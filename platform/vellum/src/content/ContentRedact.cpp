@@ -7,6 +7,8 @@
 #include "core/EngineTypes.h"
 #include "page/EngineDocPage.h"
 #include "resources/EngineImage.h"
+#include "core/EngineContext.h"
+#include "vellum/StructTree.h"
 
 #include <set>
 #include <string>
@@ -291,3 +293,128 @@ bool EngineContentText::CutKeepTail(uint32_t index, bool discard, IPDFContentTex
 }
 
 } // namespace nsVellum::engine::content
+
+namespace nsVellum {
+
+namespace {
+
+using engine::EngineDocPage;
+
+bool listsAnnot(fz_context *ctx, pdf_obj *annots, pdf_obj *annot)
+{
+    for (int i = 0, n = pdf_array_len(ctx, annots); i < n; ++i)
+        if (pdf_objcmp_resolve(ctx, pdf_array_get(ctx, annots, i), annot) == 0
+            || (pdf_is_indirect(ctx, annot) && pdf_to_num(ctx, pdf_array_get(ctx, annots, i)) == pdf_to_num(ctx, annot)))
+            return true;
+    return false;
+}
+
+// An object reference to an annotation of `page` that `annots` no longer holds.
+bool isStaleReference(fz_context *ctx, pdf_obj *kid, pdf_obj *page, pdf_obj *annots)
+{
+    if (!pdf_is_dict(ctx, kid) || std::string(pdf_to_name(ctx, pdf_dict_get(ctx, kid, PDF_NAME(Type)))) != "OBJR")
+        return false;
+    pdf_obj *target = pdf_dict_gets(ctx, kid, "Obj");
+    pdf_obj *dict = pdf_resolve_indirect(ctx, target);
+    if (!pdf_is_dict(ctx, dict) || !pdf_dict_get(ctx, dict, PDF_NAME(Subtype)) || !pdf_dict_get(ctx, dict, PDF_NAME(Rect)))
+        return false;
+    pdf_obj *on = pdf_dict_gets(ctx, kid, "Pg");
+    if (!on)
+        on = pdf_dict_get(ctx, dict, PDF_NAME(P));
+    if (!on || pdf_to_num(ctx, on) != pdf_to_num(ctx, page))
+        return false;
+    return !listsAnnot(ctx, annots, target);
+}
+
+// Drops the stale references below `element`; collects the struct parent
+// numbers of the annotations they named.
+void pruneElement(fz_context *ctx, pdf_obj *element, pdf_obj *page, pdf_obj *annots, std::set<int> &seen,
+                  std::set<int> &parents)
+{
+    pdf_obj *dict = pdf_resolve_indirect(ctx, element);
+    if (!pdf_is_dict(ctx, dict))
+        return;
+    if (pdf_is_indirect(ctx, element) && !seen.insert(pdf_to_num(ctx, element)).second)
+        return;
+    pdf_obj *kids = pdf_dict_get(ctx, dict, PDF_NAME(K));
+    auto note = [&](pdf_obj *kid) {
+        pdf_obj *target = pdf_resolve_indirect(ctx, pdf_dict_gets(ctx, kid, "Obj"));
+        pdf_obj *number = pdf_dict_get(ctx, target, PDF_NAME(StructParent));
+        if (pdf_is_int(ctx, number))
+            parents.insert(pdf_to_int(ctx, number));
+    };
+    if (pdf_is_array(ctx, kids)) {
+        for (int i = pdf_array_len(ctx, kids) - 1; i >= 0; --i) {
+            pdf_obj *kid = pdf_array_get(ctx, kids, i);
+            if (isStaleReference(ctx, pdf_resolve_indirect(ctx, kid), page, annots)) {
+                note(pdf_resolve_indirect(ctx, kid));
+                pdf_array_delete(ctx, kids, i);
+            } else {
+                pruneElement(ctx, kid, page, annots, seen, parents);
+            }
+        }
+    } else if (kids) {
+        if (isStaleReference(ctx, pdf_resolve_indirect(ctx, kids), page, annots)) {
+            note(pdf_resolve_indirect(ctx, kids));
+            pdf_dict_del(ctx, dict, PDF_NAME(K));
+        } else {
+            pruneElement(ctx, kids, page, annots, seen, parents);
+        }
+    }
+}
+
+// Removes the number-tree entries of `parents` from the parent tree.
+void pruneParentTree(fz_context *ctx, pdf_obj *node, const std::set<int> &parents, std::set<int> &seen)
+{
+    node = pdf_resolve_indirect(ctx, node);
+    if (!pdf_is_dict(ctx, node) || !seen.insert(pdf_to_num(ctx, node)).second)
+        return;
+    pdf_obj *nums = pdf_dict_get(ctx, node, PDF_NAME(Nums));
+    for (int i = pdf_array_len(ctx, nums) - 2; i >= 0; i -= 2)
+        if (parents.count(pdf_to_int(ctx, pdf_array_get(ctx, nums, i)))) {
+            pdf_array_delete(ctx, nums, i + 1);
+            pdf_array_delete(ctx, nums, i);
+        }
+    pdf_obj *kids = pdf_dict_get(ctx, node, PDF_NAME(Kids));
+    for (int i = 0, n = pdf_array_len(ctx, kids); i < n; ++i)
+        pruneParentTree(ctx, pdf_array_get(ctx, kids, i), parents, seen);
+}
+
+} // namespace
+
+bool DropStructureReferencesToRemovedAnnots(IPDFDocPage *page)
+{
+    EngineDocPage *engine = EngineDocPage::from(page);
+    fz_context *ctx = engine ? engine::threadContext() : nullptr;
+    if (!ctx || !engine->isCurrent())
+        return false;
+    std::lock_guard guard(engine->document()->lock());
+    pdf_document *doc = engine->document()->pdf();
+    pdf_obj *pageObj = nullptr;
+    bool ok = true;
+    fz_var(pageObj);
+    fz_var(ok);
+    fz_try(ctx)
+    {
+        pdf_obj *root = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root));
+        pdf_obj *tree = pdf_dict_gets(ctx, root, "StructTreeRoot");
+        if (pdf_is_dict(ctx, tree)) {
+            pageObj = pdf_new_indirect(ctx, doc, engine->objectNumber(), 0);
+            pdf_obj *annots = pdf_dict_get(ctx, pdf_resolve_indirect(ctx, pageObj), PDF_NAME(Annots));
+            std::set<int> seen;
+            std::set<int> parents;
+            pruneElement(ctx, tree, pageObj, annots, seen, parents);
+            if (!parents.empty()) {
+                std::set<int> visited;
+                pruneParentTree(ctx, pdf_dict_gets(ctx, tree, "ParentTree"), parents, visited);
+            }
+        }
+    }
+    fz_always(ctx)
+        pdf_drop_obj(ctx, pageObj);
+    fz_catch(ctx)
+        ok = false;
+    return ok;
+}
+
+} // namespace nsVellum

@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace nsVellum::engine::text {
 namespace {
 
@@ -19,11 +21,18 @@ char32_t normalized(char32_t c, bool matchCase)
     return matchCase ? c : char32_t(QChar::toCaseFolded(c));
 }
 
+bool isHyphen(char32_t c) { return c == U'-' || c == 0xAD || c == 0x2010; }
+
 bool isWordChar(char32_t c)
 {
     if (c < 0x80)
         return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
     return QChar::isLetterOrNumber(c);
+}
+
+bool isLineEndHyphen(const PageText &text, int at)
+{
+    return at + 1 < int(text.chars.size()) && isHyphen(text.chars[size_t(at)].c) && text.chars[size_t(at + 1)].c == U'\n';
 }
 
 } // namespace
@@ -35,29 +44,39 @@ TextMatcher::TextMatcher(std::u32string needle, bool matchCase, bool wholeWord)
         m_needle.push_back(normalized(c, matchCase));
 }
 
-bool TextMatcher::matchesAt(const PageText &text, int at) const
+// A word broken at a line end ("SEC-" then "RET") reads as one: the hyphen
+// and the line feed after it are passed over. Answers the chars matched, 0
+// for no match.
+int TextMatcher::matchLengthAt(const PageText &text, int at) const
 {
     const int n = int(m_needle.size());
-    if (at < 0 || at + n > int(text.chars.size()))
-        return false;
+    const int size = int(text.chars.size());
+    if (at < 0 || n == 0 || at >= size)
+        return 0;
+    int t = at;
     for (int i = 0; i < n; ++i) {
-        if (normalized(text.chars[size_t(at + i)].c, m_matchCase) != m_needle[size_t(i)])
-            return false;
+        if (i > 0 && t + 1 < size && m_needle[size_t(i)] != U'-' && isLineEndHyphen(text, t))
+            t += 2;
+        if (t >= size || normalized(text.chars[size_t(t)].c, m_matchCase) != m_needle[size_t(i)])
+            return 0;
+        ++t;
     }
     if (m_wholeWord) {
         if (at > 0 && isWordChar(text.chars[size_t(at - 1)].c))
-            return false;
-        if (at + n < int(text.chars.size()) && isWordChar(text.chars[size_t(at + n)].c))
-            return false;
+            return 0;
+        if (t < size && isWordChar(text.chars[size_t(t)].c))
+            return 0;
     }
-    return true;
+    return t - at;
 }
+
+bool TextMatcher::matchesAt(const PageText &text, int at) const { return matchLengthAt(text, at) > 0; }
 
 Hit TextMatcher::hitAt(const PageText &text, int at) const
 {
     Hit hit;
     hit.firstChar = at;
-    hit.endChar = at + int(m_needle.size());
+    hit.endChar = at + std::max(matchLengthAt(text, at), int(m_needle.size()));
     hit.unit = text.chars[size_t(at)].unit;
     const int endUnit = hit.endChar < int(text.chars.size()) ? text.chars[size_t(hit.endChar)].unit
                                                               : int(text.units.size());
@@ -69,7 +88,7 @@ std::optional<Hit> TextMatcher::findForward(const PageText &text, int fromChar) 
 {
     if (m_needle.empty())
         return std::nullopt;
-    const int last = int(text.chars.size()) - int(m_needle.size());
+    const int last = int(text.chars.size()) - 1;
     for (int at = std::max(fromChar, 0); at <= last; ++at) {
         if (matchesAt(text, at))
             return hitAt(text, at);

@@ -1,7 +1,8 @@
 #pragma once
 // Our own matching over a page's text: Unicode simple case folding unless
 // the case must match, whole words bounded by no letter or digit, and a
-// space of the search string matching the line feed between two lines.
+// space of the search string matching the line feed between two lines, and
+// a word hyphenated at a line end matching the word whole.
 
 #include "PageText.h"
 
@@ -28,6 +29,7 @@ public:
 
 private:
     bool matchesAt(const PageText &text, int at) const;
+    int matchLengthAt(const PageText &text, int at) const;
     Hit hitAt(const PageText &text, int at) const;
 
     std::u32string m_needle;
