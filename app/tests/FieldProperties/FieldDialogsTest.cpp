@@ -3,6 +3,7 @@
 // script editor's lines, columns, go-to-line sheet and line breaks.
 
 #include "FieldFixtures.h"
+#include "Controls/MVImageButton.h"
 
 #include "FieldProperties/Dialogs/MVFieldShowWindowController.h"
 #include "FieldProperties/Dialogs/MVFormCreateGotoPageWindowController.h"

@@ -3,6 +3,8 @@
 // (checked in the saved copy with pdftotext and qpdf).
 
 #include "RedactionFixtures.h"
+#include "PageTools/Pages/MVCustomPageRangeViewController.h"
+#include "PageTools/Pages/MVPageSelectorController.h"
 
 #include "redaction/GXPDFRedaction.h"
 #include "Annotations/MVAnnotBaseView.h"
@@ -97,15 +99,34 @@ struct Report {
                     return p.get();
         return nullptr;
     }
-    // Whole pages through the page selector, as "2-3" typed into it.
-    void markPages(const QString &ranges) const
+    // Whole pages through the page selector, its custom ranges set to `pages`.
+    void markPages(const QList<qint64> &pages) const
     {
-        whenModal([ranges](QWidget *box) {
-            box->findChild<QRadioButton *>(QStringLiteral("pageRangeTypeRadio3"))->click();
-            box->findChild<QLineEdit *>(QStringLiteral("customPageRangeField"))->setText(ranges);
-            auto *ok = box->findChild<MVImageButton *>(QStringLiteral("okButton"));
-            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        auto timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, pages] {
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *dialog = qobject_cast<QDialog *>(widget);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                auto *selector =
+                    qobject_cast<MVPageSelectorController *>(dialog->property("mvController").value<QObject *>());
+                if (!selector)
+                    continue;
+                timer->stop();
+                timer->deleteLater();
+                QPointer<MVPageSelectorController> held(selector);
+                QTimer::singleShot(0, [held, pages] {
+                    if (!held)
+                        return;
+                    held->rowButton(MVPageSelectorController::RowCustomPages)->click();
+                    held->customPageRangeViewController()->setCustomPageArray(pages);
+                    held->clickOKButton();
+                });
+                return;
+            }
         });
+        timer->start();
         c()->markPagesToRedact();
         endEvent(open.document);
     }
@@ -214,7 +235,7 @@ TEST(RedactionTools, MarkPagesAndDefaults)
     QVariantMap style = MVDefaultDataManager::defaultManager()->readAnntoDefaultData(GXPDFPageAnnotKindRedaction);
     style.insert(MVInspectorOpacity, 0.5);
     MVDefaultDataManager::defaultManager()->writeAnnotDefaultDataType(style, GXPDFPageAnnotKindRedaction);
-    r.markPages(QStringLiteral("2-3"));
+    r.markPages({2, 3});
     ASSERT_EQ(marksOn(r.page(2)), 1);
     ASSERT_EQ(marksOn(r.page(3)), 1);
     EXPECT_EQ(marksOn(r.page(1)) + marksOn(r.page(4)), 0);
@@ -359,7 +380,7 @@ TEST(RedactionTools, ApplyEndToEnd)
     annottooltest::drag(first, (QPointF(42, 46) * zoom).toPoint(), (QPointF(190, 46) * zoom).toPoint());
     endEvent(r.open.document);
     ASSERT_EQ(marksOn(r.page(1)), 1);
-    r.markPages(QStringLiteral("2"));
+    r.markPages({2});
     r.openPanel();
     r.search(QStringLiteral("SECRET"));
     ASSERT_TRUE(r.docItem());
