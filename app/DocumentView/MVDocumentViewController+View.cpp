@@ -78,6 +78,13 @@ void MVDocumentViewController::zoomNotice(qint64 type, bool notice)
         width -= kDoublePageGap;
     }
     const double scroller = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    // The room without the scrollers showing now: whether the fit needs one
+    // is decided below, and the viewport has already given way to those on
+    // screen (after a refit they would come off twice).
+    if (list->verticalScrollBar()->isVisibleTo(list))
+        width += scroller;
+    if (list->horizontalScrollBar()->isVisibleTo(list))
+        height += scroller;
     double factor = document->scale();
     if (!fits) {
         factor = 1.0;

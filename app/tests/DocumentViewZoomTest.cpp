@@ -75,6 +75,15 @@ TEST(DocumentViewZoomTest, FitFactorsFollowTheWidestAndTallestPagesTheLayoutAndT
         EXPECT_NEAR(v.document->scale(), expected, 1e-6);
         EXPECT_EQ(v.status()->zoomType(), c.type);
         EXPECT_NEAR(v.status()->scale(), expected, 1e-5);
+        // Again from a zoom that shows both scrollers: the room is the same,
+        // and the scroller comes off once at most.
+        if (c.type < 1 || c.type > 3)
+            continue;
+        v.document->setScale(4);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(v.list()->verticalScrollBar()->isVisibleTo(v.list()));
+        v.controller->zoom(c.type);
+        EXPECT_NEAR(v.document->scale(), expected, 1e-6) << "from a zoom with scrollers";
     }
 }
 
