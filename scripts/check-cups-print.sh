@@ -31,6 +31,10 @@ PIDS=()
 cleanup() {
   for pid in "${PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  # What cups-pdf wrote for this run goes with it.
+  if [ -n "${OUT:-}" ] && [ -f "$WORK/started" ]; then
+    find "$OUT" -maxdepth 1 -name '*.pdf' -newer "$WORK/started" -delete 2>/dev/null || true
+  fi
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -87,6 +91,7 @@ lpstat -p -d
 # cups-pdf writes into ~/PDF of the job's user.
 OUT=$(getent passwd "$(id -un)" | cut -d: -f6)/PDF
 mkdir -p "$OUT"
+touch "$WORK/started"
 
 # A display of its own (Xvfb picks a free number) and its window manager.
 Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp 5>"$WORK/display" &
