@@ -1,7 +1,9 @@
 // Pages on screen: time to the first page painted and scrolling 200 pages in
 // the single-page continuous layout at 100 %, offscreen in a 1200 x 900 page
 // area, against MuPDF rendering the same pages at the same matrix and pixel
-// format in the same run, in alternating rounds. The document (1,000 pages
+// format in the same run, in alternating rounds, once at device pixel ratio 1
+// and once at 2 (QT_SCALE_FACTOR in a process of its own), MuPDF drawing the
+// same pixels as ours at each. The document (1,000 pages
 // or more) is made by qpdf from a corpus file. Then the first page of a 10-page and a 10,000-page
 // document made the same way, each in a process of its own, with the
 // process's peak resident memory: opening must not grow with the page count.
@@ -9,6 +11,7 @@
 //
 //   page_display_bench [corpus file name]
 //   page_display_bench --first-page FILE   (the child run: prints one line)
+//   page_display_bench --display FILE      (the child run at one pixel ratio)
 
 #include "BenchSupport.h"
 #include "DocumentView/PageList/MVPageListView.h"
@@ -29,6 +32,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -379,45 +383,10 @@ QList<ChildRow> runChildren(const char *self, const QStringList &paths)
     return rows;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The child run at the pixel ratio its QT_SCALE_FACTOR gives: first page
+// and scrolling of `big`, ours and MuPDF's at the same pixels.
+int displayRun(QApplication &app, const QString &big)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The program loads the font list at launch, as its window draws text
-    // before any document is shown: a cost of starting, not of a page.
-    QThreadPool::globalInstance()->start([] { GXPDFAnnotTextLayout::prepareFonts(); });
-    QThreadPool::globalInstance()->waitForDone();
-    if (argc > 2 && std::strcmp(argv[1], "--first-page") == 0)
-        return firstPageChild(QString::fromLocal8Bit(argv[2]));
-    const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("pdfjs-tracemonkey.pdf");
-    const QString source = QStringLiteral(QW_SHARED_DIR "/corpus/pdf/") + name;
-    if (!QFile::exists(source)) {
-        std::fprintf(stderr, "corpus file missing: %s\n", qPrintable(source));
-        return 1;
-    }
-    QTemporaryDir dir;
-    const QString big = dir.filePath(QStringLiteral("big.pdf"));
-    // 1,000 pages or more: the file repeated, joined by qpdf.
-    int perCopy = 0;
-    {
-        QProcess count;
-        count.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), source});
-        count.waitForFinished(60000);
-        perCopy = count.readAllStandardOutput().trimmed().toInt();
-    }
-    if (perCopy <= 0)
-        return 1;
-    const int thousand = ((1000 + perCopy - 1) / perCopy) * perCopy;
-    const QString ten = dir.filePath(QStringLiteral("ten.pdf"));
-    const QString tenThousand = dir.filePath(QStringLiteral("ten-thousand.pdf"));
-    if (!joinCopies(source, perCopy, thousand, big) || !joinCopies(source, perCopy, 10, ten)
-        || !joinCopies(source, perCopy, 10000, tenThousand)) {
-        std::fprintf(stderr, "qpdf failed\n");
-        return 1;
-    }
-
     Owner owner;
     std::shared_ptr<GXPDFDocument> doc;
     auto controller = std::make_unique<MVPageViewController>();
@@ -437,7 +406,11 @@ int main(int argc, char **argv)
     // The first page's time counts MuPDF's opening, as ours counts ours.
     double muOpen = 0;
     const double muFirst = renderMuPdf(big, firstOnly, first->pageImage().width() / double(first->width()), &muOpen);
-    std::printf("document: %ld pages, page area 1200 x 900\n", doc->pageCount());
+    const double pixelRatio = first->devicePixelRatioF();
+    std::printf("document: %ld pages, page area 1200 x 900, device pixel ratio %.2f\n", doc->pageCount(), pixelRatio);
+    std::printf("first page: %d x %d pixels rendered (%lld)\n", first->pageImage().width(),
+                first->pageImage().height(),
+                static_cast<long long>(first->pageImage().width()) * first->pageImage().height());
     std::printf("first page: open (private copy, engine open) %.4f s, page list built and laid out %.4f s "
                 "(%lld pages, %lld views made), first image painted %.4f s; total %.4f s\n",
                 fp.open, fp.built, static_cast<long long>(controller->countOfPageViews()),
@@ -476,6 +449,7 @@ int main(int argc, char **argv)
     constexpr int kPagesPerRound = 50;
     int steps = 0;
     qsizetype renderedCount = 0;
+    qint64 renderedPixels = 0;
     double scrollSeconds = 0, tScroll = 0, cpuScroll = 0, stealScroll = 0;
     double muScroll = 0, muCpuScroll = 0, stealMu = 0;
     double scale = 2.0;
@@ -499,6 +473,8 @@ int main(int argc, char **argv)
         if (rendered.isEmpty())
             break;
         renderedCount += rendered.size();
+        for (const Rendered &r : rendered)
+            renderedPixels += qint64(r.pixels.width()) * r.pixels.height();
         scale = rendered.first().pixels.width() / double(controller->pageViewAtIndex(rendered.first().index)->width());
         cpu = bench::processCpuSeconds();
         steal = stealSeconds();
@@ -534,13 +510,77 @@ int main(int argc, char **argv)
                 stealScroll, stealMu);
     std::printf("peak bytes of page images held: %lld (budget %lld)\n",
                 static_cast<long long>(queue->peakBytesHeld()), static_cast<long long>(queue->budget()));
-    std::printf("ratio first page: %.2f (goal <= 1.5)\n", muFirst > 0 ? tFirst / muFirst : -1.0);
-    std::printf("ratio scrolling: %.2f (goal <= 1.3)\n", muScroll > 0 ? tScroll / muScroll : -1.0);
+    std::printf("scroll: pixels per page rendered %.0f\n",
+                renderedCount > 0 ? double(renderedPixels) / double(renderedCount) : 0.0);
+    std::printf("ratio first page at device pixel ratio %.0f: %.2f (goal <= 1.3)\n", pixelRatio,
+                muFirst > 0 ? tFirst / muFirst : -1.0);
+    std::printf("ratio scrolling at device pixel ratio %.0f: %.2f (goal <= 1.2)\n", pixelRatio,
+                muScroll > 0 ? tScroll / muScroll : -1.0);
     // The machine's other guests take processor time from this one at
     // random moments; processor time does not count what they take.
     std::printf("scrolling in processor time (every thread): ours %.4f s, MuPDF %.4f s, ratio %.2f\n", cpuScroll,
                 muCpuScroll, muCpuScroll > 0 ? cpuScroll / muCpuScroll : -1.0);
     controller.reset();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The program loads the font list at launch, as its window draws text
+    // before any document is shown: a cost of starting, not of a page.
+    QThreadPool::globalInstance()->start([] { GXPDFAnnotTextLayout::prepareFonts(); });
+    QThreadPool::globalInstance()->waitForDone();
+    if (argc > 2 && std::strcmp(argv[1], "--first-page") == 0)
+        return firstPageChild(QString::fromLocal8Bit(argv[2]));
+    if (argc > 2 && std::strcmp(argv[1], "--display") == 0)
+        return displayRun(app, QString::fromLocal8Bit(argv[2]));
+    const QString name = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("pdfjs-tracemonkey.pdf");
+    const QString source = QStringLiteral(QW_SHARED_DIR "/corpus/pdf/") + name;
+    if (!QFile::exists(source)) {
+        std::fprintf(stderr, "corpus file missing: %s\n", qPrintable(source));
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString big = dir.filePath(QStringLiteral("big.pdf"));
+    // 1,000 pages or more: the file repeated, joined by qpdf.
+    int perCopy = 0;
+    {
+        QProcess count;
+        count.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), source});
+        count.waitForFinished(60000);
+        perCopy = count.readAllStandardOutput().trimmed().toInt();
+    }
+    if (perCopy <= 0)
+        return 1;
+    const int thousand = ((1000 + perCopy - 1) / perCopy) * perCopy;
+    const QString ten = dir.filePath(QStringLiteral("ten.pdf"));
+    const QString tenThousand = dir.filePath(QStringLiteral("ten-thousand.pdf"));
+    if (!joinCopies(source, perCopy, thousand, big) || !joinCopies(source, perCopy, 10, ten)
+        || !joinCopies(source, perCopy, 10000, tenThousand)) {
+        std::fprintf(stderr, "qpdf failed\n");
+        return 1;
+    }
+
+    // First page and scrolling at each pixel ratio, each in a process of
+    // its own: the scale factor is read once, at the application's start.
+    for (const char *factor : {"1", "2"}) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(factor));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QString::fromLocal8Bit(argv[0]), {QStringLiteral("--display"), big});
+        if (!child.waitForFinished(1800000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            std::fprintf(stderr, "the run at scale factor %s failed\n", factor);
+            return 1;
+        }
+        std::printf("--- QT_SCALE_FACTOR=%s\n%s", factor, child.readAllStandardOutput().constData());
+        std::fflush(stdout);
+    }
 
     // 10 and 10,000 pages, each opened by a process of its own.
     const double stealChildrenFrom = stealSeconds();

@@ -17,7 +17,7 @@ PACKAGES=(
   qpdf mupdf-tools poppler-utils poppler-data python3
   xdg-utils qt6-svg-dev xvfb xauth imagemagick dbus-daemon openssl
   curl qt6-image-formats-plugins libplist-utils
-  desktop-file-utils appstream libglib2.0-bin openbox
+  desktop-file-utils appstream libglib2.0-bin openbox libcups2-dev xdotool
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-noto-cjk fonts-droid-fallback fontconfig libfontconfig-dev
 )
 

@@ -69,15 +69,35 @@ void MVDocumentViewController::zoomNotice(qint64 type, bool notice)
     double width = visible.width() - kMargin;
     double height = visible.height() - kMargin;
     const bool fits = type >= 1 && type <= 3;
-    // Actual size reads no page.
-    const QSizeF largest = fits ? maxSizeOfPages() : QSizeF();
+    // Actual size reads no page. One pass: the widest and tallest page and
+    // the pages' heights together.
+    QSizeF largest(0, 0);
+    double heights = 0;
+    if (fits)
+        if (auto manager = document->pageManager())
+            for (const auto &page : manager->pages()) {
+                const QSizeF size = page->size();
+                largest = QSizeF(std::max(largest.width(), size.width()), std::max(largest.height(), size.height()));
+                heights += size.height();
+            }
     double w = largest.width();
     const double h = largest.height();
+    // How tall the pages stand at a factor: the continuous layouts show them
+    // all, one or two to a row; the others one row.
+    const qint64 mode = list->layoutMode();
+    const double column = mode == 1 ? heights : mode == 3 ? heights / 2 : h;
     if (list->layoutMode() == 2) {
         w *= 2;
         width -= kDoublePageGap;
     }
     const double scroller = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    // The room without the scrollers showing now: whether the fit needs one
+    // is decided below, and the viewport has already given way to those on
+    // screen (after a refit they would come off twice).
+    if (list->verticalScrollBar()->isVisibleTo(list))
+        width += scroller;
+    if (list->horizontalScrollBar()->isVisibleTo(list))
+        height += scroller;
     double factor = document->scale();
     if (!fits) {
         factor = 1.0;
@@ -92,9 +112,10 @@ void MVDocumentViewController::zoomNotice(qint64 type, bool notice)
                 factor = (height - scroller) / h;
         } else {
             factor = width / w;
-            if (h * factor > height)
-                factor = (width - scroller) / w;
         }
+        // A vertical scroller the pages will need takes its width from them.
+        if (type != 2 && column * factor > height && w * factor > width - scroller)
+            factor = (width - scroller) / w;
         if (factor <= 0)
             factor = document->scale();
     }

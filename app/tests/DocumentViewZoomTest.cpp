@@ -52,6 +52,8 @@ TEST(DocumentViewZoomTest, FitFactorsFollowTheWidestAndTallestPagesTheLayoutAndT
         {"fit width, short page", {{300, 100}}, 1, 1, 600, false, 300},
         {"fit width, tall page leaves room for the vertical scroller", {{300, 300}}, 1, 1, 600, true, 300},
         {"fit width, the widest of the pages", {{200, 100}, {300, 50}}, 1, 1, 600, false, 300},
+        {"fit width, short pages that stand taller together leave room for the vertical scroller",
+         QList<FixturePage>(5, FixturePage{300, 100}), 1, 1, 600, true, 300},
         {"fit height, narrow page", {{100, 400}}, 1, 2, 400, false, 400},
         {"fit height, wide page leaves room for the horizontal scroller", {{800, 400}}, 1, 2, 400, true, 400},
         {"fit page, bound by the height", {{100, 200}}, 1, 3, 400, false, 200},
@@ -75,6 +77,15 @@ TEST(DocumentViewZoomTest, FitFactorsFollowTheWidestAndTallestPagesTheLayoutAndT
         EXPECT_NEAR(v.document->scale(), expected, 1e-6);
         EXPECT_EQ(v.status()->zoomType(), c.type);
         EXPECT_NEAR(v.status()->scale(), expected, 1e-5);
+        // Again from a zoom that shows both scrollers: the room is the same,
+        // and the scroller comes off once at most.
+        if (c.type < 1 || c.type > 3)
+            continue;
+        v.document->setScale(4);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(v.list()->verticalScrollBar()->isVisibleTo(v.list()));
+        v.controller->zoom(c.type);
+        EXPECT_NEAR(v.document->scale(), expected, 1e-6) << "from a zoom with scrollers";
     }
 }
 

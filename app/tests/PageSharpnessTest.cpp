@@ -1,16 +1,20 @@
 // What the screen gets of a page is MuPDF's own raster of it: the page view
 // grabbed at 85 % and 100 % beside `mutool draw` of the same page at the same
 // pixels per point, at device pixel ratio 1 here and 2 in a child process of
-// this test program (QT_SCALE_FACTOR=2).
+// this test program (QT_SCALE_FACTOR=2); and a window moved between screens
+// of ratios 1 and 2 renders its page again at the new screen's ratio.
 
 #include "PageViewFixtures.h"
 
 #include "testsupport/TestSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScreen>
+#include <QWindow>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -24,6 +28,26 @@ using namespace pagetest;
 namespace {
 
 const char *const kRatioChild = "QW_SHARPNESS_RATIO";
+const char *const kScreensChild = "QW_SHARPNESS_SCREENS";
+
+// A test of this program run in a child with `env` added; its output is
+// passed on. Answers whether the one test passed.
+void runChildTest(const char *filter, const QProcessEnvironment &added, const char *what)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(added);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1").arg(QString::fromLatin1(filter)),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(180000)) << what;
+    const QByteArray output = child.readAll();
+    std::printf("%s", output.constData());
+    EXPECT_EQ(child.exitCode(), 0) << what;
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << what;
+}
 
 struct Difference {
     double within = 0; // share of pixels within 8 levels on every channel
@@ -114,20 +138,67 @@ TEST(PageSharpness, PagesOnScreenAreMuPdfsRasterAtRatiosOneAndTwoCorpus)
     }
     // The ratio is the screen's, fixed when the application starts: ratio 2
     // is this test again in a program of its own.
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
     env.insert(QString::fromLatin1(kRatioChild), QStringLiteral("2"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=PageSharpness.DISABLED_AtTheRatioOfThisProgram"),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
-    ASSERT_TRUE(child.waitForFinished(180000));
-    const QByteArray output = child.readAll();
-    std::printf("%s", output.constData());
-    EXPECT_EQ(child.exitCode(), 0) << "at device pixel ratio 2";
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << "at device pixel ratio 2";
+    runChildTest("PageSharpness.DISABLED_AtTheRatioOfThisProgram", env, "at device pixel ratio 2");
+}
+
+// Two screens side by side, of ratios 1 and 2, are the offscreen platform's
+// when its configuration says so: a program of its own.
+TEST(PageSharpness, AWindowMovedToAScreenOfAnotherRatioRendersItsPageAgain)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+        GTEST_SKIP() << "the screens are the offscreen platform's";
+    const QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"screens": [
+        {"name": "one", "x": 0, "y": 0, "width": 1000, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+        {"name": "two", "x": 1000, "y": 0, "width": 1000, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2}
+    ]})");
+    file.close();
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QString::fromLatin1(kScreensChild), QStringLiteral("1"));
+    runChildTest("PageSharpness.DISABLED_BetweenTheScreensOfThisProgram", env, "moved between screens");
+}
+
+// Run only by the test above, on its two screens.
+TEST(PageSharpness, DISABLED_BetweenTheScreensOfThisProgram)
+{
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty(kScreensChild))
+        << "started by AWindowMovedToAScreenOfAnotherRatioRendersItsPageAgain";
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2);
+    Shown shown(openFixture({{300, 200}}), 1, QSize(600, 400));
+    QWidget *window = shown.controller->view()->window();
+    window->move(screens[0]->geometry().topLeft() + QPoint(20, 20));
+    ASSERT_TRUE(shown.settle());
+    MVPageView *view = shown.page(0);
+    ASSERT_TRUE(view);
+    // Each move ends with the page's image at the screen's ratio, its pixels
+    // the view's points times that ratio, and the grab holding them.
+    for (QScreen *screen : {screens[1], screens[0]}) {
+        SCOPED_TRACE(screen->name().toStdString());
+        const double ratio = screen->devicePixelRatio();
+        window->move(screen->geometry().topLeft() + QPoint(20, 20));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->windowHandle()->screen() == screen; }, 5000));
+        const QSize pixels = (QSizeF(view->size()) * ratio).toSize();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return shown.settle(100) && view->pageImage().devicePixelRatio() == ratio
+                       && view->pageImage().size() == pixels;
+            },
+            10000))
+            << "image " << view->pageImage().width() << " x " << view->pageImage().height() << " at "
+            << view->pageImage().devicePixelRatio();
+        const QImage grabbed = view->grab().toImage();
+        EXPECT_EQ(grabbed.size(), pixels);
+        EXPECT_EQ(grabbed.devicePixelRatio(), ratio);
+    }
 }
 
 // Run only by the test above, in a program started at another ratio.

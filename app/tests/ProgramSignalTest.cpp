@@ -1,7 +1,8 @@
 // The program as a child process ended by a signal: SIGTERM, SIGINT and
 // SIGHUP quit it as Quit does, without asking and without touching the
-// user's files; private copies of a program that could not clean up (SIGKILL)
-// go at the next start, while another running program's stay.
+// user's files, also with a document edited and not saved (a note added
+// under a virtual display); private copies of a program that could not clean up
+// (SIGKILL) go at the next start, while another running program's stay.
 
 #include "ProgramTestSupport.h"
 
@@ -10,8 +11,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
 
 #include <gtest/gtest.h>
@@ -38,6 +41,59 @@ QByteArray fieldPdf()
          "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
         "%PDF-1.7\n");
 }
+
+// A virtual X display of its own (Xvfb picks a free number), gone with it.
+class VirtualDisplay {
+public:
+    VirtualDisplay()
+    {
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                 QStringLiteral("-screen"), QStringLiteral("0"),
+                                                 QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                                 QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(5000))
+            return;
+        QByteArray number;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!number.contains('\n') && std::chrono::steady_clock::now() < deadline
+               && m_server.state() == QProcess::Running) {
+            m_server.waitForReadyRead(200);
+            number += m_server.readAllStandardOutput();
+        }
+        if (number.contains('\n'))
+            m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+    ~VirtualDisplay()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+    VirtualDisplay(const VirtualDisplay &) = delete;
+    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
+    // Empty when the server did not start.
+    QString name() const { return m_name; }
+    // xdotool on this display; its standard output, trimmed.
+    QByteArray xdotool(const QStringList &args, bool *ok = nullptr) const
+    {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_name);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), args);
+        const bool done = tool.waitForFinished(10000) && tool.exitCode() == 0;
+        if (ok)
+            *ok = done;
+        return tool.readAllStandardOutput().trimmed();
+    }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
+bool hasProgram(const QString &name) { return !QStandardPaths::findExecutable(name).isEmpty(); }
 
 class ProgramSignalTest : public ::testing::Test {
 protected:
@@ -133,6 +189,8 @@ protected:
 
 TEST_F(ProgramSignalTest, TermIntAndHupQuitWithoutAskingAndLeaveNothingBehind)
 {
+    if (!hasProgram(QStringLiteral("Xvfb")) || !hasProgram(QStringLiteral("xdotool")))
+        GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup-deps.sh)";
     const QString form = m_dir.filePath(QStringLiteral("docs/form.pdf"));
     const QString plain = m_dir.filePath(QStringLiteral("docs/plain.pdf"));
     ASSERT_TRUE(writeFile(form, fieldPdf()));
@@ -142,14 +200,59 @@ TEST_F(ProgramSignalTest, TermIntAndHupQuitWithoutAskingAndLeaveNothingBehind)
     const struct {
         const char *name;
         int signal;
-    } rows[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+        bool edited;
+    } rows[] = {{"SIGTERM", SIGTERM, false}, {"SIGTERM, a note added", SIGTERM, true},
+                {"SIGINT, a note added", SIGINT, true}, {"SIGHUP, a note added", SIGHUP, true}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
+        const VirtualDisplay display;
+        ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start";
         const int before = logRecords({QStringLiteral("Open Document"), form});
-        QProcess *ui = startProgram({plain, form});
+        QProcess *ui = startProgram({form, plain}, QStringLiteral("run"), display.name());
         ASSERT_TRUE(waitFor([&] { return logRecords({QStringLiteral("Open Document"), form}) > before; }));
         ASSERT_TRUE(waitFor([&] { return privateCopies().size() == 2; })) << privateCopies().join(' ').toStdString();
         ASSERT_TRUE(QFileInfo::exists(socket()));
+        if (row.edited) {
+            // The plain document's tab is in front (opened last). Markup,
+            // its Note tool, a click in the middle of the page area: a note
+            // is added and the title shows the unsaved-changes mark. The
+            // tools sit at the toolbar's left, at these points of the window.
+            const QString pid = QString::number(ui->processId());
+            QByteArray window;
+            ASSERT_TRUE(waitFor([&] {
+                window = display.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--pid"), pid, QStringLiteral("--name"),
+                                          QStringLiteral("plain")})
+                             .split('\n')
+                             .value(0);
+                return !window.isEmpty();
+            }));
+            const QString id = QString::fromLatin1(window);
+            QSize size;
+            ASSERT_TRUE(waitFor([&] {
+                for (const QByteArray &line :
+                     display.xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}).split('\n')) {
+                    if (line.startsWith("WIDTH="))
+                        size.setWidth(line.mid(6).toInt());
+                    if (line.startsWith("HEIGHT="))
+                        size.setHeight(line.mid(7).toInt());
+                }
+                return !size.isEmpty();
+            }));
+            QTest::qWait(1000);
+            const auto click = [&](int x, int y) {
+                display.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QString::number(x),
+                                 QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
+                QTest::qWait(400);
+            };
+            click(451, 81);
+            click(398, 117);
+            click(size.width() / 2, size.height() / 2);
+            EXPECT_TRUE(waitFor([&] { return display.xdotool({QStringLiteral("getwindowname"), id}).contains('*'); },
+                                5000))
+                << "the title never showed the document edited: "
+                << display.xdotool({QStringLiteral("getwindowname"), id}).toStdString();
+        }
         const int ended = logRecords({QStringLiteral("Program End!")});
 
         ::kill(pid_t(ui->processId()), row.signal);

@@ -1,4 +1,5 @@
 #include "GXPDFDocument.h"
+#include "GXPDFEngineWork.h"
 #include "GXPDFDocument+PrivateCopy.h"
 
 #include "form/GXPDFAcroForm.h"
@@ -221,6 +222,28 @@ bool GXPDFDocument::close()
 }
 
 namespace {
+GXPDFEngineWorkRunner &engineWorkRunner()
+{
+    static GXPDFEngineWorkRunner runner;
+    return runner;
+}
+std::atomic<int> s_engineWorkRunning{0};
+} // namespace
+
+void GXPDFSetEngineWorkRunner(GXPDFEngineWorkRunner runner) { engineWorkRunner() = std::move(runner); }
+
+bool GXPDFRunEngineWork(const GXPDFEngineWork &work)
+{
+    const GXPDFEngineWorkRunner &runner = engineWorkRunner();
+    ++s_engineWorkRunning;
+    const bool result = runner ? runner(work) : work();
+    --s_engineWorkRunning;
+    return result;
+}
+
+bool GXPDFEngineWorkRunning() { return s_engineWorkRunning.load() > 0; }
+
+namespace {
 nsVellum::IPDFProgress *engineProgress(const std::shared_ptr<GXPDFProgress> &progress)
 {
     return progress ? progress->pdfObjectAs<nsVellum::IPDFProgress>() : nullptr;
@@ -243,11 +266,13 @@ bool GXPDFDocument::writeSecurityProgress(const std::shared_ptr<GXPDFStream> &ta
     if (m_delegate)
         m_delegate->pdfDocumentDocumentWillSave(this, nullptr);
     updatePagesContent();
-    bool ok = target && pdfDocumentObject()
-              && pdfDocumentObject()->SaveAs(target->pdfObject(), security ? security->pdfSecurityObject() : nullptr,
-                                             engineProgress(progress));
-    // The edited state is cleared only once the file is where it belongs.
-    ok = ok && finish();
+    const GXPDFEngineWork write = [&] {
+        return pdfDocumentObject()->SaveAs(target->pdfObject(), security ? security->pdfSecurityObject() : nullptr,
+                                           engineProgress(progress));
+    };
+    // The file is put in place by the same hand: its bytes are written out
+    // there. The edited state is cleared only once it is where it belongs.
+    const bool ok = target && pdfDocumentObject() && GXPDFRunEngineWork([&] { return write() && finish(); });
     if (ok) {
         undoManager()->removeAllActions();
         updateChangeCount(ChangeCleared);

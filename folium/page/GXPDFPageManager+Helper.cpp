@@ -566,19 +566,25 @@ void GXPDFPageManager::removePageFromList(const std::shared_ptr<GXPDFPage> &page
 
 GXPDFPageManager::PageList GXPDFPageManager::sortDescendingPages(const PageList &pages)
 {
+    // Each page's number is looked up once: a lookup walks the list, and
+    // asked again at every comparison it cost a walk per pair of pages.
     PageList result;
+    QList<long> numbers;
     for (const auto &page : pages) {
         if (!page)
             continue;
         const long number = page->pageNum();
         qsizetype at = -1;
         for (qsizetype i = 0; i < result.size(); ++i)
-            if (result[i]->pageNum() > number)
+            if (numbers[i] > number)
                 at = i;
-        if (at < 0)
+        if (at < 0) {
             result.append(page);
-        else
+            numbers.append(number);
+        } else {
             result.insert(at, page);
+            numbers.insert(at, number);
+        }
     }
     return result;
 }

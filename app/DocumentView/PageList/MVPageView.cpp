@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QWindow>
 
 #include <atomic>
 #include <cmath>
@@ -130,10 +129,11 @@ void MVPageView::receivePageImage(const QImage &image, const QRectF &rect, const
 
 double MVPageView::renderScale() const
 {
-    // The screen's own pixels per point: drawn 1:1, what reaches the screen
-    // is the engine's antialiased raster, neither shrunk nor blown up.
-    const QWindow *handle = window() ? window()->windowHandle() : nullptr;
-    const double ratio = handle ? handle->devicePixelRatio() : devicePixelRatioF();
+    // The pixels per point of what this view paints into (its window's
+    // backing store on its screen): drawn 1:1, what reaches the screen is the
+    // engine's antialiased raster, neither shrunk nor blown up. Not the
+    // window handle's ratio, which some platforms leave at 1 on any screen.
+    const double ratio = devicePixelRatioF();
     return ratio > 0 ? ratio : 1.0;
 }
 

@@ -9,6 +9,7 @@
 #include "Shell/Documents/MVDocument.h"
 
 #include "document/GXPDFDocument.h"
+#include "document/GXPDFEngineWork.h"
 #include "page/GXPDFPage.h"
 #include "page/GXPDFPageManager.h"
 #include "text/GXPDFParagraph.h"
@@ -245,6 +246,12 @@ void MVPageViewController::readMorePageSizes()
     const auto manager = document ? document->pageManager() : nullptr;
     if (!manager || !hasEstimatedPageSizes())
         return;
+    // A save writing the document holds it: read now, the sizes would stop
+    // the window until the save ends. They wait for it.
+    if (GXPDFEngineWorkRunning()) {
+        m_pageSizeTimer->start(20);
+        return;
+    }
     // Reading sizes holds the document and the main thread, which the
     // first render and its delivery wait for: the pages in sight first.
     if (m_firstScreenPending) {

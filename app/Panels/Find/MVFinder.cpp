@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 
@@ -281,6 +282,12 @@ void MVFinder::hide()
 bool MVFinder::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_modalLoop && isUserInput(event->type())) {
+        // Escape stops the count, as the close button does.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+            && m_isShowing) {
+            clickCloseButton();
+            return true;
+        }
         if (event->type() == QEvent::MouseButtonRelease) {
             auto *mouse = static_cast<QMouseEvent *>(event);
             const QPoint at = m_closeButton->mapFromGlobal(mouse->globalPosition()).toPoint();

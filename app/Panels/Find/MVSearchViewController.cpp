@@ -23,6 +23,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <QThreadPool>
@@ -132,6 +133,7 @@ QWidget *MVSearchViewController::viewFromNib(const QString &nibName)
     m_searchResultsTable->horizontalHeader()->setStretchLastSection(true);
     m_searchResultsTable->setColumnWidth(0, 50);
     m_view->installEventFilter(this);
+    m_searchFeild->installEventFilter(this);
     return m_view;
 }
 
@@ -159,6 +161,15 @@ bool MVSearchViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::Resize)
         layoutView();
+    // Escape in the field stops a running search; what it found so far is
+    // not shown.
+    if (watched == m_searchFeild && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && m_isSearching) {
+        m_isCancel = true;
+        m_searchAgain = false;
+        setResults({});
+        return true;
+    }
     return MVViewController::eventFilter(watched, event);
 }
 
@@ -220,8 +231,13 @@ void MVSearchViewController::setResults(const QList<MVSearchResultItem> &results
 
 void MVSearchViewController::search_()
 {
-    if (m_isSearching)
+    // A search asked for while one runs (another text, the field emptied)
+    // stops that one within a page; this one follows when it has stopped.
+    if (m_isSearching) {
+        m_isCancel = true;
+        m_searchAgain = true;
         return;
+    }
     const QString text = m_searchFeild->text();
     if (text.isEmpty()) {
         const auto document = this->document();
@@ -322,6 +338,11 @@ void MVSearchViewController::searchDone(quint64 number, bool cancelled, const QL
     m_isSearching = false;
     m_progressIndicator->stopAnimation();
     m_progressIndicator->hide();
+    if (m_searchAgain) {
+        m_searchAgain = false;
+        search_();
+        return;
+    }
     if (cancelled)
         return;
     m_header = getLocalizedString(QStringLiteral("%ld found")).replace(QStringLiteral("%ld"), QString::number(results.size()));

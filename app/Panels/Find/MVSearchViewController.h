@@ -108,6 +108,7 @@ private:
     std::unique_ptr<QThreadPool> m_searchQueue;
     std::atomic<bool> m_isSearching{false};
     std::atomic<bool> m_isCancel{false};
+    bool m_searchAgain = false; // asked for while a search ran
     bool m_hasDocument = false;
     quint64 m_searchNumber = 0;
     QList<MVSearchResultItem> m_results;

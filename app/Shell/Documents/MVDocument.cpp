@@ -1,6 +1,7 @@
 #include "MVDocument.h"
 
 #include "core/GXPDFFactory.h"
+#include "document/GXPDFEngineWork.h"
 #include "page/GXPDFPage.h"
 #include "progress/GXPDFProgress.h"
 #include "display/MVDisplayResolution.h"
@@ -13,12 +14,49 @@
 #include "utils/MVUtils.h"
 #include "panels/FilePanel.h"
 #include "notifications/NotificationCenter.h"
+#include "operations/OperationQueue.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QThread>
 #include <QWidget>
 
 #include <cmath>
+#include <thread>
+
+namespace {
+
+bool onMainThread() { return qApp && QThread::currentThread() == qApp->thread(); }
+
+// The engine's writing on a worker while this thread handles its events
+// but the user's: the window and its other tabs repaint and the progress
+// sheet moves, and nothing can edit the document meanwhile. Off the main
+// thread, or without an application, it runs here.
+bool runBesideEvents(const GXPDFEngineWork &work)
+{
+    if (!onMainThread())
+        return work();
+    bool result = false;
+    QEventLoop loop;
+    // The main queue's operations (thumbnails being drawn) read the
+    // document, which the writing holds: they wait for its end rather than
+    // stop the window meanwhile.
+    cocoa::OperationQueue *queue = cocoa::OperationQueue::mainQueue();
+    const bool suspended = queue->isSuspended();
+    queue->setSuspended(true);
+    std::thread worker([&] {
+        result = work();
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    queue->setSuspended(suspended);
+    return result;
+}
+
+} // namespace
 
 MVDocument::MVDocument(nsVellum::IPDFDocument *pdfObject)
     : GXPDFDocument(pdfObject)
@@ -28,10 +66,27 @@ MVDocument::MVDocument(nsVellum::IPDFDocument *pdfObject)
     m_pdfProgress = GXPDFProgress::create();
     auto &center = cocoa::NotificationCenter::defaultCenter();
     const void *progress = m_pdfProgress.get();
-    center.addObserver(this, GXPDFProgressValueNotification, [this](const cocoa::Notification &) { progressValue(); },
-                       progress);
-    center.addObserver(this, GXPDFProgressRangeNotification, [this](const cocoa::Notification &) { progressRange(); },
-                       progress);
+    // A save reports from the thread that writes; the sheet moves on this one.
+    const auto onMain = [this](void (MVDocument::*step)()) {
+        if (onMainThread()) {
+            (this->*step)();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [weak = weak_from_this(), step] {
+                if (const auto self = weak.lock())
+                    (static_cast<MVDocument *>(self.get())->*step)();
+            },
+            Qt::QueuedConnection);
+    };
+    center.addObserver(
+        this, GXPDFProgressValueNotification,
+        [onMain](const cocoa::Notification &) { onMain(&MVDocument::progressValue); }, progress);
+    center.addObserver(
+        this, GXPDFProgressRangeNotification,
+        [onMain](const cocoa::Notification &) { onMain(&MVDocument::progressRange); }, progress);
+    GXPDFSetEngineWorkRunner(runBesideEvents);
 }
 
 MVDocument::~MVDocument()
@@ -161,6 +216,7 @@ void MVDocument::showProgressSheet()
     m_progressController->setOKBtnHidden(true);
     m_progressController->setProgressValue(0);
     m_progressController->setLabTxtValue(getLocalizedString(QStringLiteral("Save...")));
+    m_activeBeforeSheet = QApplication::activeWindow();
     m_progressController->showMVProgressWindow();
 }
 
@@ -170,6 +226,14 @@ void MVDocument::endProgressSheet()
         return;
     m_progressController->setProgressValue(m_progressController->maxValue());
     m_progressController->endSheetInSafelyWay();
+    // The sheet, shown while the save ran, hands the keys back to the window
+    // it covered when the program had them (no window manager may do it).
+    cocoa::WindowController *owner = m_documentViewController ? m_documentViewController->delegateWindowController()
+                                                               : nullptr;
+    QWidget *window = owner ? owner->window() : nullptr;
+    if (window && window->isVisible() && m_activeBeforeSheet && !QApplication::activeWindow())
+        window->activateWindow();
+    m_activeBeforeSheet = nullptr;
 }
 
 void MVDocument::progressRange()

@@ -5,6 +5,7 @@
 
 #include "document/GXPDFDocument.h"
 
+#include <QPointer>
 #include <QUrl>
 
 #include <memory>
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<MVProgressWindowController> m_progressController;
     std::unique_ptr<MVDocumentViewController> m_documentViewController;
     std::shared_ptr<GXPDFProgress> m_pdfProgress;
+    QPointer<QWidget> m_activeBeforeSheet; // the window with the keys when the save's sheet showed
     std::unique_ptr<QPrinter> m_printInfo;
     bool m_saving = false;
     QString m_knownPassword;

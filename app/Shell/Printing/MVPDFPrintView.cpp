@@ -6,6 +6,7 @@
 #include "page/GXPDFPageManager.h"
 #include "Shell/Documents/MVDocument.h"
 #include "MVPrintAccessoryController.h"
+#include "MVPrintJobs.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -184,6 +185,13 @@ bool MVPDFPrintView::printSheets(QPrinter *printer, const QList<Sheet> &sheets, 
             break;
         }
     }
+    // A stop asked for after the last page still stops the print.
+    if (complete && before && !before(int(sheets.size())))
+        complete = false;
+    // Ending the painter submits to a print queue what was drawn: stopped
+    // part way, the job goes there held, to be cancelled.
+    if (!complete)
+        MVPrintJobs::holdSubmittedJob(printer);
     const bool ended = painter.end();
     // The fonts made for the print are written into it by now.
     nsVellum::ReleasePrintFonts();

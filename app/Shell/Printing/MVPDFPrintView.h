@@ -56,8 +56,9 @@ public:
     // Draws the sheets into the printer. May run on a printing thread: it
     // touches only the sheets' pages and the renderer. before(i) is asked
     // ahead of sheet i and stops the print by answering false; the pause
-    // (may be null) stops the page being drawn. False when the print did not
-    // run to its end.
+    // (may be null) stops the page being drawn; before(count) is asked once
+    // more at the end. False when the print did not run to its end; a job
+    // for a print queue stopped part way is left held there.
     bool printSheets(QPrinter *printer, const QList<Sheet> &sheets, const std::function<bool(int)> &before,
                      const std::shared_ptr<GXPDFRenderPause> &pause);
 

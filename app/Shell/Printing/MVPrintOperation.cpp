@@ -2,6 +2,7 @@
 
 #include "Shell/Documents/MVDocument.h"
 #include "MVPDFPrintView.h"
+#include "MVPrintJobs.h"
 #include "MVPrintAccessoryController.h"
 #include "DocumentView/MVDocumentViewController.h"
 #include "Shell/MVProgressWindowController.h"
@@ -71,6 +72,8 @@ bool MVPrintOperation::printWithProgress()
 
     // A file is written beside its place under a temporary name.
     const QString target = m_printInfo->outputFileName();
+    const bool toQueue = MVPrintJobs::printsToQueue(m_printInfo);
+    const QDateTime started = QDateTime::currentDateTimeUtc();
     QString partial;
     if (!target.isEmpty()) {
         const QFileInfo info(target);
@@ -109,6 +112,8 @@ bool MVPrintOperation::printWithProgress()
             [this, count](int index) {
                 if (m_cancelled.load())
                     return false;
+                if (index >= count)
+                    return true;
                 QMetaObject::invokeMethod(
                     this,
                     [this, index, count] {
@@ -130,6 +135,9 @@ bool MVPrintOperation::printWithProgress()
     delete thread;
     // Page reports still queued find the print over.
     const bool cancelled = m_cancelled.load();
+    // The held part of a cancelled print leaves the queue.
+    if (cancelled && toQueue)
+        MVPrintJobs::cancelHeldJobs(m_printInfo->printerName(), m_printInfo->docName(), started);
     if (!cancelled) {
         m_progress->setProgressValue(count);
         m_progress->endSheetInSafelyWay();

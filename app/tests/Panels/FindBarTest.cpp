@@ -296,24 +296,31 @@ TEST(FindBarTest, CloseDuringALongCountEndsTheWaitAndPagesCanGo)
     FindView v(findtest::fileBytes(thousand));
     ASSERT_TRUE(v.opened());
     ASSERT_EQ(v.document->pageCount(), 1000);
-    v.pages()->showFinder();
-    bool clickedWhileCounting = false;
-    QElapsedTimer sinceClick;
-    QTimer::singleShot(150, [&] {
-        clickedWhileCounting = v.bar()->isSearching();
-        // Input other than the close button is dropped.
-        QTest::keyClick(v.field(), Qt::Key_X);
-        sinceClick.start();
-        QTest::mouseClick(v.bar()->closeButton(), Qt::LeftButton);
-    });
-    v.field()->setText(QStringLiteral("lorem"));
-    QTest::keyClick(v.field(), Qt::Key_Return);
-    const qint64 waited = sinceClick.elapsed();
-    ASSERT_TRUE(clickedWhileCounting);
-    EXPECT_LT(waited, 1000);
-    EXPECT_FALSE(v.bar()->isShowing());
-    EXPECT_FALSE(v.bar()->isSearching());
-    EXPECT_TRUE(v.bar()->statisticsArray().isEmpty());
+    // The close button, then Escape: either ends the count at once.
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "close button");
+        v.pages()->showFinder();
+        bool clickedWhileCounting = false;
+        QElapsedTimer sinceClick;
+        QTimer::singleShot(150, [&] {
+            clickedWhileCounting = v.bar()->isSearching();
+            // Input other than the close button and Escape is dropped.
+            QTest::keyClick(v.field(), Qt::Key_X);
+            sinceClick.start();
+            if (escape)
+                QTest::keyClick(v.field(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(v.bar()->closeButton(), Qt::LeftButton);
+        });
+        v.field()->setText(QStringLiteral("lorem"));
+        QTest::keyClick(v.field(), Qt::Key_Return);
+        const qint64 waited = sinceClick.elapsed();
+        ASSERT_TRUE(clickedWhileCounting);
+        EXPECT_LT(waited, 1000);
+        EXPECT_FALSE(v.bar()->isShowing());
+        EXPECT_FALSE(v.bar()->isSearching());
+        EXPECT_TRUE(v.bar()->statisticsArray().isEmpty());
+    }
     // The dropped thread may still be on a page: deleting pages is safe.
     auto manager = v.document->pageManager();
     QList<std::shared_ptr<GXPDFPage>> doomed;

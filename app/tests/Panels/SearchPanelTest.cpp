@@ -224,3 +224,31 @@ TEST(SearchPanelTest, PagesDeletedDuringASearchStopItSafely)
     EXPECT_EQ(v.panel()->results().size(), 200 * 40 * 2);
     EXPECT_EQ(v.panel()->results().constLast().pageNum(), 200);
 }
+
+TEST(SearchPanelTest, ANewSearchOrEscapeStopsTheRunningOne)
+{
+    QList<QStringList> pages;
+    for (int i = 0; i < 400; ++i)
+        pages << QStringList(40, QStringLiteral("lorem ipsum dolor sit amet lorem ipsum dolor sit amet"));
+    SearchView v(findtest::textPdf(pages));
+    ASSERT_TRUE(v.opened());
+    v.show();
+    QLineEdit *field = v.panel()->searchFeild();
+    // Another text while a search runs: the first stops, the second runs.
+    field->setText(QStringLiteral("lorem"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(v.panel()->isSearching());
+    field->setText(QStringLiteral("dolor sit amet"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(v.settle());
+    EXPECT_EQ(v.panel()->results().size(), 400 * 40 * 2);
+    EXPECT_TRUE(v.panel()->results().constFirst().resultValue().contains(QStringLiteral("dolor")));
+    // Escape stops one and shows nothing of it.
+    field->setText(QStringLiteral("ipsum"));
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(v.panel()->isSearching());
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(v.settle());
+    EXPECT_FALSE(v.panel()->progressIndicator()->isVisible());
+    EXPECT_TRUE(v.panel()->results().isEmpty());
+}

@@ -20,6 +20,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSet>
@@ -453,35 +454,64 @@ QSet<int> pagesWithImages(const QString &pdf)
     return pages;
 }
 
+// Nanoseconds the calling thread has waited, ready to run, for a processor
+// (the kernel's run-queue wait); -1 where the system does not tell.
+qint64 runQueueWaitNs()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+    bool ok = false;
+    const qint64 wait = fields.size() >= 2 ? fields[1].toLongLong(&ok) : -1;
+    return ok ? wait : -1;
+}
+
 // The largest pause between the fires of a 10 ms timer of the main thread,
-// from start() to stop().
+// from start() to stop(), less the time the thread was ready but the
+// machine gave it no processor: on a loaded machine (parallel sanitizer
+// runs) that wait is the host's, while a thread busy or blocked in our code
+// still counts in full.
 class TimerGaps : public QObject {
 public:
     void start()
     {
         m_clock.start();
         m_last = 0;
+        m_lastWait = runQueueWaitNs();
         m_largest = 0;
+        m_largestWall = 0;
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_largest = std::max(m_largest, now - m_last);
-            m_last = now;
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { mark(); });
         m_timer.start();
     }
     qint64 stop()
     {
         m_timer.stop();
-        m_largest = std::max(m_largest, m_clock.elapsed() - m_last);
+        mark();
         return m_largest;
     }
+    // The largest pause as the clock on the wall saw it.
+    qint64 largestWall() const { return m_largestWall; }
 
 private:
+    void mark()
+    {
+        const qint64 now = m_clock.elapsed();
+        const qint64 wait = runQueueWaitNs();
+        const qint64 waited = wait >= 0 && m_lastWait >= 0 ? (wait - m_lastWait) / 1000000 : 0;
+        m_largestWall = std::max(m_largestWall, now - m_last);
+        m_largest = std::max(m_largest, now - m_last - waited);
+        m_last = now;
+        m_lastWait = wait;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = 0;
+    qint64 m_lastWait = -1;
     qint64 m_largest = 0;
+    qint64 m_largestWall = 0;
 };
 
 // The page's crop box size in points, as pdfinfo reads it.
@@ -577,7 +607,7 @@ TEST_F(PrintTest, ARealDocumentPrintsToAFileAsVectorPages)
         ASSERT_TRUE(seen);
 
         // The window kept its events going, and the sheet counted the pages.
-        EXPECT_LT(largestGap, 100);
+        EXPECT_LT(largestGap, 100) << "as the wall clock saw it: " << gaps.largestWall() << " ms";
         ASSERT_FALSE(numbers.isEmpty());
         EXPECT_EQ(numbers.last(), pages.size());
         EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));

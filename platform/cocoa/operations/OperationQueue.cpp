@@ -136,6 +136,9 @@ int OperationQueue::cancelOperationsWithTarget(const void *target)
 void OperationQueue::setSuspended(bool suspended)
 {
     m_suspended = suspended;
+    // A turn already asked for runs nothing while suspended.
+    if (suspended)
+        m_timer.stop();
     schedule();
 }
 
