@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace field_base_view_tests {
+
 namespace {
 
 struct Recorder : MVFieldViewDelegate {
@@ -256,3 +258,5 @@ TEST_F(FieldBaseViewTest, ReadsTheWidgetAndHidesAnInvisibleOneInFillModeOnly)
     view.setFormMode(1);
     EXPECT_FALSE(view.isHidden());
 }
+
+} // namespace field_base_view_tests
