@@ -33,6 +33,7 @@ MVFieldBaseView::MVFieldBaseView(const QRectF &fieldRect, QWidget *parent) : QWi
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     setFrame(flushRectScale(fieldRect, 1));
+    m_graphicCreator = MVFieldGraphicCreator(m_borderFrame);
     setInitialState();
 }
 
@@ -71,6 +72,7 @@ void MVFieldBaseView::initWithPageField(const std::shared_ptr<GXPDFPageField> &f
     setFrame(flushRectScale(field ? field->rect() : QRectF(), 1));
     setInitialState();
     m_pdfPageField = field;
+    m_graphicCreator = MVFieldGraphicCreator(m_borderFrame);
     if (!field)
         return;
     setTabNumberStringOnEditMode(QString());
@@ -142,7 +144,7 @@ void MVFieldBaseView::autoJustSubviewFrames()
     // would creep into the field's rectangle at the next commit.
     if (m_readOnlyView)
         m_readOnlyView->setGeometry(rect());
-    m_innerFrame = m_borderFrame;
+    m_innerFrame = m_graphicCreator.innerRect();
     update();
 }
 
@@ -247,29 +249,43 @@ void MVFieldBaseView::setToolTipOnPreviewMode(const QString &text)
     setToolTip(text);
 }
 
-void MVFieldBaseView::setBorderColor(const QColor &color) { m_borderColor = color; }
-void MVFieldBaseView::setFillColor(const QColor &color) { m_fillColor = color; }
+void MVFieldBaseView::setBorderColor(const QColor &color)
+{
+    m_borderColor = color;
+    m_graphicCreator.setBorderColor(color);
+}
+
+void MVFieldBaseView::setFillColor(const QColor &color)
+{
+    m_fillColor = color;
+    m_graphicCreator.setFillColor(color);
+}
 
 void MVFieldBaseView::setBorderStyle(qint64 style)
 {
     m_borderStyle = style;
+    m_graphicCreator.setBorderStyle(style);
     autoJustSubviewFrames();
 }
 
 void MVFieldBaseView::setBorderWidth(double width)
 {
     m_borderWidth = width;
+    m_graphicCreator.setBorderWidth(borderWidth());
     autoJustSubviewFrames();
 }
 
 void MVFieldBaseView::setNeedsDisplay()
 {
-    m_innerFrame = m_borderFrame;
+    m_innerFrame = m_graphicCreator.innerRect();
     if (isOnPreviewMode()) {
         setToolTip(m_readOnlyOnPreviewMode ? QString() : getLocalizedString(m_toolTipOnPreviewMode));
         setVisible(m_visableOnPreviewMode);
     }
     readOnlyView();
+    m_graphicCreator.setBorderRect(m_borderFrame);
+    m_graphicCreator.setFillColor(m_fillColor);
+    m_graphicCreator.setBorderColor(m_borderColor);
     update();
 }
 
@@ -293,10 +309,14 @@ void MVFieldBaseView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_wantsBorder)
-        drawBorder(p);
-    else
+    if (m_wantsBorder) {
+        m_graphicCreator.setShape(m_shape);
+        if (drawsContent())
+            m_graphicCreator.drawBorderStyleWithOperate(p, m_operate);
+        m_innerFrame = m_graphicCreator.innerRect();
+    } else {
         m_innerFrame = m_borderFrame;
+    }
     drawHighlightEffect(p);
     drawSelectOnPreviewModeEffect(p);
 }

@@ -5,6 +5,7 @@
 // It never changes the model. Edit mode (1) is form design, fill mode (0)
 // is filling in.
 
+#include "MVFieldGraphicCreator.h"
 #include "MVFieldViewDelegate.h"
 
 #include "controls/TrackingArea.h"
@@ -122,6 +123,13 @@ public:
     // The read-only overlay as the mode and field ask; null when none.
     MVFieldReadOnlyView *readOnlyView();
 
+    MVFieldGraphicCreator &graphicCreator() { return m_graphicCreator; }
+    // The creator's description of the appearance, which the kinds extend.
+    virtual QVariantMap graphicDictionary() const { return m_graphicCreator.graphicDictionary(); }
+    // Whether the view paints the field itself; else the page's rendering
+    // of the widget shows under the view's effects.
+    virtual bool drawsContent() const { return true; }
+
     // Text fonts of the kinds that show text.
     virtual QFont textFont() const { return font(); }
     virtual void setTextFont(const QFont &) {}
@@ -138,8 +146,6 @@ protected:
     // Focus hooks of fill-mode selection; the editing kinds give their editor focus.
     virtual void makeFirstResponder() {}
     virtual void removeFirstResponder() {}
-    // Border and background; the finished kinds paint the field's own.
-    virtual void drawBorder(QPainter &) {}
     void drawHighlightEffect(QPainter &p);
     void drawSelectOnPreviewModeEffect(QPainter &p);
     QVariantMap eventDictionary(const QString &key, const QEvent *event);
@@ -151,6 +157,7 @@ private:
     QRectF visibleViewRect() const;
 
     std::shared_ptr<GXPDFPageField> m_pdfPageField;
+    MVFieldGraphicCreator m_graphicCreator{QRectF()};
     MVFieldViewDelegate *m_delegate = nullptr;
     QPointer<MVFieldReadOnlyView> m_readOnlyView;
     cocoa::TrackingArea m_trackingArea;

@@ -9,5 +9,7 @@
 class MVFieldTextFieldView : public MVFieldBaseView {
 public:
     using MVFieldBaseView::MVFieldBaseView;
+    // The page's rendering of the widget shows under the effects.
+    bool drawsContent() const override { return false; }
     qint64 formType() const override { return GXPDFPageFieldKindTextBox; }
 };

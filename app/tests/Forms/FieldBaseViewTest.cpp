@@ -38,6 +38,7 @@ class KindView : public MVFieldBaseView {
 public:
     KindView(qint64 kind, const QRectF &r, QWidget *parent) : MVFieldBaseView(r, parent), m_kind(kind) {}
     qint64 formType() const override { return m_kind; }
+    bool drawsContent() const override { return false; }
 
 private:
     qint64 m_kind;
@@ -166,7 +167,7 @@ TEST_F(FieldBaseViewTest, HighlightRequiredOutlineAndFocusFrame)
 
 TEST_F(FieldBaseViewTest, HoverOutlineIsOrange)
 {
-    MVFieldBaseView view(QRectF(20, 20, 100, 40), &page);
+    KindView view(6, QRectF(20, 20, 100, 40), &page);
     view.setFormMode(0);
     view.show();
     QEnterEvent enter(QPointF(50, 20), QPointF(70, 40), view.mapToGlobal(QPointF(50, 20)));
