@@ -5,7 +5,13 @@
 #include "Forms/MVFieldBaseView.h"
 #include "Forms/MVFieldGraphicCreator.h"
 
+#include "../FieldProperties/FieldFixtures.h"
+
 #include "form/GXPDFFieldGraphic.h"
+#include "testsupport/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QImage>
 #include <QPainter>
@@ -187,6 +193,43 @@ TEST(FieldGraphicCreatorTest, BaseViewPaintsBandsFillAndNoFillWhenClear)
         EXPECT_GT(rb.alpha(), 200);
         EXPECT_EQ(lt.lightness() > rb.lightness(), c.lightTopLeft);
     }
+}
+
+TEST(FieldGraphicCreatorTest, SavedAppearanceFollowsTheDescription)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.pdf"));
+    ASSERT_TRUE(fieldfixtures::writeFile(in, fieldfixtures::textFieldsPdf({"dashed", "beveled"})));
+    auto doc = fieldfixtures::openDocument(in);
+    ASSERT_TRUE(doc);
+    struct Case {
+        const char *name;
+        qint64 style;
+    };
+    const Case cases[] = {{"dashed", 1}, {"beveled", 0}};
+    for (const Case &c : cases) {
+        auto field = fieldfixtures::fieldNamed(*doc, QString::fromLatin1(c.name));
+        ASSERT_TRUE(field);
+        MVFieldBaseView view;
+        view.initWithPageField(field);
+        view.setBorderStyle(c.style);
+        view.setBorderColor(Qt::blue);
+        view.setFillColor(QColor(255, 255, 0));
+        view.setNeedsDisplay();
+        field->setGraphicInfo(view.graphicDictionary());
+        field->updateAppearance();
+    }
+    const QString out = dir.filePath(QStringLiteral("out.pdf"));
+    ASSERT_TRUE(doc->saveToPathSecurityProgress(out, nullptr, nullptr));
+    qwtest::keepOutput(out, QStringLiteral("field-appearance.pdf"));
+    const QString qdf = dir.filePath(QStringLiteral("qdf.pdf"));
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("qpdf"),
+                              {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), out, qdf}),
+              0);
+    QFile file(qdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("[4 4] 1 d")) << "the dashed border's pattern";
 }
 
 } // namespace field_graphic_creator_tests
