@@ -8,7 +8,7 @@
 #include "page/GXPDFPage.h"
 
 MVFieldSignatureView::MVFieldSignatureView(std::shared_ptr<GXPDFPageField> pageField)
-    : m_pageField(std::move(pageField))
+    : MVFieldBaseView(), m_pageField(std::move(pageField))
 {
 }
 
@@ -39,11 +39,13 @@ QVariantMap MVFieldSignatureView::infoFromSurface(const MVSignatureSurface &s)
 
 QVariantMap MVFieldSignatureView::graphicDictionary() const
 {
-    if (!m_pageField)
-        return {};
-    QVariantMap info = GXPDFFieldGraphic::describeFromProperties(*m_pageField);
+    // A view on the page without a signature appearance is an ordinary field view.
+    const std::shared_ptr<GXPDFPageField> field = pageField();
+    if (!field || (!m_pageField && m_surfaceInfo.isEmpty()))
+        return MVFieldBaseView::graphicDictionary();
+    QVariantMap info = GXPDFFieldGraphic::describeFromProperties(*field);
     if (!info.contains(GXPDFFieldInnerRect)) {
-        const QSizeF size = m_pageField->rect().size();
+        const QSizeF size = field->rect().size();
         info.insert(GXPDFFieldInnerRect, QRectF(QPointF(4.5, 4.5), size));
     }
     if (!m_surfaceInfo.isEmpty())
@@ -69,13 +71,14 @@ void MVFieldSignatureView::clearSurface()
 
 void MVFieldSignatureView::applyToField()
 {
-    if (!m_pageField)
+    const std::shared_ptr<GXPDFPageField> field = pageField();
+    if (!field)
         return;
-    m_pageField->setGraphicInfo(graphicDictionary());
-    auto page = m_pageField->pdfPage();
+    field->setGraphicInfo(graphicDictionary());
+    auto page = field->pdfPage();
     auto fields = page ? page->pdfPageFields() : nullptr;
     if (fields)
-        fields->modifyPageFields({m_pageField});
+        fields->modifyPageFields({field});
     else
-        m_pageField->updateAppearance();
+        field->updateAppearance();
 }

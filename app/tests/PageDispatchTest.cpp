@@ -14,6 +14,7 @@
 #include "Shell/Documents/MVDocumentWindowController.h"
 #include "DocumentView/MVPageEventHandler.h"
 #include "DocumentView/PageList/MVPageView.h"
+#include "Forms/MVFieldBaseView.h"
 #include "DocumentView/PageList/MVPageViewController.h"
 #include "Shell/MVStatusCenter.h"
 #include "defaults/UserDefaults.h"
@@ -195,13 +196,12 @@ TEST_F(PageDispatchTest, PressesGoToTheModesFamiliesAndViewModeFollowsLinks)
         SCOPED_TRACE(c.name);
         showFirstPage();
         setMode(c.mode, c.handleType);
-        QPointer<QWidget> field;
+        QPointer<MVFieldBaseView> field;
         if (c.fieldOverLink) {
-            field = new QWidget;
+            // Its own events aside: only the link test is looked at here.
+            field = new MVFieldBaseView(link(0)->rect(), firstPage());
             field->setAttribute(Qt::WA_TransparentForMouseEvents);
-            firstPage()->addFieldView(field);
-            field->setGeometry(link(0)->rect().toAlignedRect());
-            field->show();
+            firstPage()->addFieldSubview(field);
         }
         m_log.clear();
         const QPoint at = c.onLink ? linkPoint(0) : offLinks();
@@ -212,7 +212,7 @@ TEST_F(PageDispatchTest, PressesGoToTheModesFamiliesAndViewModeFollowsLinks)
         } else {
             EXPECT_EQ(pages()->indexOfFocusPageView(), 0);
         }
-        delete field;
+        firstPage()->removeFieldSubview(field);
     }
 }
 

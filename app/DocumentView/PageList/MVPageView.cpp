@@ -59,6 +59,7 @@ MVPageView::~MVPageView()
 {
     livePageViews.fetch_sub(1, std::memory_order_relaxed);
     leaveAnnotsList();
+    leaveFieldsList();
     // Views released for a later deletion go now, while this is still a
     // page view to them.
     qDeleteAll(findChildren<MVAnnotBaseView *>(Qt::FindDirectChildrenOnly));
@@ -554,22 +555,3 @@ void MVPageView::delete_() { if (m_delegate) m_delegate->delete_(this); }
 void MVPageView::selectAll() { if (m_delegate) m_delegate->selectAll(this); }
 void MVPageView::deselectAll() { if (m_delegate) m_delegate->deselectAll(this); }
 bool MVPageView::validateMenuItem(QAction *item) { return m_delegate && m_delegate->validateMenuItemMenuItem(this, item); }
-
-void MVPageView::addFieldView(QWidget *fieldView)
-{
-    if (!fieldView || m_fieldViews.contains(fieldView))
-        return;
-    if (fieldView->parentWidget() != this)
-        fieldView->setParent(this);
-    m_fieldViews.append(fieldView);
-}
-
-QWidget *MVPageView::fieldViewAtPoint(const QPointF &point) const
-{
-    for (qsizetype i = m_fieldViews.size() - 1; i >= 0; --i) {
-        QWidget *view = m_fieldViews[i];
-        if (view && view->isVisible() && QRectF(view->geometry()).contains(point))
-            return view;
-    }
-    return nullptr;
-}

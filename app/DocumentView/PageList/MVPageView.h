@@ -12,23 +12,34 @@
 #include <QWidget>
 
 #include "annotation/GXPDFPageAnnotsDelegate.h"
+#include "form/GXPDFPageFieldDelegate.h"
+#include "form/GXPDFPageFieldsDelegate.h"
+#include "Forms/MVFieldViewDelegate.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class GXPDFPage;
 class GXPDFPageAnnot;
 class GXPDFPageAnnots;
+class GXPDFPageFields;
 class MVAnnotBaseView;
+class MVFieldBaseView;
 class MVPageRenderQueue;
 class MVPageViewDelegate;
 class MVParagraphsManager;
 class QPainter;
 class QTimer;
 
-class MVPageView : public QWidget, public GXPDFPageAnnotsDelegate, public MVPageRenderRequester {
+class MVPageView : public QWidget,
+                   public GXPDFPageAnnotsDelegate,
+                   public GXPDFPageFieldsDelegate,
+                   public GXPDFPageFieldDelegate,
+                   public MVFieldViewDelegate,
+                   public MVPageRenderRequester {
     Q_OBJECT
 public:
     explicit MVPageView(const QRectF &frame, QWidget *parent = nullptr);
@@ -103,16 +114,12 @@ public:
 
     // Layers the annotation, form and text-editing tools fill in.
     virtual void loadPageAnnots();
-    virtual void loadPageFields() {}
+    virtual void loadPageFields();
     virtual void removeAllAnnotViews();
-    virtual void removeAllFieldViews() {}
+    virtual void removeAllFieldViews();
     virtual void resetAnnotViews();
-    virtual void resetFieldViews() {}
+    virtual void resetFieldViews();
     virtual void cancelEditing() {}
-    // Form field views lie over the page; a press on one is the field's.
-    void addFieldView(QWidget *fieldView);
-    // The topmost visible field view containing the point, else null.
-    QWidget *fieldViewAtPoint(const QPointF &point) const;
     qint64 markedLength() const { return m_markedLength; }
     QString markedText() const { return m_markedText; }
 
@@ -142,6 +149,42 @@ public:
     qsizetype subviewIndex(const QWidget *view) const;
     // The painter of the paint in progress, for the did-draw handlers.
     QPainter *currentPainter() const { return m_currentPainter; }
+
+    // ---- field layer (Forms/MVPageView+Field.cpp) ----
+    bool hasLoadedForm() const { return m_hasLoadedForm; }
+    const QList<MVFieldBaseView *> &fieldViews() const { return m_fieldViews; }
+    const QList<MVFieldBaseView *> &selectedFieldViews() const { return m_selectedFieldViews; }
+    // The selected views' fields in selection order; none when nothing is selected.
+    std::optional<GXPDFPageFieldList> selectedField() const;
+    MVFieldBaseView *fieldView(const std::shared_ptr<GXPDFPageField> &field) const;
+    bool fieldViewHasExisted(const std::shared_ptr<GXPDFPageField> &field) const;
+    // The topmost field view containing the point, else null; a press there is the field's.
+    MVFieldBaseView *fieldViewAtPoint(const QPointF &point) const;
+    QList<MVFieldBaseView *> fieldViewAtRect(const QRectF &rect) const;
+    MVFieldBaseView *newFieldBaseView(const std::shared_ptr<GXPDFPageField> &field);
+    void addFieldSubview(MVFieldBaseView *view);
+    void removeFieldSubview(MVFieldBaseView *view);
+    void setFieldMode(qint64 mode);
+    void addSelectedFieldView(MVFieldBaseView *view);
+    void removeSelectedFieldView(MVFieldBaseView *view);
+    void removeAllSelectedFieldViews();
+    void selectFieldViewAtPoint(const QPointF &point);
+    void selectFieldViewAtRect(const QRectF &rect);
+    void postFieldSelectedChangeNotification();
+    bool isNeedHighLightViewFromDocumentViewController() const;
+
+    // GXPDFPageFieldsDelegate.
+    void pdfPageFieldsAddFields(GXPDFPageFields *list, GXPDFPageFieldList fields) override;
+    void pdfPageFieldsInsertFieldsPos(GXPDFPageFields *list, GXPDFPageFieldList fields,
+                                      std::shared_ptr<GXPDFPageField> pos) override;
+    void pdfPageFieldsRemoveFields(GXPDFPageFields *list, GXPDFPageFieldList fields) override;
+    void pdfPageFieldsModifyFields(GXPDFPageFields *list, GXPDFPageFieldList fields) override;
+
+    // MVFieldViewDelegate, edit mode.
+    void formViewMouseDownOnEditMode(const QVariantMap &info) override;
+    void formViewMouseUpOnEditMode(const QVariantMap &info) override;
+    void formViewRightMouseDownOnEditMode(const QVariantMap &info) override;
+    void formViewDoubleClickOnEditMode(const QVariantMap &info) override;
 
     // GXPDFPageAnnotsDelegate.
     void pdfPageAnnotsNewAnnots(GXPDFPageAnnots *list, GXPDFPageAnnotList annots) override;
@@ -195,6 +238,12 @@ private:
     // Deletes a view that neither list holds any more.
     void releaseAnnotView(MVAnnotBaseView *view);
     void leaveAnnotsList();
+    // A new view's delegate, highlight switch and mode.
+    void setUpFieldView(MVFieldBaseView *view, bool highlight);
+    // Deletes a view that neither field list holds any more.
+    void releaseFieldView(MVFieldBaseView *view);
+    void leaveFieldsList();
+    void fieldSelectDidChange();
     void mouseAnimation();
     void setImageBytes(qint64 bytes);
 
@@ -222,7 +271,10 @@ private:
     int m_clickCount = 1;
     qint64 m_markedLength = 0;
     QString m_markedText;
-    QList<QPointer<QWidget>> m_fieldViews;
+    QList<MVFieldBaseView *> m_fieldViews;
+    QList<MVFieldBaseView *> m_selectedFieldViews;
+    bool m_hasLoadedForm = false;
+    std::weak_ptr<GXPDFPageFields> m_fieldsList;
     QList<MVAnnotBaseView *> m_annotViews;
     QList<MVAnnotBaseView *> m_selectedAnnotViews;
     bool m_hasLoadedAnnot = false;

@@ -43,4 +43,6 @@ public:
     virtual bool isVisibleView(MVPageView *) { return true; }
     virtual void pageViewAnnotSelectDidChanaged(MVPageView *, const QList<std::shared_ptr<GXPDFPageAnnot>> &) {}
     virtual void pageViewFieldSelectDidChanaged(MVPageView *, const QList<std::shared_ptr<GXPDFPageField>> &) {}
+    // Whether field views are drawn highlighted; not answering means yes.
+    virtual bool needHighLightFormFields(MVPageView *) { return true; }
 };

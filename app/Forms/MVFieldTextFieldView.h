@@ -1,0 +1,15 @@
+#pragma once
+// The view of a text field. For now it shows the page's own rendering of the
+// widget under the highlight, hover and focus effects of the base view.
+
+#include "MVFieldBaseView.h"
+
+#include "form/GXPDFField.h"
+
+class MVFieldTextFieldView : public MVFieldBaseView {
+public:
+    using MVFieldBaseView::MVFieldBaseView;
+    // The page's rendering of the widget shows under the effects.
+    bool drawsContent() const override { return false; }
+    qint64 formType() const override { return GXPDFPageFieldKindTextBox; }
+};
