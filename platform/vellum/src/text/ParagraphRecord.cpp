@@ -47,6 +47,7 @@ bool swapItems(std::vector<ItemPtr> &items, const std::vector<ItemPtr> &from, co
         if (!inFrom.count(i.get()))
             come.push_back(i);
     std::vector<bool> drop(items.size(), false);
+    std::vector<size_t> slots;
     size_t at = items.size();
     for (const ItemPtr &g : gone) {
         size_t found = items.size();
@@ -59,7 +60,16 @@ bool swapItems(std::vector<ItemPtr> &items, const std::vector<ItemPtr> &from, co
         if (found == items.size())
             return false; // the page no longer shows what the edit made
         drop[found] = true;
+        slots.push_back(found);
         at = std::min(at, found);
+    }
+    if (!gone.empty() && gone.size() == come.size()) {
+        // One for one (a move or a scale undone or redone): each object takes
+        // the place of one it replaces, so every other keeps its index.
+        std::sort(slots.begin(), slots.end());
+        for (size_t k = 0; k < slots.size(); ++k)
+            items[slots[k]] = come[k];
+        return true;
     }
     if (gone.empty()) {
         // Nothing to replace: where the first new object stood in `to`.
