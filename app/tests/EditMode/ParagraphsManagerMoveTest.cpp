@@ -372,6 +372,29 @@ TEST(MovesAroundText, AParagraphAroundAPathMovedWithItLeavesThePathAtItsIndex)
         EXPECT_RECT_NEAR(squareRect(), before.translated(d), 0.5);
         EXPECT_RECT_NEAR(textRect(), textBefore.translated(d), 0.5);
     }
+    doc->undoManager()->undo();
+
+    // An edit that writes more text objects than it replaced, undone, gives
+    // the page back its order: the square's older record still finds it.
+    manager->switchToSingleObjectEditSubModeTextEdtiBeginCursorPosition(list()->contentObjectAtIndex(square), 0,
+                                                                        nullptr);
+    manager->rotateImage(90);
+    doc->undoManager()->closeAutomaticGroup();
+    const QRectF turned = squareRect();
+    EXPECT_FALSE(near(turned, before, 0.5));
+    page->updateParagraph();
+    auto split = page->textLayout()->paragraphs().value_or(QList<Paragraph>()).value(0);
+    ASSERT_TRUE(split);
+    auto caret = split->beginCursorPosition();
+    caret->NextChars(3);
+    manager->switchToSingleObjectEditSubModeTextEdtiBeginCursorPosition(split, 1, caret);
+    ASSERT_TRUE(manager->addBreaklineAtPoint({}));
+    doc->undoManager()->closeAutomaticGroup();
+    doc->undoManager()->undo();
+    EXPECT_RECT_NEAR(squareRect(), turned, 0.5);
+    doc->undoManager()->undo();
+    EXPECT_RECT_NEAR(squareRect(), before, 0.5);
+    EXPECT_RECT_NEAR(textRect(), textBefore, 0.5);
     manager.reset();
     doc->close();
 }

@@ -34,6 +34,12 @@ bool sameItem(const ContentItem &a, const ContentItem &b)
 // `to` missing in `from`, at the place of the first one replaced.
 bool swapItems(std::vector<ItemPtr> &items, const std::vector<ItemPtr> &from, const std::vector<ItemPtr> &to)
 {
+    // Nothing changed since: the page gets back exactly what it had, every
+    // object at its own index.
+    if (items == from) {
+        items = to;
+        return true;
+    }
     std::set<const ContentItem *> inFrom, inTo;
     for (const ItemPtr &i : from)
         inFrom.insert(i.get());
