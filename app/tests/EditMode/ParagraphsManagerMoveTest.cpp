@@ -305,3 +305,98 @@ TEST_F(Moves, AnImageMovedInStepsComesBackWithOneUndo)
 }
 
 } // namespace editmode_move_tests
+
+namespace editmode_move_tests {
+
+// A line of text written in two pieces with a path drawn between them.
+TEST(MovesAroundText, AParagraphAroundAPathMovedWithItLeavesThePathAtItsIndex)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray content = "BT /F1 12 Tf 40 200 Td (Split ) Tj ET\n"
+                               "q 1 0 0 rg 250 40 80 60 re f Q\n"
+                               "BT /F1 12 Tf 74 200 Td (line here) Tj ET\n";
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Resources << /Font << /F1 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        stream("", content),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+    };
+    const QString path = dir.filePath(QStringLiteral("around.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(qwtest::pdfFromObjects(objects, "%PDF-1.7\n"));
+    file.close();
+    GXPDFPageLayout::setInitKind(2);
+    auto doc = GXPDFDocument::newDocument();
+    ASSERT_EQ(doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()), 1);
+    auto page = doc->pageManager()->pages().value(0);
+    auto manager = std::make_shared<MVParagraphsManager>();
+    manager->setPdfPage(page);
+    auto list = [&] { return page->pdfContentObjectList(); };
+    auto paragraphs = page->textLayout()->paragraphs().value_or(QList<Paragraph>());
+    ASSERT_EQ(paragraphs.size(), 1);
+    const long square = 1;
+    ASSERT_EQ(list()->contentObjectAtIndex(square)->kind(), nsVellum::PDFContentPath);
+    const QRectF before = list()->contentObjectAtIndex(square)->rect();
+    const QRectF textBefore = paragraphs.first()->contentBound()->rect();
+    const QPointF d(20, 10);
+
+    manager->addObjectToMultiSelect(paragraphs.first());
+    manager->addObjectToMultiSelect(list()->contentObjectAtIndex(square));
+    manager->beginOperation();
+    manager->moveSelectedObjectsFromPointToPoint({10, 10}, {15, 12});
+    manager->moveSelectedObjectsFromPointToPoint({15, 12}, QPointF(10, 10) + d);
+    manager->endOperation();
+    doc->undoManager()->closeAutomaticGroup();
+    auto squareRect = [&] {
+        auto object = list()->contentObjectAtIndex(square);
+        EXPECT_TRUE(object && object->kind() == nsVellum::PDFContentPath) << "the square left its index";
+        return object && object->kind() == nsVellum::PDFContentPath ? object->rect() : QRectF();
+    };
+    auto textRect = [&] {
+        page->updateParagraph();
+        auto now = page->textLayout()->paragraphs().value_or(QList<Paragraph>());
+        return now.isEmpty() ? QRectF() : now.first()->contentBound()->rect();
+    };
+    EXPECT_RECT_NEAR(squareRect(), before.translated(d), 0.5);
+    EXPECT_RECT_NEAR(textRect(), textBefore.translated(d), 0.5);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        doc->undoManager()->undo();
+        EXPECT_RECT_NEAR(squareRect(), before, 0.5);
+        EXPECT_RECT_NEAR(textRect(), textBefore, 0.5);
+        doc->undoManager()->redo();
+        EXPECT_RECT_NEAR(squareRect(), before.translated(d), 0.5);
+        EXPECT_RECT_NEAR(textRect(), textBefore.translated(d), 0.5);
+    }
+    doc->undoManager()->undo();
+
+    // An edit that writes more text objects than it replaced, undone, gives
+    // the page back its order: the square's older record still finds it.
+    manager->switchToSingleObjectEditSubModeTextEdtiBeginCursorPosition(list()->contentObjectAtIndex(square), 0,
+                                                                        nullptr);
+    manager->rotateImage(90);
+    doc->undoManager()->closeAutomaticGroup();
+    const QRectF turned = squareRect();
+    EXPECT_FALSE(near(turned, before, 0.5));
+    page->updateParagraph();
+    auto split = page->textLayout()->paragraphs().value_or(QList<Paragraph>()).value(0);
+    ASSERT_TRUE(split);
+    auto caret = split->beginCursorPosition();
+    caret->NextChars(3);
+    manager->switchToSingleObjectEditSubModeTextEdtiBeginCursorPosition(split, 1, caret);
+    ASSERT_TRUE(manager->addBreaklineAtPoint({}));
+    doc->undoManager()->closeAutomaticGroup();
+    doc->undoManager()->undo();
+    EXPECT_RECT_NEAR(squareRect(), turned, 0.5);
+    doc->undoManager()->undo();
+    EXPECT_RECT_NEAR(squareRect(), before, 0.5);
+    EXPECT_RECT_NEAR(textRect(), textBefore, 0.5);
+    manager.reset();
+    doc->close();
+}
+
+} // namespace editmode_move_tests

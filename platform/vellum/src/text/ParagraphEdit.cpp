@@ -535,16 +535,29 @@ IPDFReversibleOperation *newEditRecord(const ParagraphPtr &paragraph, const Edit
     std::vector<ItemPtr> made;
     for (Run &run : runs)
         made.push_back(makeItem(ctx, run));
+    std::vector<size_t> slots;
+    for (size_t i = 0; i < model->items.size(); ++i)
+        if (owned.count(model->items[i].get()))
+            slots.push_back(i);
     std::vector<ItemPtr> items;
-    items.reserve(model->items.size() + made.size());
-    for (size_t i = 0; i < model->items.size(); ++i) {
-        if (i == at)
+    if (!made.empty() && made.size() == slots.size()) {
+        // As many objects as before (a move or a scale): each takes the place
+        // of one it replaces, so every other object keeps its index even
+        // where the paragraph's text lies on both sides of it.
+        items = model->items;
+        for (size_t k = 0; k < slots.size(); ++k)
+            items[slots[k]] = made[k];
+    } else {
+        items.reserve(model->items.size() + made.size());
+        for (size_t i = 0; i < model->items.size(); ++i) {
+            if (i == at)
+                items.insert(items.end(), made.begin(), made.end());
+            if (!owned.count(model->items[i].get()))
+                items.push_back(model->items[i]);
+        }
+        if (at >= model->items.size())
             items.insert(items.end(), made.begin(), made.end());
-        if (!owned.count(model->items[i].get()))
-            items.push_back(model->items[i]);
     }
-    if (at >= model->items.size())
-        items.insert(items.end(), made.begin(), made.end());
     model->items = std::move(items);
     model->changed = true;
     if (!store.commit(ctx, key, *model)) {

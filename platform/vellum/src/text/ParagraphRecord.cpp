@@ -34,6 +34,12 @@ bool sameItem(const ContentItem &a, const ContentItem &b)
 // `to` missing in `from`, at the place of the first one replaced.
 bool swapItems(std::vector<ItemPtr> &items, const std::vector<ItemPtr> &from, const std::vector<ItemPtr> &to)
 {
+    // Nothing changed since: the page gets back exactly what it had, every
+    // object at its own index.
+    if (items == from) {
+        items = to;
+        return true;
+    }
     std::set<const ContentItem *> inFrom, inTo;
     for (const ItemPtr &i : from)
         inFrom.insert(i.get());
@@ -47,6 +53,7 @@ bool swapItems(std::vector<ItemPtr> &items, const std::vector<ItemPtr> &from, co
         if (!inFrom.count(i.get()))
             come.push_back(i);
     std::vector<bool> drop(items.size(), false);
+    std::vector<size_t> slots;
     size_t at = items.size();
     for (const ItemPtr &g : gone) {
         size_t found = items.size();
@@ -59,7 +66,16 @@ bool swapItems(std::vector<ItemPtr> &items, const std::vector<ItemPtr> &from, co
         if (found == items.size())
             return false; // the page no longer shows what the edit made
         drop[found] = true;
+        slots.push_back(found);
         at = std::min(at, found);
+    }
+    if (!gone.empty() && gone.size() == come.size()) {
+        // One for one (a move or a scale undone or redone): each object takes
+        // the place of one it replaces, so every other keeps its index.
+        std::sort(slots.begin(), slots.end());
+        for (size_t k = 0; k < slots.size(); ++k)
+            items[slots[k]] = come[k];
+        return true;
     }
     if (gone.empty()) {
         // Nothing to replace: where the first new object stood in `to`.
