@@ -22,7 +22,7 @@ MVSheetTitleBar::MVSheetTitleBar(QWidget *parent) : QFrame(parent)
     m_resizeBtn = new MVImageButton(this);
     int x = 8;
     for (MVImageButton *b : {m_closeBtn, m_minimizeBtn, m_resizeBtn}) {
-        b->setGeometry(x, 4, 14, 14);
+        b->setGeometry(x, 5, 14, 14);
         x += 20;
     }
     m_closeBtn->setObjectName(QStringLiteral("closeBtn"));
@@ -39,8 +39,12 @@ MVSheetTitleBar::MVSheetTitleBar(QWidget *parent) : QFrame(parent)
     m_toolBarTitle = new QLabel(this);
     m_toolBarTitle->setObjectName(QStringLiteral("toolBarTitle"));
     m_toolBarTitle->setAlignment(Qt::AlignCenter);
+    // Presses on the title reach the strip, which moves the window.
     m_toolBarTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(m_closeBtn, &cocoa::Button::action, this, &MVSheetTitleBar::closeClicked);
 }
+
+void MVSheetTitleBar::setTitle(const QString &title) { m_toolBarTitle->setText(title); }
 
 MVSheetTitleBar *MVSheetTitleBar::install(QDialog *dialog, const QString &title, QVBoxLayout **content)
 {
@@ -54,7 +58,7 @@ MVSheetTitleBar *MVSheetTitleBar::install(QDialog *dialog, const QString &title,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     auto *bar = new MVSheetTitleBar(dialog);
-    bar->m_toolBarTitle->setText(title);
+    bar->setTitle(title);
     outer->addWidget(bar);
     auto *inner = new QVBoxLayout;
     inner->setContentsMargins(16, 12, 16, 14);
@@ -105,3 +109,5 @@ void MVSheetTitleBar::centre(QWidget *window)
     if (area.isValid())
         window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
+
+#include "moc_MVSheetTitleBar.cpp"

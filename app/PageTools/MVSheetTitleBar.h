@@ -1,7 +1,7 @@
 #pragma once
-// The title strip the page-tool dialogs draw themselves: a title and three
-// picture buttons, the close button live, minimise and resize disabled.
-// Dragging the strip moves its window.
+// The title strip the page-tool dialogs and sheets draw themselves: a title
+// and three picture buttons, the close button live, minimise and resize
+// disabled. Dragging the strip moves its window.
 
 #include <QFrame>
 
@@ -11,8 +11,9 @@ class QLabel;
 class QVBoxLayout;
 
 class MVSheetTitleBar : public QFrame {
+    Q_OBJECT
 public:
-    static constexpr int kHeight = 22;
+    static constexpr int kHeight = 24;
 
     explicit MVSheetTitleBar(QWidget *parent = nullptr);
 
@@ -27,6 +28,10 @@ public:
     MVImageButton *minimizeBtn() const { return m_minimizeBtn; }
     MVImageButton *resizeBtn() const { return m_resizeBtn; }
     QLabel *toolBarTitle() const { return m_toolBarTitle; }
+    void setTitle(const QString &title);
+
+signals:
+    void closeClicked();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,7 +1,7 @@
 #include "MVPageSelectorController.h"
 
 #include "MVCustomPageRangeViewController.h"
-#include "MVPageSheetTitleBar.h"
+#include "PageTools/MVSheetTitleBar.h"
 
 #include "DocumentView/MVDocumentViewController.h"
 #include "Shell/Documents/MVDocument.h"

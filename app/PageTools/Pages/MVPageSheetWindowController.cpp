@@ -1,6 +1,6 @@
 #include "MVPageSheetWindowController.h"
 
-#include "MVPageSheetTitleBar.h"
+#include "PageTools/MVSheetTitleBar.h"
 
 #include "Shell/Documents/MVDocument.h"
 #include "Shell/Documents/MVDocumentController.h"
@@ -94,7 +94,7 @@ QWidget *MVPageSheetWindowController::windowFromNib(const QString &nibName)
     auto *outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
-    m_titleBar = new MVPageSheetTitleBar(dialog);
+    m_titleBar = new MVSheetTitleBar(dialog);
     outer->addWidget(m_titleBar);
     auto *body = new QWidget(dialog);
     body->setObjectName(QStringLiteral("body"));
@@ -117,7 +117,7 @@ QWidget *MVPageSheetWindowController::windowFromNib(const QString &nibName)
     outer->addLayout(buttons);
     connect(m_okButton, &QPushButton::clicked, this, [this] { clickOKButton(m_okButton); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { clickCancelButton(m_cancelButton); });
-    connect(m_titleBar, &MVPageSheetTitleBar::closeClicked, this, [this] { clickCloseBtn(); });
+    connect(m_titleBar, &MVSheetTitleBar::closeClicked, this, [this] { clickCloseBtn(); });
     return dialog;
 }
 

@@ -14,7 +14,7 @@
 class GXPDFPage;
 class MVDocument;
 
-class MVPageSheetTitleBar;
+class MVSheetTitleBar;
 class QBoxLayout;
 class QButtonGroup;
 class QColor;
@@ -30,7 +30,7 @@ public:
     ~MVPageSheetWindowController() override;
 
     QDialog *sheet() const;
-    MVPageSheetTitleBar *titleBar() const { return m_titleBar; }
+    MVSheetTitleBar *titleBar() const { return m_titleBar; }
     QPushButton *okButton() const { return m_okButton; }
     QPushButton *cancelButton() const { return m_cancelButton; }
 
@@ -71,7 +71,7 @@ protected:
     void endWithCode(int code);
 
 private:
-    MVPageSheetTitleBar *m_titleBar = nullptr;
+    MVSheetTitleBar *m_titleBar = nullptr;
     QPushButton *m_okButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
     bool m_running = false;
