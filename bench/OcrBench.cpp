@@ -35,6 +35,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +45,6 @@
 #include <vector>
 
 #include <dlfcn.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +56,7 @@ struct PageImage {
     QString file;  // the corpus file
     int page = 0;  // 1-based
     QString bmp, png;
+    double drawSeconds = 0; // drawn and written as the engine reads it (and as PNG)
 };
 
 // Words of a text, as a multiset.
@@ -151,6 +152,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int perFile = argc > 1 ? std::max(1, std::atoi(argv[1])) : 4;
     QTemporaryDir dir;
 
@@ -176,6 +178,8 @@ int main(int argc, char **argv)
         nsVellum::IPDFDocPages *pages = document->pdfDocumentObject()->GetDocPages();
         const int count = std::min<int>(perFile, pages ? pages->GetPageCount() : 0);
         for (int i = 0; i < count; ++i) {
+            QElapsedTimer drawing;
+            drawing.start();
             nsVellum::IPDFDocPage *page = pages->GetPage(i);
             std::vector<uint8_t> samples;
             int32_t width = 0, height = 0;
@@ -196,6 +200,7 @@ int main(int argc, char **argv)
                 std::printf("cannot keep the image of %s\n", qPrintable(image.label));
                 continue;
             }
+            image.drawSeconds = seconds(drawing);
             images.push_back(image);
         }
         if (pages)
@@ -268,10 +273,16 @@ int main(int argc, char **argv)
         const QString anchor = run(QStringLiteral("tesseract"), {image.png, QStringLiteral("stdout"),
                                                                  QStringLiteral("--dpi"), QStringLiteral("144"),
                                                                  QStringLiteral("-l"), QStringLiteral("eng")});
+        const QString anchorPdf = run(QStringLiteral("pdftotext"),
+                                      {QStringLiteral("-f"), QString::number(i + 1), QStringLiteral("-l"),
+                                       QString::number(i + 1), dir.filePath(QStringLiteral("anchor.pdf")),
+                                       QStringLiteral("-")});
         const double agreed = agreement(wordsOf(ours), wordsOf(anchor));
         worst = std::min(worst, agreed);
-        std::printf("  %-32s ours %.2f s; word agreement with the command %.3f\n", qPrintable(image.label),
-                    times[size_t(i)], agreed);
+        std::printf("  %-26s ours %.2f s (drawn in %.2f s); word agreement with the command's text %.3f, with "
+                    "its PDF's %.3f\n",
+                    qPrintable(image.label), times[size_t(i)], image.drawSeconds, agreed,
+                    agreement(wordsOf(ours), wordsOf(anchorPdf)));
     }
     std::printf("word agreement: lowest %.3f (goal >= 0.98)\n", worst);
     std::printf("one worker, per page: ours %.3f s (median), anchor %.3f s (one process, %.2f s for %d pages)\n",
@@ -326,12 +337,30 @@ int main(int argc, char **argv)
                         QStringLiteral("textonly_pdf=1"), QStringLiteral("pdf")});
         processes << process;
     }
-    for (QProcess *process : processes)
-        process->waitForFinished(-1);
+    // Their resident sizes together, sampled while they run.
+    long long anchorPeakKb = 0;
+    for (;;) {
+        long long sum = 0;
+        bool running = false;
+        for (QProcess *process : processes) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            running = true;
+            QFile status(QStringLiteral("/proc/%1/status").arg(process->processId()));
+            if (status.open(QIODevice::ReadOnly))
+                for (const QByteArray &line : status.readAll().split('\n'))
+                    if (line.startsWith("VmRSS:"))
+                        sum += line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+        anchorPeakKb = std::max(anchorPeakKb, sum);
+        if (!running)
+            break;
+        for (QProcess *process : processes)
+            process->waitForFinished(5);
+        QThread::msleep(20);
+    }
     const double anchor = seconds(timer);
     qDeleteAll(processes);
-    struct rusage children {};
-    getrusage(RUSAGE_CHILDREN, &children);
 
     const double oursPerMinute = 60.0 * total / ours, anchorPerMinute = 60.0 * total / anchor;
     std::printf("all cores (%d workers, %d pages): ours %.1f pages/min (PerformOCR %.2f s, result %d: drawing, "
@@ -339,9 +368,8 @@ int main(int argc, char **argv)
                 cores, total, oursPerMinute, ours, int(result), anchorPerMinute, cores, anchor);
     std::printf("speed-up over one worker: %.1f x (one worker %.1f pages/min)\n", oursPerMinute / (60.0 / median),
                 60.0 / median);
-    std::printf("peak resident: ours %.0f MB (%.0f MB before the run); the command's largest process %.0f MB, "
-                "%d of them at once\n",
-                double(peak) / 1024, double(before) / 1024, double(children.ru_maxrss) / 1024, cores);
+    std::printf("peak resident: ours %.0f MB (%.0f MB before the run); the command's %d processes together %.0f MB\n",
+                double(peak) / 1024, double(before) / 1024, cores, double(anchorPeakKb) / 1024);
     std::printf("ratio (all cores): ours/anchor %.2f (goal >= 0.9)\n", oursPerMinute / anchorPerMinute);
     processor->Release();
     ocrFactory->Release();
