@@ -287,7 +287,12 @@ int main(int argc, char **argv)
     std::printf("word agreement: lowest %.3f (goal >= 0.98)\n", worst);
     std::printf("one worker, per page: ours %.3f s (median), anchor %.3f s (one process, %.2f s for %d pages)\n",
                 median, anchorTotal / n, anchorTotal, n);
-    std::printf("ratio: ours/anchor %.2f (goal <= 1.1)\n", median / (anchorTotal / n));
+    double oursTotal = 0;
+    for (double t : times)
+        oursTotal += t;
+    std::printf("one worker, all pages: ours %.2f s summed (mean %.3f s a page)\n", oursTotal, oursTotal / n);
+    std::printf("ratio: ours/anchor %.2f (median over the anchor's mean, goal <= 1.1); means %.2f\n",
+                median / (anchorTotal / n), oursTotal / anchorTotal);
 
     // All cores: one run of the plug-in over 4 x cores pages.
     const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
