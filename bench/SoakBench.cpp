@@ -6,6 +6,14 @@
 // open and after each close-all; the anchor is the start.
 //
 //   soak_bench [rounds] [files]        (defaults: 5 rounds of the 40 largest)
+//
+// For a heap profiler (heaptrack): SOAK_END_AT_START=1 ends the process
+// before the first round and SOAK_END_AFTER_ROUNDS=1 right after the last
+// close-all, so that what the profile calls left over is what was held
+// then; a difference of two profiles is what the rounds left. Beside it:
+// SOAK_MALLOC_INFO=<prefix> writes the C library's heap statistics after
+// each close-all, SOAK_LARGE_MAPPINGS=1 lists the anonymous mappings with
+// 4 MB or more resident.
 
 #include "BenchSupport.h"
 
@@ -279,10 +287,6 @@ int main(int argc, char **argv)
                 malloc_info(0, out);
                 std::fclose(out);
             }
-        if (qEnvironmentVariableIsSet("SOAK_TRIM_AGAIN")) {
-            malloc_trim(0);
-            std::printf("    trimmed again %8.1f MB  %s\n", megabytes(residentBytes()), residentBreakdown().constData());
-        }
     }
     const double closedRatio = double(closed.last()) / double(start);
     const double worstClosed = double(*std::max_element(closed.begin(), closed.end())) / double(start);
