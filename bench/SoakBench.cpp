@@ -6,6 +6,14 @@
 // open and after each close-all; the anchor is the start.
 //
 //   soak_bench [rounds] [files]        (defaults: 5 rounds of the 40 largest)
+//
+// For a heap profiler (heaptrack): SOAK_END_AT_START=1 ends the process
+// before the first round and SOAK_END_AFTER_ROUNDS=1 right after the last
+// close-all, so that what the profile calls left over is what was held
+// then; a difference of two profiles is what the rounds left. Beside it:
+// SOAK_MALLOC_INFO=<prefix> writes the C library's heap statistics after
+// each close-all, SOAK_LARGE_MAPPINGS=1 lists the anonymous mappings with
+// 4 MB or more resident.
 
 #include "BenchSupport.h"
 
@@ -35,6 +43,7 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -42,6 +51,7 @@
 #include <cstdio>
 
 #include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +77,61 @@ long long heapInUseBytes()
 }
 
 double megabytes(long long bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+// Where the resident size lies: mapped files (code, fonts, caches), the heaps
+// (the main one and the threads' arenas, used and free), thread stacks and
+// other anonymous mappings; and how many heaps there are.
+QByteArray residentBreakdown()
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return {};
+    long long fileKb = 0, anonKb = 0, heapKb = 0, stackKb = 0;
+    int anonLarge = 0;
+    QByteArray kind, range;
+    for (const QByteArray &line : smaps.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 5 && parts[0].contains('-') && !parts[0].endsWith(':')) {
+            const QByteArray name = parts.size() >= 6 ? parts[5] : QByteArray();
+            range = parts[0];
+            kind = name == "[heap]" ? "heap" : name.startsWith("[stack") ? "stack" : name.startsWith('/') ? "file" : "anon";
+        } else if (line.startsWith("Rss:")) {
+            const long long kb = parts.value(1).toLongLong();
+            if (kind == "heap")
+                heapKb += kb;
+            else if (kind == "stack")
+                stackKb += kb;
+            else if (kind == "file")
+                fileKb += kb;
+            else {
+                anonKb += kb;
+                anonLarge += kb >= 1024;
+                if (kb >= 4096 && qEnvironmentVariableIsSet("SOAK_LARGE_MAPPINGS"))
+                    std::printf("    anonymous mapping %s: %lld kB resident\n", range.constData(), kb);
+            }
+        }
+    }
+    int heaps = 0;
+    char *text = nullptr;
+    size_t length = 0;
+    if (FILE *out = open_memstream(&text, &length)) {
+        malloc_info(0, out);
+        std::fclose(out);
+        heaps = int(QByteArray(text, qsizetype(length)).count("<heap nr="));
+        std::free(text);
+    }
+    const struct mallinfo2 info = mallinfo2();
+    return QStringLiteral("files %1 MB, main heap %2 MB, other anonymous %3 MB (%4 of 1 MB or more), stack %5 MB; "
+                          "heap free %6 MB in %7 heaps")
+        .arg(double(fileKb) / 1024, 0, 'f', 1)
+        .arg(double(heapKb) / 1024, 0, 'f', 1)
+        .arg(double(anonKb) / 1024, 0, 'f', 1)
+        .arg(anonLarge)
+        .arg(double(stackKb) / 1024, 0, 'f', 1)
+        .arg(megabytes(static_cast<long long>(info.fordblks)), 0, 'f', 1)
+        .arg(heaps)
+        .toUtf8();
+}
 
 // The largest files of the corpus, largest first (ties by name, so that
 // every run opens the same ones).
@@ -187,7 +252,13 @@ int main(int argc, char **argv)
     std::printf("%d rounds of %lld files\n", rounds, static_cast<long long>(files.size()));
     std::printf("start                 %8.1f MB   heap in use %.1f MB\n", megabytes(start),
                 megabytes(heapInUseBytes()));
+    std::printf("                      %s\n", residentBreakdown().constData());
     QList<long long> opened, closed;
+    if (qEnvironmentVariableIsSet("SOAK_END_AT_START")) {
+        std::fflush(stdout);
+        QThread::msleep(500);
+        ::_exit(0);
+    }
     for (int round = 1; round <= rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
@@ -210,6 +281,12 @@ int main(int argc, char **argv)
                     round, megabytes(closed.last()), megabytes(heapInUseBytes()), GXPDFDocument::liveCount(), GXPDFPage::liveCount(),
                     static_cast<long long>(nsVellum::GetPdfLiveDocumentCount()),
                     static_cast<long long>(nsVellum::GetPdfLiveRenderCopyCount()), MVPageView::liveCount());
+        std::printf("                      %s\n", residentBreakdown().constData());
+        if (const QByteArray to = qgetenv("SOAK_MALLOC_INFO"); !to.isEmpty())
+            if (FILE *out = std::fopen((to + QByteArray::number(round) + ".xml").constData(), "w")) {
+                malloc_info(0, out);
+                std::fclose(out);
+            }
     }
     const double closedRatio = double(closed.last()) / double(start);
     const double worstClosed = double(*std::max_element(closed.begin(), closed.end())) / double(start);
@@ -219,6 +296,13 @@ int main(int argc, char **argv)
     std::printf("ratio closed round %d/round %d %.3f (goal <= 1.05)\n", rounds >= 5 ? 5 : rounds, rounds >= 5 ? 2 : 1,
                 growth);
     std::printf("ratio open worst/first %.3f (goal <= 1.2)\n", openRatio);
+    // Under a heap profiler: what is still held after the last close-all
+    // is what the profile calls left over.
+    if (qEnvironmentVariableIsSet("SOAK_END_AFTER_ROUNDS")) {
+        std::fflush(stdout);
+        QThread::msleep(500);
+        ::_exit(0);
+    }
     MVDocumentController::destroyShared();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     MVStatusCenter::share()->clear();

@@ -5,8 +5,10 @@
 // is checked against.
 
 #include "PdfBuilder.h"
+#include "TestSupport.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
@@ -15,6 +17,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTemporaryDir>
 #include <QStringList>
 
 namespace qwtest {
@@ -146,6 +149,55 @@ inline ScanDocument scannedPdf(const QList<ScanPage> &pages, int dpi, bool linkT
                        QByteArray::number(pageObj(n > 1 ? 1 : 0)) + " 0 R /Fit] >>";
     }
     out.pdf = pdfFromObjects(objects, "%PDF-1.7\n");
+    return out;
+}
+
+// A page of a corpus file as a scan: `mutool draw` of it at `dpi`, as JPEG
+// the whole page of an image-only PDF of the page's size, and the original's
+// `pdftotext` of that page as the truth. An empty pdf when the file or a
+// tool is missing.
+struct CorpusScan {
+    QByteArray pdf;
+    QString truth;
+};
+
+inline CorpusScan corpusScan(const QString &path, int page, int dpi)
+{
+    CorpusScan out;
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("page.png"));
+    QByteArray text;
+    if (!QFile::exists(path) ||
+        runTool(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
+                                           QString::number(dpi), QStringLiteral("-o"), png, path,
+                                           QString::number(page)}) != 0 ||
+        runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                              QString::number(page), path, QStringLiteral("-")},
+                &text) != 0)
+        return out;
+    const QImage image(png);
+    if (image.isNull())
+        return out;
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", 92);
+    auto num = [](double v) { return QByteArray::number(v, 'f', 3); };
+    const double W = image.width() * 72.0 / dpi, H = image.height() * 72.0 / dpi;
+    const QByteArray content = "q " + num(W) + " 0 0 " + num(H) + " 0 0 cm /Scan Do Q\n";
+    const QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + num(W) + " " + num(H) +
+            "] /Resources << /XObject << /Scan 5 0 R >> >> /Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width()) + " /Height " +
+            QByteArray::number(image.height()) +
+            " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
+            QByteArray::number(jpeg.size()) + " >>\nstream\n" + jpeg + "\nendstream",
+    };
+    out.pdf = pdfFromObjects(objects, "%PDF-1.7\n");
+    out.truth = QString::fromUtf8(text);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #include "COCRPdfDocument.h"
 
 #include "OcrFiles.h"
+#include "OcrPageImage.h"
 #include "OcrReport.h"
 
 #include <vellum/DocPage.h>
@@ -168,8 +169,8 @@ int32_t COCRPdfDocument::run(IPDFDocument *document, const std::vector<int32_t> 
         g_Engine->CreatePrepareImageMode(&prepare);
         prepare->SetOverwriteResolution(true);
         prepare->SetAutoOverwriteResolution(false);
-        prepare->SetXResolutionToOverwrite(144);
-        prepare->SetYResolutionToOverwrite(144);
+        prepare->SetXResolutionToOverwrite(nsGXPDF::nsOcr::kOcrPageDpi);
+        prepare->SetYResolutionToOverwrite(nsGXPDF::nsOcr::kOcrPageDpi);
     }
 
     Held<IPDFDocPages> pages(document->GetDocPages());
@@ -196,43 +197,17 @@ int32_t COCRPdfDocument::run(IPDFDocument *document, const std::vector<int32_t> 
         Held<IPDFDocPage> page(pages->GetPage(indexes[j]));
         if (!page)
             return ResultFailed;
-        // 144 dpi of the page as displayed: a turned page is drawn upright.
-        TPDFSize<float> size = page->GetSize();
-        const int32_t rotation = page->GetRotation();
-        if (rotation == 90 || rotation == 270)
-            std::swap(size.width, size.height);
-        const auto width = int32_t(size.width * 2), height = int32_t(size.height * 2);
-        if (width <= 0 || height <= 0)
+        std::vector<uint8_t> samples;
+        int32_t width = 0, height = 0;
+        if (!nsGXPDF::nsOcr::DrawOcrPageImage(render.p, page.p, &samples, &width, &height))
             return ResultFailed;
-        const TPDFMatrix<float> matrix = page->GetDisplayMatrix(0, 0, width, height, 0);
-        Held<IPDFPixmap> pixmap(render->CreatePixmap(IPDFPixmap::Format32, width, height));
-        if (!pixmap)
-            return ResultFailed;
-        pixmap->Clear(-1);
-        Held<IPDFRenderDevice> device(render->CreateRenderDevice(pixmap.p));
-        // Content only: annotations and fields keep their own text.
-        if (!device || !render->RenderPage(page.p, IPDFRender::ContentPage, IPDFRender::UsageScreen, device.p,
-                                           matrix, nullptr))
-            return ResultFailed;
-        const uint8_t *samples = pixmap->GetSamples();
-        if (!samples)
-            return ResultFailed;
-        std::vector<uint8_t> packed;
-        const int32_t stride = pixmap->GetBytesPerRow();
-        if (stride != width * 4) {
-            packed.resize(size_t(width) * size_t(height) * 4);
-            for (int32_t r = 0; r < height; ++r)
-                std::copy_n(samples + size_t(r) * size_t(stride), size_t(width) * 4,
-                            packed.data() + size_t(r) * size_t(width) * 4);
-            samples = packed.data();
-        }
         std::u32string imageName;
         if (!nsGXPDF::nsOcr::__GetTempFileName(imageName) || imageName.empty())
             return ResultFailed;
         const size_t bytes = size_t(width) * size_t(height) * 4;
         bool accepted = false;
         try {
-            accepted = SaveImage(samples, bytes, width, height, imageName) &&
+            accepted = SaveImage(samples.data(), bytes, width, height, imageName) &&
                        engineDocument->AddImageFile(nsGXPDF::nsOcr::wstring_to_utf8string(imageName),
                                                     prepare.get(), nullptr) == ocrengine::S_OK;
         } catch (...) {
@@ -241,8 +216,6 @@ int32_t COCRPdfDocument::run(IPDFDocument *document, const std::vector<int32_t> 
         removeFile(imageName);
         if (!accepted)
             return ResultImageRefused;
-        device.reset();
-        pixmap.reset();
         StepOn(2000 * (j + 1) / n);
     }
     if (listed && m_cancel.load())

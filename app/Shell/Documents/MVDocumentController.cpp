@@ -34,7 +34,7 @@ QString canonicalPath(const QString &path)
 
 } // namespace
 
-MVDocumentController::MVDocumentController() = default;
+MVDocumentController::MVDocumentController() { MVMemoryPolicy::configureCaches(); }
 
 MVDocumentController::~MVDocumentController()
 {

@@ -15,6 +15,7 @@
 #include "Shell/Documents/MVDocument.h"
 #include "Shell/Documents/MVDocumentController.h"
 #include "Shell/Documents/MVDocumentWindowController.h"
+#include "Shell/Documents/MVMemoryPolicy.h"
 #include "Shell/MVStatusCenter.h"
 
 #include "defaults/UserDefaults.h"
@@ -31,6 +32,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -247,6 +250,33 @@ INSTANTIATE_TEST_SUITE_P(Roads, DocumentLifetimeRoadTest,
                                            RoadCase{"TabCloseButton", Road::TabCloseButton},
                                            RoadCase{"CloseWindow", Road::CloseWindow}),
                          [](const ::testing::TestParamInfo<RoadCase> &info) { return std::string(info.param.name); });
+
+// The caches that outlive documents have their bound, and the last close
+// empties them: the pixmap cache and the spare page images; one more
+// document open keeps them.
+TEST_F(DocumentLifetimeTest, LastCloseEmptiesTheCachesDocumentsShare)
+{
+    EXPECT_EQ(QPixmapCache::cacheLimit(), MVMemoryPolicy::kPixmapCacheBytes >> 10);
+    const QStringList files = madeFiles();
+    const auto cached = [] {
+        QPixmap found;
+        return QPixmapCache::find(QStringLiteral("lifetime-probe"), &found);
+    };
+    QPixmap probe(16, 16);
+    probe.fill(Qt::red);
+    openAndShow(files.mid(0, 2));
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(QPixmapCache::insert(QStringLiteral("lifetime-probe"), probe));
+    // Ctrl+W on one tab of two: the other still uses what is cached.
+    m_window->selectTabAtIndex(m_window->indexOfDocument(MVDocumentController::share()->documents().last().get()));
+    m_window->closeDocumentView();
+    QTest::qWait(3 * 200 + 100);
+    EXPECT_TRUE(cached());
+
+    closeAll(m_window, Road::CtrlW);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !cached(); }, 5000));
+    EXPECT_EQ(MVPageRenderQueue::imagePoolState().spares, 0);
+}
 
 // Real files of many producers, opened and closed twice over: the second
 // round leaves no more than the first.

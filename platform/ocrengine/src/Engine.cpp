@@ -360,6 +360,9 @@ HRESULT FRDocument::AddImageFile(const std::string &path, const PrepareImageMode
     if (!pix)
         return fail(E_INVALIDARG, error);
     const std::string file = m_folder + "/page-" + std::to_string(m_pages.size()) + ".png";
+    // The quickest compression: pages are kept one after another on the
+    // calling thread while the workers wait for them.
+    pixSetZlibCompression(pix, 1);
     const int written = pixWrite(file.c_str(), pix, IFF_PNG);
     pixDestroy(&pix);
     if (written != 0)
@@ -421,6 +424,9 @@ HRESULT FRDocument::Process(const DocumentProcessingParams *params)
                 return;
             bool ok = false;
             Pix *pix = run.cancel ? nullptr : pixRead(m_pages[size_t(page)].file.c_str());
+            // Held from the page's turn at the renderer through the
+            // bookkeeping below, which the calling thread reads.
+            std::unique_lock<std::mutex> lock(run.mutex, std::defer_lock);
             if (pix) {
                 api->SetImage(pix);
                 api->SetSourceResolution(m_pages[size_t(page)].resolution);
@@ -429,7 +435,7 @@ HRESULT FRDocument::Process(const DocumentProcessingParams *params)
                 monitor.cancel_this = &run;
                 const bool recognised = api->Recognize(&monitor) == 0;
                 ok = recognised && !run.cancel;
-                std::unique_lock<std::mutex> lock(run.mutex);
+                lock.lock();
                 if (!recognised && !run.cancel && run.error.empty())
                     run.error = "recognition failed on page " + std::to_string(page + 1);
                 // The renderer takes pages in their order.
@@ -441,7 +447,7 @@ HRESULT FRDocument::Process(const DocumentProcessingParams *params)
                 api->Clear();
                 pixDestroy(&pix);
             } else {
-                std::unique_lock<std::mutex> lock(run.mutex);
+                lock.lock();
                 run.changed.wait(lock, [&] { return run.nextToWrite == page; });
                 if (!run.cancel && run.error.empty())
                     run.error = "cannot read the kept image of page " + std::to_string(page + 1);

@@ -139,6 +139,26 @@ TEST_F(OcrRun, ScanGainsItsWordsWhereTheyWerePaintedAndDrawsAsBefore)
     EXPECT_EQ(dest[0].toString(), pagesB[1].toObject().value(QStringLiteral("object")).toString());
 }
 
+// A real page as a scanner gives it: a corpus page drawn at 200 dpi,
+// image only; the recognised text holds the original's words.
+TEST_F(OcrRun, CorpusPageScanGainsTheOriginalsWords)
+{
+    const QString original = qwtest::sharedDir() + QStringLiteral("/corpus/pdf/pdfjs-freeculture.pdf");
+    if (!QFile::exists(original))
+        GTEST_SKIP() << "no corpus";
+    const qwtest::CorpusScan scan = qwtest::corpusScan(original, 2, 200);
+    ASSERT_FALSE(scan.pdf.isEmpty()) << "mutool or pdftotext failed";
+    const QString path = fixture(QStringLiteral("corpus-scan.pdf"), scan.pdf);
+    ASSERT_TRUE(wordsOf(pageText(path, 1)).isEmpty());
+    int32_t result = -100;
+    const QString out = recognise(path, &result);
+    ASSERT_EQ(result, 0);
+    const QStringList truth = wordsOf(scan.truth);
+    ASSERT_GE(truth.size(), 30);
+    EXPECT_GE(sharedWords(truth, wordsOf(pageText(out, 1))), int(truth.size() * 0.9))
+        << pageText(out, 1).toStdString();
+}
+
 TEST_F(OcrRun, TextAlreadyOnThePageIsNotAddedAgain)
 {
     // A scan under a typed header gains only the scanned words, and a second

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 using namespace ocrtest;
@@ -140,5 +141,43 @@ TEST_F(OcrTask, CancelEndsTheTaskAndKeepsTheDocument)
     EXPECT_EQ(task->status(), GXPDFOCRTaskItem::StatusCancelled);
     EXPECT_TRUE(task->outputPath().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(m_documents + QStringLiteral("/three_OCR.pdf")));
+}
 
+// The run's delegate saves the result after the run's last cancel check: a
+// cancel meanwhile waits for that save and then returns.
+TEST_F(OcrTask, CancelDuringTheSaveReturnsWhenTheSaveEnds)
+{
+    struct SlowSave : GXPDFOCRManagerDelegate {
+        std::promise<void> entered;
+        std::promise<void> release;
+        std::atomic<bool> saved{false};
+        void pdfOCRManagerDocument(GXPDFOCRManager *, GXPDFDocument *) override
+        {
+            entered.set_value();
+            release.get_future().wait();
+            saved = true;
+        }
+    } save;
+    auto document = GXPDFDocument::newDocument();
+    ASSERT_EQ(document->openPassword(GXPDFStream::pdfObjectMode(m_scan, 0), QString()), GXPDFDocument::Opened);
+    GXPDFOCRManager *manager = sharedOCREngine.load();
+    manager->reset();
+    manager->clearDelegateList();
+    manager->addDelegate(&save);
+    manager->setLanguages({5});
+    manager->setProgress(nullptr);
+    manager->performOCR(document.get());
+    if (save.entered.get_future().wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        save.release.set_value();
+        manager->cancel();
+        FAIL() << "the run did not reach its save";
+    }
+
+    auto cancelled = std::async(std::launch::async, [&] { manager->cancel(); });
+    EXPECT_EQ(cancelled.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    save.release.set_value();
+    EXPECT_EQ(cancelled.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_TRUE(save.saved);
+    EXPECT_FALSE(manager->isCanceling());
+    manager->clearDelegateList();
 }
