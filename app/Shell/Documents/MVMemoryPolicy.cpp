@@ -1,6 +1,7 @@
 #include "MVMemoryPolicy.h"
 
 #include "DocumentView/PageList/MVPageRenderQueue.h"
+#include "annotation/GXPDFAnnotTextLayout.h"
 
 #include <vellum/Memory.h>
 
@@ -29,6 +30,8 @@ void MVMemoryPolicy::releaseClosedDocumentsMemory()
     MVPageRenderQueue::releaseSpareImages();
     // What is still on screen is drawn again on its next paint.
     QPixmapCache::clear();
+    // Kept appearance layouts name fonts of documents that are gone.
+    GXPDFAnnotTextLayout::forgetLayouts();
     nsVellum::TrimPdfCaches();
 #ifdef M_TRIM_THRESHOLD
     // Free pages inside every heap, and the top of the main one.
