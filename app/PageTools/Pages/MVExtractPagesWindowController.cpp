@@ -203,7 +203,7 @@ QString MVExtractPagesWindowController::outPutFileName()
                          QFileInfo(m_sourceDocument ? m_sourceDocument->filePath() : QString()).completeBaseName();
     QString path = QStringLiteral("%1/%2.pdf").arg(folder, stem);
     for (long n = 1; QFileInfo::exists(path); ++n)
-        path = QStringLiteral("%1/%2_(%3).pdf").arg(folder, stem).arg(n);
+        path = QStringLiteral("%1/%2_(%3).pdf").arg(folder, stem, QString::number(n));
     return path;
 }
 
