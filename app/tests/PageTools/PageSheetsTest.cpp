@@ -250,7 +250,7 @@ TEST(PageSheetsTest, ExtractWritesAFreshNameAndOpensIt)
     EXPECT_TRUE(driver.done());
     ASSERT_EQ(driver.boxes.size(), 1);
     EXPECT_TRUE(driver.boxes[0].contains("This document does not permit extracting pages."));
-    EXPECT_TRUE(QDir(lockedFolder).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(lockedFolder));
 }
 
 struct Revealed {
