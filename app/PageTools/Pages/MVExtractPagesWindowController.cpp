@@ -137,6 +137,9 @@ bool MVExtractPagesWindowController::checkParams()
         showRangeMessage();
         return false;
     }
+    // A refused extraction makes no folder: the refusal is told after the sheet.
+    if (!permitsExtracting())
+        return true;
     const QString folder = m_pathChooser->path().trimmed();
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
         showMessage(QString(), getLocalizedString(QStringLiteral("Failed to create directory")));
@@ -203,8 +206,18 @@ QString MVExtractPagesWindowController::outPutFileName()
                          QFileInfo(m_sourceDocument ? m_sourceDocument->filePath() : QString()).completeBaseName();
     QString path = QStringLiteral("%1/%2.pdf").arg(folder, stem);
     for (long n = 1; QFileInfo::exists(path); ++n)
-        path = QStringLiteral("%1/%2_(%3).pdf").arg(folder, stem).arg(n);
+        path = QStringLiteral("%1/%2_(%3).pdf").arg(folder, stem, QString::number(n));
     return path;
+}
+
+bool MVExtractPagesWindowController::permitsExtracting() const
+{
+    if (!m_sourceDocument)
+        return false;
+    auto security = m_sourceDocument->originalDocSecurity();
+    if (!security)
+        security = m_sourceDocument->docSecurity();
+    return security && security->canExtractPage();
 }
 
 void MVExtractPagesWindowController::performExtractPages()
@@ -213,11 +226,8 @@ void MVExtractPagesWindowController::performExtractPages()
     auto manager = m_sourceDocument ? m_sourceDocument->pageManager() : nullptr;
     if (!manager)
         return;
-    auto security = m_sourceDocument->originalDocSecurity();
-    if (!security)
-        security = m_sourceDocument->docSecurity();
     // A refusal writes nothing: say so rather than open nothing in silence.
-    if (!security || !security->canExtractPage()) {
+    if (!permitsExtracting()) {
         showMessage(QString(), getLocalizedString(QStringLiteral("This document does not permit extracting pages.")));
         return;
     }

@@ -41,6 +41,8 @@ public:
     // "<folder>/page from <stem>.pdf", else the first free "..._(n).pdf".
     QString outPutFileName();
     void performExtractPages();
+    // Whether the document lets its pages be extracted.
+    bool permitsExtracting() const;
 
     MVDocument *sourceDocument() const { return m_sourceDocument; }
     QButtonGroup *pageRangeTypeRadio() const { return m_pageRangeTypeRadio; }

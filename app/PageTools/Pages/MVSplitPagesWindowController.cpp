@@ -277,12 +277,12 @@ bool MVSplitPagesWindowController::setOutputFileName(QList<MVSplitPart> &parts)
     const QString stem = QFileInfo(m_sourceDocument ? m_sourceDocument->filePath() : QString()).completeBaseName();
     QString output = QStringLiteral("%1/%2").arg(folder, stem);
     for (long n = 1; QFileInfo::exists(output); ++n)
-        output = QStringLiteral("%1/%2_Split(%3)").arg(folder, stem).arg(n);
+        output = QStringLiteral("%1/%2_Split(%3)").arg(folder, stem, QString::number(n));
     if (!QDir().mkpath(output))
         return false;
     m_outputDir = output;
     for (qsizetype i = 0; i < parts.size(); ++i)
-        parts[i].outputFileName = QStringLiteral("%1/%2_Part%3.pdf").arg(output, stem).arg(i + 1);
+        parts[i].outputFileName = QStringLiteral("%1/%2_Part%3.pdf").arg(output, stem, QString::number(i + 1));
     return true;
 }
 

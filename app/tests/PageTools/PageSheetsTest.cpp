@@ -250,7 +250,7 @@ TEST(PageSheetsTest, ExtractWritesAFreshNameAndOpensIt)
     EXPECT_TRUE(driver.done());
     ASSERT_EQ(driver.boxes.size(), 1);
     EXPECT_TRUE(driver.boxes[0].contains("This document does not permit extracting pages."));
-    EXPECT_TRUE(QDir(lockedFolder).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(lockedFolder));
 }
 
 struct Revealed {
@@ -268,8 +268,9 @@ struct Revealed {
 QList<int> partCounts(const QString &folder, const QString &stem)
 {
     QList<int> counts;
-    for (int i = 1; QFileInfo::exists(QStringLiteral("%1/%2_Part%3.pdf").arg(folder, stem).arg(i)); ++i)
-        counts << qpdfPageCount(QStringLiteral("%1/%2_Part%3.pdf").arg(folder, stem).arg(i));
+    const auto part = [&](int i) { return QStringLiteral("%1/%2_Part%3.pdf").arg(folder, stem, QString::number(i)); };
+    for (int i = 1; QFileInfo::exists(part(i)); ++i)
+        counts << qpdfPageCount(part(i));
     return counts;
 }
 
@@ -351,6 +352,40 @@ TEST(PageSheetsTest, SplitMakesAFolderOfParts)
         EXPECT_EQ(partCounts(QDir(folder).filePath(QStringLiteral("Marked")), QStringLiteral("Marked")),
                   (QList<int>{3, 5, 4}));
     }
+}
+
+// A file name holding "%1" names the parts and the extracted file as it is:
+// it is not read as a placeholder that the part's number fills.
+TEST(PageSheetsTest, NamesWithPercentSignsAreKeptAsTheyAre)
+{
+    QTemporaryDir out;
+    const QString folder = QDir(outputFolder(out)).filePath(QStringLiteral("split-percent"));
+    QDir(folder).removeRecursively();
+    // A folder the misread name would point at: nothing may land in it.
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("Q1")));
+    Revealed revealed;
+    SheetView view(labelledPdf(10), QStringLiteral("Q%1.pdf"));
+    ASSERT_TRUE(view.opened());
+    Driver driver;
+    split(view, folder, 0, 4, {}, driver);
+    EXPECT_TRUE(driver.done());
+    const QString dir = QDir(folder).filePath(QStringLiteral("Q%1"));
+    EXPECT_EQ(partCounts(dir, QStringLiteral("Q%1")), (QList<int>{4, 4, 2}));
+    EXPECT_TRUE(QDir(QDir(folder).filePath(QStringLiteral("Q1"))).isEmpty());
+
+    const QString extracted = QDir(folder).filePath(QStringLiteral("extract"));
+    QStringList written;
+    for (int round = 0; round < 2; ++round) {
+        Driver extract;
+        extract.sheet<MVExtractPagesWindowController>([&](MVExtractPagesWindowController *s) {
+            s->pathChooser()->setPath(extracted);
+            QTest::mouseClick(s->okButton(), Qt::LeftButton);
+        });
+        view.controller->performAction("extractPages:", nullptr);
+        EXPECT_TRUE(extract.done());
+    }
+    EXPECT_EQ(QDir(extracted).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name),
+              (QStringList{"page from Q%1.pdf", "page from Q%1_(1).pdf"}));
 }
 
 TEST(PageSheetsTest, SplitWorksOnTheStoredFile)
