@@ -7,6 +7,8 @@
 #include "form/GXPDFPageFields.h"
 #include "page/GXPDFPage.h"
 
+#include <QMouseEvent>
+
 MVFieldSignatureView::MVFieldSignatureView(std::shared_ptr<GXPDFPageField> pageField)
     : MVFieldBaseView(), m_pageField(std::move(pageField))
 {
@@ -81,4 +83,22 @@ void MVFieldSignatureView::applyToField()
         fields->modifyPageFields({field});
     else
         field->updateAppearance();
+}
+
+void MVFieldSignatureView::mousePressEvent(QMouseEvent *event)
+{
+    if (isOnPreviewMode() && event->button() == Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    MVFieldBaseView::mousePressEvent(event);
+}
+
+void MVFieldSignatureView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (isOnPreviewMode() && event->button() == Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    MVFieldBaseView::mouseReleaseEvent(event);
 }

@@ -39,6 +39,12 @@ public:
     QVariantMap surfaceInfo() const { return m_surfaceInfo; }
     void setSurfaceInfo(const QVariantMap &info) { m_surfaceInfo = info; }
 
+protected:
+    // Until signature filling lands on the page, a click in view mode goes on
+    // to the page, whose controller opens the signing or check window.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
 private:
     void applyToField();
 

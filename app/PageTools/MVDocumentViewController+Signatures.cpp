@@ -3,6 +3,7 @@
 #include "DocumentView/MVDocumentViewController.h"
 
 #include "DocumentView/PageList/MVPageView.h"
+#include "Forms/MVFieldBaseView.h"
 #include "form/GXPDFField.h"
 #include "form/GXPDFPageField.h"
 #include "form/GXPDFPageFields.h"
@@ -15,8 +16,11 @@
 
 bool MVDocumentViewController::openSignatureFieldAtPoint(MVPageView *pageView, const QPointF &point)
 {
-    // A field view on the page takes its own clicks.
-    if (!pageView || pageView->fieldViewAtPoint(point))
+    // A field view on the page takes its own clicks; a signature field's view
+    // passes them on to here.
+    if (!pageView)
+        return false;
+    if (const auto *view = pageView->fieldViewAtPoint(point); view && view->formType() != GXPDFPageFieldKindSignature)
         return false;
     const auto page = pageView->pdfPage();
     const auto fields = page ? page->pdfPageFields() : nullptr;
