@@ -61,6 +61,9 @@ CKAnswer readAnswer(QNetworkReply *reply, const QString &endpoint)
     a.error = errorOf(reply, endpoint, body);
     if (a.error.isError())
         return a;
+    // Some calls answer a bare "null".
+    if (body.trimmed() == "null")
+        return a;
     QJsonParseError parse;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &parse);
     if (!body.isEmpty() && (parse.error != QJsonParseError::NoError || !doc.isObject())) {
