@@ -103,6 +103,15 @@ void CKClient::send(const OpPtr &op, const Call &call)
         fail(op, e);
         return;
     }
+    if (!CKSettings::isAcceptableAddress(call.url)) {
+        // The token never travels in the clear.
+        CKError e;
+        e.kind = CKError::Settings;
+        e.endpoint = call.endpoint;
+        e.detail = QStringLiteral("the service address must be https");
+        fail(op, e);
+        return;
+    }
     QNetworkRequest request = m_session->request(call.url);
     m_session->authorize(request);
     QNetworkReply *reply = nullptr;
@@ -226,16 +235,17 @@ void CKClient::send(const OpPtr &op, const Call &call)
                 op->out.reset();
                 op->received = 0;
             }
-            m_session->refreshAccessToken([this, op, call](const CKError &refreshError) {
-                if (op->done)
+            m_session->refreshAccessToken([self = QPointer<CKClient>(this), op, call](const CKError &refreshError) {
+                if (!self || op->done)
                     return;
+                CKClient *client = self;
                 if (refreshError.isError()) {
-                    fail(op, refreshError);
+                    client->fail(op, refreshError);
                     return;
                 }
                 Call again = call;
                 again.retried = true;
-                send(op, again);
+                client->send(op, again);
             });
             return;
         }

@@ -154,6 +154,13 @@ void CKSession::refreshAccessToken(RefreshDone done)
         done(e);
         return;
     }
+    if (!CKSettings::isAcceptableAddress(m_settings.tokenURL())) {
+        CKError e;
+        e.kind = CKError::Settings;
+        e.endpoint = QStringLiteral("oauth2/token");
+        done(e);
+        return;
+    }
     m_refreshWaiters.push_back(std::move(done));
     if (m_refreshWaiters.size() > 1)
         return;

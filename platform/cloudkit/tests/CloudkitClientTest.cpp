@@ -334,3 +334,15 @@ TEST_F(CloudkitTest, ContentHashFollowsTheBlockRule)
     EXPECT_EQ(CKContentHash::ofBytes(bytes), CKContentHash::ofFile(local));
     EXPECT_TRUE(CKContentHash::ofFile(dir.filePath(QStringLiteral("none"))).isEmpty());
 }
+
+TEST_F(CloudkitTest, PlainAddressesGetNoRequestAndNoToken)
+{
+    CKSettings s = settingsForFake();
+    s.apiBase = QUrl(QStringLiteral("http://api.example.invalid"));
+    useSettings(s);
+    client->loadMetadata(QStringLiteral("/"));
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(rec.errors.size(), 1);
+    EXPECT_EQ(rec.errors[0].kind, CKError::Settings);
+    EXPECT_TRUE(fake.seen.isEmpty());
+}

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QMutex>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 namespace cktest {
 
@@ -84,7 +86,20 @@ void CloudkitTest::TearDown()
 
 bool CloudkitTest::waitIdle(int ms)
 {
-    return QTest::qWaitFor([this] { return client->pendingCount() == 0; }, ms);
+    // A real event loop: QTest::qWaitFor sleeps between turns, which throttles
+    // a large transfer to a crawl.
+    if (client->pendingCount() == 0)
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [this, &loop] {
+        if (client->pendingCount() == 0)
+            loop.quit();
+    });
+    poll.start(2);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return client->pendingCount() == 0;
 }
 
 QString CloudkitTest::writeLocal(const QString &name, const QByteArray &bytes)

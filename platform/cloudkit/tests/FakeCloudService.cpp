@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QUrlQuery>
 
@@ -17,7 +18,13 @@ FakeCloudService::FakeCloudService()
     connect(&m_server, &QTcpServer::newConnection, this, &FakeCloudService::onConnection);
 }
 
-FakeCloudService::~FakeCloudService() = default;
+FakeCloudService::~FakeCloudService()
+{
+    // The sockets outlive the members they would report to.
+    const auto sockets = m_server.findChildren<QTcpSocket *>();
+    for (QTcpSocket *socket : sockets)
+        QObject::disconnect(socket, nullptr, this, nullptr);
+}
 
 QString FakeCloudService::base() const
 {
@@ -46,16 +53,22 @@ void FakeCloudService::onConnection()
 {
     while (m_server.hasPendingConnections()) {
         QTcpSocket *socket = m_server.nextPendingConnection();
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
     }
 }
 
 void FakeCloudService::onData(QTcpSocket *socket)
 {
-    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    const QPointer<QTcpSocket> alive(socket);
+    QByteArray buffer = m_buffers.take(socket);
+    buffer += socket->readAll();
     for (;;) {
-        const qsizetype end = buffer.indexOf("\r\n\r\n");
+        // Headers are short: never scan a large body for their end.
+        const qsizetype end = QByteArrayView(buffer).first(std::min<qsizetype>(buffer.size(), 65536)).indexOf("\r\n\r\n");
         if (end < 0)
             break;
         const QList<QByteArray> lines = buffer.left(end).split('\n');
@@ -73,10 +86,15 @@ void FakeCloudService::onData(QTcpSocket *socket)
             break;
         request.body = buffer.mid(end + 4, length);
         buffer.remove(0, end + 4 + length);
+        const Answer answer = handle(request);
+        if (discardBytes)
+            request.body = request.body.left(64);
         seen.append(request);
-        write(socket, handle(request));
+        write(socket, answer);
+        if (!alive || socket->state() != QAbstractSocket::ConnectedState)
+            return;
     }
-    socket->setProperty("buffer", buffer);
+    m_buffers.insert(socket, buffer);
 }
 
 void FakeCloudService::write(QTcpSocket *socket, const Answer &a)
@@ -132,9 +150,10 @@ QJsonObject FakeCloudService::metadataOf(const QString &lower) const
     o.insert(QStringLiteral("path_lower"), lower);
     o.insert(QStringLiteral("id"), QStringLiteral("id:") + lower);
     if (!n.folder) {
-        o.insert(QStringLiteral("size"), double(n.bytes.size()));
+        o.insert(QStringLiteral("size"), double(n.size >= 0 ? n.size : n.bytes.size()));
         o.insert(QStringLiteral("rev"), QStringLiteral("0123456789a"));
-        o.insert(QStringLiteral("content_hash"), cloudkit::CKContentHash::ofBytes(n.bytes));
+        if (n.size < 0)
+            o.insert(QStringLiteral("content_hash"), cloudkit::CKContentHash::ofBytes(n.bytes));
         o.insert(QStringLiteral("server_modified"), QStringLiteral("2026-12-28T10:00:00Z"));
     }
     return o;
@@ -262,7 +281,10 @@ FakeCloudService::Answer FakeCloudService::content(const Seen &r)
             return error(409, QStringLiteral("path/insufficient_space"));
         if (tree.contains(path.toLower()))
             return error(409, QStringLiteral("path/conflict/file"));
-        addFile(path, bytes);
+        if (discardBytes)
+            tree.insert(path.toLower(), Node{path, false, {}, bytes.size()});
+        else
+            addFile(path, bytes);
         Answer done;
         done.body = QJsonDocument(metadataOf(path.toLower())).toJson(QJsonDocument::Compact);
         return done;
@@ -276,7 +298,8 @@ FakeCloudService::Answer FakeCloudService::content(const Seen &r)
     }
     if (r.path == "/2/files/upload_session/start") {
         const QString id = QStringLiteral("session-%1").arg(m_nextSession++);
-        m_sessions.insert(id, r.body);
+        m_sessions.insert(id, discardBytes ? QByteArray() : r.body);
+        m_sessionSizes.insert(id, r.body.size());
         a.body = QJsonDocument(QJsonObject{{QStringLiteral("session_id"), id}}).toJson(QJsonDocument::Compact);
         return a;
     }
@@ -285,11 +308,21 @@ FakeCloudService::Answer FakeCloudService::content(const Seen &r)
         const QString id = cursor.value(QStringLiteral("session_id")).toString();
         if (!m_sessions.contains(id))
             return error(409, QStringLiteral("not_found"));
-        if (qint64(cursor.value(QStringLiteral("offset")).toDouble()) != m_sessions.value(id).size())
+        if (qint64(cursor.value(QStringLiteral("offset")).toDouble()) != m_sessionSizes.value(id))
             return error(409, QStringLiteral("incorrect_offset"));
-        m_sessions[id] += r.body;
-        if (r.path.endsWith("/finish"))
-            return commit(arg.value(QStringLiteral("commit")).toObject(), m_sessions.take(id));
+        if (!discardBytes)
+            m_sessions[id] += r.body;
+        m_sessionSizes[id] += r.body.size();
+        if (r.path.endsWith("/finish")) {
+            const qint64 size = m_sessionSizes.take(id);
+            Answer done = commit(arg.value(QStringLiteral("commit")).toObject(), m_sessions.take(id));
+            if (discardBytes && done.status == 200) {
+                const QString path = arg.value(QStringLiteral("commit")).toObject().value(QStringLiteral("path")).toString();
+                tree[path.toLower()].size = size;
+                done.body = QJsonDocument(metadataOf(path.toLower())).toJson(QJsonDocument::Compact);
+            }
+            return done;
+        }
         a.body = "null";
         return a;
     }

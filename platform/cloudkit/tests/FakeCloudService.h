@@ -4,6 +4,7 @@
 // failures the kit must report. Runs on the test's own event loop.
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -23,6 +24,7 @@ public:
         QString display;
         bool folder = false;
         QByteArray bytes;
+        qint64 size = -1; // when the bytes were not kept
     };
     struct Seen {
         QByteArray method;
@@ -63,6 +65,8 @@ public:
     bool serverError = false;    // 500 on every API call
     bool cutDownloads = false;   // half the body, then the connection closes
     bool holdTransfers = false;  // uploads get no answer, downloads send half and stall
+    // Uploads keep only their size (large-file tests), and requests keep no body.
+    bool discardBytes = false;
     int refreshCount = 0;
     int revokeCount = 0;
 
@@ -87,6 +91,8 @@ private:
 
     QTcpServer m_server;
     QMap<QString, QByteArray> m_sessions;
+    QMap<QString, qint64> m_sessionSizes;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
     int m_nextSession = 1;
 };
 
