@@ -42,8 +42,11 @@ CKError errorOf(QNetworkReply *reply, const QString &endpoint, const QByteArray 
     CKError e;
     e.endpoint = endpoint;
     e.httpStatus = replyStatus(reply);
+    // A cancel by the user never gets here (its operation is dropped first):
+    // an aborted reply is the transfer time-out.
     if (reply->error() == QNetworkReply::OperationCanceledError && e.httpStatus == 0) {
-        e.kind = CKError::Cancelled;
+        e.kind = CKError::Network;
+        e.detail = QStringLiteral("timed out");
     } else if (e.httpStatus >= 300) {
         e.kind = CKError::Service;
         e.tag = errorTagOf(errorBody);

@@ -346,3 +346,17 @@ TEST_F(CloudkitTest, PlainAddressesGetNoRequestAndNoToken)
     EXPECT_EQ(rec.errors[0].kind, CKError::Settings);
     EXPECT_TRUE(fake.seen.isEmpty());
 }
+
+TEST_F(CloudkitTest, StalledTransferTimesOutAsANetworkFailure)
+{
+    CKSettings s = settingsForFake();
+    s.transferTimeoutMs = 300;
+    useSettings(s);
+    fake.holdTransfers = true;
+    const QString local = writeLocal(QStringLiteral("local.pdf"), pattern(1000));
+    client->uploadFile(QStringLiteral("stalled.pdf"), QStringLiteral("/"), local);
+    ASSERT_TRUE(waitIdle(5000));
+    ASSERT_EQ(rec.errors.size(), 1);
+    EXPECT_TRUE(rec.errors[0].isNetwork()) << rec.errors[0].description().toStdString();
+    EXPECT_TRUE(rec.uploaded.isEmpty());
+}
