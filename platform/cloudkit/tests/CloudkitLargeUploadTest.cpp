@@ -52,7 +52,7 @@ TEST_F(CloudkitTest, UploadAboveTheLimitStreamsInChunks)
     fake.discardBytes = true;
     SamplingDelegate sampler;
     client->setDelegate(&sampler);
-    const qint64 before = residentBytes();
+    [[maybe_unused]] const qint64 before = residentBytes();
 
     client->uploadFile(QStringLiteral("large.pdf"), QStringLiteral("/"), local);
     ASSERT_TRUE(waitIdle(120000));
@@ -64,5 +64,8 @@ TEST_F(CloudkitTest, UploadAboveTheLimitStreamsInChunks)
     EXPECT_EQ(fake.seenPaths().count("/2/files/upload_session/append_v2"), chunks - 2);
     EXPECT_TRUE(std::is_sorted(sampler.uploadProgress.begin(), sampler.uploadProgress.end()));
     EXPECT_DOUBLE_EQ(sampler.uploadProgress.last(), 1.0);
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed chunks in quarantine: no figure there.
     EXPECT_LT(sampler.peak - before, 64LL * 1024 * 1024) << "resident grew by " << (sampler.peak - before);
+#endif
 }
