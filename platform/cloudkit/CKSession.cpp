@@ -6,6 +6,7 @@
 #include "notifications/NotificationCenter.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -15,6 +16,7 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <sys/stat.h>
@@ -66,6 +68,27 @@ QNetworkRequest CKSession::request(const QUrl &url) const
     r.setTransferTimeout(m_settings.transferTimeoutMs);
     r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return r;
+}
+
+bool CKSession::canReachWebsite(int timeoutMs) const
+{
+    const QUrl url = m_settings.contactURL();
+    if (!CKSettings::isAcceptableAddress(url))
+        return false;
+    QNetworkRequest r(url);
+    r.setTransferTimeout(timeoutMs);
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = m_network->get(r);
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs + 500, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const bool answered = reply->isFinished() && replyStatus(reply) > 0;
+    logAnswer(QStringLiteral("contact"), replyStatus(reply), QString());
+    reply->abort();
+    reply->deleteLater();
+    return answered;
 }
 
 void CKSession::authorize(QNetworkRequest &request) const

@@ -57,6 +57,11 @@ public:
     using RefreshDone = std::function<void(const CKError &error)>;
     void refreshAccessToken(RefreshDone done);
 
+    // Whether the service's website answers its "/contact" page at all (any
+    // HTTP status counts). Synchronous: waits at most `timeoutMs` with user
+    // input held back meanwhile.
+    bool canReachWebsite(int timeoutMs = 10000) const;
+
     // A prepared request to the service with the kit's time limit.
     QNetworkRequest request(const QUrl &url) const;
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTest>
 
 #include <algorithm>
@@ -359,4 +360,21 @@ TEST_F(CloudkitTest, StalledTransferTimesOutAsANetworkFailure)
     ASSERT_EQ(rec.errors.size(), 1);
     EXPECT_TRUE(rec.errors[0].isNetwork()) << rec.errors[0].description().toStdString();
     EXPECT_TRUE(rec.uploaded.isEmpty());
+}
+
+TEST_F(CloudkitTest, WebsiteReachabilityTakesAnyAnswer)
+{
+    EXPECT_TRUE(session->canReachWebsite(3000));
+    EXPECT_EQ(fake.seen.last().path, "/contact");
+
+    CKSettings s = settingsForFake();
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    s.websiteBase = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
+    probe.close(); // nothing listens there now
+    useSettings(s);
+    EXPECT_FALSE(session->canReachWebsite(3000));
+    s.websiteBase = QUrl(QStringLiteral("http://site.example.invalid"));
+    useSettings(s);
+    EXPECT_FALSE(session->canReachWebsite(3000));
 }
