@@ -125,32 +125,22 @@ void MVDeletePagesWindowController::deletePagesDelegateReturnCodeContextInfo(QOb
 
 QList<std::shared_ptr<GXPDFPage>> MVDeletePagesWindowController::deleteByCurrentPage()
 {
-    if (auto page = m_sourceDocument ? m_sourceDocument->currentPage() : nullptr)
-        return {page};
-    return {};
+    return pagesOfChoice(m_sourceDocument, ChoiceCurrentPage, m_customPageRangeViewController.get());
 }
 
 QList<std::shared_ptr<GXPDFPage>> MVDeletePagesWindowController::deleteByEvenPages()
 {
-    auto manager = m_sourceDocument ? m_sourceDocument->pageManager() : nullptr;
-    return manager ? manager->evenPages() : QList<std::shared_ptr<GXPDFPage>>();
+    return pagesOfChoice(m_sourceDocument, ChoiceEvenPages, m_customPageRangeViewController.get());
 }
 
 QList<std::shared_ptr<GXPDFPage>> MVDeletePagesWindowController::deleteByOddPages()
 {
-    auto manager = m_sourceDocument ? m_sourceDocument->pageManager() : nullptr;
-    return manager ? manager->oddPages() : QList<std::shared_ptr<GXPDFPage>>();
+    return pagesOfChoice(m_sourceDocument, ChoiceOddPages, m_customPageRangeViewController.get());
 }
 
 QList<std::shared_ptr<GXPDFPage>> MVDeletePagesWindowController::deleteByCustomPages()
 {
-    auto manager = m_sourceDocument ? m_sourceDocument->pageManager() : nullptr;
-    if (!manager)
-        return {};
-    QList<long> numbers;
-    for (qint64 n : m_customPageRangeViewController->customPageArray())
-        numbers << long(n);
-    return manager->pageWithNumbers(numbers);
+    return pagesOfChoice(m_sourceDocument, ChoiceCustomPages, m_customPageRangeViewController.get());
 }
 
 QList<std::shared_ptr<GXPDFPage>> MVDeletePagesWindowController::caleDeletePages()

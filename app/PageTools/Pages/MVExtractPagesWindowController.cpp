@@ -160,32 +160,22 @@ void MVExtractPagesWindowController::extractPagesDelegateReturnCodeContextInfo(Q
 
 QList<std::shared_ptr<GXPDFPage>> MVExtractPagesWindowController::extractByCurrentPage()
 {
-    if (auto page = m_sourceDocument ? m_sourceDocument->currentPage() : nullptr)
-        return {page};
-    return {};
+    return pagesOfChoice(m_sourceDocument, ChoiceCurrentPage, m_customPageRangeViewController.get());
 }
 
 QList<std::shared_ptr<GXPDFPage>> MVExtractPagesWindowController::extractByEvenPages()
 {
-    auto manager = m_sourceDocument ? m_sourceDocument->pageManager() : nullptr;
-    return manager ? manager->evenPages() : QList<std::shared_ptr<GXPDFPage>>();
+    return pagesOfChoice(m_sourceDocument, ChoiceEvenPages, m_customPageRangeViewController.get());
 }
 
 QList<std::shared_ptr<GXPDFPage>> MVExtractPagesWindowController::extractByOddPages()
 {
-    auto manager = m_sourceDocument ? m_sourceDocument->pageManager() : nullptr;
-    return manager ? manager->oddPages() : QList<std::shared_ptr<GXPDFPage>>();
+    return pagesOfChoice(m_sourceDocument, ChoiceOddPages, m_customPageRangeViewController.get());
 }
 
 QList<std::shared_ptr<GXPDFPage>> MVExtractPagesWindowController::extractByCustomPages()
 {
-    auto manager = m_sourceDocument ? m_sourceDocument->pageManager() : nullptr;
-    if (!manager)
-        return {};
-    QList<long> numbers;
-    for (qint64 n : m_customPageRangeViewController->customPageArray())
-        numbers << long(n);
-    return manager->pageWithNumbers(numbers);
+    return pagesOfChoice(m_sourceDocument, ChoiceCustomPages, m_customPageRangeViewController.get());
 }
 
 QList<std::shared_ptr<GXPDFPage>> MVExtractPagesWindowController::caleExtractPages()

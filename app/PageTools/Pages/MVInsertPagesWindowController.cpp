@@ -298,13 +298,7 @@ QList<std::shared_ptr<GXPDFPage>> MVInsertPagesWindowController::insertByAllPage
 
 QList<std::shared_ptr<GXPDFPage>> MVInsertPagesWindowController::insertByCustomPages()
 {
-    auto manager = m_selectedDocument ? m_selectedDocument->pageManager() : nullptr;
-    if (!manager)
-        return {};
-    QList<long> numbers;
-    for (qint64 n : m_customPageRangeViewController->customPageArray())
-        numbers << long(n);
-    return manager->pageWithNumbers(numbers);
+    return pagesOfChoice(m_selectedDocument.get(), ChoiceCustomPages, m_customPageRangeViewController.get());
 }
 
 QList<std::shared_ptr<GXPDFPage>> MVInsertPagesWindowController::caleInsertPages()

@@ -96,27 +96,7 @@ bool MVPageSelectorController::checkParams()
 
 QList<std::shared_ptr<GXPDFPage>> MVPageSelectorController::selectedPages() const
 {
-    auto manager = m_sourceDocument ? m_sourceDocument->pageManager() : nullptr;
-    if (!manager)
-        return {};
-    switch (m_pageRangeTypeRadio->checkedId()) {
-    case RowCurrentPage:
-        if (auto page = m_sourceDocument->currentPage())
-            return {page};
-        return {};
-    case RowEvenPages:
-        return manager->evenPages();
-    case RowOddPages:
-        return manager->oddPages();
-    case RowCustomPages: {
-        QList<long> numbers;
-        for (qint64 n : m_customPageRangeViewController->customPageArray())
-            numbers << long(n);
-        return manager->pageWithNumbers(numbers);
-    }
-    default:
-        return {};
-    }
+    return pagesOfChoice(m_sourceDocument.get(), m_pageRangeTypeRadio->checkedId(), m_customPageRangeViewController.get());
 }
 
 #include "moc_MVPageSelectorController.cpp"

@@ -1,5 +1,6 @@
 #include "MVPageSheetWindowController.h"
 
+#include "MVCustomPageRangeViewController.h"
 #include "PageTools/MVSheetTitleBar.h"
 
 #include "Shell/Documents/MVDocument.h"
@@ -7,6 +8,7 @@
 #include "Shell/MVMessageBox.h"
 #include "Shell/MVProduct.h"
 #include "page/GXPDFPage.h"
+#include "page/GXPDFPageManager.h"
 #include "utils/MVUtils.h"
 #include "localization/MVLocalization.h"
 
@@ -250,6 +252,31 @@ void MVPageSheetWindowController::endWithCode(int code)
         cocoa::Application::endSheet(sheet(), code);
     else
         cocoa::Application::stopModalWithCode(code);
+}
+
+QList<std::shared_ptr<GXPDFPage>> MVPageSheetWindowController::pagesOfChoice(MVDocument *document, int choice,
+                                                                          MVCustomPageRangeViewController *ranges)
+{
+    auto manager = document ? document->pageManager() : nullptr;
+    if (!manager)
+        return {};
+    switch (choice) {
+    case ChoiceCurrentPage:
+        if (auto page = document->currentPage())
+            return {page};
+        return {};
+    case ChoiceEvenPages: return manager->evenPages();
+    case ChoiceOddPages: return manager->oddPages();
+    case ChoiceCustomPages: {
+        if (!ranges)
+            return {};
+        QList<long> numbers;
+        for (qint64 n : ranges->customPageArray())
+            numbers << long(n);
+        return manager->pageWithNumbers(numbers);
+    }
+    default: return {};
+    }
 }
 
 #include "moc_MVPageSheetWindowController.cpp"

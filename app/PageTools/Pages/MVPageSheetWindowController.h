@@ -12,6 +12,7 @@
 #include <memory>
 
 class GXPDFPage;
+class MVCustomPageRangeViewController;
 class MVDocument;
 
 class MVSheetTitleBar;
@@ -55,6 +56,11 @@ public:
     static void closeSource(std::shared_ptr<MVDocument> &document);
     // The folder the output goes to by default: Documents, unless the store edition.
     static QString defaultOutputFolder();
+    // The pages a page-choice row stands for: the current page (0), the even (1)
+    // or odd (2) pages, or the numbers of the custom ranges (3).
+    enum PageChoice { ChoiceCurrentPage = 0, ChoiceEvenPages = 1, ChoiceOddPages = 2, ChoiceCustomPages = 3 };
+    static QList<std::shared_ptr<GXPDFPage>> pagesOfChoice(MVDocument *document, int choice,
+                                                           MVCustomPageRangeViewController *ranges);
 
 protected:
     QWidget *windowFromNib(const QString &nibName) override;
