@@ -243,9 +243,9 @@ bool MVPasswordWindowController::run(GXPDFDocument *document)
     setEncryTypeSelect();
     MVSheetTitleBar::centre(w);
     cocoa::Application::runModalForWindow(w);
-    // The result and the batch settings stay; the passwords in the document
-    // mode go at once.
-    if (document)
+    // The result and the batch settings stay for the batch to read; the
+    // passwords of a document run or a cancelled batch go at once.
+    if (document || m_passwordSucesful == 0)
         clearFields();
     m_pdfDocument = nullptr;
     return m_passwordSucesful != 0;

@@ -296,8 +296,11 @@ std::shared_ptr<MVSignatureSurface> MVSignDocumentWindowController::chosenSurfac
 {
     const int index = m_appearanceListButton->currentData().toInt();
     const auto &surfaces = MVSignatureSurface::readSurfacesFromLocation();
-    std::shared_ptr<MVSignatureSurface> surface =
+    const std::shared_ptr<MVSignatureSurface> kept =
         index >= 0 && index < surfaces.size() ? surfaces[index] : MVSignatureSurface::standardSurface();
+    // The signer's name goes on a copy: the store's object is written back
+    // whole with the next appearance and must keep its own values.
+    const auto surface = kept ? std::make_shared<MVSignatureSurface>(*kept) : nullptr;
     const int cert = m_certListButton->currentIndex();
     const bool isCertificate = cert >= 0 && cert < m_certListButton->count() - 2;
     if (surface && isCertificate && (index < 0 || !surface->commonName().isEmpty()))

@@ -380,6 +380,21 @@ TEST_F(SecurityDialogTest, CancelAndPartialChangesKeepPasswords)
     }
 }
 
+TEST_F(SecurityDialogTest, CancelledBatchRunForgetsItsPasswords)
+{
+    auto *c = MVPasswordWindowController::share();
+    ModalScript script;
+    script.add([&](QWidget *) {
+        click(c->btnRequirePassword());
+        QTest::keyClicks(c->txtOpenPassword(), QStringLiteral("batch-secret"));
+        QTest::keyClicks(c->txtConfirmOpenPassword(), QStringLiteral("batch-secret"));
+        QTimer::singleShot(0, c, [c] { click(c->cancelBtn()); });
+    });
+    EXPECT_FALSE(c->showPasswordWindow());
+    EXPECT_TRUE(c->openPassword().isEmpty());
+    EXPECT_TRUE(c->txtConfirmOpenPassword()->text().isEmpty());
+}
+
 TEST_F(SecurityDialogTest, RemoveSecurityWritesAPlainFile)
 {
     const QString plain = path(QStringLiteral("plain.pdf"));

@@ -490,6 +490,35 @@ TEST_F(SignatureWindowsTest, AppearanceStoreAndDrawing)
     EXPECT_EQ(QColor(preview.pixel(82, 52)), QColor(Qt::blue));
 }
 
+TEST_F(SignatureWindowsTest, ChoosingASignerLeavesTheStoredAppearance)
+{
+    const QString signer = importedCertificate();
+    auto look = MVSignatureSurface::initWithTitle(QStringLiteral("Kept Look"));
+    look->setTag(MVSignatureSurface::getTag());
+    look->setCommonName(QStringLiteral("Stored Name"));
+    ASSERT_TRUE(look->updateToLocation());
+    auto *c = MVSignDocumentWindowController::share();
+    ASSERT_TRUE(c->window());
+    c->reloadCertList();
+    c->reloadAppearanceList();
+    c->certListButton()->setCurrentIndex(c->certListButton()->findText(signer));
+    const int index = c->appearanceListButton()->findText(QStringLiteral("Kept Look"));
+    ASSERT_GE(index, 0);
+    c->appearanceListButton()->setCurrentIndex(index);
+    c->chooseCertificate();
+    EXPECT_EQ(c->chosenSurface()->commonName(), signer);
+    EXPECT_EQ(MVSignatureSurface::readSurfacesFromLocation().first()->commonName(), QStringLiteral("Stored Name"));
+    // The next appearance writes the whole store back.
+    auto next = MVSignatureSurface::initWithTitle(QStringLiteral("Next Look"));
+    next->setTag(MVSignatureSurface::getTag());
+    ASSERT_TRUE(next->updateToLocation());
+    MVSignatureSurface::reloadSurfacesFromLocation();
+    const auto &stored = MVSignatureSurface::readSurfacesFromLocation();
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored.first()->commonName(), QStringLiteral("Stored Name"));
+    EXPECT_EQ(stored.first()->title(), QStringLiteral("Kept Look"));
+}
+
 TEST_F(SignatureWindowsTest, SignsACopyAndChecksIt)
 {
     const QString cn = importedCertificate();
