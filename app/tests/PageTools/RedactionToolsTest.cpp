@@ -536,6 +536,19 @@ TEST(RedactionTools, AFailedMarkIsKeptAndTold)
     EXPECT_FALSE(sheet->window()->isVisible()) << "the sheet ended";
     EXPECT_EQ(told, QStringLiteral("Some redaction marks could not be applied and were kept: pages 1."));
     EXPECT_TRUE(open.controller->isRedactAnnotsExisted());
+
+    // From the page's menu too.
+    MVPageView *pv = open.controller->pageViewController()->pageViewAtIndex(0);
+    pv->loadPageAnnots();
+    for (MVAnnotBaseView *view : pv->annotViews())
+        pv->addSelectedAnnotView(view);
+    ASSERT_EQ(pv->selectedAnnotViews().size(), 1);
+    told.clear();
+    clickFirstAnswerOfNextBox();
+    QTimer::singleShot(0, [&] { watch.start(20); });
+    open.controller->applyRedactions(nullptr);
+    EXPECT_EQ(told, QStringLiteral("Some redaction marks could not be applied and were kept: pages 1."));
+    EXPECT_TRUE(open.controller->isRedactAnnotsExisted());
 }
 
 } // namespace redaction_tools_tests
