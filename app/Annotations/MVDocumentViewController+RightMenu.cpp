@@ -25,6 +25,7 @@
 #include "Shell/MVStatusCodes.h"
 #include "Shell/MVMessageBox.h"
 #include "redaction/GXPDFRedaction.h"
+#include "notifications/NotificationCenter.h"
 #include "localization/MVLocalization.h"
 
 #include <QHash>
@@ -240,10 +241,19 @@ void MVDocumentViewController::applyRedactions(QAction *)
         if (view && view->pdfPageAnnot() && view->pdfPageAnnot()->kind() == GXPDFPageAnnotKindRedaction)
             marks.append(view->pdfPageAnnot());
     removeAllPageViewSelectedAnnotViews();
+    // A mark the engine could not apply stays on its page: the user is told.
+    bool failed = false;
+    auto &center = cocoa::NotificationCenter::defaultCenter();
+    center.addObserver(&failed, GXPDFRedactionFailedNotification, [&failed](const cocoa::Notification &) { failed = true; });
     for (const auto &mark : marks)
         runner->applyWithRedactAnnot(mark, false, nullptr);
+    center.removeObserver(&failed, GXPDFRedactionFailedNotification);
     updateCommentListView();
     resetCommentToolView({});
+    if (failed && pageView->pdfPage())
+        MVMessageBox::showMessageBoxOkMessage(
+            QString(), getLocalizedString(QStringLiteral("Some redaction marks could not be applied and were kept: pages %@."))
+                           .replace(QStringLiteral("%@"), QString::number(pageView->pdfPage()->pageNum())));
 }
 
 // ---- the polygon under way ----

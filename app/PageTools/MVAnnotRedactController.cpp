@@ -123,8 +123,10 @@ void MVAnnotRedactController::finish(const QPointF &end)
         rect = MVGraphicComm::maxRectWithArrayPoints(lines);
         m_textSelector->reset();
     } else {
-        rect = spanned(m_downPoint, end);
-        points = getPointsFromRect(rect);
+        // Only what lies on the page: a drag may end beyond its edge.
+        rect = spanned(m_downPoint, end).intersected(QRectF(pageView->rect()));
+        if (!rect.isEmpty())
+            points = getPointsFromRect(rect);
         if (m_selectingView) {
             m_selectingView->hide();
             m_selectingView->setParent(nullptr);

@@ -217,10 +217,21 @@ std::vector<PDFRectF> markAreas(IPDFAP *appearance)
         auto it = Ref<IPDFPointCollection::Iterator>::adopt(quads->GetBegin());
         while (it && it->Next())
             points.push_back(it->Get());
+        // The second and third corners are opposite in rows (TL, TR, BL, BR);
+        // a quad listed round (TL, TR, BR, BL) has them on one edge, and
+        // then the box of all four is the area.
         for (size_t g = 0; g + 3 < points.size(); g += 4) {
             const TPDFPoint<float> &p = points[g + 1];
             const TPDFPoint<float> &q = points[g + 2];
-            areas.push_back({std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y), std::max(p.y, q.y)});
+            PDFRectF box{std::min(p.x, q.x), std::max(p.x, q.x), std::min(p.y, q.y), std::max(p.y, q.y)};
+            if (box.left == box.right || box.bottom == box.top)
+                for (size_t k = g; k < g + 4; k += 3) {
+                    box.left = std::min(box.left, points[k].x);
+                    box.right = std::max(box.right, points[k].x);
+                    box.bottom = std::min(box.bottom, points[k].y);
+                    box.top = std::max(box.top, points[k].y);
+                }
+            areas.push_back(box);
         }
     }
     if (areas.empty())

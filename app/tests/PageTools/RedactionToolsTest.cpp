@@ -190,6 +190,24 @@ TEST(RedactionTools, MarkToolDrags)
     EXPECT_EQ(regions[0], regions[1]);
 }
 
+// A drag that leaves the page marks only the part on the page.
+TEST(RedactionTools, RegionMarkStaysOnThePage)
+{
+    ToolView v(textPagePdf(0), 1, 0);
+    ASSERT_TRUE(v.ok());
+    markTool();
+    annottooltest::drag(v.pageView(), v.at({350, 250}).toPoint(), v.at({470, 380}).toPoint());
+    endEvent(v.open.document);
+    const QList<QJsonObject> marks = redactsOf(v, "edge.pdf");
+    ASSERT_EQ(marks.size(), 1);
+    const QList<QRectF> quads = quadRects(marks[0], 0);
+    ASSERT_EQ(quads.size(), 1);
+    EXPECT_NEAR(quads.first().left(), 350, 0.5);
+    EXPECT_NEAR(quads.first().right(), 400, 0.5);
+    EXPECT_NEAR(quads.first().bottom(), 300, 0.5);
+    EXPECT_TRUE(containsWithin(QRectF(0, 0, 400, 300), displayRect(marks[0][QStringLiteral("/Rect")], 0), 0.5));
+}
+
 TEST(RedactionTools, MarkOutlineIsNotCrossed)
 {
     // Stored order: top edge, then bottom edge.
@@ -354,6 +372,29 @@ TEST(RedactionTools, SearchAndRedact)
     EXPECT_EQ(r.docItem()->title(), QStringLiteral("Report.pdf (Result:1)"));
 }
 
+// On the turned page the mark lies where the hit is painted, on the page.
+TEST(RedactionTools, SearchMarkOnATurnedPage)
+{
+    Report r;
+    ASSERT_TRUE(r.open.opened());
+    r.openPanel();
+    r.search(QStringLiteral("notes"));
+    ASSERT_TRUE(r.pageItem(2));
+    ASSERT_EQ(r.pageItem(2)->childItems().size(), 1);
+    MVRedactionItem *hit = r.pageItem(2)->childItems().first().get();
+    ASSERT_EQ(hit->textRects().size(), 1);
+    hit->view()->selectButton()->click();
+    r.panel()->doMarkCheckedResultsForRedaction();
+    endEvent(r.open.document);
+    ASSERT_EQ(marksOn(r.page(2)), 1);
+    const auto mark = r.page(2)->pdfPageAnnots()->annots().last();
+    const QRectF painted = GXPDFCommon::transformRect_Storage_To_Display(hit->textRects().first(), r.page(2).get());
+    const QRectF page(QPointF(0, 0), r.page(2)->showRect().size());
+    EXPECT_TRUE(containsWithin(page, mark->rect(), 0.5)) << "off the page";
+    EXPECT_TRUE(containsWithin(mark->rect(), painted, 0.5) && containsWithin(painted, mark->rect(), 0.5));
+    EXPECT_EQ(mark->rotate(), 90);
+}
+
 TEST(RedactionTools, ClosingMidSearchJoinsTheWorker)
 {
     auto r = std::make_unique<Report>();
@@ -514,6 +555,19 @@ TEST(RedactionTools, AFailedMarkIsKeptAndTold)
     watch.start(20);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty() && !watch.isActive(); }, 10000));
     EXPECT_FALSE(sheet->window()->isVisible()) << "the sheet ended";
+    EXPECT_EQ(told, QStringLiteral("Some redaction marks could not be applied and were kept: pages 1."));
+    EXPECT_TRUE(open.controller->isRedactAnnotsExisted());
+
+    // From the page's menu too.
+    MVPageView *pv = open.controller->pageViewController()->pageViewAtIndex(0);
+    pv->loadPageAnnots();
+    for (MVAnnotBaseView *view : pv->annotViews())
+        pv->addSelectedAnnotView(view);
+    ASSERT_EQ(pv->selectedAnnotViews().size(), 1);
+    told.clear();
+    clickFirstAnswerOfNextBox();
+    QTimer::singleShot(0, [&] { watch.start(20); });
+    open.controller->applyRedactions(nullptr);
     EXPECT_EQ(told, QStringLiteral("Some redaction marks could not be applied and were kept: pages 1."));
     EXPECT_TRUE(open.controller->isRedactAnnotsExisted());
 }

@@ -163,6 +163,32 @@ TEST(RedactionApply, AFailedMarkKeepsItselfAndWhatItCovers)
     EXPECT_FALSE(d.doc->forceDocumentSaveAs());
 }
 
+// A mark written by another program may list its corners round the quad
+// (TL, TR, BR, BL) rather than in rows: what it covers still goes.
+TEST(RedactionApply, QuadsInEitherCornerOrderCoverTheirArea)
+{
+    const QByteArray content = "BT /F1 12 Tf 40 250 Td (HIDDEN words) Tj ET BT /F1 12 Tf 40 100 Td (KEEP this) Tj ET";
+    const QByteArray pdf = qwtest::pdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 300] /Resources << /Font << /F1 << /Type /Font "
+         "/Subtype /Type1 /BaseFont /Helvetica >> >> >> /Contents 4 0 R /Annots [5 0 R] >>",
+         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+         "<< /Type /Annot /Subtype /Redact /Rect [36 244 130 264] /QuadPoints [36 264 130 264 130 244 36 244] "
+         "/IC [0 0 0] >>"},
+        "%PDF-1.7\n");
+    Doc d(pdf);
+    ASSERT_TRUE(d.doc);
+    auto runner = GXPDFRedaction::share();
+    ASSERT_TRUE(runner);
+    ASSERT_TRUE(runner->applyRedaction(d.doc.get(), false, nullptr));
+    EXPECT_TRUE(d.page(0)->pdfPageAnnots()->annots().isEmpty());
+    const QString out = d.save(QStringLiteral("round.pdf"));
+    ASSERT_FALSE(out.isEmpty());
+    const QString text = popplerText(out, 1);
+    EXPECT_FALSE(text.contains(QLatin1String("HIDDEN"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("KEEP"))) << text.toStdString();
+}
+
 TEST(RedactionApply, NoMarksAndNoDocument)
 {
     Doc d(makeDocument());

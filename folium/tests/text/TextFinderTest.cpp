@@ -131,6 +131,45 @@ TEST_F(TextFinder, MatchCaseAndWholeWordTable)
     EXPECT_EQ(countHits(pages[4], QStringLiteral("on"), false, true), 0);
 }
 
+// A word broken by a hyphen at a line end is found whole, and written with
+// its hyphen too; a dash alone at a line end joins nothing.
+TEST(TextFinderHyphen, WordsBrokenAtLineEnds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hyphen.pdf"));
+    ASSERT_TRUE(writeFile(path, makePdf({PageSetup{QRectF(0, 0, 612, 792), QRectF(), 0, QString(),
+                                                   "BT /F1 20 Tf 72 700 Td (the SEC-) Tj 0 -30 Td (RET and well-) Tj "
+                                                   "0 -30 Td (known rows, left -) Tj 0 -30 Td (right end) Tj ET"}})));
+    auto doc = GXPDFDocument::newDocument();
+    ASSERT_EQ(doc->openPassword(GXPDFStream::pdfObjectMode(path, 0), QString()), 1);
+    auto page = doc->pageManager()->pageAtIndex(0);
+    ASSERT_TRUE(page);
+    auto finder = page->textFinder();
+    ASSERT_TRUE(finder);
+    const auto hits = [&](const QString &text, bool wholeWord) {
+        if (!finder->findStartMatchCaseMatchWholeWordStartIndex(text, false, wholeWord, 0))
+            return -1;
+        int n = 0;
+        while (finder->findNext())
+            ++n;
+        finder->findEnd();
+        return n;
+    };
+    struct Case {
+        const char *text;
+        bool wholeWord;
+        int hits;
+    } cases[] = {
+        {"secret", false, 1},     {"secret", true, 1},     {"well-known", false, 1}, {"well-known", true, 1},
+        {"wellknown", false, 1},  {"left right", false, 0}, {"left -", false, 1},     {"and well", false, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(hits(QString::fromUtf8(c.text), c.wholeWord), c.hits);
+    }
+    doc->close();
+}
+
 TEST_F(TextFinder, HitsOverLineEndsKeepRanges)
 {
     auto finder = pages[1]->textFinder();

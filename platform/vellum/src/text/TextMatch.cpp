@@ -30,9 +30,13 @@ bool isWordChar(char32_t c)
     return QChar::isLetterOrNumber(c);
 }
 
+// A hyphen closing a line inside a word: a letter or digit on both sides, so
+// a dash standing alone at a line end ("and -") joins nothing.
 bool isLineEndHyphen(const PageText &text, int at)
 {
-    return at + 1 < int(text.chars.size()) && isHyphen(text.chars[size_t(at)].c) && text.chars[size_t(at + 1)].c == U'\n';
+    const int size = int(text.chars.size());
+    return at > 0 && at + 2 < size && isHyphen(text.chars[size_t(at)].c) && text.chars[size_t(at + 1)].c == U'\n'
+           && isWordChar(text.chars[size_t(at - 1)].c) && isWordChar(text.chars[size_t(at + 2)].c);
 }
 
 } // namespace
@@ -55,10 +59,14 @@ int TextMatcher::matchLengthAt(const PageText &text, int at) const
         return 0;
     int t = at;
     for (int i = 0; i < n; ++i) {
-        if (i > 0 && t + 1 < size && m_needle[size_t(i)] != U'-' && isLineEndHyphen(text, t))
+        if (i > 0 && m_needle[size_t(i)] != U'-' && isLineEndHyphen(text, t))
             t += 2;
         if (t >= size || normalized(text.chars[size_t(t)].c, m_matchCase) != m_needle[size_t(i)])
             return 0;
+        // A word written with its hyphen ("well-known") also meets it broken
+        // after the hyphen.
+        if (m_needle[size_t(i)] == U'-' && i + 1 < n && isLineEndHyphen(text, t))
+            ++t;
         ++t;
     }
     if (m_wholeWord) {
