@@ -38,7 +38,6 @@ QColumnView *MVCloudBrowserWindowController::makeBrowser(QWidget *parent)
     m_model = new MVCloudBrowserModel(m_browser);
     m_browser->setModel(m_model);
     m_browser->setResizeGripsVisible(false);
-    m_browser->setPreviewWidget(nullptr);
     connect(m_browser, &QColumnView::clicked, this, [this](const QModelIndex &index) { browserClicked(index); });
     return m_browser;
 }

@@ -10,6 +10,7 @@
 #include "mail/MVSendMail.h"
 #include "utils/MVUtils.h"
 #include "undo/UndoManager.h"
+#include "cloudferry/MVDropBox.h"
 
 #include <QFileInfo>
 
@@ -77,4 +78,16 @@ void MVDocumentViewController::userSendMail()
     const QString path = document->pdfDocumentPath();
     MVSendMail::sendMail2SubjectMessageFileSendNow(QString(), QFileInfo(path).completeBaseName(), QString(), path,
                                                    false);
+}
+
+void MVDocumentViewController::saveToDropBox()
+{
+    if (saveChangesBeforeCommand())
+        uploadDropbox();
+}
+
+void MVDocumentViewController::uploadDropbox()
+{
+    if (auto document = m_document.lock())
+        MVDropBox::sharedDropBox()->uploadFile(document->pdfDocumentPath());
 }

@@ -3,6 +3,7 @@
 
 #include "MVDocumentViewController.h"
 
+#include "cloudferry/MVDropBox.h"
 #include "Shell/MainMenu/MVAppMainMenu.h"
 
 #include "document/GXPDFDocSecurity.h"
@@ -48,6 +49,7 @@ const QHash<QByteArray, Handler> &handlers()
         {"click_Fit_Visible_MenuItem:", &C::click_Fit_Visible_MenuItem},
         {"click_Print_MenuItem:", &C::click_Print_MenuItem},
         {"click_Send_File_MenuItem:", &C::click_Send_File_MenuItem},
+        {"click_Dropbox_Upload_MenuItem:", &C::click_Dropbox_Upload_MenuItem},
         {"click_Properties_MenuItem:", &C::click_Properties_MenuItem},
         {"click_Edit_Text_Image_MenuItem:", &C::click_Edit_Text_Image_MenuItem},
         {"click_Find_MenuItem:", &C::click_Find_MenuItem},
@@ -136,6 +138,8 @@ bool MVDocumentViewController::validateAction(const QByteArray &action)
         auto security = document ? document->docSecurity() : nullptr;
         return security && security->canPrint();
     }
+    if (action == "click_Dropbox_Unlink_MenuItem:")
+        return MVDropBox::sharedDropBox()->isLinked();
     if (action == "click_First_Page_MenuItem:" || action == "click_Previous_Page_MenuItem:")
         return focus > 0;
     if (action == "click_Next_Page_MenuItem:" || action == "click_Last_Page_MenuItem:")

@@ -188,6 +188,10 @@ public:
     // The save tool view's buttons.
     void clickSaveButton(QObject *) { saveDocument(); }
     void clickSaveAsButton(QObject *) { saveDocumentAs(); }
+    void clickSaveToButton(QObject *) { saveToDropBox(); }
+    // The unsaved-changes prompt, then the file goes to the cloud's upload window.
+    void saveToDropBox();
+    void uploadDropbox();
 
     // Creating a PDF from another kind of file, on a background thread.
     void createDocument();
@@ -296,6 +300,7 @@ public:
     void click_Fit_Visible_MenuItem(QAction *);
     void click_Print_MenuItem(QAction *sender) { printDocument(sender); }
     void click_Send_File_MenuItem(QAction *) { sendEmail(); }
+    void click_Dropbox_Upload_MenuItem(QAction *) { saveToDropBox(); }
     void click_Properties_MenuItem(QAction *);
     void click_Edit_Text_Image_MenuItem(QAction *item);
     // Shows the find bar, or hides it when it shows.

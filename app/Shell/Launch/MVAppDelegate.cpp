@@ -18,6 +18,9 @@
 #include "Stamps/MVStampGroupMgr.h"
 #include "notifications/NotificationCenter.h"
 #include "defaults/UserDefaults.h"
+#include "cloudferry/MVDropBox.h"
+#include "cloudkit/CKSettings.h"
+#include "refreshbay/Refreshbay.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -59,6 +62,7 @@ MVAppDelegate *MVAppDelegate::share()
 void MVAppDelegate::applicationWillFinishLaunching()
 {
     processFirstRun();
+    setDropboxAppKey();
     // New fields are named in the user's language ("Signature" is not).
     for (const char *base : {"Text Field", "Check Box", "Group", "List Box", "Dropdown", "Button"})
         GXPDFFieldGroup::setFieldLocalizedNameLocalizedName(QString::fromLatin1(base),
@@ -249,6 +253,12 @@ void MVAppDelegate::commitData(QSessionManager &manager)
         manager.cancel();
     else
         applicationWillTerminate();
+}
+
+void MVAppDelegate::setDropboxAppKey()
+{
+    MVDropBox::sharedDropBox()->setAppKey(Refreshbay::productSetting(cloudkit::CKSettings::AppKeyKey).toString(),
+                                          Refreshbay::productSetting(cloudkit::CKSettings::AppSecretKey).toString());
 }
 
 #include "moc_MVAppDelegate.cpp"

@@ -44,6 +44,8 @@ public:
     // First launch: "isFirstRun" and "fristRunDatetime" are stored and the
     // welcome carousel is due; later launches follow the preference.
     void processFirstRun();
+    // The cloud session from the product settings (key and addresses).
+    void setDropboxAppKey();
     bool shouldShowWelcome() const { return m_shouldShowWelcome; }
     // Fills and runs the welcome carousel modally; clears shouldShowWelcome.
     void ShowWelcomeWindow();

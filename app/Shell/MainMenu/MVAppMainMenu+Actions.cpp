@@ -17,6 +17,7 @@
 #include "Shell/Preferences/PreferencesWindowController.h"
 #include "refreshbay/Refreshbay.h"
 #include "workspace/Workspace.h"
+#include "cloudferry/MVDropBox.h"
 #include "Shell/MVStatusCodes.h"
 
 #include <QDebug>
@@ -49,6 +50,8 @@ void MVAppMainMenu::registerOwnEffects()
     own("clickAppStoreRate:", &MVAppMainMenu::clickAppStoreRate, false);
     own("testUserNotification:", &MVAppMainMenu::testUserNotification, false);
     own("testCloudDisk:", &MVAppMainMenu::testCloudDisk, false);
+    own("click_Dropbox_Open_MenuItem:", &MVAppMainMenu::click_Dropbox_Open_MenuItem, true);
+    own("click_Dropbox_Unlink_MenuItem:", &MVAppMainMenu::click_Dropbox_Unlink_MenuItem, true);
 }
 
 void MVAppMainMenu::click_About_MenuItem(QAction *)
@@ -176,4 +179,20 @@ void MVAppMainMenu::testCloudDisk(QAction *)
     const QString address = Refreshbay::productSetting(QStringLiteral("TestCloudDiskURL")).toString();
     if (MVAppDelegate *application = MVAppDelegate::share(); application && !address.isEmpty())
         application->showWebPage(QUrl(address));
+}
+
+void MVAppMainMenu::click_Dropbox_Open_MenuItem(QAction *)
+{
+    MVDropBox::sharedDropBox()->setDelegate(this);
+    MVDropBox::sharedDropBox()->DownloadFile();
+}
+
+void MVAppMainMenu::click_Dropbox_Unlink_MenuItem(QAction *)
+{
+    MVDropBox::sharedDropBox()->unlink();
+}
+
+void MVAppMainMenu::downloadFinish(const QString &localPath)
+{
+    MVDocumentController::share()->openAndShowPDFFile(QUrl::fromLocalFile(localPath));
 }

@@ -1,5 +1,6 @@
 #include "MVAppMainMenu.h"
 
+#include "cloudferry/MVDropBox.h"
 #include "Shell/Documents/MVDocumentController.h"
 #include "DocumentView/MVDocumentViewController.h"
 #include "Shell/Documents/MVDocumentWindowController.h"
@@ -294,7 +295,8 @@ bool MVAppMainMenu::validateAction(const QByteArray &action) const
         "click_Dropbox_Open_MenuItem:",   "click_Product_Help_MenuItem:",      "click_Support_Center_MenuItem:",
         "click_Product_Page_MenuItem:",   "click_Check_For_Updates_MenuItem:", "click_License_Agreement_MenuItem:",
         "click_Full_Screen_Page_MenuItem:", "terminate:"};
-    // Unlink would follow the cloud-storage session, which has no client here.
+    if (action == "click_Dropbox_Unlink_MenuItem:")
+        return MVDropBox::sharedDropBox()->isLinked();
     return always.contains(action);
 }
 

@@ -9,6 +9,7 @@
 // check marks follow the status bus.
 
 #include "Shell/MVStatusCenterDelegate.h"
+#include "cloudferry/MVDropBoxDelegate.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -24,7 +25,7 @@ class QMenu;
 class QMenuBar;
 class QWidget;
 
-class MVAppMainMenu : public QObject, public MVStatusCenterDelegate {
+class MVAppMainMenu : public QObject, public MVStatusCenterDelegate, public MVDropBoxDelegate {
     Q_OBJECT
 public:
     // The shared menu object, kept until the process ends.
@@ -77,6 +78,10 @@ public:
     void clickAppStoreRate(QAction *) {}
     void testUserNotification(QAction *);
     void testCloudDisk(QAction *);
+    void click_Dropbox_Open_MenuItem(QAction *);
+    void click_Dropbox_Unlink_MenuItem(QAction *);
+    // A file that came down from the cloud opens in a tab.
+    void downloadFinish(const QString &localPath) override;
 
     // The license copy that License Agreement opens.
     static QString licenseCopyPath();

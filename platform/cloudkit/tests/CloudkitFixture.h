@@ -2,7 +2,7 @@
 // A session and a client against the fake service, a delegate that records
 // every call, and the log lines captured while a test runs.
 
-#include "FakeCloudService.h"
+#include "testsupport/FakeCloudService.h"
 
 #include "cloudkit/CKClient.h"
 #include "cloudkit/CKSession.h"
@@ -15,6 +15,8 @@
 #include <memory>
 
 namespace cktest {
+
+using qwtest::FakeCloudService;
 
 struct RecordingDelegate : cloudkit::CKClientDelegate {
     QList<cloudkit::CKMetadata> listed;

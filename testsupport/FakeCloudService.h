@@ -1,5 +1,5 @@
 #pragma once
-// A fake of the cloud service on 127.0.0.1 for the kit's tests: an in-memory
+// A fake of the cloud service on 127.0.0.1 for the cloud tests: an in-memory
 // tree behind the HTTP API v2 endpoints the kit calls, with switches for the
 // failures the kit must report. Runs on the test's own event loop.
 
@@ -16,7 +16,7 @@
 
 class QTcpSocket;
 
-namespace cktest {
+namespace qwtest {
 
 class FakeCloudService : public QObject {
 public:
@@ -65,6 +65,7 @@ public:
     bool serverError = false;    // 500 on every API call
     bool cutDownloads = false;   // half the body, then the connection closes
     bool holdTransfers = false;  // uploads get no answer, downloads send half and stall
+    bool keepHalfUploads = false; // an upload keeps only its first half, as a cut transfer would
     // Uploads keep only their size (large-file tests), and requests keep no body.
     bool discardBytes = false;
     int refreshCount = 0;
@@ -96,4 +97,4 @@ private:
     int m_nextSession = 1;
 };
 
-} // namespace cktest
+} // namespace qwtest

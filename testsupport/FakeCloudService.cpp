@@ -10,7 +10,7 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 
-namespace cktest {
+namespace qwtest {
 
 FakeCloudService::FakeCloudService()
 {
@@ -275,7 +275,9 @@ FakeCloudService::Answer FakeCloudService::content(const Seen &r)
 {
     const QJsonObject arg = QJsonDocument::fromJson(r.headers.value("dropbox-api-arg")).object();
     Answer a;
-    auto commit = [&](const QJsonObject &c, const QByteArray &bytes) -> Answer {
+    auto commit = [&](const QJsonObject &c, QByteArray bytes) -> Answer {
+        if (keepHalfUploads)
+            bytes.truncate(bytes.size() / 2);
         const QString path = c.value(QStringLiteral("path")).toString();
         if (insufficientSpace)
             return error(409, QStringLiteral("path/insufficient_space"));
@@ -342,4 +344,4 @@ FakeCloudService::Answer FakeCloudService::content(const Seen &r)
     return a;
 }
 
-} // namespace cktest
+} // namespace qwtest
