@@ -17,6 +17,7 @@
 #include "cloudkit/CKAuthHelper.h"
 #include "cloudkit/CKSession.h"
 #include "testsupport/FakeCloudService.h"
+#include "testsupport/TestSupport.h"
 #include "strings/StringsTables.h"
 #include "windows/Application.h"
 #include "workspace/Workspace.h"
@@ -188,6 +189,10 @@ TEST_F(CloudferryTest, UploadListsSortsAndStoresTheFileWhereChosen)
 
     openFolder(up, QStringLiteral("/Work"));
     EXPECT_EQ(up->currentNode()->childrenDirNames(), QStringList{"Drafts"});
+    QTest::qWait(400); // the browser slides to the new column
+    const QString shot = dir.filePath(QStringLiteral("cloud-upload-window.png"));
+    if (up->window()->grab().save(shot))
+        qwtest::keepOutput(shot);
     // A PDF selected in a folder stands for that folder.
     clickPath(up, QStringLiteral("/Work/report.pdf"));
     EXPECT_EQ(up->selectDir(), QStringLiteral("/Work/"));
