@@ -6,29 +6,23 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
-#include <QTcpSocket>
 #include <QUrlQuery>
 
 namespace qwtest {
 
 FakeCloudService::FakeCloudService()
 {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    connect(&m_server, &QTcpServer::newConnection, this, &FakeCloudService::onConnection);
+    m_server.setHandler([this](const Seen &request) { return std::optional(serve(request)); }, this);
 }
 
 FakeCloudService::~FakeCloudService()
 {
-    // The sockets outlive the members they would report to.
-    const auto sockets = m_server.findChildren<QTcpSocket *>();
-    for (QTcpSocket *socket : sockets)
-        QObject::disconnect(socket, nullptr, this, nullptr);
+    m_server.setHandler({});
 }
 
 QString FakeCloudService::base() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_server.port());
 }
 
 void FakeCloudService::addFolder(const QString &path)
@@ -49,75 +43,37 @@ QList<QByteArray> FakeCloudService::seenPaths() const
     return out;
 }
 
-void FakeCloudService::onConnection()
+LoopbackHttpServer::Response FakeCloudService::serve(Seen request)
 {
-    while (m_server.hasPendingConnections()) {
-        QTcpSocket *socket = m_server.nextPendingConnection();
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_buffers.remove(socket);
-            socket->deleteLater();
-        });
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
-    }
+    const Answer answer = handle(request);
+    if (discardBytes)
+        request.body = request.body.left(64);
+    seen.append(request);
+    return toResponse(answer);
 }
 
-void FakeCloudService::onData(QTcpSocket *socket)
+LoopbackHttpServer::Response FakeCloudService::toResponse(const Answer &a)
 {
-    const QPointer<QTcpSocket> alive(socket);
-    QByteArray buffer = m_buffers.take(socket);
-    buffer += socket->readAll();
-    for (;;) {
-        // Headers are short: never scan a large body for their end.
-        const qsizetype end = QByteArrayView(buffer).first(std::min<qsizetype>(buffer.size(), 65536)).indexOf("\r\n\r\n");
-        if (end < 0)
-            break;
-        const QList<QByteArray> lines = buffer.left(end).split('\n');
-        Seen request;
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        request.method = first.value(0);
-        request.path = first.value(1).split('?').value(0);
-        for (qsizetype i = 1; i < lines.size(); ++i) {
-            const qsizetype colon = lines[i].indexOf(':');
-            if (colon > 0)
-                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-        }
-        const qsizetype length = request.headers.value("content-length", "0").toLongLong();
-        if (buffer.size() < end + 4 + length)
-            break;
-        request.body = buffer.mid(end + 4, length);
-        buffer.remove(0, end + 4 + length);
-        const Answer answer = handle(request);
-        if (discardBytes)
-            request.body = request.body.left(64);
-        seen.append(request);
-        write(socket, answer);
-        if (!alive || socket->state() != QAbstractSocket::ConnectedState)
-            return;
+    LoopbackHttpServer::Response r;
+    if (a.hold && a.body.isEmpty()) {
+        r.noAnswer = true;
+        return r;
     }
-    m_buffers.insert(socket, buffer);
-}
-
-void FakeCloudService::write(QTcpSocket *socket, const Answer &a)
-{
-    if (a.hold && a.body.isEmpty())
-        return; // no answer at all
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + (a.status < 300 ? " OK" : " Error") + "\r\n";
+    r.status = a.status;
+    r.headers = a.headers;
     bool typed = false;
-    for (const auto &h : a.headers) {
-        head += h.first + ": " + h.second + "\r\n";
+    for (const auto &h : a.headers)
         typed |= h.first.toLower() == "content-type";
-    }
     if (!typed)
-        head += "Content-Type: application/json\r\n";
-    head += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n\r\n";
+        r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    r.body = a.body;
     if (a.hold || a.cut) {
-        socket->write(head + a.body.left(a.body.size() / 2));
-        socket->flush();
-        if (a.cut)
-            socket->disconnectFromHost();
-        return;
+        // Half the body under the whole length: cut, or stalled while held.
+        r.announcedLength = a.body.size();
+        r.body = a.body.left(a.body.size() / 2);
+        r.hold = a.hold;
     }
-    socket->write(head + a.body);
+    return r;
 }
 
 FakeCloudService::Answer FakeCloudService::error(int status, const QString &summary)

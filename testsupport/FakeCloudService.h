@@ -1,7 +1,11 @@
 #pragma once
 // A fake of the cloud service on 127.0.0.1 for the cloud tests: an in-memory
 // tree behind the HTTP API v2 endpoints the kit calls, with switches for the
-// failures the kit must report. Runs on the test's own event loop.
+// failures the kit must report. Served by a loopback server in a thread of
+// its own; the requests are answered on the test's thread, so the tree and the
+// switches need no locks.
+
+#include "LoopbackHttpServer.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -10,11 +14,8 @@
 #include <QObject>
 #include <QString>
 #include <QJsonObject>
-#include <QTcpServer>
 
 #include <functional>
-
-class QTcpSocket;
 
 namespace qwtest {
 
@@ -26,18 +27,13 @@ public:
         QByteArray bytes;
         qint64 size = -1; // when the bytes were not kept
     };
-    struct Seen {
-        QByteArray method;
-        QByteArray path;
-        QMap<QByteArray, QByteArray> headers; // lower-case names
-        QByteArray body;
-    };
+    using Seen = LoopbackHttpServer::Request;
 
     FakeCloudService();
     ~FakeCloudService() override;
 
     QString base() const;
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_server.port(); }
 
     void addFolder(const QString &path);
     void addFile(const QString &path, const QByteArray &bytes);
@@ -80,20 +76,18 @@ private:
         bool cut = false;
     };
 
-    void onConnection();
-    void onData(QTcpSocket *socket);
+    LoopbackHttpServer::Response serve(Seen request);
     Answer handle(const Seen &request);
     Answer rpc(const Seen &request);
     Answer content(const Seen &request);
     Answer token(const Seen &request);
     QJsonObject metadataOf(const QString &lower) const;
     static Answer error(int status, const QString &summary);
-    void write(QTcpSocket *socket, const Answer &answer);
+    static LoopbackHttpServer::Response toResponse(const Answer &answer);
 
-    QTcpServer m_server;
+    LoopbackHttpServer m_server;
     QMap<QString, QByteArray> m_sessions;
     QMap<QString, qint64> m_sessionSizes;
-    QHash<QTcpSocket *, QByteArray> m_buffers;
     int m_nextSession = 1;
 };
 

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
@@ -10,16 +11,19 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <memory>
 
 namespace qwtest {
 
 namespace {
 
-// Parses the head of one request; false while it is incomplete.
-bool parseHead(const QByteArray &buffer, LoopbackHttpServer::Request &request)
+// Takes one whole request, head and body, off the front of the buffer; false
+// while it is incomplete.
+bool takeRequest(QByteArray &buffer, LoopbackHttpServer::Request &request)
 {
-    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    // Heads are short: a large body is never scanned for their end.
+    const qsizetype end = QByteArrayView(buffer).first(std::min<qsizetype>(buffer.size(), 65536)).indexOf("\r\n\r\n");
     if (end < 0)
         return false;
     const QList<QByteArray> lines = buffer.left(end).split('\n');
@@ -33,6 +37,11 @@ bool parseHead(const QByteArray &buffer, LoopbackHttpServer::Request &request)
         if (colon > 0)
             request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
+    const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+    if (buffer.size() < end + 4 + length)
+        return false;
+    request.body = buffer.mid(end + 4, length);
+    buffer.remove(0, end + 4 + length);
     return true;
 }
 
@@ -74,7 +83,10 @@ std::optional<LoopbackHttpServer::Identity> LoopbackHttpServer::makeSelfSignedId
 LoopbackHttpServer::~LoopbackHttpServer()
 {
     quit();
-    wait();
+    // A handler call waiting for this thread is let through meanwhile.
+    while (!wait(10))
+        if (m_hasContext)
+            QCoreApplication::processEvents();
 }
 
 QString LoopbackHttpServer::url(const QString &target) const
@@ -99,6 +111,14 @@ void LoopbackHttpServer::setRoute(const QByteArray &target, int status, const QB
     r.body = body;
     r.headers.append(qMakePair(QByteArray("Content-Type"), contentType));
     setRoute(target, r);
+}
+
+void LoopbackHttpServer::setHandler(Handler handler, QObject *context)
+{
+    QMutexLocker lock(&m_mutex);
+    m_handler = std::move(handler);
+    m_handlerContext = context;
+    m_hasContext = context != nullptr;
 }
 
 void LoopbackHttpServer::clearRoutes()
@@ -131,6 +151,9 @@ QByteArray LoopbackHttpServer::reasonPhrase(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 409: return "Conflict";
     case 301: return "Moved Permanently";
     case 302: return "Found";
     case 404: return "Not Found";
@@ -141,6 +164,26 @@ QByteArray LoopbackHttpServer::reasonPhrase(int status)
 
 LoopbackHttpServer::Response LoopbackHttpServer::responseFor(const Request &request)
 {
+    Handler handler;
+    QPointer<QObject> context;
+    bool hasContext = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        handler = m_handler;
+        context = m_handlerContext;
+        hasContext = m_hasContext;
+    }
+    if (handler) {
+        std::optional<Response> answer;
+        if (!hasContext)
+            answer = handler(request);
+        else if (context)
+            QMetaObject::invokeMethod(
+                context.data(), [&] { answer = handler(request); }, Qt::BlockingQueuedConnection);
+        // The handler keeps its own record: bodies can be large.
+        if (answer)
+            return *answer;
+    }
     QMutexLocker lock(&m_mutex);
     m_requests.append(request);
     if (m_routes.contains(request.target))
@@ -176,10 +219,12 @@ void LoopbackHttpServer::run()
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
                 *buffer += socket->readAll();
                 Request request;
-                if (!parseHead(*buffer, request))
+                if (!takeRequest(*buffer, request))
                     return;
                 buffer->clear();
                 const Response r = responseFor(request);
+                if (r.noAnswer)
+                    return;
                 QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + reasonPhrase(r.status)
                                   + "\r\nContent-Length: "
                                   + QByteArray::number(r.announcedLength < 0 ? r.body.size() : r.announcedLength)
@@ -188,7 +233,8 @@ void LoopbackHttpServer::run()
                     head += h.first + ": " + h.second + "\r\n";
                 socket->write(head + "\r\n" + (request.method == "HEAD" ? QByteArray() : r.body));
                 socket->flush();
-                socket->disconnectFromHost();
+                if (!r.hold)
+                    socket->disconnectFromHost();
             });
         }
     });

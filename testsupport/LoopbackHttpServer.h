@@ -1,20 +1,23 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for network tests, in a thread of its
 // own so that blocking calls under test cannot serve it by accident. Routes are
-// scripted per request target; every request is recorded. Unknown targets get
-// 404. Nothing listens beyond the loopback address.
+// scripted per request target, or a handler answers; every request the routes
+// answer is recorded with its body. Unknown targets get 404. Nothing listens beyond the
+// loopback address.
 
 #include <QByteArray>
 #include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QPair>
+#include <QPointer>
 #include <QSemaphore>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QString>
 #include <QThread>
 
+#include <functional>
 #include <optional>
 
 namespace qwtest {
@@ -29,13 +32,21 @@ public:
         // Content-Length announced; -1 announces the body's own length. A
         // larger value makes a transfer that is cut short.
         qsizetype announcedLength = -1;
+        // The connection stays open after what was written: a stalled transfer.
+        bool hold = false;
+        // Nothing is written at all and the connection stays open.
+        bool noAnswer = false;
     };
     struct Request {
         QByteArray method;
         QByteArray target; // path with its query, as sent
         QByteArray path;   // without the query
         QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
     };
+    // Answers a request before the routes are looked at; nullopt leaves it
+    // to them.
+    using Handler = std::function<std::optional<Response>(const Request &)>;
 
     LoopbackHttpServer();
     // Serves HTTPS with the certificate and key.
@@ -61,6 +72,9 @@ public:
     void setRoute(const QByteArray &target, int status, const QByteArray &body,
                   const QByteArray &contentType = "text/xml");
     void clearRoutes();
+    // With a context the handler runs on the context's thread (the server's
+    // thread waits for it), so a fake may keep its state there without locks.
+    void setHandler(Handler handler, QObject *context = nullptr);
 
     QList<Request> requests() const;
     QList<QByteArray> requestedPaths() const;
@@ -76,6 +90,9 @@ private:
 
     mutable QMutex m_mutex;
     QMap<QByteArray, Response> m_routes;
+    Handler m_handler;
+    QPointer<QObject> m_handlerContext;
+    bool m_hasContext = false;
     QList<Request> m_requests;
     QSslCertificate m_certificate;
     QSslKey m_key;
