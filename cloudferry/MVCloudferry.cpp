@@ -46,6 +46,9 @@ QString messageForError(const cloudkit::CKError &error, const QString &networkKe
         return text(QStringLiteral("MVFileTooLarge"));
     if (error.kind == cloudkit::CKError::Settings)
         return text(QStringLiteral("MVNotConfigured"));
+    // Not the network: the file on this computer could not be read or written.
+    if (error.kind == cloudkit::CKError::LocalFile)
+        return text(QStringLiteral("MVLocalFileError"));
     return text(networkKey);
 }
 

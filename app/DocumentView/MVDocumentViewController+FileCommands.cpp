@@ -88,6 +88,8 @@ void MVDocumentViewController::saveToDropBox()
 
 void MVDocumentViewController::uploadDropbox()
 {
-    if (auto document = m_document.lock())
+    auto document = m_document.lock();
+    // A document never saved has no file to send.
+    if (document && !document->pdfDocumentPath().isEmpty())
         MVDropBox::sharedDropBox()->uploadFile(document->pdfDocumentPath());
 }

@@ -314,6 +314,19 @@ TEST_F(CloudferryTest, UploadFailuresSayWhyAndCancelLeavesNothing)
     }
 }
 
+TEST_F(CloudferryTest, AFileGoneBeforeUploadIsALocalFailure)
+{
+    AlertCloser alerts;
+    const QString local = writeLocal(QStringLiteral("gone.pdf"), "bytes");
+    auto *up = openUpload(local);
+    QFile::remove(local);
+    up->clickUpload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !alerts.shown.isEmpty(); }, 5000));
+    EXPECT_EQ(alerts.shown.first().message, text("MVLocalFileError"));
+    EXPECT_TRUE(up->window()->isVisible());
+    EXPECT_FALSE(fake.has(QStringLiteral("/gone.pdf")));
+}
+
 TEST_F(CloudferryTest, SecondRequestKeepsTheFirstFile)
 {
     auto *up = openUpload(writeLocal(QStringLiteral("first.pdf"), "1"));
