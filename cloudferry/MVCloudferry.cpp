@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QWidget>
 
 namespace cloudferry {
 
@@ -25,6 +26,15 @@ QImage image(const QString &name, const QSize &size)
     QPainter p(&out);
     renderer.render(&p);
     return out;
+}
+
+void dressWindow(QWidget *window, const QString &objectName)
+{
+    window->setObjectName(objectName);
+    window->setAutoFillBackground(true);
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    window->setPalette(pal);
 }
 
 void log(const QString &line)

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QString>
 
+class QWidget;
+
 namespace cloudkit {
 struct CKError;
 }
@@ -14,6 +16,8 @@ namespace cloudferry {
 QString text(const QString &key);
 // ":/cloudferry/<name>.svg" drawn at `size` (its own size when empty).
 QImage image(const QString &name, const QSize &size = QSize());
+// Every cloud window is white; its name finds it in tests.
+void dressWindow(QWidget *window, const QString &objectName);
 // One line to the kit's log category: never a token or a body.
 void log(const QString &line);
 // The message for a failed transfer: the network, or why the service refused.

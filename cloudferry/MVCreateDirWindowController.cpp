@@ -20,11 +20,7 @@ MVCreateDirWindowController::~MVCreateDirWindowController() = default;
 QWidget *MVCreateDirWindowController::windowFromNib(const QString &)
 {
     auto *dialog = new QDialog;
-    dialog->setObjectName(QStringLiteral("MVCreateDirWindowController"));
-    dialog->setAutoFillBackground(true);
-    QPalette pal = dialog->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    dialog->setPalette(pal);
+    cloudferry::dressWindow(dialog, QStringLiteral("MVCreateDirWindowController"));
     dialog->setFixedWidth(360);
     m_edit = new QLineEdit(dialog);
     m_ok = new QPushButton(QStringLiteral("OK"), dialog);

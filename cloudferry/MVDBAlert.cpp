@@ -26,11 +26,7 @@ MVDBAlert *MVDBAlert::share()
 QWidget *MVDBAlert::windowFromNib(const QString &)
 {
     auto *w = new QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    w->setObjectName(QStringLiteral("MVDBAlert"));
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    w->setPalette(pal);
+    cloudferry::dressWindow(w, QStringLiteral("MVDBAlert"));
     w->setFixedWidth(420);
 
     m_defaultImage = cloudferry::image(QStringLiteral("MVFailIcon"), QSize(48, 48));

@@ -59,12 +59,8 @@ void MVDownloadWindowController::setDocumentsFolder(const QString &folder)
 QWidget *MVDownloadWindowController::windowFromNib(const QString &)
 {
     auto *w = new QWidget(nullptr, Qt::Window);
-    w->setObjectName(QStringLiteral("MVDownloadWindow"));
+    cloudferry::dressWindow(w, QStringLiteral("MVDownloadWindow"));
     w->setWindowTitle(cloudferry::text(QStringLiteral("MVOpen")));
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    w->setPalette(pal);
     w->resize(720, 420);
     QColumnView *columns = makeBrowser(w);
     m_open = new QPushButton(w);
@@ -181,12 +177,12 @@ void MVDownloadWindowController::Downloadfile(const QString &remotePath)
     m_finalName = node ? node->displayName() : remotePath.section(QLatin1Char('/'), -1);
     const QString folder = documentsFolder();
     cloudkit::CKClient *c = client();
-    if (!isPlainFileName(m_finalName) || folder.isEmpty() || !QDir().mkpath(folder) || !c) {
-        cloudkit::CKError e;
-        e.kind = cloudkit::CKError::LocalFile;
-        e.endpoint = QStringLiteral("files/download");
-        e.detail = QStringLiteral("the name cannot be stored in Documents");
-        downloadFailed(e);
+    if (!isPlainFileName(m_finalName)) {
+        downloadFailed(cloudkit::CKError::BadAnswer, QStringLiteral("the service's name is not a plain file name"));
+        return;
+    }
+    if (folder.isEmpty() || !QDir().mkpath(folder) || !c) {
+        downloadFailed(cloudkit::CKError::LocalFile, QStringLiteral("Documents cannot be written"));
         return;
     }
     m_temporary = QStringLiteral("%1/.%2.download-%3")
@@ -233,11 +229,7 @@ void MVDownloadWindowController::clientLoadedFile(cloudkit::CKClient *, const QS
     }
     removeTemporary();
     if (target.isEmpty()) {
-        cloudkit::CKError e;
-        e.kind = cloudkit::CKError::LocalFile;
-        e.endpoint = QStringLiteral("files/download");
-        e.detail = QStringLiteral("the file cannot be stored in Documents");
-        downloadFailed(e);
+        downloadFailed(cloudkit::CKError::LocalFile, QStringLiteral("the file cannot be stored in Documents"));
         return;
     }
     m_downloadFileName.clear();
@@ -266,6 +258,15 @@ void MVDownloadWindowController::downloadFailed(const cloudkit::CKError &error)
         return;
     MVDBAlert::share()->runModalWithTitle(cloudferry::text(QStringLiteral("MVOpenUnable")),
                                           cloudferry::messageForError(error, QStringLiteral("MVDownloadFailed")));
+}
+
+void MVDownloadWindowController::downloadFailed(cloudkit::CKError::Kind kind, const QString &detail)
+{
+    cloudkit::CKError e;
+    e.kind = kind;
+    e.endpoint = QStringLiteral("files/download");
+    e.detail = detail;
+    downloadFailed(e);
 }
 
 void MVDownloadWindowController::cancelDownload()

@@ -6,6 +6,7 @@
 
 #include "MVCloudBrowserWindowController.h"
 #include "MVProgressDelegate.h"
+#include "cloudkit/CKError.h"
 
 #include <memory>
 
@@ -56,6 +57,7 @@ private:
     MVDownloadWindowController();
     void endProgress();
     void downloadFailed(const cloudkit::CKError &error);
+    void downloadFailed(cloudkit::CKError::Kind kind, const QString &detail);
     void removeTemporary();
 
     QPushButton *m_open = nullptr;

@@ -39,11 +39,7 @@ MVDropboxProgressWindowController::~MVDropboxProgressWindowController() = defaul
 QWidget *MVDropboxProgressWindowController::windowFromNib(const QString &)
 {
     auto *dialog = new ProgressDialog([this] { clickCancel(); });
-    dialog->setObjectName(QStringLiteral("MVDropboxProgressWindow"));
-    dialog->setAutoFillBackground(true);
-    QPalette pal = dialog->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    dialog->setPalette(pal);
+    cloudferry::dressWindow(dialog, QStringLiteral("MVDropboxProgressWindow"));
     dialog->setFixedWidth(420);
 
     m_intro = new QLabel(dialog);

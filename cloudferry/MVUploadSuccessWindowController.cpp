@@ -26,11 +26,7 @@ MVUploadSuccessWindowController *MVUploadSuccessWindowController::defaultWindowC
 QWidget *MVUploadSuccessWindowController::windowFromNib(const QString &)
 {
     auto *dialog = new QDialog;
-    dialog->setObjectName(QStringLiteral("MVUploadSuccessWindow"));
-    dialog->setAutoFillBackground(true);
-    QPalette pal = dialog->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    dialog->setPalette(pal);
+    cloudferry::dressWindow(dialog, QStringLiteral("MVUploadSuccessWindow"));
     dialog->setFixedWidth(400);
 
     m_animation = new MVAnimationView(dialog);

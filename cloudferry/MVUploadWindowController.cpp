@@ -35,12 +35,8 @@ MVUploadWindowController *MVUploadWindowController::defaultUploadWndCtrl()
 QWidget *MVUploadWindowController::windowFromNib(const QString &)
 {
     auto *w = new QWidget(nullptr, Qt::Window);
-    w->setObjectName(QStringLiteral("MVUploadWnd"));
+    cloudferry::dressWindow(w, QStringLiteral("MVUploadWnd"));
     w->setWindowTitle(cloudferry::text(QStringLiteral("MVUpload")));
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    w->setPalette(pal);
     w->resize(720, 440);
 
     QColumnView *columns = makeBrowser(w);
