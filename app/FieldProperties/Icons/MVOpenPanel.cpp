@@ -49,7 +49,9 @@ void MVOpenPanel::prepareDialog(QFileDialog &dialog)
         if (fileTypesForIndex(i) == allowed)
             selected = i;
     dialog.selectNameFilter(filters.value(selected));
+    // The dialog names a filter by its title once the patterns are hidden.
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, filters](const QString &filter) {
-        clickPopBtnType(int(filters.indexOf(filter)));
+        const qsizetype index = filters.indexOf(filter);
+        clickPopBtnType(int(index >= 0 ? index : m_titles.indexOf(filter)));
     });
 }

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -74,6 +75,10 @@ QWidget *MVGeneralViewController::viewFromNib(const QString &nibName)
     connect(m_txtFormName, &cocoa::TextField::textDidEndEditing, this, [this] { textDidEndEditing(m_txtFormName); });
     connect(m_txtFormTooltip, &cocoa::TextField::textDidEndEditing, this,
             [this] { textDidEndEditing(m_txtFormTooltip); });
+    connect(m_txtFormName, &cocoa::TextField::textDidBeginEditing, this, [this] { m_nameEditing = true; });
+    connect(m_txtFormTooltip, &cocoa::TextField::textDidBeginEditing, this, [this] { m_tooltipEditing = true; });
+    m_txtFormName->installEventFilter(this);
+    m_txtFormTooltip->installEventFilter(this);
     connect(m_btnFormReadOnly, &QCheckBox::clicked, this, [this] { clickReadOnlyBtn(); });
     connect(m_btnFormRequired, &QCheckBox::clicked, this, [this] { clickRequiredBtn(); });
     connect(m_popbtnFormShowStyle, &QComboBox::activated, this, [this] { clickShowFormStylePopbtn(); });
@@ -123,6 +128,10 @@ void MVGeneralViewController::textDidEndEditing(cocoa::TextField *sender)
     auto field = m_pdfPageField;
     if (!field || !sender)
         return;
+    bool &editing = sender == m_txtFormName ? m_nameEditing : m_tooltipEditing;
+    if (!editing)
+        return;
+    editing = false;
     const QString text = sender->stringValue();
     if (sender == m_txtFormName) {
         if (!text.isEmpty() && text != field->name()) {
@@ -140,6 +149,17 @@ void MVGeneralViewController::textDidEndEditing(cocoa::TextField *sender)
         logInfo(kGeneralLogText, {QStringLiteral("setToolTips:"), text});
         change();
     }
+}
+
+bool MVGeneralViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == m_txtFormName)
+            m_nameEditing = true;
+        else if (watched == m_txtFormTooltip)
+            m_tooltipEditing = true;
+    }
+    return MVFormViewController::eventFilter(watched, event);
 }
 
 void MVGeneralViewController::clickReadOnlyBtn()

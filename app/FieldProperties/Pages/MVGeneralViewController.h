@@ -50,6 +50,7 @@ public:
 
 protected:
     QWidget *viewFromNib(const QString &nibName) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     cocoa::TextField *m_txtFormName = nullptr;
@@ -61,4 +62,9 @@ private:
     QLabel *m_txtLabFormTooltip = nullptr;
     QLabel *m_txtLabFormFormField = nullptr;
     QGroupBox *m_boxFormCommonProperties = nullptr;
+    // Whether a box is being edited: from gaining focus or its first edit
+    // to the end of editing. A box left after its editing ended (Return)
+    // ends nothing again.
+    bool m_nameEditing = false;
+    bool m_tooltipEditing = false;
 };
