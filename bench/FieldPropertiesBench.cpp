@@ -95,6 +95,8 @@ double ours(const QString &path, quint32 kind, int rounds)
     double best = 1e9;
     for (int r = 0; r < rounds; ++r) {
         general->txtFormName()->setText(base + QString::number(r % 2));
+        // As typing would: the box is being edited.
+        emit general->txtFormName()->textDidBeginEditing(general->txtFormName()->text());
         const auto start = Clock::now();
         general->textDidEndEditing(general->txtFormName());
         best = std::min(best, seconds(start));
@@ -144,6 +146,8 @@ double muPDF(fz_context *ctx, const QString &path, const QString &scratch, int k
                     continue;
                 best = 1e9;
                 for (int r = 0; r < rounds; ++r) {
+                    // Without an appearance MuPDF always draws one; asked to redraw, it writes it in.
+                    pdf_dict_del(ctx, pdf_annot_obj(ctx, w), PDF_NAME(AP));
                     pdf_annot_request_resynthesis(ctx, w);
                     const auto start = Clock::now();
                     pdf_update_annot(ctx, w);

@@ -29,6 +29,9 @@ cocoa::TextField *boxedTextField(QWidget *parent)
     pal.setColor(QPalette::Base, Qt::white);
     field->setPalette(pal);
     field->setMinimumHeight(24);
+    // The cocoa field draws no frame of its own.
+    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #a8a8a8; background: white; padding: 0 3px; }"
+                                        "QLineEdit:disabled { border-color: #d0d0d0; }"));
     return field;
 }
 

@@ -41,6 +41,9 @@ cocoa::TextField *numberBox(QWidget *parent)
     field->setPalette(pal);
     field->setFixedWidth(70);
     field->setMinimumHeight(24);
+    // The cocoa field draws no frame of its own.
+    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid #a8a8a8; background: white; padding: 0 3px; }"
+                                        "QLineEdit:disabled { border-color: #d0d0d0; }"));
     return field;
 }
 

@@ -288,6 +288,8 @@ void MVFormsPropertiesWindowController::clickCloseBtn(QObject *)
     unwatchField();
     m_pdfPageField.reset();
     m_pageView.clear();
+    // The pages let go too: the field's document may close next.
+    handFieldToEveryPage(nullptr);
     // A page's sub-dialog may still be running.
     if (cocoa::Application::modalWindow())
         cocoa::Application::stopModalWithCode(0);
@@ -375,6 +377,24 @@ void MVFormsPropertiesWindowController::documentDidUndoOrRedo()
         freshCurrSelectedFormsData();
 }
 
+void MVFormsPropertiesWindowController::handFieldToEveryPage(const std::shared_ptr<GXPDFPageField> &field)
+{
+    for (MVFormTabViewController *set : {static_cast<MVFormTabViewController *>(m_textFormTabView.get()),
+                                         static_cast<MVFormTabViewController *>(m_checkFormTabView.get()),
+                                         static_cast<MVFormTabViewController *>(m_radioFormTabView.get()),
+                                         static_cast<MVFormTabViewController *>(m_listBoxFormTabView.get()),
+                                         static_cast<MVFormTabViewController *>(m_combBoxFormTabView.get()),
+                                         static_cast<MVFormTabViewController *>(m_buttonFormTabView.get())})
+        if (set)
+            set->setPageField(field);
+    for (MVFormViewController *page : {static_cast<MVFormViewController *>(m_generalViewController.get()),
+                                       static_cast<MVFormViewController *>(m_appearanceViewController.get()),
+                                       static_cast<MVFormViewController *>(m_actionsViewController.get()),
+                                       static_cast<MVFormViewController *>(m_signedViewController.get())})
+        if (page)
+            page->setPdfPageField(field);
+}
+
 void MVFormsPropertiesWindowController::pdfPageFieldsRemoveFields(GXPDFPageFields *, GXPDFPageFieldList fields)
 {
     if (!m_pdfPageField)
@@ -388,18 +408,7 @@ void MVFormsPropertiesWindowController::pdfPageFieldsRemoveFields(GXPDFPageField
     m_pdfPageField.reset();
     m_pageView.clear();
     // No page may keep writing into the removed widget.
-    for (MVFormTabViewController *set : {static_cast<MVFormTabViewController *>(m_textFormTabView.get()),
-                                         static_cast<MVFormTabViewController *>(m_checkFormTabView.get()),
-                                         static_cast<MVFormTabViewController *>(m_radioFormTabView.get()),
-                                         static_cast<MVFormTabViewController *>(m_listBoxFormTabView.get()),
-                                         static_cast<MVFormTabViewController *>(m_combBoxFormTabView.get()),
-                                         static_cast<MVFormTabViewController *>(m_buttonFormTabView.get())})
-        set->setPageField(nullptr);
-    for (MVFormViewController *page : {static_cast<MVFormViewController *>(m_generalViewController.get()),
-                                       static_cast<MVFormViewController *>(m_appearanceViewController.get()),
-                                       static_cast<MVFormViewController *>(m_actionsViewController.get()),
-                                       static_cast<MVFormViewController *>(m_signedViewController.get())})
-        page->setPdfPageField(nullptr);
+    handFieldToEveryPage(nullptr);
     if (isWindowLoaded()) {
         setFormsTabItems();
         showNoField();

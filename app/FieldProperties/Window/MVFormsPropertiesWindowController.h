@@ -116,6 +116,7 @@ private:
     bool fieldIsOnItsPage() const;
     void documentDidUndoOrRedo();
     void keepTextBoxesOutOfUndo(QWidget *root);
+    void handFieldToEveryPage(const std::shared_ptr<GXPDFPageField> &field);
 
     std::shared_ptr<GXPDFPageField> m_pdfPageField;
     QPointer<QObject> m_pageView;

@@ -118,6 +118,9 @@ TEST_F(GeneralPageTest, AClickEndsTheNameEditFirstAndEachStepUndoesIntoTheWindow
     MVGeneralViewController *page = general(GXPDFPageFieldKindTextBox);
     endStep();
     retype(page->txtFormName(), QStringLiteral("pending"), false);
+    // The box keeps no undo of its own.
+    QTest::keySequence(page->txtFormName(), QKeySequence::Undo);
+    EXPECT_EQ(page->txtFormName()->stringValue(), QStringLiteral("pending"));
     click(page->btnFormReadOnly());
     EXPECT_EQ(text->name(), QStringLiteral("pending"));
     EXPECT_TRUE(text->isReadOnly());
