@@ -51,11 +51,7 @@ cocoa::TextField *numberBox(QWidget *parent)
 
 MVOptionsViewController::MVOptionsViewController() = default;
 
-MVOptionsViewController::~MVOptionsViewController()
-{
-    if (m_txtDefaultValue)
-        m_txtDefaultValue->removeEventFilter(this);
-}
+MVOptionsViewController::~MVOptionsViewController() = default;
 
 QStackedWidget *MVOptionsViewController::optionsView()
 {

@@ -17,7 +17,11 @@
 
 MVFormTabViewController::MVFormTabViewController(QObject *parent) : MVViewController(QString(), parent) {}
 
-MVFormTabViewController::~MVFormTabViewController() = default;
+MVFormTabViewController::~MVFormTabViewController()
+{
+    // The pages go before the tab view: their tabs leave without a selection.
+    m_formDelegate = nullptr;
+}
 
 QTabWidget *MVFormTabViewController::tabView() { return static_cast<QTabWidget *>(view()); }
 

@@ -102,6 +102,9 @@ MVFormsPropertiesWindowController::MVFormsPropertiesWindowController() = default
 
 MVFormsPropertiesWindowController::~MVFormsPropertiesWindowController()
 {
+    // Pages and tab sets go one by one from here; taking their views out of
+    // the tab views must not select anything.
+    m_destroying = true;
     unwatchField();
     cocoa::NotificationCenter::defaultCenter().removeObserver(this);
 }
@@ -515,7 +518,7 @@ void MVFormsPropertiesWindowController::setScriptShowModels(MVFormTabViewControl
 
 void MVFormsPropertiesWindowController::tabViewDidSelectTabViewItem(QTabWidget *tabView, int index)
 {
-    if (m_building || !tabView || tabView != visibleTabView() || index < 0)
+    if (m_destroying || m_building || !tabView || tabView != visibleTabView() || index < 0)
         return;
     setCurrTabViewActiveData();
     setCurrTabViewActiveEnable(true);

@@ -154,4 +154,5 @@ private:
     int m_windowWidth = 535;
     int m_tabViewWidth = 509;
     bool m_building = false;
+    bool m_destroying = false;
 };
