@@ -135,7 +135,7 @@ QWidget *MVOptionsViewController::makeTextSubPage()
         connect(box, &QCheckBox::clicked, this, [this, box] { clickTextFormActiveBtn(box); });
     }
     auto *options = new QGridLayout;
-    options->setVerticalSpacing(6);
+    options->setVerticalSpacing(7);
     options->addWidget(m_textOptions[MVTextOptionMultiLine], 0, 0);
     options->addWidget(m_textOptions[MVTextOptionScrollLongText], 1, 0);
     options->addWidget(m_textOptions[MVTextOptionAllowRichText], 2, 0);
@@ -144,6 +144,8 @@ QWidget *MVOptionsViewController::makeTextSubPage()
     options->addWidget(m_textOptions[MVTextOptionCheckSpelling], 5, 0);
     auto numberRow = [&](QCheckBox *box, cocoa::TextField *&field, QLabel *&label, int row) {
         auto *line = new QHBoxLayout;
+        // Both number boxes start in one column.
+        box->setMinimumWidth(110);
         field = numberBox(page);
         label = new QLabel(getLocalizedString(QStringLiteral("characters")), page);
         line->addWidget(box);
