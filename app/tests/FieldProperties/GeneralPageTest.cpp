@@ -104,6 +104,11 @@ TEST_F(GeneralPageTest, AnEmptyNameIsLoggedButNotStoredAndAnUnchangedTooltipDoes
     EXPECT_EQ(added.count("Modify Form General Property"), 1);
     EXPECT_TRUE(added.contains("setName:"));
     EXPECT_FALSE(added.contains("setName:Text Field1"));
+    // Module 6, the field first, then the operation and the empty text.
+    const QString param = GXPDFHeapLog::processEscapeSequence(text->description() + QStringLiteral("setName:"));
+    EXPECT_TRUE(added.contains((QStringLiteral("<key>PARAM</key><string>") + param + QStringLiteral("</string>")).toUtf8()));
+    EXPECT_TRUE(added.contains(
+        (QStringLiteral("<key>MODULE</key><string>") + GXPDFHeapLog::moduleValue(6) + QStringLiteral("</string>")).toUtf8()));
 
     const QByteArray beforeTip = logBytes();
     const bool couldUndo = doc->undoManager()->canUndo();
