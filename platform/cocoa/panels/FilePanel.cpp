@@ -122,6 +122,7 @@ QFileDialog *FilePanel::makeDialog(QWidget *parent)
     }
     if (!m_prompt.isEmpty())
         dialog->setLabelText(QFileDialog::Accept, m_prompt);
+    prepareDialog(*dialog);
     return dialog;
 }
 

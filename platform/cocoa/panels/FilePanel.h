@@ -26,7 +26,7 @@ public:
     static void setAnswerer(Answerer answerer);
 
     explicit FilePanel(Kind kind = OpenPanel);
-    ~FilePanel();
+    virtual ~FilePanel();
     FilePanel(const FilePanel &) = delete;
     FilePanel &operator=(const FilePanel &) = delete;
 
@@ -75,6 +75,10 @@ public:
 
     // The dialog while the panel is shown, else null.
     QFileDialog *dialog() const { return m_dialog; }
+
+protected:
+    // Last touches to a dialog just made, before it is shown.
+    virtual void prepareDialog(QFileDialog &dialog) { (void)dialog; }
 
 private:
     QFileDialog *makeDialog(QWidget *parent);

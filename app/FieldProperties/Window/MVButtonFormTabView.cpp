@@ -1,0 +1,3 @@
+#include "MVButtonFormTabView.h"
+
+#include "moc_MVButtonFormTabView.cpp"

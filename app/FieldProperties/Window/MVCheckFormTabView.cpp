@@ -1,0 +1,3 @@
+#include "MVCheckFormTabView.h"
+
+#include "moc_MVCheckFormTabView.cpp"

@@ -1,0 +1,3 @@
+#include "MVCombBoxFormTabView.h"
+
+#include "moc_MVCombBoxFormTabView.cpp"

@@ -1,0 +1,3 @@
+#include "MVRadioFormTabView.h"
+
+#include "moc_MVRadioFormTabView.cpp"

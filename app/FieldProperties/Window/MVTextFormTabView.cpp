@@ -1,0 +1,3 @@
+#include "MVTextFormTabView.h"
+
+#include "moc_MVTextFormTabView.cpp"
