@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -96,8 +97,9 @@ int coveredLeft(const QString &pdf)
 }
 
 // The same marks applied through the document view as the Apply command
-// runs them: one main-queue operation per mark under the progress sheet.
-// The window stays live when no operation holds the main thread long.
+// runs them: burnt in on a worker under the progress sheet, finished on the
+// main thread a mark at a time. The window stays live when nothing holds
+// the main thread long: a 1 ms timer measures its longest stretch.
 void viewApply(const QString &marked)
 {
     auto document = MVDocument::document();
@@ -109,28 +111,32 @@ void viewApply(const QString &marked)
     QCoreApplication::processEvents();
     controller->openDocument();
     QCoreApplication::processEvents();
-    QElapsedTimer clock;
-    qint64 last = -1;
+    QElapsedTimer clock, sinceTick;
     qint64 longest = 0;
-    int marks = 0;
+    int positions = 0;
     auto &center = cocoa::NotificationCenter::defaultCenter();
-    center.addObserver(&longest, GXPDFProgressValueNotification, [&](const cocoa::Notification &) {
-        const qint64 now = clock.nsecsElapsed();
-        if (last >= 0)
-            longest = std::max(longest, now - last);
-        last = now;
-        ++marks;
+    center.addObserver(&longest, GXPDFProgressValueNotification, [&](const cocoa::Notification &) { ++positions; });
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (sinceTick.isValid())
+            longest = std::max(longest, sinceTick.nsecsElapsed());
+        sinceTick.restart();
     });
     clock.start();
+    sinceTick.start();
+    tick.start();
     controller->doApplyRedaction();
-    last = clock.nsecsElapsed();
     while (controller->isRedactAnnotsExisted() && clock.elapsed() < 600000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (GXPDFRedaction::isRunningOnWorker(document.get()) && clock.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    tick.stop();
     const double total = clock.nsecsElapsed() / 1e6;
     center.removeObserver(&longest);
-    std::printf("applyToRedact through the document view: %d marks in %.1f ms, longest main-thread stretch "
-                "between two marks %.1f ms (goal <= 100)\n",
-                marks, total, longest / 1e6);
+    std::printf("applyToRedact through the document view: %lld marks in %.1f ms (%d positions), longest "
+                "main-thread stretch %.1f ms (goal <= 100)\n",
+                GXPDFRedaction::count(), total, positions, longest / 1e6);
     controller->closeDocument();
     controller.reset();
     MVStatusCenter::share()->clear();
