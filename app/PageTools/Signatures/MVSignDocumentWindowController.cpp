@@ -146,6 +146,10 @@ void signRun(const std::shared_ptr<SignJob> &job)
         if (found && !isCancelled())
             ok = GXPDFSignatureManager::share()->signPDFFileWithSpans(job->copyPath, byteRange, contents,
                                                                      *job->identity, job->partialPath);
+        // The bytes reach the disk here: the rename into place on the main
+        // thread then finds nothing left to write out.
+        if (ok && !isCancelled())
+            ok = cocoa::syncPath(job->partialPath);
     }
     job->identity.reset();
     QFile::remove(job->copyPath);
