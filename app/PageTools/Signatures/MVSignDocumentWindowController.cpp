@@ -11,6 +11,7 @@
 #include "common/GXPDFCommon.h"
 #include "Controls/MVImageButton.h"
 #include "document/GXPDFDocument.h"
+#include "document/GXPDFEngineWork.h"
 #include "DocumentView/MVDocumentViewController.h"
 #include "files/AtomicFile.h"
 #include "form/GXPDFAcroForm.h"
@@ -116,8 +117,11 @@ void signRun(const std::shared_ptr<SignJob> &job)
     bool copied = false;
     if (job->source && !isCancelled()) {
         auto stream = GXPDFStream::pdfObjectMode(job->copyPath, 1);
-        copied = stream && stream->pdfObject() && job->source->SaveAs(stream->pdfObject(), nullptr, nullptr)
-                 && stream->flush();
+        // Counted as the engine's long work: the views wait with what would
+        // read the document meanwhile.
+        copied = stream && stream->pdfObject() && GXPDFRunEngineWork([&] {
+                     return job->source->SaveAs(stream->pdfObject(), nullptr, nullptr);
+                 }) && stream->flush();
     }
     job->source = nsVellum::Ref<nsVellum::IPDFDocument>();
     if (copied && !isCancelled()) {
