@@ -1,6 +1,9 @@
 // Applying redaction marks over 100 pages of text, then saving: ours against
 // MuPDF's redaction of the same marks in a copy. Both outputs are read back
 // with pdftotext for covered words that survived (there must be none).
+//
+//   redaction_bench [--corpus]   (--corpus: then a mark over page 1's first
+//   line of every corpus file with text, checked with pdftotext and qpdf)
 
 #include "BenchSupport.h"
 
@@ -22,7 +25,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -96,8 +102,9 @@ int coveredLeft(const QString &pdf)
 }
 
 // The same marks applied through the document view as the Apply command
-// runs them: one main-queue operation per mark under the progress sheet.
-// The window stays live when no operation holds the main thread long.
+// runs them: burnt in on a worker under the progress sheet, finished on the
+// main thread a mark at a time. The window stays live when nothing holds
+// the main thread long: a 1 ms timer measures its longest stretch.
 void viewApply(const QString &marked)
 {
     auto document = MVDocument::document();
@@ -109,31 +116,154 @@ void viewApply(const QString &marked)
     QCoreApplication::processEvents();
     controller->openDocument();
     QCoreApplication::processEvents();
-    QElapsedTimer clock;
-    qint64 last = -1;
+    QElapsedTimer clock, sinceTick;
     qint64 longest = 0;
-    int marks = 0;
+    int positions = 0;
     auto &center = cocoa::NotificationCenter::defaultCenter();
-    center.addObserver(&longest, GXPDFProgressValueNotification, [&](const cocoa::Notification &) {
-        const qint64 now = clock.nsecsElapsed();
-        if (last >= 0)
-            longest = std::max(longest, now - last);
-        last = now;
-        ++marks;
+    center.addObserver(&longest, GXPDFProgressValueNotification, [&](const cocoa::Notification &) { ++positions; });
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (sinceTick.isValid())
+            longest = std::max(longest, sinceTick.nsecsElapsed());
+        sinceTick.restart();
     });
     clock.start();
+    sinceTick.start();
+    tick.start();
     controller->doApplyRedaction();
-    last = clock.nsecsElapsed();
     while (controller->isRedactAnnotsExisted() && clock.elapsed() < 600000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (GXPDFRedaction::isRunningOnWorker(document.get()) && clock.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    tick.stop();
     const double total = clock.nsecsElapsed() / 1e6;
     center.removeObserver(&longest);
-    std::printf("applyToRedact through the document view: %d marks in %.1f ms, longest main-thread stretch "
-                "between two marks %.1f ms (goal <= 100)\n",
-                marks, total, longest / 1e6);
+    std::printf("applyToRedact through the document view: %lld marks in %.1f ms (%d positions), longest "
+                "main-thread stretch %.1f ms (goal <= 100)\n",
+                GXPDFRedaction::count(), total, positions, longest / 1e6);
     controller->closeDocument();
     controller.reset();
     MVStatusCenter::share()->clear();
+}
+
+// pdftotext's words of page 1 (points, y down from the top) and the box
+// of its first line.
+struct Word {
+    QRectF box;
+    QString text;
+};
+
+QByteArray toolOutput(const QString &tool, const QStringList &args)
+{
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(120000);
+    return p.readAllStandardOutput();
+}
+
+QList<Word> firstPageWords(const QString &pdf, QRectF *firstLine = nullptr)
+{
+    const QString xml = QString::fromUtf8(toolOutput(
+        QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), QStringLiteral("-f"), QStringLiteral("1"),
+                                      QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")}));
+    static const QRegularExpression box(QStringLiteral(
+        "<(line|word) xMin=\"([-\\d.]+)\" yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\" yMax=\"([-\\d.]+)\">([^<]*)"));
+    QList<Word> words;
+    bool lineSeen = false;
+    for (auto it = box.globalMatch(xml); it.hasNext();) {
+        const auto m = it.next();
+        const QRectF r(QPointF(m.captured(2).toDouble(), m.captured(3).toDouble()),
+                       QPointF(m.captured(4).toDouble(), m.captured(5).toDouble()));
+        if (m.captured(1) == QLatin1String("line")) {
+            if (!lineSeen && firstLine)
+                *firstLine = r;
+            lineSeen = true;
+        } else {
+            words.append({r, m.captured(6)});
+        }
+    }
+    return words;
+}
+
+// Every corpus file with text on page 1 (not turned, not cropped away from
+// the origin): a region mark over its first line, applied and saved. The
+// line's area must read empty, the words clear of it stay, and so does the
+// page count.
+int corpusSweep()
+{
+    const QDir folder(QStringLiteral(QW_SHARED_DIR "/corpus/pdf"));
+    const QStringList files = folder.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    if (files.isEmpty()) {
+        std::printf("no corpus\n");
+        return 0;
+    }
+    QTemporaryDir dir;
+    int swept = 0, passed = 0, skipped = 0;
+    for (const QString &name : files) {
+        const QString file = folder.filePath(name);
+        QRectF line;
+        const QList<Word> before = firstPageWords(file, &line);
+        auto doc = GXPDFDocument::newDocument();
+        if (before.size() < 4 || line.isEmpty() || !doc
+            || doc->openPassword(GXPDFStream::pdfObjectMode(file, 0), QString()) != GXPDFDocument::Opened) {
+            ++skipped;
+            continue;
+        }
+        auto page = doc->pageAtIndex(0);
+        if (!page || page->rotate() != 0 || page->showRect().topLeft() != QPointF(0, 0)
+            || page->showRect().size() != page->cropBox().size()) {
+            ++skipped;
+            continue;
+        }
+        ++swept;
+        const long pages = doc->pageCount();
+        auto list = page->pdfPageAnnots();
+        auto mark = list ? list->newAnnot(GXPDFPageAnnotKindRedaction) : nullptr;
+        const QRectF area = line.adjusted(-1, -1, 1, 1);
+        QString problem;
+        const QString out = dir.filePath(QStringLiteral("redacted-") + name);
+        if (!mark) {
+            problem = QStringLiteral("no mark");
+        } else {
+            mark->setRect(area);
+            mark->setAnnotPoints({QVariant::fromValue(GXPDFPageAnnot::getPointsFromRect(area))});
+            mark->setOverlayColor(Qt::black);
+            list->updateAnnotsAppearance({mark});
+            if (!GXPDFRedaction::share()->applyRedaction(doc.get(), false, nullptr)
+                || !doc->saveToPathSecurityProgress(out, nullptr, nullptr))
+                problem = QStringLiteral("not applied or not saved");
+        }
+        if (problem.isEmpty()) {
+            const QRectF inner = line.adjusted(1, 1, -1, -1);
+            const QString left = QString::fromUtf8(toolOutput(
+                QStringLiteral("pdftotext"),
+                {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                 QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-x"), QString::number(int(inner.x())),
+                 QStringLiteral("-y"), QString::number(int(inner.y())), QStringLiteral("-W"),
+                 QString::number(int(inner.width())), QStringLiteral("-H"), QString::number(int(inner.height())),
+                 out, QStringLiteral("-")})).trimmed();
+            if (!left.isEmpty())
+                problem = QStringLiteral("text left under the mark: ") + left.left(40);
+            const long after = toolOutput(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), out}).trimmed().toLong();
+            if (problem.isEmpty() && after != pages)
+                problem = QStringLiteral("%1 pages, was %2").arg(after).arg(pages);
+            QStringList kept;
+            for (const Word &w : firstPageWords(out))
+                kept << w.text;
+            for (const Word &w : before)
+                if (problem.isEmpty() && !w.box.intersects(area.adjusted(-2, -2, 2, 2)) && !kept.removeOne(w.text))
+                    problem = QStringLiteral("word outside lost: ") + w.text;
+        }
+        if (problem.isEmpty())
+            ++passed;
+        std::printf("  %-40s %s\n", qPrintable(name), problem.isEmpty() ? "ok" : qPrintable(problem));
+        QFile::remove(out);
+    }
+    std::printf("corpus: %d files with text swept, %d as they should be, %d skipped (no text on page 1, turned or "
+                "cropped)\n",
+                swept, passed, skipped);
+    return passed == swept ? 0 : 1;
 }
 
 } // namespace
@@ -202,5 +332,5 @@ int main(int argc, char **argv)
     std::printf("ratio ours/MuPDF: %.2f (goal <= 3)\n", theirsMs > 0 ? oursMs / theirsMs : 0.0);
     std::printf("covered words left: ours %d, MuPDF %d\n", coveredLeft(ours), coveredLeft(theirs));
     viewApply(marked);
-    return 0;
+    return argc > 1 && QByteArray(argv[1]) == "--corpus" ? corpusSweep() : 0;
 }

@@ -26,6 +26,7 @@
 #include "Shell/MVDefaultDataManager.h"
 #include "Shell/MVMessageBox.h"
 #include "Shell/MVProgressWindowController.h"
+#include "Shell/MVProgressWindowDelegate.h"
 #include "Shell/Update/MVUpdateReserve.h"
 #include "localization/MVLocalization.h"
 
@@ -35,6 +36,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <type_traits>
 
@@ -210,7 +212,8 @@ void MVDocumentViewController::applyToRedact()
         return;
     MVProgressWindowController *sheet = progressWnd();
     sheet->setWindowController(delegateWindowController());
-    sheet->setCancelHidden(true);
+    // The marks are burnt in on a worker: Cancel stops it before the next one.
+    sheet->setCancelHidden(false);
     sheet->setOKBtnHidden(true);
     sheet->setMinValue(0);
     sheet->setProgressValue(0);
@@ -235,6 +238,17 @@ void MVDocumentViewController::doApplyRedaction()
     }
     auto progress = GXPDFProgress::create();
     auto &center = cocoa::NotificationCenter::defaultCenter();
+    // The sheet's Cancel: the marks not burnt by then stay as they are.
+    struct CancelOnClose : MVProgressWindowDelegate {
+        std::shared_ptr<std::atomic_bool> cancel = std::make_shared<std::atomic_bool>(false);
+        void progressWindowClose(qint64 code) override
+        {
+            if (code == 0)
+                cancel->store(true);
+        }
+    };
+    auto canceller = std::make_shared<CancelOnClose>();
+    progressWnd()->setDelegate(canceller.get());
     // The pages whose marks stayed, told once the last mark has run.
     auto failed = std::make_shared<QList<long>>();
     const GXPDFDocument *mine = document.get();
@@ -248,10 +262,12 @@ void MVDocumentViewController::doApplyRedaction()
     });
     std::weak_ptr<GXPDFProgress> weak = progress;
     QPointer<MVDocumentViewController> self(this);
-    auto finished = [self, failed, run] {
+    auto finished = [self, failed, run, canceller] {
         cocoa::NotificationCenter::defaultCenter().removeObserver(run, GXPDFRedactionFailedNotification);
         if (!self)
             return;
+        (void)canceller; // held until the run has ended
+        self->progressWnd()->setDelegate(nullptr);
         self->updateCommentListView();
         if (failed->isEmpty())
             return;
@@ -278,8 +294,8 @@ void MVDocumentViewController::doApplyRedaction()
             QTimer::singleShot(0, this, finished);
         },
         progress.get());
-    runner->applyRedaction(document.get(), false, progress);
-    if (GXPDFRedaction::count() == 0) {
+    const bool started = runner->applyRedactionOnWorker(document.get(), false, progress, canceller->cancel);
+    if (!started || GXPDFRedaction::count() == 0) {
         // Nothing to apply: no progress will come to end the sheet.
         center.removeObserver(this, GXPDFProgressValueNotification, progress.get());
         center.removeObserver(this, GXPDFProgressRangeNotification, progress.get());

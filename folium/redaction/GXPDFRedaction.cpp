@@ -27,7 +27,11 @@
 #include <vellum/Ref.h>
 #include <vellum/StructTree.h>
 
+#include <QCoreApplication>
+
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using nsVellum::Ref;
 
@@ -169,12 +173,99 @@ bool GXPDFRedaction::applyWithRedactAnnot(const std::shared_ptr<GXPDFPageAnnot> 
     return true;
 }
 
-void GXPDFRedaction::cancelQueuedMarks(const GXPDFDocument *document)
+
+namespace {
+
+// One mark as it is burnt in: the model's objects stay on the main thread,
+// the engine's go to the worker.
+struct MarkStep {
+    std::shared_ptr<GXPDFPage> page;
+    std::shared_ptr<GXPDFPageAnnot> annot;
+    QRectF markRect;
+    bool wholePage = false;
+    Ref<nsVellum::IPDFDocPage> enginePage;
+    Ref<nsVellum::IPDFAnnot> engineAnnot;
+    Ref<nsVellum::GXPDFRedactDelegateImp> delegate;
+};
+
+// Main thread: the overlay appearance a mark made elsewhere may lack, and
+// what the burn needs. False when there is nothing to burn.
+bool prepareMark(MarkStep &step)
 {
-    for (const auto &operation : cocoa::OperationQueue::mainQueue()->operations()) {
-        auto *redact = dynamic_cast<RedactOperation *>(operation.get());
-        if (redact && redact->document() == document && !redact->isExecuting())
-            redact->cancel();
+    GXPDFDocument *document = step.page ? step.page->pdfDocument() : nullptr;
+    auto engineAnnot = step.annot ? step.annot->annot() : nullptr;
+    if (!document || !engineAnnot || !step.page->pdfPageObject())
+        return false;
+    auto annots = GXPDFPageAnnots::pdfObject(step.page);
+    auto ap = step.annot->kind() == GXPDFPageAnnotKindRedaction ? step.annot->annotAP() : nullptr;
+    if (annots && ap && !ap->overlayAppearance()) {
+        annots->closeUndoRedo();
+        annots->updateAnnotsAppearance({step.annot});
+        annots->openUndoRedo();
+    }
+    step.markRect = step.annot->rect();
+    step.wholePage = GXPDFRedaction::isEqualTo(step.markRect, step.page->showRect());
+    step.enginePage = Ref<nsVellum::IPDFDocPage>::retain(step.page->pdfPageObject());
+    step.engineAnnot = Ref<nsVellum::IPDFAnnot>::retain(engineAnnot->pdfAnnot());
+    step.delegate = Ref<nsVellum::GXPDFRedactDelegateImp>::adopt(
+        new nsVellum::GXPDFRedactDelegateImp(document->pdfDocumentObject(), step.page->pdfPageObject()));
+    return step.engineAnnot && step.delegate;
+}
+
+// Any thread: the plug-in's burn, engine objects only. 0 on success.
+int burnMark(nsVellum::IPDFRedaction *engine, const MarkStep &step, bool onlyProcessText)
+{
+    if (!engine || !step.enginePage || !step.engineAnnot || !step.delegate)
+        return -1;
+    nsVellum::IPDFAnnotRedact *mark = step.engineAnnot.get();
+    return engine->ApplyRedaction(step.enginePage.get(), mark, step.delegate.get(), onlyProcessText);
+}
+
+} // namespace
+
+// Main thread, after a burn: what the mark covered goes, then the mark.
+static void refreshPage(const std::shared_ptr<GXPDFPage> &page)
+{
+    if (!page)
+        return;
+    page->updateContent();
+    page->updatePageDisplay();
+    if (auto layout = page->textLayout())
+        layout->updateParagraphs();
+}
+
+static void finishMark(GXPDFRedaction *runner, const MarkStep &step, bool applied, bool refresh = true)
+{
+    const auto &page = step.page;
+    GXPDFDocument *document = page ? page->pdfDocument() : nullptr;
+    if (applied && document) {
+        runner->applyRedactForAnnot(page, step.markRect);
+        runner->applyRedactForField(page, step.markRect);
+        if (step.wholePage)
+            runner->applyRedactForTagged(page, step.markRect);
+        if (auto *engine = page->pdfPageObject()) {
+            engine->DropUnusedResources();
+            engine->RemoveThumbnail();
+        }
+        if (auto annots = GXPDFPageAnnots::pdfObject(page)) {
+            annots->closeUndoRedo();
+            annots->removeAnnot(step.annot);
+            annots->openUndoRedo();
+        }
+        // The structure tree would keep the removed annotations in the file.
+        if (auto *engine = page->pdfPageObject())
+            nsVellum::DropStructureReferencesToRemovedAnnots(engine);
+        // Earlier steps refer to content that is gone.
+        document->undoManager()->removeAllActions();
+        document->setForceDocumentSaveAs(true);
+        document->setForceDocumentEdited(true);
+    }
+    if (refresh)
+        refreshPage(page);
+    if (!applied && page) {
+        const qsizetype index = marksOf(page).indexOf(step.annot);
+        cocoa::NotificationCenter::defaultCenter().postNotificationName(
+            GXPDFRedactionFailedNotification, page.get(), {{QStringLiteral("Redact_Annot_Key"), qlonglong(index)}});
     }
 }
 
@@ -182,61 +273,206 @@ bool GXPDFRedaction::doApplyRedaction(const std::shared_ptr<GXPDFPage> &page,
                                       const std::shared_ptr<GXPDFPageAnnot> &annot, bool onlyProcessText,
                                       const std::shared_ptr<GXPDFProgress> &progress)
 {
-    GXPDFDocument *document = page ? page->pdfDocument() : nullptr;
-    auto engineAnnot = annot ? annot->annot() : nullptr;
+    MarkStep step;
+    step.page = page;
+    step.annot = annot;
     bool applied = false;
-    if (document && engineAnnot) {
-        // A mark made elsewhere may come without its overlay appearance.
-        auto annots = GXPDFPageAnnots::pdfObject(page);
-        auto ap = annot->kind() == GXPDFPageAnnotKindRedaction ? annot->annotAP() : nullptr;
-        if (annots && ap && !ap->overlayAppearance()) {
-            annots->closeUndoRedo();
-            annots->updateAnnotsAppearance({annot});
-            annots->openUndoRedo();
-        }
-        const QRectF markRect = annot->rect();
-        const bool wholePage = isEqualTo(markRect, page->showRect());
-        auto delegate = Ref<nsVellum::GXPDFRedactDelegateImp>::adopt(
-            new nsVellum::GXPDFRedactDelegateImp(document->pdfDocumentObject(), page->pdfPageObject()));
-        nsVellum::IPDFAnnotRedact *mark = engineAnnot->pdfAnnot();
-        applied = applyRedaction(page, mark, delegate.get(), onlyProcessText) == 0;
-        if (applied) {
-            applyRedactForAnnot(page, markRect);
-            applyRedactForField(page, markRect);
-            if (wholePage)
-                applyRedactForTagged(page, markRect);
-            if (auto *engine = page->pdfPageObject()) {
-                engine->DropUnusedResources();
-                engine->RemoveThumbnail();
-            }
-            if (annots) {
-                annots->closeUndoRedo();
-                annots->removeAnnot(annot);
-                annots->openUndoRedo();
-            }
-            // The structure tree would keep the removed annotations in the file.
-            if (auto *engine = page->pdfPageObject())
-                nsVellum::DropStructureReferencesToRemovedAnnots(engine);
-            // Earlier steps refer to content that is gone.
-            document->undoManager()->removeAllActions();
-            document->setForceDocumentSaveAs(true);
-            document->setForceDocumentEdited(true);
-        }
+    if (prepareMark(step)) {
+        nsVellum::IPDFAnnotRedact *mark = step.engineAnnot.get();
+        applied = applyRedaction(page, mark, step.delegate.get(), onlyProcessText) == 0;
     }
     ++s_current;
     setPosition(progress, s_current);
-    if (page) {
-        page->updateContent();
-        page->updatePageDisplay();
-        if (auto layout = page->textLayout())
-            layout->updateParagraphs();
-    }
-    if (!applied && page) {
-        const qsizetype index = marksOf(page).indexOf(annot);
-        cocoa::NotificationCenter::defaultCenter().postNotificationName(
-            GXPDFRedactionFailedNotification, page.get(), {{QStringLiteral("Redact_Annot_Key"), qlonglong(index)}});
-    }
+    finishMark(this, step, applied);
     return applied;
+}
+
+namespace {
+
+// A worker run: the steps, which of them were burnt, and its thread. Lives
+// on the main thread; the worker sees only the engine's part of the steps.
+struct WorkerRun {
+    const GXPDFDocument *document = nullptr;
+    std::shared_ptr<GXPDFRedaction> runner;
+    std::shared_ptr<GXPDFProgress> progress;
+    std::shared_ptr<std::atomic_bool> cancel;
+    std::vector<MarkStep> steps;
+    std::shared_ptr<std::vector<int>> results; // per step: -2 not run, 0 burnt, -1 failed
+    QList<std::shared_ptr<GXPDFPage>> changedPages;
+    std::thread thread;
+    bool queueWasSuspended = false;
+    bool closed = false;
+};
+
+QList<std::shared_ptr<WorkerRun>> &workerRuns()
+{
+    static auto *runs = new QList<std::shared_ptr<WorkerRun>>;
+    return *runs;
+}
+
+void leaveWorkerRun(const std::shared_ptr<WorkerRun> &run)
+{
+    workerRuns().removeAll(run);
+    cocoa::OperationQueue::mainQueue()->setSuspended(run->queueWasSuspended);
+}
+
+// The main thread's part, a mark or a page at a time with events between,
+// so that many marks do not hold the window: what each burnt mark covered,
+// the mark, then each changed page read again; the last position at the end.
+void finishWorkerRun(const std::shared_ptr<WorkerRun> &run, size_t index)
+{
+    if (run->closed)
+        return;
+    const size_t marks = run->steps.size();
+    if (index < marks) {
+        const int result = (*run->results)[index];
+        // A mark not reached stays as it is.
+        if (result != -2) {
+            finishMark(run->runner.get(), run->steps[index], result == 0, false);
+            if (auto &page = run->steps[index].page; page && !run->changedPages.contains(page))
+                run->changedPages.append(page);
+        }
+    } else if (index - marks < size_t(run->changedPages.size())) {
+        refreshPage(run->changedPages[qsizetype(index - marks)]);
+    } else {
+        leaveWorkerRun(run);
+        s_current = s_count;
+        setPosition(run->progress, s_count);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [run, index] { finishWorkerRun(run, index + 1); }, Qt::QueuedConnection);
+}
+
+void endWorkerRun(const std::shared_ptr<WorkerRun> &run)
+{
+    if (run->thread.joinable())
+        run->thread.join();
+    if (run->closed)
+        return;
+    if (!QCoreApplication::instance()) {
+        for (size_t i = 0; i < run->steps.size(); ++i)
+            if ((*run->results)[i] != -2)
+                finishMark(run->runner.get(), run->steps[i], (*run->results)[i] == 0);
+        leaveWorkerRun(run);
+        s_current = s_count;
+        setPosition(run->progress, s_count);
+        return;
+    }
+    finishWorkerRun(run, 0);
+}
+
+} // namespace
+
+bool GXPDFRedaction::applyRedactionOnWorker(GXPDFDocument *document, bool onlyProcessText,
+                                            const std::shared_ptr<GXPDFProgress> &progress,
+                                            std::shared_ptr<std::atomic_bool> cancel)
+{
+    if (!document || isRunningOnWorker(document))
+        return false;
+    s_count = 0;
+    s_current = 0;
+    auto run = std::make_shared<WorkerRun>();
+    run->document = document;
+    run->runner = std::static_pointer_cast<GXPDFRedaction>(shared_from_this());
+    run->progress = progress;
+    run->cancel = cancel ? std::move(cancel) : std::make_shared<std::atomic_bool>(false);
+    for (long i = 0; i < document->pageCount(); ++i) {
+        auto page = document->pageAtIndex(i);
+        for (const auto &mark : marksOf(page)) {
+            MarkStep step;
+            step.page = page;
+            step.annot = mark;
+            prepareMark(step);
+            run->steps.push_back(std::move(step));
+        }
+    }
+    s_count = qint64(run->steps.size());
+    setRange(progress, s_count);
+    if (run->steps.empty())
+        return true;
+    run->results = std::make_shared<std::vector<int>>(run->steps.size(), -2);
+    // What the worker holds: engine objects, the results and the cancel.
+    struct Burn {
+        Ref<nsVellum::IPDFDocPage> page;
+        Ref<nsVellum::IPDFAnnot> annot;
+        Ref<nsVellum::GXPDFRedactDelegateImp> delegate;
+    };
+    auto burns = std::make_shared<std::vector<Burn>>();
+    for (const MarkStep &step : run->steps)
+        burns->push_back({step.enginePage, step.engineAnnot, step.delegate});
+    Ref<nsVellum::IPDFRedaction> engine = Ref<nsVellum::IPDFRedaction>::retain(pdfRedaction());
+    // Queued operations (thumbnails) read the document: they wait for the end.
+    cocoa::OperationQueue *queue = cocoa::OperationQueue::mainQueue();
+    run->queueWasSuspended = queue->isSuspended();
+    queue->setSuspended(true);
+    workerRuns().append(run);
+    std::weak_ptr<WorkerRun> weak = run;
+    auto *context = QCoreApplication::instance();
+    run->thread = std::thread([engine, burns, results = run->results, stop = run->cancel, onlyProcessText, weak,
+                               context]() mutable {
+        const size_t n = burns->size();
+        for (size_t i = 0; i < n && !stop->load(); ++i) {
+            MarkStep step;
+            step.enginePage = (*burns)[i].page;
+            step.engineAnnot = (*burns)[i].annot;
+            step.delegate = (*burns)[i].delegate;
+            (*results)[i] = burnMark(engine.get(), step, onlyProcessText);
+            // The last position is given once the marks are finished.
+            if (i + 1 < n && context)
+                QMetaObject::invokeMethod(
+                    context,
+                    [weak, position = qint64(i + 1)] {
+                        if (auto r = weak.lock(); r && !r->closed) {
+                            s_current = position;
+                            setPosition(r->progress, position);
+                        }
+                    },
+                    Qt::QueuedConnection);
+        }
+        burns.reset();
+        engine = Ref<nsVellum::IPDFRedaction>();
+        if (context)
+            QMetaObject::invokeMethod(
+                context,
+                [weak] {
+                    if (auto r = weak.lock())
+                        endWorkerRun(r);
+                },
+                Qt::QueuedConnection);
+    });
+    if (!context) {
+        // No event loop to come back to: the run ends here.
+        endWorkerRun(run);
+    }
+    return true;
+}
+
+bool GXPDFRedaction::isRunningOnWorker(const GXPDFDocument *document)
+{
+    for (const auto &run : workerRuns())
+        if (run->document == document && !run->closed)
+            return true;
+    return false;
+}
+
+void GXPDFRedaction::cancelQueuedMarks(const GXPDFDocument *document)
+{
+    for (const auto &run : QList<std::shared_ptr<WorkerRun>>(workerRuns())) {
+        if (run->document != document)
+            continue;
+        run->cancel->store(true);
+        if (run->thread.joinable())
+            run->thread.join();
+        run->closed = true;
+        // Its end, queued by the worker, finds nothing more to do.
+        leaveWorkerRun(run);
+    }
+    for (const auto &operation : cocoa::OperationQueue::mainQueue()->operations()) {
+        auto *redact = dynamic_cast<RedactOperation *>(operation.get());
+        if (redact && redact->document() == document && !redact->isExecuting())
+            redact->cancel();
+    }
 }
 
 int GXPDFRedaction::applyRedaction(const std::shared_ptr<GXPDFPage> &page, nsVellum::IPDFAnnotRedact *redact,

@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class GXPDFDocument;
@@ -48,7 +49,20 @@ public:
     // One mark; NO when the annotation is not a redaction mark.
     bool applyWithRedactAnnot(const std::shared_ptr<GXPDFPageAnnot> &annot, bool onlyProcessText,
                               const std::shared_ptr<GXPDFProgress> &progress);
-    // Drops the queued marks of a document that is closing.
+    // Every mark of the document, burnt in on a worker thread while this
+    // thread goes on with its events but leaves the document alone; what
+    // the marks cover and the marks themselves go here once the worker is
+    // done. The progress moves per mark and reaches the count last, after
+    // that. A set `cancel` stops the worker before its next mark: the marks
+    // burnt by then are applied, the others stay as they are. Call on the
+    // main thread; NO for no document or a run of it already going.
+    bool applyRedactionOnWorker(GXPDFDocument *document, bool onlyProcessText,
+                                const std::shared_ptr<GXPDFProgress> &progress,
+                                std::shared_ptr<std::atomic_bool> cancel);
+    // Whether a worker run of the document is going.
+    static bool isRunningOnWorker(const GXPDFDocument *document);
+    // Drops the queued marks of a document that is closing, and stops and
+    // waits for its worker run (whose marks then stay where not burnt).
     static void cancelQueuedMarks(const GXPDFDocument *document);
 
     // Applies one mark; answers whether it was burnt in. A mark that fails

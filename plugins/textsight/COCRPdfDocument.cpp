@@ -13,6 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 ocrengine::HRESULT CFRDocumentCallback::OnProgress(ocrengine::FRDocument *, int percentage, bool *cancel)
@@ -191,30 +194,44 @@ int32_t COCRPdfDocument::run(IPDFDocument *document, const std::vector<int32_t> 
     if (n == 0)
         return ResultFailed;
 
+    // Pages are drawn as the engine's workers come to them, one drawing at
+    // a time: a run holds no more page images than it has recognisers.
+    struct Drawing {
+        std::mutex mutex;
+        IPDFRender *render = nullptr;
+        std::vector<IPDFDocPage *> pages;
+        ~Drawing()
+        {
+            for (IPDFDocPage *page : pages)
+                if (page)
+                    page->Release();
+            if (render)
+                render->Release();
+        }
+    };
+    auto drawing = std::make_shared<Drawing>();
+    drawing->render = render.p;
+    render.p->AddRef();
     for (uint64_t j = 0; j < n; ++j) {
         if (m_cancel.load())
             return ResultCancelled;
-        Held<IPDFDocPage> page(pages->GetPage(indexes[j]));
+        IPDFDocPage *page = pages->GetPage(indexes[j]);
         if (!page)
             return ResultFailed;
-        std::vector<uint8_t> samples;
-        int32_t width = 0, height = 0;
-        if (!nsGXPDF::nsOcr::DrawOcrPageImage(render.p, page.p, &samples, &width, &height))
-            return ResultFailed;
-        std::u32string imageName;
-        if (!nsGXPDF::nsOcr::__GetTempFileName(imageName) || imageName.empty())
-            return ResultFailed;
-        const size_t bytes = size_t(width) * size_t(height) * 4;
-        bool accepted = false;
-        try {
-            accepted = SaveImage(samples.data(), bytes, width, height, imageName) &&
-                       engineDocument->AddImageFile(nsGXPDF::nsOcr::wstring_to_utf8string(imageName),
-                                                    prepare.get(), nullptr) == ocrengine::S_OK;
-        } catch (...) {
-            accepted = false;
-        }
-        removeFile(imageName);
-        if (!accepted)
+        drawing->pages.push_back(page);
+        const size_t at = size_t(j);
+        auto draw = [drawing, at](std::vector<uint8_t> *samples, int *width, int *height, std::string *error) {
+            std::lock_guard<std::mutex> lock(drawing->mutex);
+            int32_t w = 0, h = 0;
+            if (!nsGXPDF::nsOcr::DrawOcrPageImage(drawing->render, drawing->pages[at], samples, &w, &h)) {
+                *error = "page " + std::to_string(at + 1) + " could not be drawn";
+                return false;
+            }
+            *width = w;
+            *height = h;
+            return true;
+        };
+        if (engineDocument->AddImageSource(draw, prepare.get()) != ocrengine::S_OK)
             return ResultImageRefused;
         StepOn(2000 * (j + 1) / n);
     }

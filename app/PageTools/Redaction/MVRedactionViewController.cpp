@@ -85,6 +85,7 @@ MVRedactionViewController::MVRedactionViewController(QObject *parent) : MVViewCo
 MVRedactionViewController::~MVRedactionViewController()
 {
     cocoa::NotificationCenter::defaultCenter().removeObserver(this);
+    watchPages(nullptr);
     stopWorker();
     if (qApp)
         qApp->removeEventFilter(this);
@@ -215,6 +216,14 @@ bool MVRedactionViewController::eventFilter(QObject *watched, QEvent *event)
         layoutViews();
         return false;
     }
+    if (watched == m_root && event->type() == QEvent::Show && m_researchWhenShown) {
+        m_researchWhenShown = false;
+        QTimer::singleShot(0, this, [self = QPointer<MVRedactionViewController>(this)] {
+            if (self && !self->m_isSearching && !self->m_searchTextField->text().isEmpty())
+                self->search();
+        });
+        return false;
+    }
     if (m_redactionView && watched == m_redactionView->viewport() && event->type() == QEvent::Resize) {
         QTimer::singleShot(0, this, &MVRedactionViewController::placeVisibleCells);
         return false;
@@ -319,6 +328,41 @@ void MVRedactionViewController::stopWorker()
         m_thread.join();
 }
 
+void MVRedactionViewController::watchPages(const std::shared_ptr<GXPDFPageManager> &manager)
+{
+    auto watched = m_watchedPages.lock();
+    if (watched == manager)
+        return;
+    if (watched)
+        watched->removeDelegate(this);
+    if (manager)
+        manager->addDelegate(this);
+    m_watchedPages = manager;
+}
+
+void MVRedactionViewController::pagesDidChange()
+{
+    if (!m_root || m_searchTextField->text().isEmpty() || (!rootItem() && !m_isSearching))
+        return;
+    // The rows name pages and rectangles of the pages as they were: they go
+    // at once, so that nothing is marked from them.
+    cancelSearchAndWait();
+    std::atomic_store(&m_rootItem, std::shared_ptr<MVRedactionItem>());
+    installTree();
+    m_markButton->setEnabled(false);
+    m_skippedLabel->hide();
+    setAllPageViewNeedDisplay(true);
+    if (!m_root->isVisible()) {
+        m_researchWhenShown = true;
+        return;
+    }
+    // After the page operation has finished (several changes make one search).
+    QTimer::singleShot(0, this, [self = QPointer<MVRedactionViewController>(this)] {
+        if (self && !self->m_isSearching && !self->m_searchTextField->text().isEmpty() && !self->rootItem())
+            self->search();
+    });
+}
+
 void MVRedactionViewController::cancelSearchAndWait()
 {
     stopWorker();
@@ -353,6 +397,8 @@ void MVRedactionViewController::search()
         return;
     // A previous worker is told to stop; it is joined so that one runs at a time.
     stopWorker();
+    m_researchWhenShown = false;
+    watchPages(document->pageManager());
     auto job = std::make_shared<Job>();
     job->number = ++m_searchNumber;
     job->text = QString(text.constData(), text.size());

@@ -7,6 +7,7 @@
 
 #include "DocumentView/MVViewController.h"
 #include "MVRedactionItem.h"
+#include "page/GXPDFPageManagerDelegate.h"
 
 #include <QPointer>
 #include <QRectF>
@@ -28,7 +29,9 @@ class QStandardItem;
 class QStandardItemModel;
 class QTimer;
 
-class MVRedactionViewController : public MVViewController, public MVRedactionItemDelegate {
+class MVRedactionViewController : public MVViewController,
+                                  public MVRedactionItemDelegate,
+                                  public GXPDFPageManagerDelegate {
     Q_OBJECT
 public:
     explicit MVRedactionViewController(QObject *parent = nullptr);
@@ -75,6 +78,14 @@ public:
     bool isSelected(MVRedactionItem *item) override;
     void redactionItemExpand(MVRedactionItem *item, bool expand) override;
 
+    // GXPDFPageManagerDelegate: turned, cropped, inserted or removed pages
+    // make the results stale; they are searched again.
+    void pdfPageManagerInsertPagesPositon(GXPDFPageManager *, Pages, qint64) override { pagesDidChange(); }
+    void pdfPageManagerRemovePages(GXPDFPageManager *, QList<qint64>) override { pagesDidChange(); }
+    void pdfPageManagerRemovePagesPageIndexes(GXPDFPageManager *, Pages, QList<qint64>) override { pagesDidChange(); }
+    void pdfPageManagerRotatePagesRotate(GXPDFPageManager *, Pages, int) override { pagesDidChange(); }
+    void pdfPageManagerCropPagesRect(GXPDFPageManager *, Pages, QRectF) override { pagesDidChange(); }
+
 protected:
     QWidget *viewFromNib(const QString &nibName) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -92,6 +103,8 @@ private:
     void placeVisibleCells();
     void selectionDidChange();
     void stopWorker();
+    void pagesDidChange();
+    void watchPages(const std::shared_ptr<GXPDFPageManager> &manager);
     void layoutViews();
     void fitMarkButton(int width);
 
@@ -118,4 +131,7 @@ private:
     quint64 m_searchNumber = 0;
     bool m_isSearching = false;
     QPointer<QWidget> m_filteredWindow;
+    std::weak_ptr<GXPDFPageManager> m_watchedPages;
+    // Pages changed while the panel was hidden: searched again once shown.
+    bool m_researchWhenShown = false;
 };

@@ -11,6 +11,7 @@
 #include "common/GXPDFCommon.h"
 #include "Controls/MVImageButton.h"
 #include "document/GXPDFDocument.h"
+#include "document/GXPDFEngineWork.h"
 #include "DocumentView/MVDocumentViewController.h"
 #include "files/AtomicFile.h"
 #include "form/GXPDFAcroForm.h"
@@ -28,6 +29,9 @@
 #include "undo/UndoManager.h"
 #include "values/strings/GXPDFStream.h"
 #include "windows/Application.h"
+
+#include <vellum/Document.h>
+#include <vellum/Ref.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -79,6 +83,10 @@ SignWorkers &signWorkers()
 
 // One signing run, shared by the dialog and its worker.
 struct SignJob {
+    // The document as the engine holds it: the worker writes the unsigned
+    // copy from it first. Not the model's save, which would also mark the
+    // user's document saved and drop its undo steps.
+    nsVellum::Ref<nsVellum::IPDFDocument> source;
     QString copyPath;     // the unsigned copy, in a folder of its own
     QString partialPath;  // the signed file, beside the chosen one
     QString fieldName;
@@ -106,7 +114,17 @@ void signRun(const std::shared_ptr<SignJob> &job)
         return job->cancelled;
     };
     bool ok = false;
-    if (!isCancelled()) {
+    bool copied = false;
+    if (job->source && !isCancelled()) {
+        auto stream = GXPDFStream::pdfObjectMode(job->copyPath, 1);
+        // Counted as the engine's long work: the views wait with what would
+        // read the document meanwhile.
+        copied = stream && stream->pdfObject() && GXPDFRunEngineWork([&] {
+                     return job->source->SaveAs(stream->pdfObject(), nullptr, nullptr);
+                 }) && stream->flush();
+    }
+    job->source = nsVellum::Ref<nsVellum::IPDFDocument>();
+    if (copied && !isCancelled()) {
         GXPDFRange byteRange, contents;
         bool found = false;
         {
@@ -132,6 +150,10 @@ void signRun(const std::shared_ptr<SignJob> &job)
         if (found && !isCancelled())
             ok = GXPDFSignatureManager::share()->signPDFFileWithSpans(job->copyPath, byteRange, contents,
                                                                      *job->identity, job->partialPath);
+        // The bytes reach the disk here: the rename into place on the main
+        // thread then finds nothing left to write out.
+        if (ok && !isCancelled())
+            ok = cocoa::syncPath(job->partialPath);
     }
     job->identity.reset();
     QFile::remove(job->copyPath);
@@ -575,7 +597,11 @@ bool MVSignDocumentWindowController::saveAsDocument()
     job->fieldName = m_pageField->name();
     job->password = m_document->password();
     job->identity = std::move(identity);
-    if (!m_document->saveToPathSecurityProgress(job->copyPath, nullptr, nullptr)) {
+    // Edited pages put their content into the engine here; the copy itself
+    // is written on the worker, so that a large file does not hold this thread.
+    m_document->updatePagesContent();
+    job->source = nsVellum::Ref<nsVellum::IPDFDocument>::retain(m_document->pdfDocumentObject());
+    if (!job->source) {
         failSigning();
         return false;
     }

@@ -395,6 +395,49 @@ TEST(RedactionTools, SearchMarkOnATurnedPage)
     EXPECT_EQ(mark->rotate(), 90);
 }
 
+// Results name pages and rectangles: a page operation drops them at once
+// and the panel searches again, so that nothing is marked from stale rows.
+TEST(RedactionTools, PageChangesSearchAgain)
+{
+    Report r;
+    ASSERT_TRUE(r.open.opened());
+    r.openPanel();
+    r.search(QStringLiteral("SECRET"));
+    ASSERT_TRUE(r.pageItem(3));
+    auto settled = [&] {
+        return QTest::qWaitFor([&] { return !r.panel()->isSearching() && r.docItem(); }, 10000);
+    };
+    const auto manager = r.open.document->pageManager();
+    ASSERT_TRUE(manager->removePage(r.page(1)));
+    EXPECT_FALSE(r.panel()->rootItem()) << "the old rows go at once";
+    EXPECT_FALSE(r.panel()->markButton()->isEnabled());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(r.docItem()->title(), QStringLiteral("Report.pdf (Result:3)"));
+    ASSERT_TRUE(r.pageItem(2));
+    EXPECT_EQ(r.pageItem(2)->childItems().size(), 2) << "page 3 became page 2";
+    EXPECT_FALSE(r.pageItem(4));
+    EXPECT_TRUE(r.panel()->markButton()->isEnabled());
+
+    // Turned while a search runs: that search gives way to a new one.
+    r.panel()->clickSearchButton();
+    ASSERT_TRUE(r.panel()->isSearching());
+    ASSERT_TRUE(manager->rotatePagesDegreesProgress({r.page(3)}, 90, nullptr));
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(r.pageItem(3));
+    MVRedactionItem *hit = r.pageItem(3)->childItems().value(0).get();
+    ASSERT_TRUE(hit);
+    hit->view()->selectButton()->click();
+    r.panel()->doMarkCheckedResultsForRedaction();
+    endEvent(r.open.document);
+    ASSERT_EQ(marksOn(r.page(3)), 1);
+    // The mark bounds the hit's rectangles as the turned page shows them.
+    QRectF painted;
+    for (const QRectF &rect : hit->textRects())
+        painted |= GXPDFCommon::transformRect_Storage_To_Display(rect, r.page(3).get());
+    const auto mark = r.page(3)->pdfPageAnnots()->annots().last();
+    EXPECT_TRUE(containsWithin(mark->rect(), painted, 0.5) && containsWithin(painted, mark->rect(), 0.5));
+}
+
 TEST(RedactionTools, ClosingMidSearchJoinsTheWorker)
 {
     auto r = std::make_unique<Report>();

@@ -26,6 +26,7 @@
 #include "panels/FilePanel.h"
 #include "signature/GXPDFSignature.h"
 #include "signature/GXPDFSignatureManager.h"
+#include "undo/UndoManager.h"
 #include "values/strings/GXPDFStream.h"
 
 #include <QApplication>
@@ -692,6 +693,10 @@ TEST_F(SignatureWindowsTest, CancelWhileSigningLeavesNothing)
         return QDir(QDir::tempPath()).entryList({QStringLiteral("quireworks-sign-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     };
     const QStringList tempBefore = runFolders();
+    // An earlier edit of the user's document can still be undone afterwards.
+    int earlierEdit = 0;
+    document->undoManager()->registerUndo([] {}, &earlierEdit);
+    document->undoManager()->closeAutomaticGroup();
     // Cancel at the progress sheet's first showing.
     QTimer cancel;
     cancel.setInterval(1);
@@ -713,6 +718,7 @@ TEST_F(SignatureWindowsTest, CancelWhileSigningLeavesNothing)
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_EQ(runFolders(), tempBefore);
     EXPECT_FALSE(signatureField(document.get())->field()->signatureValue());
+    EXPECT_TRUE(document->undoManager()->canUndo()) << "writing the unsigned copy is not a save of the document";
 }
 
 TEST_F(SignatureWindowsTest, ClickOnAnUnsignedFieldOpensTheSigningDialog)

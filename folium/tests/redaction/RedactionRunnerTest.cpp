@@ -9,6 +9,11 @@
 #include "operations/OperationQueue.h"
 #include "undo/UndoManager.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace redaction_runner_tests {
@@ -68,6 +73,56 @@ TEST(RedactionRunner, MarksQueuedWithProgress)
         if (c.count > 0) {
             EXPECT_FALSE(d.doc->undoManager()->canUndo());
         }
+    }
+}
+
+// On the worker: the marks are burnt there and finished here; a cancel
+// leaves the marks not reached as they were; a close stops and joins it.
+TEST(RedactionRunner, MarksOnTheWorker)
+{
+    struct Case {
+        const char *name;
+        bool cancelFirst;
+        bool closeFirst;
+        qint64 applied;
+    };
+    const Case cases[] = {
+        {"run to the end", false, false, 2},
+        {"cancelled before the first mark", true, false, 0},
+        {"closed while running", false, true, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc d(makeDocument());
+        ASSERT_TRUE(d.doc);
+        ASSERT_TRUE(d.mark(0, {Areas::secretWord()}, Qt::black));
+        ASSERT_TRUE(d.mark(0, {Areas::paths()}, Qt::black));
+        auto progress = GXPDFProgress::create();
+        auto cancel = std::make_shared<std::atomic_bool>(c.cancelFirst);
+        ASSERT_TRUE(GXPDFRedaction::share()->applyRedactionOnWorker(d.doc.get(), false, progress, cancel));
+        EXPECT_EQ(GXPDFRedaction::count(), 2);
+        EXPECT_TRUE(GXPDFRedaction::isRunningOnWorker(d.doc.get()));
+        EXPECT_FALSE(GXPDFRedaction::share()->applyRedactionOnWorker(d.doc.get(), false, progress, cancel))
+            << "one run of a document at a time";
+        if (c.closeFirst) {
+            d.doc->close();
+            EXPECT_FALSE(GXPDFRedaction::isRunningOnWorker(d.doc.get()));
+            QCoreApplication::processEvents();
+            continue;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (GXPDFRedaction::isRunningOnWorker(d.doc.get()) && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(GXPDFRedaction::isRunningOnWorker(d.doc.get()));
+        EXPECT_EQ(progress->progressValue(), 2.0) << "the sheet's end comes in every case";
+        int marksLeft = 0;
+        for (const auto &annot : d.page(0)->pdfPageAnnots()->annots())
+            marksLeft += annot->kind() == GXPDFPageAnnotKindRedaction ? 1 : 0;
+        EXPECT_EQ(marksLeft, 2 - c.applied);
+        EXPECT_EQ(d.doc->forceDocumentSaveAs(), c.applied > 0);
+        const QString out = d.save(QStringLiteral("worker.pdf"));
+        EXPECT_EQ(popplerText(out, 1).contains(QLatin1String("SECRET-TEXT")), c.applied == 0);
     }
 }
 

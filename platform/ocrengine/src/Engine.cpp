@@ -126,6 +126,32 @@ Pix *readPageImage(const std::string &path, std::string *error)
     return pix;
 }
 
+// The drawn page (B G R and a spare byte, rows top-down) as a Pix.
+Pix *pixFromSamples(const std::vector<uint8_t> &samples, int width, int height, std::string *error)
+{
+    if (width <= 0 || height <= 0 || width > 40000 || height > 40000
+        || samples.size() < size_t(width) * size_t(height) * 4) {
+        *error = "the page was drawn without samples";
+        return nullptr;
+    }
+    Pix *pix = pixCreate(width, height, 32);
+    if (!pix) {
+        *error = "no memory for a page image";
+        return nullptr;
+    }
+    l_uint32 *data = pixGetData(pix);
+    const int wpl = pixGetWpl(pix);
+    for (int r = 0; r < height; ++r) {
+        const uint8_t *line = samples.data() + size_t(r) * size_t(width) * 4;
+        l_uint32 *row = data + size_t(r) * size_t(wpl);
+        for (int x = 0; x < width; ++x) {
+            const uint8_t *p = line + size_t(x) * 4;
+            row[x] = (l_uint32(p[2]) << 24) | (l_uint32(p[1]) << 16) | (l_uint32(p[0]) << 8) | 0xFF;
+        }
+    }
+    return pix;
+}
+
 std::string makePrivateFolder()
 {
     const char *tmp = std::getenv("TMPDIR");
@@ -137,18 +163,22 @@ std::string makePrivateFolder()
     return buffer.data();
 }
 
-// The shared state of one Process: the workers' progress, the cancel, and
-// the renderer pages are handed to in order.
+// The shared state of one Process: the workers' progress, the cancel, the
+// recognisers at hand, and the pages recognised but not yet written (the
+// renderer takes pages in their order).
 struct Run {
     std::mutex mutex;
     std::condition_variable changed;
     std::atomic<bool> cancel{false};
-    std::vector<int> progress; // per page, 0..100
     int nextToWrite = 0;
-    int done = 0;
+    int done = 0;          // pages recognised, or given up
+    int workersLeft = 0;
     int failures = 0;
+    size_t recognisersOut = 0; // taken from the engine for this run
     std::string error;
-    std::vector<int> processed; // pages done, not yet told to the sinks
+    std::vector<int> processed; // pages written, not yet told to the sinks
+    std::vector<tesseract::TessBaseAPI *> waiting; // per page: recognised, not yet written
+    std::vector<bool> failed;                     // per page
 };
 
 bool cancelRecognition(void *run, int) { return static_cast<Run *>(run)->cancel.load(); }
@@ -236,8 +266,8 @@ Engine::Engine(std::string dataFolder) : m_dataFolder(std::move(dataFolder)) {}
 
 Engine::~Engine()
 {
-    for (auto &api : m_apis)
-        api->End();
+    for (auto &kept : m_apis)
+        kept.api->End();
 }
 
 HRESULT GetEngineObjectEx(const StartupValues *values, Engine **engine)
@@ -309,28 +339,59 @@ HRESULT Engine::CreatePDFExportParams(std::shared_ptr<PDFExportParams> *out)
     return S_OK;
 }
 
-std::vector<tesseract::TessBaseAPI *> Engine::recognisers(const std::string &codes, size_t count, std::string *error)
+tesseract::TessBaseAPI *Engine::takeRecogniser(const std::string &codes, std::string *error)
 {
-    if (codes != m_codes) {
-        for (auto &api : m_apis)
-            api->End();
-        m_apis.clear();
-        m_codes = codes;
-    }
-    while (m_apis.size() < count) {
-        auto api = std::make_unique<tesseract::TessBaseAPI>();
-        if (api->Init(m_dataFolder.c_str(), codes.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
-            *error = "the recogniser does not start for \"" + codes + "\" with the data in " + m_dataFolder;
-            return {};
+    {
+        std::lock_guard<std::mutex> lock(m_apisMutex);
+        if (codes != m_codes) {
+            // Only idle ones can go now; a taken one goes when given back.
+            for (tesseract::TessBaseAPI *api : m_idle)
+                drop(api);
+            m_idle.clear();
+            m_codes = codes;
         }
-        // Text layout as a scan has it; no dictionary-driven page segmentation tricks.
-        api->SetPageSegMode(tesseract::PSM_AUTO);
-        m_apis.push_back(std::move(api));
+        if (!m_idle.empty()) {
+            tesseract::TessBaseAPI *api = m_idle.back();
+            m_idle.pop_back();
+            return api;
+        }
     }
-    std::vector<tesseract::TessBaseAPI *> out;
-    for (size_t i = 0; i < count; ++i)
-        out.push_back(m_apis[i].get());
-    return out;
+    // Loading the model takes a while: not under the lock, so that the
+    // workers of a run load theirs at the same time.
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    if (api->Init(m_dataFolder.c_str(), codes.c_str(), tesseract::OEM_LSTM_ONLY) != 0) {
+        *error = "the recogniser does not start for \"" + codes + "\" with the data in " + m_dataFolder;
+        return nullptr;
+    }
+    // Text layout as a scan has it; no dictionary-driven page segmentation tricks.
+    api->SetPageSegMode(tesseract::PSM_AUTO);
+    std::lock_guard<std::mutex> lock(m_apisMutex);
+    m_apis.push_back({std::move(api), codes});
+    return m_apis.back().api.get();
+}
+
+void Engine::giveBackRecogniser(tesseract::TessBaseAPI *api)
+{
+    if (!api)
+        return;
+    api->Clear();
+    std::lock_guard<std::mutex> lock(m_apisMutex);
+    const auto it = std::find_if(m_apis.begin(), m_apis.end(), [&](const Kept &k) { return k.api.get() == api; });
+    if (it == m_apis.end())
+        return;
+    if (it->codes != m_codes)
+        drop(api);
+    else
+        m_idle.push_back(api);
+}
+
+void Engine::drop(tesseract::TessBaseAPI *api)
+{
+    const auto it = std::find_if(m_apis.begin(), m_apis.end(), [&](const Kept &k) { return k.api.get() == api; });
+    if (it == m_apis.end())
+        return;
+    it->api->End();
+    m_apis.erase(it);
 }
 
 // ---- document --------------------------------------------------------------
@@ -368,7 +429,18 @@ HRESULT FRDocument::AddImageFile(const std::string &path, const PrepareImageMode
     if (written != 0)
         return fail(E_FAIL, "cannot keep the page image in " + m_folder);
     const int resolution = mode && mode->resolution() > 0 ? mode->resolution() : DefaultResolution;
-    m_pages.push_back({file, resolution});
+    m_pages.push_back({file, resolution, {}});
+    return S_OK;
+}
+
+HRESULT FRDocument::AddImageSource(PageDraw draw, const PrepareImageMode *mode)
+{
+    if (m_folder.empty())
+        return fail(E_FAIL, "the document is closed");
+    if (!draw)
+        return fail(E_INVALIDARG, "no page to draw");
+    const int resolution = mode && mode->resolution() > 0 ? mode->resolution() : DefaultResolution;
+    m_pages.push_back({std::string(), resolution, std::move(draw)});
     return S_OK;
 }
 
@@ -404,10 +476,10 @@ HRESULT FRDocument::Process(const DocumentProcessingParams *params)
     const int pages = int(m_pages.size());
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t workers = std::min<size_t>(cores, size_t(pages));
-    std::string error;
-    const std::vector<tesseract::TessBaseAPI *> apis = m_engine->recognisers(codes, workers, &error);
-    if (apis.size() != workers)
-        return fail(E_FAIL, error);
+    // A worker whose page waits for an earlier one to be written goes on
+    // with another recogniser: as many again as there are workers, so that
+    // at most that many pages wait in memory.
+    const size_t most = 2 * workers;
 
     const std::string base = m_folder + "/recognised";
     tesseract::TessPDFRenderer renderer(base.c_str(), m_engine->dataFolder().c_str(), true);
@@ -415,58 +487,100 @@ HRESULT FRDocument::Process(const DocumentProcessingParams *params)
         return fail(E_FAIL, "cannot write the recognised text in " + m_folder);
     }
     Run run;
-    run.progress.assign(size_t(pages), 0);
-    std::atomic<int> next{0};
-    auto work = [&](tesseract::TessBaseAPI *api) {
+    run.waiting.assign(size_t(pages), nullptr);
+    run.failed.assign(size_t(pages), false);
+    run.workersLeft = int(workers);
+    int next = 0; // under run.mutex
+
+    // Writes the pages that are next in order (lock held).
+    auto writeReady = [&] {
+        while (run.nextToWrite < pages
+               && (run.waiting[size_t(run.nextToWrite)] || run.failed[size_t(run.nextToWrite)])) {
+            const int page = run.nextToWrite;
+            tesseract::TessBaseAPI *api = run.waiting[size_t(page)];
+            run.waiting[size_t(page)] = nullptr;
+            if (api) {
+                if (!run.cancel && !renderer.AddImage(api)) {
+                    run.failed[size_t(page)] = true;
+                    if (run.error.empty())
+                        run.error = "cannot write the text of page " + std::to_string(page + 1);
+                } else if (!run.cancel) {
+                    run.processed.push_back(page);
+                }
+                m_engine->giveBackRecogniser(api);
+                --run.recognisersOut;
+            }
+            if (run.failed[size_t(page)]) {
+                ++run.failures;
+                run.cancel = true; // the other pages are of no use now
+            }
+            ++run.nextToWrite;
+        }
+    };
+
+    auto work = [&] {
+        std::unique_lock<std::mutex> lock(run.mutex);
         for (;;) {
-            const int page = next.fetch_add(1);
-            if (page >= pages)
-                return;
+            // A recogniser first, then a page: the page next in order is
+            // always in a worker's hands, so the waiting pages drain.
+            run.changed.wait(lock, [&] { return run.cancel || next >= pages || run.recognisersOut < most; });
+            if (run.cancel || next >= pages)
+                break;
+            ++run.recognisersOut;
+            const int page = next++;
+            lock.unlock();
+            std::string error;
+            tesseract::TessBaseAPI *api = m_engine->takeRecogniser(codes, &error);
+            Pix *pix = nullptr;
+            if (api && !run.cancel) {
+                const Page &source = m_pages[size_t(page)];
+                if (source.draw) {
+                    std::vector<uint8_t> samples;
+                    int width = 0, height = 0;
+                    if (source.draw(&samples, &width, &height, &error))
+                        pix = pixFromSamples(samples, width, height, &error);
+                    else if (error.empty())
+                        error = "page " + std::to_string(page + 1) + " could not be drawn";
+                } else {
+                    pix = pixRead(source.file.c_str());
+                    if (!pix)
+                        error = "cannot read the kept image of page " + std::to_string(page + 1);
+                }
+            }
             bool ok = false;
-            Pix *pix = run.cancel ? nullptr : pixRead(m_pages[size_t(page)].file.c_str());
-            // Held from the page's turn at the renderer through the
-            // bookkeeping below, which the calling thread reads.
-            std::unique_lock<std::mutex> lock(run.mutex, std::defer_lock);
             if (pix) {
                 api->SetImage(pix);
                 api->SetSourceResolution(m_pages[size_t(page)].resolution);
                 tesseract::ETEXT_DESC monitor;
                 monitor.cancel = cancelRecognition;
                 monitor.cancel_this = &run;
-                const bool recognised = api->Recognize(&monitor) == 0;
-                ok = recognised && !run.cancel;
-                lock.lock();
-                if (!recognised && !run.cancel && run.error.empty())
-                    run.error = "recognition failed on page " + std::to_string(page + 1);
-                // The renderer takes pages in their order.
-                run.changed.wait(lock, [&] { return run.nextToWrite == page; });
-                if (ok && !renderer.AddImage(api)) {
-                    ok = false;
-                    run.error = "cannot write the text of page " + std::to_string(page + 1);
-                }
-                api->Clear();
+                ok = api->Recognize(&monitor) == 0 && !run.cancel;
+                if (!ok && error.empty())
+                    error = "recognition failed on page " + std::to_string(page + 1);
                 pixDestroy(&pix);
+            }
+            lock.lock();
+            if (ok) {
+                run.waiting[size_t(page)] = api;
             } else {
-                lock.lock();
-                run.changed.wait(lock, [&] { return run.nextToWrite == page; });
+                run.failed[size_t(page)] = true;
                 if (!run.cancel && run.error.empty())
-                    run.error = "cannot read the kept image of page " + std::to_string(page + 1);
+                    run.error = error.empty() ? "recognition failed on page " + std::to_string(page + 1) : error;
+                run.cancel = true;
+                if (api)
+                    m_engine->giveBackRecogniser(api);
+                --run.recognisersOut;
             }
-            run.progress[size_t(page)] = 100;
-            run.nextToWrite = page + 1;
             ++run.done;
-            if (!ok) {
-                ++run.failures;
-                run.cancel = true; // the other pages are of no use now
-            } else {
-                run.processed.push_back(page);
-            }
+            writeReady();
             run.changed.notify_all();
         }
+        --run.workersLeft;
+        run.changed.notify_all();
     };
     std::vector<std::thread> threads;
-    for (tesseract::TessBaseAPI *api : apis)
-        threads.emplace_back(work, api);
+    for (size_t i = 0; i < workers; ++i)
+        threads.emplace_back(work);
 
     // The sinks hear from this thread: progress, pages done, and their cancel.
     auto tell = [&](int percentage, const std::vector<int> &processed) {
@@ -477,6 +591,8 @@ HRESULT FRDocument::Process(const DocumentProcessingParams *params)
             for (int page : processed)
                 sink->OnPageProcessed(this, page, 0);
         }
+        if (run.cancel)
+            run.changed.notify_all();
     };
     tell(0, {});
     for (;;) {
@@ -486,7 +602,7 @@ HRESULT FRDocument::Process(const DocumentProcessingParams *params)
         {
             std::unique_lock<std::mutex> lock(run.mutex);
             run.changed.wait_for(lock, std::chrono::milliseconds(50));
-            finished = run.done == pages;
+            finished = run.workersLeft == 0;
             processed.swap(run.processed);
             percentage = run.done * 100 / pages;
         }
@@ -496,9 +612,14 @@ HRESULT FRDocument::Process(const DocumentProcessingParams *params)
     }
     for (std::thread &t : threads)
         t.join();
-    if (!renderer.EndDocument() && run.failures == 0)
+    // Pages recognised after a cancel or a failure are not written.
+    for (tesseract::TessBaseAPI *api : run.waiting)
+        if (api)
+            m_engine->giveBackRecogniser(api);
+    const bool complete = run.nextToWrite == pages && run.failures == 0 && !run.cancel;
+    if (!renderer.EndDocument() && complete)
         return fail(E_FAIL, "cannot finish the recognised text");
-    if (run.failures > 0) {
+    if (!complete) {
         if (run.error.empty())
             return fail(E_ABORT, "recognition cancelled");
         return fail(E_FAIL, run.error);

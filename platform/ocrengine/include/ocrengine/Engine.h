@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -141,6 +142,14 @@ public:
     // Reads a page image file (the 32-bit top-down BMP of the plug-in) and
     // keeps it; mode may be null (the image then counts as 144 dpi).
     HRESULT AddImageFile(const std::string &path, const PrepareImageMode *mode, const void *pageSelection);
+    // Draws a page's image when a worker comes to it: 32 bits a pixel, blue
+    // green red and a spare byte, rows top-down. Answers false with a
+    // description when the page cannot be drawn. Called from the workers,
+    // several at once.
+    using PageDraw = std::function<bool(std::vector<uint8_t> *samples, int *width, int *height, std::string *error)>;
+    // A page drawn only when it is recognised, so that a run keeps no more
+    // pages than it has workers at work; mode may be null (144 dpi).
+    HRESULT AddImageSource(PageDraw draw, const PrepareImageMode *mode);
     // Recognises every page with the languages of the parameters. The
     // events are called on this thread; a cancel they ask for ends the run
     // with E_ABORT.
@@ -158,8 +167,9 @@ private:
     friend class Engine;
     explicit FRDocument(Engine *engine);
     struct Page {
-        std::string file;
+        std::string file; // empty for a drawn page
         int resolution;
+        PageDraw draw;
     };
 
     Engine *m_engine;
@@ -182,16 +192,27 @@ public:
     HRESULT CreatePDFExportParams(std::shared_ptr<PDFExportParams> *out);
 
     const std::string &dataFolder() const { return m_dataFolder; }
-    // Recognisers for the codes, at least `count` (made when the codes
-    // change; kept between runs). Null entries when one does not start.
-    std::vector<tesseract::TessBaseAPI *> recognisers(const std::string &codes, size_t count, std::string *error);
+    // A kept recogniser for the codes, or a new one made on the calling
+    // thread; null with a description when it does not start. Kept ones of
+    // other codes are let go first. Any thread.
+    tesseract::TessBaseAPI *takeRecogniser(const std::string &codes, std::string *error);
+    // Back to the kept ones, cleared.
+    void giveBackRecogniser(tesseract::TessBaseAPI *api);
 
 private:
     friend HRESULT GetEngineObjectEx(const StartupValues *values, Engine **engine);
     explicit Engine(std::string dataFolder);
+    // Ends and forgets a kept recogniser (lock held).
+    void drop(tesseract::TessBaseAPI *api);
     std::string m_dataFolder;
     std::string m_codes;
-    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> m_apis;
+    struct Kept {
+        std::unique_ptr<tesseract::TessBaseAPI> api;
+        std::string codes;
+    };
+    std::vector<Kept> m_apis;
+    std::mutex m_apisMutex;
+    std::vector<tesseract::TessBaseAPI *> m_idle; // of m_apis, not taken
 };
 
 // Starts the engine; fails with a description when the data folder lacks

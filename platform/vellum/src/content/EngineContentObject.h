@@ -86,6 +86,17 @@ public:
     IPDFContentText *Split(uint32_t index) override;
     bool CutKeepHead(uint32_t index, bool discard, IPDFContentText **rest) override;
     bool CutKeepTail(uint32_t index, bool discard, IPDFContentText **rest) override;
+
+private:
+    // The item's characters, decoded once while its text, state and matrix
+    // stay as they were: a walk over every character asks for each one.
+    const std::vector<TextChar> &chars(fz_context *ctx);
+
+    std::vector<TextChar> m_chars;
+    std::vector<TextElement> m_charsText;
+    std::shared_ptr<const GState> m_charsState;
+    fz_matrix m_charsMatrix = fz_identity;
+    bool m_charsValid = false;
 };
 
 class EngineContentImage final : public ContentObjectBase<IPDFContentImage> {

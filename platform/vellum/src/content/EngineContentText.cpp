@@ -21,15 +21,45 @@ bool EngineContentText::SetTextState(IPDFTextState *state)
     });
 }
 
+namespace {
+
+bool sameText(const std::vector<TextElement> &a, const std::vector<TextElement> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].isString != b[i].isString || a[i].adjust != b[i].adjust || a[i].bytes != b[i].bytes)
+            return false;
+    return true;
+}
+
+} // namespace
+
+const std::vector<TextChar> &EngineContentText::chars(fz_context *ctx)
+{
+    // Another handle over the same item may have edited it: the key is the
+    // item's own text, state and matrix, not this handle's edits. The state
+    // is kept alive so that its address cannot be reused by another one.
+    if (!m_charsValid || m_charsState != m_item->gs || !sameMatrix(m_charsMatrix, m_item->tm)
+        || !sameText(m_charsText, m_item->text)) {
+        m_chars = decodeText(ctx, *m_item);
+        m_charsText = m_item->text;
+        m_charsState = m_item->gs;
+        m_charsMatrix = m_item->tm;
+        m_charsValid = true;
+    }
+    return m_chars;
+}
+
 uint32_t EngineContentText::GetCount()
 {
-    return locked(uint32_t(0), [&](fz_context *ctx) { return uint32_t(decodeText(ctx, *m_item).size()); });
+    return locked(uint32_t(0), [&](fz_context *ctx) { return uint32_t(chars(ctx).size()); });
 }
 
 CharCodeAndKerning EngineContentText::GetCharCodeAndKerning(uint32_t index)
 {
     return locked(CharCodeAndKerning{0, 0}, [&](fz_context *ctx) {
-        const auto chars = decodeText(ctx, *m_item);
+        const auto &chars = this->chars(ctx);
         if (index >= chars.size())
             return CharCodeAndKerning{0, 0};
         return CharCodeAndKerning{chars[index].code, chars[index].kerningAfter};
@@ -39,7 +69,7 @@ CharCodeAndKerning EngineContentText::GetCharCodeAndKerning(uint32_t index)
 CharCodeAndPosition EngineContentText::GetCharCodeAndPosition(uint32_t index)
 {
     return locked(CharCodeAndPosition{0, {}}, [&](fz_context *ctx) {
-        const auto chars = decodeText(ctx, *m_item);
+        const auto &chars = this->chars(ctx);
         if (index >= chars.size())
             return CharCodeAndPosition{0, {}};
         const TextChar &c = chars[index];
@@ -50,7 +80,7 @@ CharCodeAndPosition EngineContentText::GetCharCodeAndPosition(uint32_t index)
 PDFRectF EngineContentText::GetCharRect(uint32_t index)
 {
     return locked(PDFRectF(), [&](fz_context *ctx) {
-        const auto chars = decodeText(ctx, *m_item);
+        const auto &chars = this->chars(ctx);
         if (index >= chars.size())
             return PDFRectF();
         pdf_font_desc *font = m_item->gs->text.font.get();
@@ -64,7 +94,7 @@ PDFRectF EngineContentText::GetCharRect(uint32_t index)
 float EngineContentText::GetCharWidth(uint32_t index)
 {
     return locked(0.f, [&](fz_context *ctx) {
-        const auto chars = decodeText(ctx, *m_item);
+        const auto &chars = this->chars(ctx);
         return index < chars.size() ? chars[index].advance : 0.f;
     });
 }
