@@ -127,8 +127,13 @@ std::vector<PagePlace> pagePlaces(const GXPDFPageManager::PageList &pages, doubl
     for (const auto &page : pages) {
         PagePlace place;
         if (page) {
-            const QSizeF show = page->showRect().size();
-            const QSizeF size(std::round(show.width() * scale), std::round(show.height() * scale));
+            // The crop box as shown at the scale, whatever the document's
+            // zoom: 100 % is 72 pixels an inch.
+            const QRectF crop = page->cropBox();
+            double w = std::round(crop.width() * scale), h = std::round(crop.height() * scale);
+            if (const int r = ((page->rotate() % 360) + 360) % 360; r == 90 || r == 270)
+                std::swap(w, h);
+            const QSizeF size(w, h);
             if (GXPDFContentRender::isRenderableSize(size)) {
                 place.page = nsVellum::Ref<nsVellum::IPDFDocPage>::retain(page->pdfPageObject());
                 place.matrix = page->displayMatrixRotate(QRectF(QPointF(0, 0), size), 0);
