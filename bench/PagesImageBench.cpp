@@ -90,8 +90,8 @@ int main(int argc, char **argv)
             const QImage picture(joined);
             QByteArray data;
             const auto encodeStart = Clock::now();
-            GXPDFImageEncoder::encodeImageTypeCompress(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                                                       "png", 1, &data);
+            // The picture as the page manager hands it over: RGB32 when opaque.
+            GXPDFImageEncoder::encodeImageTypeCompress(picture, "png", 1, &data);
             encode = std::min(encode, secondsSince(encodeStart));
             QTemporaryDir drawn;
             const double m = mutoolSeconds(file, count, drawn.path());

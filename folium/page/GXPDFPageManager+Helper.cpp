@@ -598,6 +598,14 @@ long GXPDFPageManager::combinePagesToImageAtPathWithTypeCompressScaleMessage(con
         return -4;
     if (!drawn)
         return 0;
+    // Every pixel is an opaque page or untouched transparent canvas, the same
+    // premultiplied or not: the encoder is spared a conversion of the whole.
+    // Pages all as wide as the picture leave nothing transparent, and the
+    // picture is written without its alpha.
+    const bool covered = std::all_of(places.begin(), places.end(), [&](const PagePlace &place) {
+        return place.page && place.rect.width() == size.width();
+    });
+    output.reinterpretAsFormat(covered ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     QByteArray data;
     if (!GXPDFImageEncoder::encodeImageTypeCompress(output, type, compress, &data))
         return -2;

@@ -6,9 +6,11 @@
 
 #include <gif_lib.h>
 #include <openjpeg.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -173,6 +175,126 @@ bool encodeJp2(const QImage &image, double compress, QByteArray *data)
     return ok && !data->isEmpty();
 }
 
+void appendBigEndian(QByteArray *out, quint32 value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    out->append(bytes, 4);
+}
+
+void appendChunk(QByteArray *out, const char *type, const QByteArray &data)
+{
+    appendBigEndian(out, quint32(data.size()));
+    const qsizetype start = out->size();
+    out->append(type, 4);
+    out->append(data);
+    appendBigEndian(out, quint32(crc32(0, reinterpret_cast<const Bytef *>(out->constData() + start),
+                                       uInt(out->size() - start))));
+}
+
+// The rows from `first` to `last` as PNG scanlines (filter none), deflated
+// raw; the part ends on a byte boundary so that the parts join into one
+// stream. Answers the part's Adler-32 through `adler`.
+bool deflateRows(const QImage &image, bool alpha, int first, int last, bool final, QByteArray *out, uLong *adler)
+{
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    const int channels = alpha ? 4 : 3;
+    std::vector<Bytef> line(size_t(1 + image.width() * channels));
+    std::vector<Bytef> buffer(1 << 16);
+    *adler = adler32(0, nullptr, 0);
+    bool ok = true;
+    for (int y = first; y < last && ok; ++y) {
+        // Memory order of a 32-bit Qt pixel: blue, green, red, alpha.
+        const uchar *from = image.constScanLine(y);
+        Bytef *to = line.data();
+        *to++ = 0;
+        for (int x = 0; x < image.width(); ++x, from += 4) {
+            *to++ = from[2];
+            *to++ = from[1];
+            *to++ = from[0];
+            if (alpha)
+                *to++ = from[3];
+        }
+        *adler = adler32(*adler, line.data(), uInt(line.size()));
+        z.next_in = line.data();
+        z.avail_in = uInt(line.size());
+        const int flush = y + 1 < last ? Z_NO_FLUSH : final ? Z_FINISH : Z_SYNC_FLUSH;
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = uInt(buffer.size());
+            const int status = deflate(&z, flush);
+            if (status == Z_STREAM_ERROR) {
+                ok = false;
+                break;
+            }
+            out->append(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size() - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && z.avail_in > 0));
+    }
+    if (first == last && final) {
+        z.next_out = buffer.data();
+        z.avail_out = uInt(buffer.size());
+        deflate(&z, Z_FINISH);
+        out->append(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size() - z.avail_out));
+    }
+    deflateEnd(&z);
+    return ok;
+}
+
+// A PNG of a tall picture: the rows deflated in four parts at once, joined
+// into the one zlib stream PNG keeps. Pixels are taken as they are, so the
+// picture must be RGB32 or (unpremultiplied) ARGB32.
+bool encodePng(const QImage &image, QByteArray *data)
+{
+    const bool alpha = image.format() != QImage::Format_RGB32;
+    const int parts = image.height() >= 4096 ? 4 : 1;
+    std::vector<QByteArray> deflated(static_cast<size_t>(parts));
+    std::vector<uLong> adlers(static_cast<size_t>(parts));
+    std::vector<char> okay(static_cast<size_t>(parts), 0);
+    std::vector<std::thread> workers;
+    const int rows = image.height();
+    for (int p = 0; p < parts; ++p) {
+        const int first = rows * p / parts, last = rows * (p + 1) / parts;
+        const auto run = [&, p, first, last] {
+            okay[size_t(p)] = deflateRows(image, alpha, first, last, p == parts - 1, &deflated[size_t(p)],
+                                          &adlers[size_t(p)]);
+        };
+        if (parts == 1)
+            run();
+        else
+            workers.emplace_back(run);
+    }
+    for (std::thread &w : workers)
+        w.join();
+    if (std::find(okay.begin(), okay.end(), 0) != okay.end())
+        return false;
+    uLong adler = adlers[0];
+    const qint64 rowBytes = 1 + qint64(image.width()) * (alpha ? 4 : 3);
+    for (int p = 1; p < parts; ++p) {
+        const int first = rows * p / parts, last = rows * (p + 1) / parts;
+        adler = adler32_combine(adler, adlers[size_t(p)], z_off_t(rowBytes * (last - first)));
+    }
+    QByteArray stream("\x78\x01", 2);
+    for (const QByteArray &part : deflated)
+        stream.append(part);
+    appendBigEndian(&stream, quint32(adler));
+    data->append("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    appendBigEndian(&header, quint32(image.width()));
+    appendBigEndian(&header, quint32(image.height()));
+    header.append(char(8));
+    header.append(char(alpha ? 6 : 2));
+    header.append(char(0));
+    header.append(char(0));
+    header.append(char(0));
+    appendChunk(data, "IHDR", header);
+    constexpr qsizetype kChunk = qsizetype(1) << 20;
+    for (qsizetype at = 0; at < stream.size(); at += kChunk)
+        appendChunk(data, "IDAT", stream.mid(at, kChunk));
+    appendChunk(data, "IEND", QByteArray());
+    return true;
+}
+
 } // namespace
 
 int GXPDFImageEncoder::maximumSideForType(const QByteArray &type)
@@ -195,11 +317,22 @@ bool GXPDFImageEncoder::encodeImageTypeCompress(const QImage &image, const QByte
         return encodeGif(image, data);
     if (isType(type, {"jp2", "jpeg2000"}))
         return encodeJp2(image, compress, data);
+    // Tall pictures of pages in the formats that joining gives: our own
+    // writer, which packs four parts at once.
+    if (isType(type, {"png"}) &&
+        (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32))
+        return encodePng(image, data);
     const bool opaque = isType(type, {"jpeg", "jpg", "bmp"});
     QBuffer buffer(data);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, type);
     // The compression factor runs from 0 (most compressed) to 1 (best quality).
-    writer.setQuality(int(std::clamp(compress, 0.0, 1.0) * 100));
+    int quality = int(std::clamp(compress, 0.0, 1.0) * 100);
+    // PNG keeps every pixel whatever the factor, which only sets the zlib
+    // effort: 100 would store the pixels unpacked, so the best is the
+    // fastest packing.
+    if (isType(type, {"png"}))
+        quality = std::min(quality, 89);
+    writer.setQuality(quality);
     return writer.write(opaque ? onWhite(image) : image);
 }

@@ -5,6 +5,7 @@
 #include "document/GXPDFDocument.h"
 #include "page/GXPDFPage.h"
 #include "page/GXPDFPageManager.h"
+#include "render/GXPDFImageEncoder.h"
 #include "render/GXPDFRenderPauseImp.h"
 #include "values/strings/GXPDFStream.h"
 
@@ -495,6 +496,31 @@ TEST(PagesToImage, EveryFormatDecodesAtTheStackedSizeAndOversizeIsRefusedBeforeR
             << type;
     EXPECT_EQ(0, watched.load()) << "nothing was rendered";
     EXPECT_FALSE(QFile::exists(dir.filePath("tall")));
+}
+
+TEST(PagesToImage, ATallPngPackedInFourPartsDecodesToItsPixels)
+{
+    // From 4,096 rows the rows are packed in four parts joined into one stream.
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        QImage tall(37, 5003, format);
+        for (int y = 0; y < tall.height(); ++y)
+            for (int x = 0; x < tall.width(); ++x)
+                tall.setPixel(x, y, qRgba((x * 7) % 256, y % 256, (x + y / 3) % 256, format == QImage::Format_RGB32 ? 255 : (y % 2 ? 255 : 0)));
+        QByteArray data;
+        ASSERT_TRUE(GXPDFImageEncoder::encodeImageTypeCompress(tall, "png", 1, &data));
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(data, "PNG"));
+        EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), tall.convertToFormat(QImage::Format_ARGB32));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tall.png");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        file.close();
+        QByteArray size;
+        ASSERT_EQ(0, qwtest::runTool("identify", {"-format", "%wx%h", path}, &size)) << "an outside decoder reads it";
+        EXPECT_EQ(size.trimmed(), QByteArray("37x5003"));
+    }
 }
 
 } // namespace page_operations_tests
