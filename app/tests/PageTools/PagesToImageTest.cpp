@@ -47,7 +47,7 @@ QStringList temporaries(const QString &name)
 
 TEST(PagesToImageTest, PagesStackCentredUnderTheFirstFreeName)
 {
-    QList<PageSpec> pages(3);
+    QList<PageShape> pages(3);
     pages[1].width = 400;
     pages[1].height = 500;
     pages[2].width = 300;

@@ -11,20 +11,20 @@
 
 namespace pagetoolstest {
 
-struct PageSpec {
+struct PageShape {
     double width = 612, height = 792;
     QRectF crop; // empty: none
     int rotate = 0;
 };
 
 // Each page prints "P<n>" and holds a filled square near its lower left.
-inline QByteArray boxedPdf(const QList<PageSpec> &specs)
+inline QByteArray boxedPdf(const QList<PageShape> &shapes)
 {
     QList<QByteArray> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
                                  "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
     QByteArray kids;
     int n = 0;
-    for (const PageSpec &s : specs) {
+    for (const PageShape &s : shapes) {
         ++n;
         const qsizetype pageNum = objects.size() + 1;
         kids += QByteArray::number(pageNum) + " 0 R ";
@@ -41,7 +41,7 @@ inline QByteArray boxedPdf(const QList<PageSpec> &specs)
                                    ") Tj ET\n";
         objects << "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream";
     }
-    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(specs.size()) + " >>";
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(shapes.size()) + " >>";
     return qwtest::pdfFromObjects(objects, "%PDF-1.7\n");
 }
 

@@ -60,7 +60,7 @@ void drag(QWidget *w, const QPointF &from, const QPointF &to)
 
 TEST(TurnPagesTest, EachRowAndTurnSetsRotateAndOneUndoRestores)
 {
-    SheetView view(boxedPdf(QList<PageSpec>(5)));
+    SheetView view(boxedPdf(QList<PageShape>(5)));
     ASSERT_TRUE(view.opened());
     const struct {
         const char *name;
@@ -110,9 +110,9 @@ TEST(TurnPagesTest, EachRowAndTurnSetsRotateAndOneUndoRestores)
 
 TEST(TurnPagesTest, ATurnAddsToTheRotationAndABadRangeKeepsTheSheet)
 {
-    PageSpec turned;
+    PageShape turned;
     turned.rotate = 90;
-    SheetView view(boxedPdf({turned, PageSpec()}));
+    SheetView view(boxedPdf({turned, PageShape()}));
     ASSERT_TRUE(view.opened());
     Driver driver;
     bool stillOpen = false;
@@ -251,11 +251,11 @@ void jumpTo(SheetView &view, int index)
 
 TEST(CropPagesTest, OpensOnTheCropBoxAndReportsItBackOnUprightAndTurnedPages)
 {
-    PageSpec upright;
+    PageShape upright;
     upright.crop = QRectF(QPointF(36, 36), QPointF(576, 756));
-    PageSpec turned = upright;
+    PageShape turned = upright;
     turned.rotate = 90;
-    PageSpec uneven;
+    PageShape uneven;
     uneven.crop = QRectF(QPointF(30, 40), QPointF(560, 750));
     uneven.rotate = 90;
     SheetView view(boxedPdf({upright, turned, uneven}));
@@ -299,9 +299,9 @@ TEST(CropPagesTest, OpensOnTheCropBoxAndReportsItBackOnUprightAndTurnedPages)
 
 TEST(CropPagesTest, TheSavedCropBoxFollowsTheMarginsOnUprightAndTurnedPages)
 {
-    PageSpec upright;
+    PageShape upright;
     upright.crop = QRectF(QPointF(36, 36), QPointF(576, 756));
-    PageSpec turned = upright;
+    PageShape turned = upright;
     turned.rotate = 90;
     SheetView view(boxedPdf({upright, turned}));
     ASSERT_TRUE(view.opened());
