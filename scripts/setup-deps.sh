@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev
   libmupdf-dev libharfbuzz-dev libfreetype-dev libjbig2dec0-dev libopenjp2-7-dev
-  libjpeg62-turbo-dev libgumbo-dev libmujs-dev zlib1g-dev
+  libjpeg62-turbo-dev libgumbo-dev libmujs-dev zlib1g-dev libgif-dev
   libssl-dev libplist-dev libzip-dev libpolyclipping-dev
   liblcms2-dev
   libtesseract-dev libleptonica-dev tesseract-ocr

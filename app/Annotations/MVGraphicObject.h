@@ -123,6 +123,9 @@ public:
     // ---- hit testing ----
     int hitTestWithFocus(const QPointF &point, bool focus);
     int handleUnderPoint(const QPointF &point);
+    // The crop rectangle's hit test (+PointInRect.cpp): 1 to 8 a handle, 0
+    // inside, -1 outside; kept as the handle position.
+    int pointInMVGraphicRectanglePos(const QPointF &point);
     bool isHandleAtPointUnderPoint(const QPointF &handlePoint, const QPointF &point) const;
     static QRectF rectPointAtWidthWidth(const QPointF &point, double width);
     void updateBeginEndPoint();

@@ -33,6 +33,7 @@
 #include "Shell/MVProgressWindowController.h"
 #include "Panels/DocumentProperties/MVInspectorViewController.h"
 #include "DocumentView/Panels/MVLeftSideBarController.h"
+#include "PageTools/Pages/MVPagesToImageController.h"
 #include "PageTools/Redaction/MVRedactionViewController.h"
 #include "Panels/Find/MVSearchViewController.h"
 #include "Panels/Thumbnails/MVThumbnailView.h"
@@ -354,6 +355,8 @@ void MVDocumentViewController::closeDocument()
     // The redaction search reads the pages: it stops before they go.
     if (m_redactionViewController && m_redactionViewController->isViewLoaded())
         m_redactionViewController->cancelSearchAndWait();
+    // So does a save of pages as one picture.
+    MVPagesToImageController::cancelSavingOfDocumentAndWait(document.get());
     pdfDocumentDocumentWillSave(document.get(), nullptr);
     if (document && document->delegate() == this)
         document->setDelegate(nullptr);

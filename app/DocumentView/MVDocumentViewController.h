@@ -121,11 +121,20 @@ public:
     void extractPages(QAction *sender);
     void deletePages(QAction *sender);
     void replacePages(QAction *sender);
+    void rotatePages(QAction *sender);
+    void cropPages(QAction *sender);
+    // The crop sheet for the document, with this view as its owner.
+    void cropPage(QObject *sender);
+    // The menu's "Save Pages As One Image...": the save prompt, then the sheet.
+    void savePagesAsOneImage();
+    void click_Save_Pages_As_One_Image(QAction *) { savePagesAsOneImage(); }
     // The Tools panel's page actions (+ToolViewforPages.cpp).
     void clickThumbnailButton(QAction *sender);
     void clickDeletePageButton(QAction *sender) { deletePages(sender); }
     void clickExtractPageButton(QAction *sender) { extractPages(sender); }
     void clickReplacePageButton(QAction *sender) { replacePages(sender); }
+    void clickRotatePageButton(QAction *sender) { rotatePages(sender); }
+    void clickCropPageButton(QAction *sender) { cropPages(sender); }
     void clickInsertFromPDFFileButton(QAction *sender) { insertPagesFromFile(sender); }
     void clickInsertBlankPageButton(QAction *sender) { insertBlankPage(sender); }
     void clickSplitDocumentButton(QAction *sender);
@@ -469,6 +478,8 @@ public:
     void focusPageViewDidChangePageIndex(MVPageViewController *, qint64 index) override;
     // MVWindowControllerDelegate
     QWidget *sheetWindow(MVWindowController *) override { return window(); }
+    void cropPageEndCropedImageEdgeLBRTPageNums(MVWindowController *sheet, const QImage &image,
+                                               const QList<double> &edges, const QList<long> &pageNums) override;
     // GXPDFDocumentDelegate
     void pdfDocumentDocumentWillSave(GXPDFDocument *, std::nullptr_t) override;
     // The properties panel shows the saved document (a queued reload).

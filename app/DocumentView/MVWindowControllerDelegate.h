@@ -17,10 +17,9 @@ public:
     // The window the sheet attaches to.
     virtual QWidget *sheetWindow(MVWindowController *sheet) = 0;
     virtual void cropImageEndCropedImageCropRect(MVWindowController *, const QImage &, const QRectF &) {}
-    // Margins left, bottom, right, top; the chosen pages.
-    virtual void cropPageEndCropedImageEdgeLBRTPageNums(MVWindowController *, const QImage &,
-                                                       const QList<double> &,
-                                                       const QList<std::shared_ptr<GXPDFPage>> &)
+    // Margins left, bottom, right, top in points; 1-based page numbers.
+    virtual void cropPageEndCropedImageEdgeLBRTPageNums(MVWindowController *, const QImage &, const QList<double> &,
+                                                       const QList<long> &)
     {
     }
 };

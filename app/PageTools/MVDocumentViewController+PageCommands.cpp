@@ -4,19 +4,28 @@
 
 #include "DocumentView/MVDocumentViewController.h"
 
+#include "PageTools/Pages/MVCropPagesController.h"
 #include "PageTools/Pages/MVDeletePagesWindowController.h"
 #include "PageTools/Pages/MVExtractPagesWindowController.h"
 #include "PageTools/Pages/MVInsertBlankPageWindowController.h"
 #include "PageTools/Pages/MVInsertPagesWindowController.h"
 #include "PageTools/Pages/MVPageSheetWindowController.h"
+#include "PageTools/Pages/MVPagesToImageController.h"
 #include "PageTools/Pages/MVReplacePagesWindowController.h"
+#include "PageTools/Pages/MVRotatePagesWindowController.h"
 
 #include "Panels/Thumbnails/MVThumbnailView.h"
 #include "Panels/Thumbnails/MVThumbnailViewController.h"
 #include "Shell/Documents/MVDocument.h"
 #include "Shell/Documents/MVDocumentController.h"
+#include "Shell/MVStatus.h"
+#include "Shell/MVStatusCenter.h"
+#include "Shell/MVStatusCodes.h"
+#include "DocumentView/MVTextSelector.h"
+#include "DocumentView/PageList/MVPageView.h"
 #include "localization/MVLocalization.h"
 #include "page/GXPDFPage.h"
+#include "log/GXPDFHeapLog.h"
 #include "page/GXPDFPageManager.h"
 
 #include "panels/FilePanel.h"
@@ -38,6 +47,11 @@ const QHash<QByteArray, PageCommand> &pageCommandTable()
         {"extractPages:", &C::extractPages},
         {"deletePages:", &C::deletePages},
         {"replacePages:", &C::replacePages},
+        {"rotatePages:", &C::rotatePages},
+        {"clickRotatePageButton:", &C::clickRotatePageButton},
+        {"cropPages:", &C::cropPages},
+        {"clickCropPageButton:", &C::clickCropPageButton},
+        {"click_Save_Pages_As_One_Image:", &C::click_Save_Pages_As_One_Image},
         {"clickThumbnailButton:", &C::clickThumbnailButton},
         {"clickDeletePageButton:", &C::clickDeletePageButton},
         {"clickExtractPageButton:", &C::clickExtractPageButton},
@@ -66,6 +80,19 @@ public:
             requester->documentControllerCreatedDocumentAtPath(path);
     }
 };
+
+// After a turn or a crop in comment mode the chosen text no longer lies
+// where it was.
+void refreshCommentMode(MVDocumentViewController *controller)
+{
+    auto status = MVStatusCenter::share()->currentStatus();
+    if (!status || status->mainMode() != MVMainModeComment)
+        return;
+    if (MVTextSelector *selector = controller->textSelector())
+        selector->reset();
+    if (MVPageView *focus = controller->focusPageView())
+        focus->update();
+}
 
 long firstSelectedPageNumber(const QList<std::shared_ptr<GXPDFPage>> &pages)
 {
@@ -186,5 +213,64 @@ void MVDocumentViewController::replacePages(QAction *)
     auto sheet = MVWindowController::windowController<MVReplacePagesWindowController>();
     sheet->setSelectedPages(selectPages());
     sheet->showReplacePagesWindowDocument(this, document.get());
+    makePagesFirstResponder();
+}
+
+void MVDocumentViewController::rotatePages(QAction *)
+{
+    auto document = m_document.lock();
+    if (!document)
+        return;
+    endAnnotEditors();
+    auto sheet = MVWindowController::windowController<MVRotatePagesWindowController>();
+    sheet->selectPages(selectPages());
+    sheet->showRotatePagesWindowDocument(nullptr, document.get());
+    refreshCommentMode(this);
+    makePagesFirstResponder();
+}
+
+void MVDocumentViewController::cropPages(QAction *)
+{
+    if (!m_document.lock())
+        return;
+    MVWindowController::shareWindowController<MVCropPagesController>()->setSelectedPages(selectPages());
+    cropPage(nullptr);
+    refreshCommentMode(this);
+    makePagesFirstResponder();
+}
+
+void MVDocumentViewController::cropPage(QObject *)
+{
+    auto document = m_document.lock();
+    if (!document)
+        return;
+    auto *sheet = MVWindowController::shareWindowController<MVCropPagesController>();
+    sheet->setDelegate(this);
+    sheet->showCropPagesWindow(document.get());
+}
+
+void MVDocumentViewController::cropPageEndCropedImageEdgeLBRTPageNums(MVWindowController *, const QImage &,
+                                                                      const QList<double> &edges,
+                                                                      const QList<long> &pageNums)
+{
+    auto document = m_document.lock();
+    auto manager = document ? document->pageManager() : nullptr;
+    if (!manager)
+        return;
+    manager->cropPagesEdgeLBRT(pageNums, edges);
+    QVariantList numbers;
+    for (long n : pageNums)
+        numbers << qlonglong(n);
+    GXPDFHeapLog::info(1, QStringLiteral("Crop Page"), numbers);
+}
+
+void MVDocumentViewController::savePagesAsOneImage()
+{
+    auto document = m_document.lock();
+    if (!document || !saveChangesBeforeCommand())
+        return;
+    document = m_document.lock();
+    if (document)
+        MVWindowController::shareWindowController<MVPagesToImageController>()->startWithDocument(document.get());
     makePagesFirstResponder();
 }

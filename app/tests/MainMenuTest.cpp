@@ -132,7 +132,7 @@ const char *const laterItems[] = {
 const QList<QByteArray> documentItems = {"click_Print_MenuItem:", "click_Send_File_MenuItem:",
                                          "click_Dropbox_Upload_MenuItem:", "deselectAll:",
                                          "click_Properties_MenuItem:", "click_Edit_Text_Image_MenuItem:",
-                                         "click_Find_MenuItem:"};
+                                         "click_Find_MenuItem:", "click_Save_Pages_As_One_Image:"};
 
 TEST_F(MainMenuTest, WithOnlyTheHomeTabDocumentItemsAreDisabled)
 {

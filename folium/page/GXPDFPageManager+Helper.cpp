@@ -6,6 +6,7 @@
 #include "files/AtomicFile.h"
 #include "render/GXPDFCatImgParam.h"
 #include "render/GXPDFContentRender.h"
+#include "render/GXPDFImageEncoder.h"
 #include "document/GXPDFDocSecurity.h"
 #include "document/GXPDFDocument.h"
 #include "core/GXPDFFactory.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <thread>
@@ -105,12 +107,71 @@ QImage newCanvas(const QSize &size)
 
 bool encodeImage(const QImage &image, const QByteArray &type, double compress, QByteArray *data)
 {
-    QBuffer buffer(data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, type);
-    // The compression factor runs from 0 (most compressed) to 1 (best quality).
-    writer.setQuality(int(std::clamp(compress, 0.0, 1.0) * 100));
-    return writer.write(image);
+    return GXPDFImageEncoder::encodeImageTypeCompress(image, type, compress, data);
+}
+
+// Where one page goes in the joined picture and how it is drawn there.
+struct PagePlace {
+    nsVellum::Ref<nsVellum::IPDFDocPage> page;
+    QTransform matrix;
+    QRect rect;
+};
+
+// The pages one under the other, each centred across the widest.
+std::vector<PagePlace> pagePlaces(const GXPDFPageManager::PageList &pages, double scale)
+{
+    if (scale == 0)
+        scale = 1;
+    std::vector<PagePlace> places;
+    int width = 0;
+    for (const auto &page : pages) {
+        PagePlace place;
+        if (page) {
+            // The crop box as shown at the scale, whatever the document's
+            // zoom: 100 % is 72 pixels an inch.
+            const QRectF crop = page->cropBox();
+            double w = std::round(crop.width() * scale), h = std::round(crop.height() * scale);
+            if (const int r = ((page->rotate() % 360) + 360) % 360; r == 90 || r == 270)
+                std::swap(w, h);
+            const QSizeF size(w, h);
+            if (GXPDFContentRender::isRenderableSize(size)) {
+                place.page = nsVellum::Ref<nsVellum::IPDFDocPage>::retain(page->pdfPageObject());
+                place.matrix = page->displayMatrixRotate(QRectF(QPointF(0, 0), size), 0);
+                place.rect = QRect(0, 0, int(size.width()), int(size.height()));
+            }
+        }
+        width = std::max(width, place.rect.width());
+        places.push_back(std::move(place));
+    }
+    int y = 0;
+    for (PagePlace &place : places) {
+        place.rect.moveTo((width - place.rect.width()) / 2, y);
+        y += place.rect.height();
+    }
+    return places;
+}
+
+QSize placedSize(const std::vector<PagePlace> &places)
+{
+    int width = 0, height = 0;
+    for (const PagePlace &place : places) {
+        width = std::max(width, place.rect.right() + 1);
+        height = std::max(height, place.rect.bottom() + 1);
+    }
+    return {width, height};
+}
+
+// Renders the page into its band of the picture's pixels; a page without
+// an engine page stays transparent.
+bool drawPlace(const PagePlace &place, GXPDFContentRender *render, uchar *bits, qsizetype stride)
+{
+    if (!place.page || place.rect.isEmpty())
+        return true;
+    QImage band(bits + place.rect.y() * stride + place.rect.x() * 4, place.rect.width(), place.rect.height(),
+                stride, QImage::Format_ARGB32_Premultiplied);
+    const long status = render->renderEnginePageContentKindMatrixIntoImageRenderPause(
+        place.page.get(), nsVellum::IPDFRender::ContentAll, place.matrix, &band, render->renderPause());
+    return status == nsVellum::IPDFRender::StatusFinished;
 }
 
 // Every second page from first on, within the document's page count.
@@ -481,45 +542,75 @@ long GXPDFPageManager::combinePagesToImageAtPathWithTypeCompressScaleMessage(con
 {
     if (pages.isEmpty() || pages.size() > PagesToImageLimit)
         return -1;
-    // All pages are rendered here, on the caller's thread, with one renderer:
-    // the join workers below only draw images.
-    if (message)
-        message->fetch_or(PagesToImageRendering);
-    const QList<QImage> images = imagesWithPagesScaleMessage(pages, scale, message);
-    if (message)
-        message->fetch_and(~PagesToImageRendering);
-    const QSize size = stackedSize(images);
-    if (cancelled(message))
-        return -4;
+    // Every page's place and matrix is fixed here, from the model; the
+    // renders then read only engine pages.
+    const std::vector<PagePlace> places = pagePlaces(pages, scale);
+    const QSize size = placedSize(places);
+    if (const int limit = GXPDFImageEncoder::maximumSideForType(type);
+        limit && (size.width() > limit || size.height() > limit))
+        return PagesToImageTooLarge;
+    if (size.isEmpty() || !GXPDFContentRender::isRenderableSize(size))
+        return 0;
     QImage output = newCanvas(size);
     if (output.isNull())
         return 0;
-    const qsizetype count = images.size();
-    if (count < 40) {
-        if (!stackInto(images, &output, message))
-            return -4;
-    } else {
-        // Four groups, each joined on a thread of its own, then stacked.
-        const qsizetype f = count / 4;
-        const qsizetype bounds[5] = {0, f, 2 * f, 3 * f, count};
-        std::array<QImage, 4> joined;
-        std::atomic<int64_t> finished[4] = {0, 0, 0, 0};
-        std::vector<std::thread> workers;
-        for (int g = 0; g < 4; ++g) {
-            const QList<QImage> group = images.mid(bounds[g], bounds[g + 1] - bounds[g]);
-            joined[g] = newCanvas(stackedSize(group));
-            workers.emplace_back(&GXPDFPageManager::threadConcatenateImages,
-                                 new GXPDFCatImgParam(group, &joined[g], &finished[g], message));
+    if (message)
+        message->fetch_or(PagesToImageRendering);
+    // Each page is drawn straight into its band of the picture. From 40
+    // pages on, four threads draw a quarter each, with a renderer of their own.
+    const size_t count = places.size();
+    const int parts = count < 40 ? 1 : 4;
+    std::vector<std::shared_ptr<GXPDFContentRender>> renders;
+    for (int p = 0; p < parts; ++p)
+        if (auto render = newPagesRender())
+            renders.push_back(std::move(render));
+    bool drawn = int(renders.size()) == parts;
+    if (drawn) {
+        uchar *bits = output.bits();
+        const qsizetype stride = output.bytesPerLine();
+        std::atomic<bool> failed{false};
+        const auto drawPart = [&](size_t from, size_t to, GXPDFContentRender *render) {
+            for (size_t i = from; i < to && !failed.load(); ++i) {
+                if (cancelled(message))
+                    return;
+                if (!drawPlace(places[i], render, bits, stride))
+                    failed.store(true);
+                if (message)
+                    message->fetch_add(int64_t(1) << GXPDFPageManager::PagesToImageDoneShift);
+            }
+        };
+        if (parts == 1) {
+            drawPart(0, count, renders[0].get());
+        } else {
+            const size_t f = count / 4;
+            const size_t bounds[5] = {0, f, 2 * f, 3 * f, count};
+            std::vector<std::thread> workers;
+            for (int p = 0; p < parts; ++p)
+                workers.emplace_back(drawPart, bounds[p], bounds[p + 1], renders[size_t(p)].get());
+            for (std::thread &w : workers)
+                w.join();
         }
-        for (std::thread &w : workers)
-            w.join();
-        stackInto(QList<QImage>(joined.begin(), joined.end()), &output, nullptr);
+        drawn = !failed.load();
     }
+    if (message)
+        message->fetch_and(~(PagesToImageRendering | (~int64_t(0) << PagesToImageDoneShift)));
     if (cancelled(message))
         return -4;
+    if (!drawn)
+        return 0;
+    // Every pixel is an opaque page or untouched transparent canvas, the same
+    // premultiplied or not: the encoder is spared a conversion of the whole.
+    // Pages all as wide as the picture leave nothing transparent, and the
+    // picture is written without its alpha.
+    const bool covered = std::all_of(places.begin(), places.end(), [&](const PagePlace &place) {
+        return place.page && place.rect.width() == size.width();
+    });
+    output.reinterpretAsFormat(covered ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     QByteArray data;
-    if (!encodeImage(output, type, compress, &data))
+    if (!GXPDFImageEncoder::encodeImageTypeCompress(output, type, compress, &data))
         return -2;
+    if (cancelled(message))
+        return -4;
     return cocoa::writeFileAtomically(path, data) ? 1 : 0;
 }
 

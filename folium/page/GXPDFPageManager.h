@@ -77,6 +77,8 @@ public:
     // is set while the page images are rendered.
     static constexpr int64_t PagesToImageCancel = 0x1;
     static constexpr int64_t PagesToImageRendering = 0x100;
+    // While rendering, the pages done so far count from this bit on.
+    static constexpr int PagesToImageDoneShift = 16;
     static constexpr long PagesToImageLimit = 100;
 
     bool insertPagesPosProgress(const PageList &pages, long pos, const std::shared_ptr<GXPDFProgress> &progress);
@@ -95,8 +97,10 @@ public:
     // Margins left, bottom, right, top as the page is shown.
     bool cropPagesEdgeLBRT(const QList<long> &pageNumbers, const QList<double> &edges);
     // Pages-to-image: 1 written, 0 not written or no joined image, -1 no or
-    // too many pages, -2 not encodable, -4 cancelled (no file then). `type`
-    // is an image format name ("png", "jpg", "tiff", ...).
+    // too many pages, -2 not encodable, -4 cancelled (no file then), -5 too
+    // large for the format (known before any page is rendered). `type` is
+    // an image format name ("png", "jpg", "tiff", "gif", "jp2", ...).
+    static constexpr long PagesToImageTooLarge = -5;
     long combinePagesToImageAtPathWithTypeCompressScaleMessage(const PageList &pages, const QString &path,
                                                                const QByteArray &type, double compress, double scale,
                                                                std::atomic<int64_t> *message);

@@ -69,6 +69,52 @@ QLabel *MVPageSheetWindowController::addRadioRow(QButtonGroup *group, int id, co
     return label;
 }
 
+std::unique_ptr<MVCustomPageRangeViewController>
+MVPageSheetWindowController::addPageRows(QButtonGroup *group, std::initializer_list<PageRow> rows, QVBoxLayout *layout,
+                                         QWidget *body)
+{
+    for (const PageRow &r : rows) {
+        auto *line = new QHBoxLayout;
+        QLabel *label = addRadioRow(group, r.id, getLocalizedString(QString::fromLatin1(r.text)), line, body);
+        if (r.label)
+            *r.label = label;
+        line->addStretch();
+        layout->addLayout(line);
+    }
+    QWidget *customPageRangeView = new QWidget(body);
+    customPageRangeView->setObjectName(QStringLiteral("customPageRangeView"));
+    auto *rangeLayout = new QVBoxLayout(customPageRangeView);
+    rangeLayout->setContentsMargins(22, 0, 0, 0);
+    layout->addWidget(customPageRangeView);
+    auto editor = MVViewController::viewController<MVCustomPageRangeViewController>();
+    rangeLayout->addWidget(editor->view());
+    return editor;
+}
+
+QString MVPageSheetWindowController::numberedTitle(const char *text, long number)
+{
+    return getLocalizedString(QString::fromLatin1(text)).replace(QStringLiteral("%ld"), QString::number(number));
+}
+
+void MVPageSheetWindowController::presetPageRows(QButtonGroup *group, int currentRow, int customRow,
+                                                 MVCustomPageRangeViewController *editor,
+                                                 const QList<std::shared_ptr<GXPDFPage>> &selected)
+{
+    if (selected.size() < 2) {
+        group->button(currentRow)->setChecked(true);
+        editor->clean();
+        editor->setEnabled(false);
+        return;
+    }
+    group->button(customRow)->setChecked(true);
+    editor->setEnabled(true);
+    QList<qint64> numbers;
+    for (const auto &page : selected)
+        if (page)
+            numbers << page->pageNum();
+    editor->addPageRangesWithItemCountClean(numbers, numbers.size(), true);
+}
+
 void MVPageSheetWindowController::setLabelColour(QLabel *label, const QColor &colour)
 {
     if (!label)
@@ -265,6 +311,7 @@ QList<std::shared_ptr<GXPDFPage>> MVPageSheetWindowController::pagesOfChoice(MVD
         if (auto page = document->currentPage())
             return {page};
         return {};
+    case ChoiceAllPages: return manager->pages();
     case ChoiceEvenPages: return manager->evenPages();
     case ChoiceOddPages: return manager->oddPages();
     case ChoiceCustomPages: {

@@ -38,8 +38,8 @@ public:
     virtual bool checkParams() { return true; }
     // Ends the run with 1 once checkParams passes.
     virtual void clickOKButton(QObject *sender = nullptr);
-    void clickCancelButton(QObject * = nullptr) { endWithCode(0); }
-    void clickCloseBtn(QObject * = nullptr) { endWithCode(0); }
+    virtual void clickCancelButton(QObject * = nullptr) { endWithCode(0); }
+    virtual void clickCloseBtn(QObject * = nullptr) { endWithCode(0); }
     bool windowShouldClose(QWidget *sender) override;
     bool isRunning() const { return m_running; }
 
@@ -57,8 +57,14 @@ public:
     // The folder the output goes to by default: Documents, unless the store edition.
     static QString defaultOutputFolder();
     // The pages a page-choice row stands for: the current page (0), the even (1)
-    // or odd (2) pages, or the numbers of the custom ranges (3).
-    enum PageChoice { ChoiceCurrentPage = 0, ChoiceEvenPages = 1, ChoiceOddPages = 2, ChoiceCustomPages = 3 };
+    // or odd (2) pages, the numbers of the custom ranges (3) or all pages (4).
+    enum PageChoice {
+        ChoiceCurrentPage = 0,
+        ChoiceEvenPages = 1,
+        ChoiceOddPages = 2,
+        ChoiceCustomPages = 3,
+        ChoiceAllPages = 4
+    };
     static QList<std::shared_ptr<GXPDFPage>> pagesOfChoice(MVDocument *document, int choice,
                                                            MVCustomPageRangeViewController *ranges);
 
@@ -71,6 +77,24 @@ protected:
     // press on the label picks the button. Answers the label.
     static QLabel *addRadioRow(QButtonGroup *group, int id, const QString &text, QBoxLayout *row, QWidget *parent);
     static void setLabelColour(QLabel *label, const QColor &colour);
+    // The page rows of a sheet, each a radio row with its text, and under
+    // them the custom range editor, which the answered controller is.
+    struct PageRow {
+        int id;
+        const char *text;
+        QLabel **label;
+    };
+    static std::unique_ptr<MVCustomPageRangeViewController> addPageRows(QButtonGroup *group,
+                                                                       std::initializer_list<PageRow> rows,
+                                                                       QVBoxLayout *layout, QWidget *body);
+    // "Current page(%ld)" and "All pages(%ld)" with their number.
+    static QString numberedTitle(const char *text, long number);
+    // Opening over the thumbnails' selection: fewer than two pages pick the
+    // current-page row and clear the editor, more pick the custom row with
+    // exactly those pages.
+    static void presetPageRows(QButtonGroup *group, int currentRow, int customRow,
+                               MVCustomPageRangeViewController *editor,
+                               const QList<std::shared_ptr<GXPDFPage>> &selected);
     // Runs the sheet on the window of `host` (application-modal without one)
     // and answers its code.
     int runSheet(QWidget *host);

@@ -450,7 +450,7 @@ TEST(PageSheetsTest, ToolsPanelAndThumbnailsMenuCarryThePageCommands)
     const struct {
         qint64 tag;
         bool lit;
-    } rows[] = {{0, false}, {1, true}, {2, true}, {3, true}, {4, false}, {5, true}, {6, true}, {7, true}, {8, false}};
+    } rows[] = {{0, true}, {1, true}, {2, true}, {3, true}, {4, true}, {5, true}, {6, true}, {7, true}, {8, false}};
     for (const auto &row : rows) {
         MVChildItemView *item = tools->rowView(QStringLiteral("Pages"), row.tag);
         ASSERT_TRUE(item) << row.tag;
@@ -460,11 +460,9 @@ TEST(PageSheetsTest, ToolsPanelAndThumbnailsMenuCarryThePageCommands)
     MVRightMenu::retargetMenu(menu, view.controller);
     for (QAction *item : menu->actions()) {
         const QByteArray action = item->data().toMap().value(QStringLiteral("action")).toByteArray();
-        if (action == "extractPages:" || action == "replacePages:" || action == "deletePages:") {
+        if (action == "extractPages:" || action == "replacePages:" || action == "deletePages:" ||
+            action == "cropPages:" || action == "rotatePages:") {
             EXPECT_TRUE(item->isEnabled()) << action.constData();
-        }
-        if (action == "cropPages:" || action == "rotatePages:") {
-            EXPECT_FALSE(item->isEnabled()) << action.constData();
         }
     }
     EXPECT_TRUE(view.controller->respondsToAction("insertBlankPage:"));

@@ -205,9 +205,9 @@ TEST_F(ToolBoxTest, ResetFollowsPermissionsAndDecorations)
         // Rows reset leaves alone keep no permission of their own.
         EXPECT_FALSE(panel->permissionOf(QStringLiteral("Pages"), 8).has_value());
         EXPECT_FALSE(panel->permissionOf(QStringLiteral("Protection"), 0).has_value());
-        // A row is on when permitted and its command is carried: of these,
-        // the page commands delete, extract and replace only.
-        const bool carried[] = {false, c.rotate, c.extract, c.replace};
+        // A row is on when permitted and its command is carried: rotate,
+        // delete, extract and replace all are.
+        const bool carried[] = {c.rotate, c.rotate, c.extract, c.replace};
         for (qint64 tag = 0; tag < 4; ++tag)
             EXPECT_EQ(panel->rowView(QStringLiteral("Pages"), tag)->isEnabled(), carried[tag]) << tag;
         for (qint64 tag = 0; tag < 4; ++tag)

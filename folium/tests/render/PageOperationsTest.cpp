@@ -5,6 +5,7 @@
 #include "document/GXPDFDocument.h"
 #include "page/GXPDFPage.h"
 #include "page/GXPDFPageManager.h"
+#include "render/GXPDFImageEncoder.h"
 #include "render/GXPDFRenderPauseImp.h"
 #include "values/strings/GXPDFStream.h"
 
@@ -414,7 +415,7 @@ TEST(PagesToImage, FourThreadsGiveTheImageOfOneAndCancellingWritesNothing)
     EXPECT_FALSE(QFile::exists(cancelledPath));
 }
 
-TEST(PagesToImage, EveryPageIsRenderedOnTheCallersThreadWhileTheRenderingBitIsSet)
+TEST(PagesToImage, FewPagesRenderOnTheCallersThreadManyOnFourOthersWhileTheRenderingBitIsSet)
 {
     Fixture f(variedPagesPdf(44));
     ASSERT_TRUE(f.doc);
@@ -441,9 +442,85 @@ TEST(PagesToImage, EveryPageIsRenderedOnTheCallersThreadWhileTheRenderingBitIsSe
                          "png", 1, 0.5, &message));
         EXPECT_GE(polls, count);
         EXPECT_EQ(0, pollsWithoutRenderingBit);
-        EXPECT_EQ((std::set<std::thread::id>{std::this_thread::get_id()}), threads) << count << " pages";
+        if (count < 40) {
+            EXPECT_EQ((std::set<std::thread::id>{std::this_thread::get_id()}), threads) << count << " pages";
+        } else {
+            EXPECT_EQ(4u, threads.size()) << "a quarter of the pages on each of four threads";
+            EXPECT_EQ(0u, threads.count(std::this_thread::get_id()));
+        }
     }
     cocoa::NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+TEST(PagesToImage, EveryFormatDecodesAtTheStackedSizeAndOversizeIsRefusedBeforeRendering)
+{
+    Fixture f(variedPagesPdf(3));
+    ASSERT_TRUE(f.doc);
+    QTemporaryDir dir;
+    const QString out = qEnvironmentVariable("QW_TEST_OUTPUT_DIR").isEmpty() ? dir.path()
+                                                                              : qEnvironmentVariable("QW_TEST_OUTPUT_DIR");
+    QDir().mkpath(out);
+    const auto pages = f.manager->pages();
+    std::atomic<int64_t> message{0};
+    // Pages 1-3 at 0.5: 60 x 30, 80 x 40 and 100 x 30.
+    const QSize stacked(100, 30 + 40 + 30);
+    const struct {
+        const char *type;
+        double compress;
+        const char *fileSays;
+    } cases[] = {{"tiff", 1, "TIFF"}, {"bmp", 1, "PC bitmap"}, {"gif", 1, "GIF image"},
+                 {"jpeg", 0.7, "JPEG image"}, {"png", 1, "PNG image"}, {"jp2", 0.4, "JPEG 2000"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        const QString path = QDir(out).filePath(QStringLiteral("joined.%1").arg(QString::fromLatin1(c.type)));
+        ASSERT_EQ(1, f.manager->combinePagesToImageAtPathWithTypeCompressScaleMessage(pages, path, c.type, c.compress,
+                                                                                      0.5, &message));
+        QByteArray says;
+        ASSERT_EQ(0, qwtest::runTool("file", {"-b", path}, &says));
+        EXPECT_TRUE(says.contains(c.fileSays)) << says.constData();
+        QByteArray size;
+        ASSERT_EQ(0, qwtest::runTool("identify", {"-format", "%wx%h", path}, &size));
+        EXPECT_EQ(QByteArray::number(stacked.width()) + "x" + QByteArray::number(stacked.height()), size.trimmed());
+    }
+    // 100 pages 1,200 pixels high stand 120,000 pixels: more than JPEG or
+    // GIF can hold, said before a page is rendered.
+    Fixture tall(variedPagesPdf(1));
+    GXPDFPageManager::PageList many;
+    for (int i = 0; i < 100; ++i)
+        many << tall.manager->pages().first();
+    std::atomic<int64_t> watched{0};
+    for (const char *type : {"jpeg", "gif"})
+        EXPECT_EQ(GXPDFPageManager::PagesToImageTooLarge,
+                  tall.manager->combinePagesToImageAtPathWithTypeCompressScaleMessage(many, dir.filePath("tall"), type,
+                                                                                      1, 20, &watched))
+            << type;
+    EXPECT_EQ(0, watched.load()) << "nothing was rendered";
+    EXPECT_FALSE(QFile::exists(dir.filePath("tall")));
+}
+
+TEST(PagesToImage, ATallPngPackedInFourPartsDecodesToItsPixels)
+{
+    // From 4,096 rows the rows are packed in four parts joined into one stream.
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        QImage tall(37, 5003, format);
+        for (int y = 0; y < tall.height(); ++y)
+            for (int x = 0; x < tall.width(); ++x)
+                tall.setPixel(x, y, qRgba((x * 7) % 256, y % 256, (x + y / 3) % 256, format == QImage::Format_RGB32 ? 255 : (y % 2 ? 255 : 0)));
+        QByteArray data;
+        ASSERT_TRUE(GXPDFImageEncoder::encodeImageTypeCompress(tall, "png", 1, &data));
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(data, "PNG"));
+        EXPECT_EQ(back.convertToFormat(QImage::Format_ARGB32), tall.convertToFormat(QImage::Format_ARGB32));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("tall.png");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        file.close();
+        QByteArray size;
+        ASSERT_EQ(0, qwtest::runTool("identify", {"-format", "%wx%h", path}, &size)) << "an outside decoder reads it";
+        EXPECT_EQ(size.trimmed(), QByteArray("37x5003"));
+    }
 }
 
 } // namespace page_operations_tests
