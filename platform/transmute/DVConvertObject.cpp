@@ -221,6 +221,10 @@ ConvertRun::Outcome ConvertRun::convert(fz_context *ctx, const RunItem &item)
     }
     if (needs)
         fzGuard(ctx, nullptr, [&] { count = fz_count_pages(ctx, doc); });
+    if (hasMissingPages(ctx, doc, count)) {
+        skip(item, kDamaged);
+        return Outcome::Skipped;
+    }
     int mayCopy = 1;
     fzGuard(ctx, nullptr, [&] { mayCopy = fz_has_permission(ctx, doc, FZ_PERMISSION_COPY); });
     // The owner password lifts the restriction, as it does in readers.

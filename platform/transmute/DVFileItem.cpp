@@ -76,7 +76,7 @@ std::shared_ptr<DVFileItem> DVFileItem::fileItemWithFile(const QString &path)
         if (!needs)
             count = fz_count_pages(ctx, doc);
     });
-    if (!ok) {
+    if (!ok || (!needs && transmute::hasMissingPages(ctx, doc, count))) {
         item->m_isDamaged = true;
     } else if (needs) {
         item->m_isEncrypted = true;

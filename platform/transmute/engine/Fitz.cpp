@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <mupdf/pdf.h>
+
 namespace transmute {
 
 namespace {
@@ -47,6 +49,19 @@ fz_document *openPdf(fz_context *ctx, const QString &path)
         }))
         return nullptr;
     return doc;
+}
+
+bool hasMissingPages(fz_context *ctx, fz_document *doc, int pageCount)
+{
+    pdf_document *pdf = pdf_specifics(ctx, doc);
+    if (!pdf || !pdf_was_repaired(ctx, pdf))
+        return false;
+    bool missing = false;
+    const bool read = fzGuard(ctx, nullptr, [&] {
+        for (int i = 0; i < pageCount && !missing; ++i)
+            missing = !pdf_is_dict(ctx, pdf_lookup_page_obj(ctx, pdf, i));
+    });
+    return missing || !read;
 }
 
 int authenticate(fz_context *ctx, fz_document *doc, const QString &password)
