@@ -20,7 +20,7 @@ bool looksScanned(fz_context *ctx, fz_document *doc, int pageCount)
         fz_page *page = nullptr;
         fz_stext_page *text = nullptr;
         fz_stext_options options{};
-        options.flags = FZ_STEXT_PRESERVE_IMAGES;
+        options.flags = FZ_STEXT_PRESERVE_IMAGES | FZ_STEXT_MEDIABOX_CLIP;
         if (!transmute::fzGuard(ctx, nullptr, [&] {
                 page = fz_load_page(ctx, doc, i);
                 text = fz_new_stext_page_from_page(ctx, page, &options);

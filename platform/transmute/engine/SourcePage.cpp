@@ -1,5 +1,7 @@
 #include "SourcePage.h"
 
+#include <QFile>
+
 namespace transmute {
 
 namespace {
@@ -63,7 +65,8 @@ fz_stext_page *sourceStext(fz_context *ctx, const SourcePage &page, int flags, Q
     fz_stext_page *text = nullptr;
     fz_device *dev = nullptr;
     fz_stext_options options{};
-    options.flags = flags;
+    // As MuPDF's own tools: text outside the page is not part of it.
+    options.flags = flags | FZ_STEXT_MEDIABOX_CLIP;
     const bool made = fzGuard(ctx, error, [&] {
         text = fz_new_stext_page(ctx, page.bounds);
         dev = fz_new_stext_device(ctx, text, &options);
@@ -96,6 +99,20 @@ QImage renderSourcePage(fz_context *ctx, const SourcePage &page, double dpi, QSt
     return copy;
 }
 
+bool saveSourcePagePng(fz_context *ctx, const SourcePage &page, double dpi, const QString &path, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const char *p = name.constData();
+    fz_pixmap *pix = nullptr;
+    const fz_matrix ctm = fz_scale(float(dpi / 72.0), float(dpi / 72.0));
+    const bool ok = fzGuard(ctx, error, [&] {
+        pix = fz_new_pixmap_from_page(ctx, page.page, ctm, fz_device_rgb(ctx), 0);
+        fz_save_pixmap_as_png(ctx, pix, p);
+    });
+    fz_drop_pixmap(ctx, pix);
+    return ok;
+}
+
 QImage imageFromFz(fz_context *ctx, fz_image *image)
 {
     fz_pixmap *pix = nullptr;
@@ -122,7 +139,9 @@ QImage imageFromFz(fz_context *ctx, fz_image *image)
 bool pageHasText(fz_context *ctx, fz_page *page)
 {
     fz_stext_page *text = nullptr;
-    if (!fzGuard(ctx, nullptr, [&] { text = fz_new_stext_page_from_page(ctx, page, nullptr); }))
+    fz_stext_options options{};
+    options.flags = FZ_STEXT_MEDIABOX_CLIP;
+    if (!fzGuard(ctx, nullptr, [&] { text = fz_new_stext_page_from_page(ctx, page, &options); }))
         return false;
     bool found = false;
     for (fz_stext_block *b = text->first_block; b && !found; b = b->next) {

@@ -30,6 +30,9 @@ bool runSourcePage(fz_context *ctx, const SourcePage &page, fz_device *dev, fz_m
 fz_stext_page *sourceStext(fz_context *ctx, const SourcePage &page, int flags, QString *error);
 // The page drawn at dpi on white, as RGB.
 QImage renderSourcePage(fz_context *ctx, const SourcePage &page, double dpi, QString *error);
+// The page drawn at dpi, written as PNG by MuPDF's encoder (as fast as its
+// own tools).
+bool saveSourcePagePng(fz_context *ctx, const SourcePage &page, double dpi, const QString &path, QString *error);
 // A copy of a MuPDF image as a QImage (null on failure).
 QImage imageFromFz(fz_context *ctx, fz_image *image);
 // True when the page holds a text character of its own.

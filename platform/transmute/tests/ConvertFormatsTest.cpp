@@ -204,3 +204,52 @@ TEST_F(ConvertFormats, ChosenPagesInOrderReadByOutsidePrograms)
         EXPECT_TRUE(noneOf(text, pageWords(2), &why)) << why.toStdString();
     }
 }
+
+// The second type of each format that has one, and Excel's typed cells.
+TEST_F(ConvertFormats, SecondTypesAndTypedCells)
+{
+    DVConfig &config = DVConfig::share();
+    config.setOutputHtmlType(1);
+    config.setOutputEPubType(1);
+    config.setOutputImageType(1);
+    config.setOutputExcelType(1);
+    config.setOutputExcelFormatting(1);
+    QTemporaryDir out;
+    auto make = [&](int format, const QString &dest) {
+        auto file = DVFileItem::fileItemWithFile(fixtures().plain);
+        file->setOutFormat(format);
+        file->setPageIndexes({1, 3});
+        file->setDestFilePath(out.filePath(dest));
+        return file;
+    };
+    auto html = make(DVOutputFormatHtml, QStringLiteral("web/Index.html"));
+    auto epub = make(DVOutputFormatEpub, QStringLiteral("book.epub"));
+    auto images = make(DVOutputFormatImage, QStringLiteral("pictures"));
+    auto xlsx = make(DVOutputFormatXlsx, QStringLiteral("table.xlsx"));
+    convert({html, epub, images, xlsx});
+    for (const char *key : {DVPrefKey_outputHtmlType, DVPrefKey_outputEPubType, DVPrefKey_outputImageType,
+                            DVPrefKey_outputExcelType, DVPrefKey_outputExcelFormatting})
+        config.setValueForKey(0, QString::fromLatin1(key));
+
+    // Flowing XHTML is XML throughout.
+    int code = 0;
+    tool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), html->destFilePath()}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(readText(html->destFilePath()).contains(QLatin1String("Cassiopeia")));
+
+    // Pre-paginated: each page a picture.
+    QTemporaryDir scratch;
+    expectZipClean(epub->destFilePath(), scratch.path());
+    const QString opf = readText(QDir(scratch.path()).filePath(QStringLiteral("unzipped/OEBPS/content.opf")));
+    EXPECT_TRUE(opf.contains(QLatin1String("pre-paginated")));
+    EXPECT_TRUE(QFileInfo::exists(QDir(scratch.path()).filePath(QStringLiteral("unzipped/OEBPS/images/page-3.png"))));
+
+    // The pictures the pages hold: page 1's one.
+    EXPECT_EQ(QDir(images->destFilePath()).entryList(QDir::Files), QStringList{QStringLiteral("plain_1_1.png")});
+
+    // One sheet; numbers and dates typed, the table's two columns kept apart.
+    const QString cells = outsideText("xlsx", xlsx->destFilePath());
+    EXPECT_EQ(cells.count(QLatin1Char('[')), 1) << cells.toStdString();
+    EXPECT_TRUE(cells.contains(QLatin1String("str:Widgets\tint:42"))) << cells.toStdString();
+    EXPECT_TRUE(cells.contains(QLatin1String("str:Shipped\tdatetime:2024-03-15"))) << cells.toStdString();
+}

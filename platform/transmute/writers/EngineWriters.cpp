@@ -186,6 +186,10 @@ public:
     }
     bool addPage(fz_context *ctx, const SourcePage &page, QString *error) override
     {
+        if (m_options.imageType != 1 && m_options.imageFormat == DVImageFormatPNG)
+            return saveSourcePagePng(
+                ctx, page, 150,
+                QDir(m_folder).filePath(QStringLiteral("%1_%2.png").arg(m_options.baseName).arg(page.number)), error);
         if (m_options.imageType != 1) {
             const QImage image = renderSourcePage(ctx, page, 150, error);
             return !image.isNull() && save(image, QStringLiteral("%1_%2").arg(m_options.baseName).arg(page.number), error);
