@@ -31,7 +31,6 @@ private:
     int (*m_start)(const int *, int) = nullptr;
     int (*m_recognise)(const char *, int, const char *, char *, int) = nullptr;
     void (*m_release)() = nullptr;
-    QString m_folder;
 };
 
 } // namespace transmute
