@@ -85,8 +85,18 @@ QString similarity(const QString &reference, const QStringList &files)
 import difflib, sys
 def words(path):
     if path.endswith('.docx'):
+        # Paragraphs and tables in the order the body holds them.
         import docx
-        return ' '.join(p.text for p in docx.Document(path).paragraphs).split()
+        from docx.table import Table
+        from docx.text.paragraph import Paragraph
+        document = docx.Document(path)
+        out = []
+        for child in document.element.body.iterchildren():
+            if child.tag.endswith('}p'):
+                out.append(Paragraph(child, document).text)
+            elif child.tag.endswith('}tbl'):
+                out.extend(cell.text for row in Table(child, document).rows for cell in row.cells)
+        return ' '.join(out).split()
     return open(path, encoding='utf-8', errors='replace').read().split()
 ref = words(sys.argv[1])
 print(' '.join('%.3f' % difflib.SequenceMatcher(None, ref, words(f)).ratio() for f in sys.argv[2:]))

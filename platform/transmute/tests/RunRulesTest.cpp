@@ -246,3 +246,30 @@ TEST(TransmuteCancel, CancelAtPageHundredLeavesNothing)
     EXPECT_EQ(file->status(), 0);
     EXPECT_TRUE(entries(out.path()).isEmpty()) << entries(out.path()).join(QLatin1Char(' ')).toStdString();
 }
+
+// Word tables from a real book open in a reader that checks their structure.
+TEST(TransmuteCorpus, WordTablesAreWhole)
+{
+    const QString corpus = qwtest::corpusPath(QStringLiteral("pdf/pdfjs-freeculture.pdf"));
+    if (!QFileInfo::exists(corpus))
+        GTEST_SKIP() << "no corpus";
+    if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+        GTEST_SKIP() << "no python3";
+    QTemporaryDir out;
+    auto file = item(corpus, DVOutputFormatDocx, out.filePath(QStringLiteral("book.docx")));
+    file->setPageIndexes(cocoa::IndexSet::indexSetWithIndexesInRange(1, 12));
+    convert({file});
+    ASSERT_EQ(file->status(), 1);
+    int code = 0;
+    const QByteArray counted = tool(QStringLiteral("/usr/bin/python3"),
+                                    {QStringLiteral("-c"),
+                                     QStringLiteral("import docx, sys\nd = docx.Document(sys.argv[1])\n"
+                                                    "print(len(d.tables), sum(len(r.cells) for t in d.tables for r in t.rows))"),
+                                     file->destFilePath()},
+                                    &code);
+    EXPECT_EQ(code, 0);
+    const QList<QByteArray> figures = counted.trimmed().split(' ');
+    ASSERT_EQ(figures.size(), 2) << counted.toStdString();
+    EXPECT_GT(figures[0].toInt(), 0) << "the book's first pages hold tables";
+    EXPECT_GT(figures[1].toInt(), 0);
+}

@@ -9,6 +9,8 @@
 #include <QImageWriter>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace transmute {
 
 namespace {
@@ -132,7 +134,8 @@ public:
         const bool ok = fzGuard(ctx, error, [&] { fz_close_document_writer(ctx, m_writer); });
         fz_drop_document_writer(ctx, m_writer);
         m_writer = nullptr;
-        return ok && rewriteZipEntry(m_target, QStringLiteral("word/document.xml"), lineBreaksOutOfText, error);
+        return ok && rewriteZipEntry(m_target, QStringLiteral("word/document.xml"),
+                                     [](const QByteArray &xml) { return tablesWhole(lineBreaksOutOfText(xml)); }, error);
     }
     void abandon(fz_context *ctx) override
     {
@@ -163,6 +166,41 @@ private:
             text.replace("<w:br/>", "</w:t><w:br/><w:t xml:space=\"preserve\">");
             out += text;
             at = close;
+        }
+    }
+
+    // Its tables lack the column grid the format requires and keep their
+    // layout outside the table properties; readers refuse such tables.
+    static QByteArray tablesWhole(const QByteArray &xml)
+    {
+        QByteArray out;
+        out.reserve(xml.size() + 1024);
+        qsizetype at = 0;
+        while (true) {
+            const qsizetype table = xml.indexOf("<w:tbl>", at);
+            const qsizetype row = table < 0 ? -1 : xml.indexOf("<w:tr>", table);
+            if (row < 0) {
+                out += xml.mid(at);
+                return out;
+            }
+            const qsizetype start = table + 7;
+            QByteArray preamble = xml.mid(start, row - start);
+            out += xml.mid(at, start - at);
+            if (!preamble.contains("<w:tblGrid")) {
+                const qsizetype rowEnd = xml.indexOf("</w:tr>", row);
+                const QByteArray firstRow = xml.mid(row, rowEnd < 0 ? 0 : rowEnd - row);
+                const int columns = std::max<int>(1, int(firstRow.count("<w:tc>")));
+                QByteArray grid = "<w:tblGrid>";
+                for (int i = 0; i < columns; ++i)
+                    grid += "<w:gridCol/>";
+                grid += "</w:tblGrid>";
+                if (preamble.contains("<w:tblPr"))
+                    preamble.replace("</w:tblPr>", "</w:tblPr>" + grid);
+                else
+                    preamble = "<w:tblPr>" + preamble.trimmed() + "</w:tblPr>" + grid;
+            }
+            out += preamble;
+            at = row;
         }
     }
 
