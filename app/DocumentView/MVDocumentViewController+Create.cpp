@@ -4,7 +4,9 @@
 
 #include "MVDocumentViewController.h"
 
+#include "Batch/Creator/RPDFCreator.h"
 #include "common/GXPDFCommon.h"
+#include "display/MVDisplayResolution.h"
 #include "log/GXPDFHeapLog.h"
 #include "Shell/Documents/MVDocument.h"
 #include "Shell/Documents/MVDocumentWindowController.h"
@@ -78,9 +80,12 @@ QByteArray MVDocumentViewController::createdDocumentData(const QUrl &url)
         entities = imageEntityFiles(url);
     else
         entities << url.toLocalFile();
-    // The PDF creator (page size 595.35 x 841.95) makes the data from the
-    // entities; without it there is none.
-    QByteArray data;
+    QList<std::shared_ptr<RPDFFileItemEntity>> list;
+    for (const QString &file : entities)
+        list << std::make_shared<RPDFFileItemEntity>(QUrl::fromLocalFile(file), 0);
+    RPDFCreator creator;
+    creator.setPaperSize(QSizeF(595.35, 841.95));
+    const QByteArray data = creator.dataWithFileEntities(list);
     if (imageExtensions().contains(extension))
         for (const QString &file : entities)
             QFile::remove(file);
@@ -97,6 +102,8 @@ void MVDocumentViewController::createDocument()
     const QUrl source = document->fileURL();
     const QString folder = fileDirectoryPathForDocuments();
     QPointer<MVDocumentViewController> self(this);
+    // The display's resolution is measured once, here on the main thread.
+    (void)GetDeviceDPI();
     std::thread([source, folder, self] {
         const QByteArray data = createdDocumentData(source);
         QUrl created;

@@ -52,12 +52,10 @@ TEST_F(CreateDocumentTest, AnImageOfThreeFramesGivesThreeFiles)
                     .isEmpty());
 }
 
-TEST_F(CreateDocumentTest, WithoutACreatorAnImageGetsTheMessageAndItsTabCloses)
+TEST_F(CreateDocumentTest, ADamagedImageGetsTheMessageAndItsTabCloses)
 {
     const QString png = path(QStringLiteral("photo.png"));
-    QImage image(20, 10, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    ASSERT_TRUE(image.save(png));
+    ASSERT_TRUE(writeFile(png, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR broken", 24)));
     ModalScript script;
     QStringList texts;
     script.clickInBox(QStringLiteral("OK"), &texts);
@@ -67,6 +65,33 @@ TEST_F(CreateDocumentTest, WithoutACreatorAnImageGetsTheMessageAndItsTabCloses)
     EXPECT_TRUE(texts.join(' ').contains(QStringLiteral("could not be opened"))) << texts.join(' ').toStdString();
     EXPECT_EQ(m_window->tabCount(), 1);
     EXPECT_TRUE(MVDocumentController::share()->documents().isEmpty());
+}
+
+TEST_F(CreateDocumentTest, AnImageAndATextOpenAsCreatedPdfTabs)
+{
+    // Created documents go to ~/Documents/<company> <product>: a home of the test's own.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_dir.path()));
+    const QString png = path(QStringLiteral("photo.png"));
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(png));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("notes.txt")), "Created words\n"));
+    const auto picture = openPath(png);
+    const auto notes = openPath(path(QStringLiteral("notes.txt")));
+    const QString folder = MVDocumentViewController::fileDirectoryPathForDocuments();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->tabCount() == 3 && QFileInfo::exists(folder + "/photo.pdf")
+                                             && QFileInfo::exists(folder + "/notes.pdf"); },
+                                60000));
+    QTest::qWait(50);
+    EXPECT_EQ(m_window->tabCount(), 3);
+    ASSERT_TRUE(picture && notes);
+    EXPECT_EQ(picture->filePath(), folder + "/photo.pdf");
+    EXPECT_EQ(notes->filePath(), folder + "/notes.pdf");
+    QByteArray text;
+    qwtest::runTool(QStringLiteral("pdftotext"), {folder + "/notes.pdf", QStringLiteral("-")}, &text);
+    EXPECT_TRUE(text.contains("Created words"));
+    qputenv("HOME", home);
 }
 
 } // namespace create_document_tests
