@@ -8,10 +8,13 @@
 #include "Batch/Creator/RPDFCreatorImageView.h"
 #include "Batch/Creator/RPDFCreatorTextView.h"
 #include "Batch/Creator/RPDFCreatorView.h"
+#include "common/GXPDFCommon.h"
+#include "testsupport/LoopbackHttpServer.h"
 
 #include <pdfkit/PDFDocument.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -211,6 +214,56 @@ TEST_F(CreatorTest, MainThreadCallThrowsAndAStopAnswersNothing)
     creator.setDelegate(&delegate);
     EXPECT_TRUE(createOnWorker(creator, {entity(txt), entity(txt)}).isEmpty());
     EXPECT_EQ(delegate.calls.size(), 2) << "the second file is never started";
+}
+
+TEST_F(CreatorTest, WebPagesStayOfflineAndInTheirOwnFolders)
+{
+    qwtest::LoopbackHttpServer server;
+    server.setRoute("/pixel.png", 200, QByteArray("\x89PNG"), "image/png");
+    const QString html = path(QStringLiteral("page.html"));
+    ASSERT_TRUE(writeFile(html, ("<html><body><p>Offline words</p><img src=\"" + server.url(QStringLiteral("/pixel.png"))
+                                 + "\"><script>window.open('" + server.url(QStringLiteral("/popup"))
+                                 + "');</script></body></html>")
+                                    .toUtf8()));
+    // Wider than the paper: scaled back onto it.
+    ASSERT_TRUE(writeFile(path(QStringLiteral("wide.html")),
+                          "<html><body style=\"margin:0\"><div style=\"width:1200px\">Wide words</div></body></html>"));
+    const QStringList before = QDir(GXPDFCommon::privateTempFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+
+    // Two renderers at once, each in a folder of its own.
+    RPDFCreator first;
+    RPDFCreator second;
+    first.setPaperSize(RPDFCreator::a4Size());
+    second.setPaperSize(RPDFCreator::a4Size());
+    std::atomic<int> done{0};
+    QByteArray a;
+    QByteArray b;
+    std::thread one([&] { a = first.dataWithFileEntities({entity(html)}); ++done; });
+    std::thread two([&] { b = second.dataWithFileEntities({entity(path(QStringLiteral("wide.html")))}); ++done; });
+    (void)QTest::qWaitFor([&] { return done.load() == 2; }, 60000);
+    one.join();
+    two.join();
+    ASSERT_TRUE(writeFile(path(QStringLiteral("a.pdf")), a));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("b.pdf")), b));
+    EXPECT_TRUE(pdfText(path(QStringLiteral("a.pdf"))).contains(QStringLiteral("Offline words")));
+    EXPECT_TRUE(pdfText(path(QStringLiteral("b.pdf"))).contains(QStringLiteral("Wide words")));
+    EXPECT_TRUE(server.requests().isEmpty()) << "the page reached the network";
+    const QList<QSizeF> wide = mediaBoxes(path(QStringLiteral("b.pdf")));
+    ASSERT_EQ(wide.size(), 1);
+    EXPECT_NEAR(wide[0].width(), 595.35, 0.01);
+    EXPECT_EQ(QDir(GXPDFCommon::privateTempFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before)
+        << "each renderer removes its own folder";
+
+    // A stop while the page loads gives nothing.
+    RPDFCreator stopped;
+    stopped.setPaperSize(RPDFCreator::a4Size());
+    RecordingDelegate delegate;
+    delegate.onCall = [&](const RecordingDelegate::Call &call) {
+        if (call.progress == 0.0)
+            stopped.setStopCreator(true);
+    };
+    stopped.setDelegate(&delegate);
+    EXPECT_TRUE(createOnWorker(stopped, {entity(html)}).isEmpty());
 }
 
 TEST(CreatorGeometry, PagesFitThePaper)
