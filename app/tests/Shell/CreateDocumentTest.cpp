@@ -4,8 +4,12 @@
 #include "DocumentWindowFixture.h"
 
 #include "DocumentView/MVDocumentViewController.h"
+#include "Shell/Documents/MVDocumentController.h"
 #include "testsupport/TestSupport.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 
@@ -91,6 +95,54 @@ TEST_F(CreateDocumentTest, AnImageAndATextOpenAsCreatedPdfTabs)
     QByteArray text;
     qwtest::runTool(QStringLiteral("pdftotext"), {folder + "/notes.pdf", QStringLiteral("-")}, &text);
     EXPECT_TRUE(text.contains("Created words"));
+    qputenv("HOME", home);
+}
+
+TEST_F(CreateDocumentTest, ClipboardImageTextAndLinkEachBecomeAPdf)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_dir.path()));
+    const QString folder = MVDocumentViewController::fileDirectoryPathForDocuments();
+    struct Case {
+        const char *name;
+        std::function<void(QClipboard *)> fill;
+        const char *words;
+    } cases[] = {
+        {"image",
+         [](QClipboard *c) {
+             QImage image(120, 80, QImage::Format_RGB32);
+             image.fill(Qt::red);
+             c->setImage(image);
+         },
+         nullptr},
+        {"text", [](QClipboard *c) { c->setText(QStringLiteral("Clipboard words here")); }, "Clipboard words here"},
+        {"link", [](QClipboard *c) { c->setText(QStringLiteral("https://example.invalid/page")); },
+         "https://example.invalid/page"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int tabs = m_window->tabCount();
+        const QStringList before = QDir(folder).entryList(QDir::Files);
+        c.fill(QGuiApplication::clipboard());
+        MVDocumentController::share()->createDocumentFromClipboradInsert(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QDir(folder).entryList(QDir::Files).size() == before.size() + 1
+                                                 && m_window->tabCount() == tabs + 1; },
+                                    60000));
+        QString made;
+        for (const QString &file : QDir(folder).entryList(QDir::Files))
+            if (!before.contains(file))
+                made = QDir(folder).filePath(file);
+        EXPECT_TRUE(made.endsWith(QLatin1String(".pdf")));
+        if (c.words) {
+            QByteArray text;
+            qwtest::runTool(QStringLiteral("pdftotext"), {made, QStringLiteral("-")}, &text);
+            EXPECT_TRUE(text.contains(c.words)) << text.toStdString();
+        } else {
+            QByteArray list;
+            qwtest::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), made}, &list);
+            EXPECT_TRUE(list.contains("120    80")) << list.toStdString();
+        }
+    }
     qputenv("HOME", home);
 }
 
