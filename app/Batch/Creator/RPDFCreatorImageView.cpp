@@ -25,7 +25,8 @@ bool RPDFCreatorImageView::loadsAsImage(const QString &path)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    return reader.canRead();
+    // Any XML file passes the vector reader's test; a web archive is one.
+    return reader.canRead() && !reader.format().startsWith("svg");
 }
 
 QSizeF RPDFCreatorImageView::pointSize(const QSizeF &pixels, double dotsPerInchX, double dotsPerInchY,

@@ -208,6 +208,11 @@ private:
         if (m_bytes.isEmpty() && m_text.isEmpty())
             return;
         QString text = m_text + decodeBytes(m_bytes, codePage());
+        if (m_skipPlaceholder) {
+            m_skipPlaceholder = false;
+            if (text.startsWith(QChar(0x00AC)) || text.startsWith(QChar(0xFFFC)))
+                text.remove(0, 1);
+        }
         m_text.clear();
         m_bytes.clear();
         insertText(text);
@@ -279,6 +284,8 @@ private:
         QImage image(QDir(m_folder).filePath(name));
         if (!image.isNull())
             insertImage(image, 0, 0);
+        // The text holds a placeholder character where the attachment goes.
+        m_skipPlaceholder = true;
     }
 
     void control()
@@ -523,6 +530,7 @@ private:
     int m_pictHeightGoal = 0;
     QString m_attachmentName;
     int m_images = 0;
+    bool m_skipPlaceholder = false;
 };
 
 } // namespace

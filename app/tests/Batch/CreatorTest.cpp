@@ -266,6 +266,52 @@ TEST_F(CreatorTest, WebPagesStayOfflineAndInTheirOwnFolders)
     EXPECT_TRUE(createOnWorker(stopped, {entity(html)}).isEmpty());
 }
 
+TEST_F(CreatorTest, RtfdAndWebArchivePackages)
+{
+    // RTFD: the folder's TXT.rtf with a picture file beside it.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("note.rtfd"))));
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(path(QStringLiteral("note.rtfd/dot.png"))));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("note.rtfd/TXT.rtf")),
+                          "{\\rtf1\\ansi Before {{\\NeXTGraphic dot.png \\width600 \\height400}\\'ac} After\\page Second}"));
+    // A web archive whose image is one of its own resources.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const QByteArray page = "<html><body><p>Archived words</p><img src=\"http://example.invalid/dot.png\"></body></html>";
+    const QByteArray plist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>WebMainResource</key><dict><key>WebResourceData</key><data>" + page.toBase64() + "</data>"
+        "<key>WebResourceMIMEType</key><string>text/html</string>"
+        "<key>WebResourceTextEncodingName</key><string>UTF-8</string>"
+        "<key>WebResourceURL</key><string>http://example.invalid/</string></dict>"
+        "<key>WebSubresources</key><array><dict><key>WebResourceData</key><data>" + png.toBase64() + "</data>"
+        "<key>WebResourceMIMEType</key><string>image/png</string>"
+        "<key>WebResourceURL</key><string>http://example.invalid/dot.png</string></dict></array></dict></plist>\n";
+    ASSERT_TRUE(writeFile(path(QStringLiteral("saved.webarchive")), plist));
+
+    RPDFCreator creator;
+    creator.setPaperSize(RPDFCreator::a4Size());
+    const QByteArray data =
+        createOnWorker(creator, {entity(path(QStringLiteral("note.rtfd"))), entity(path(QStringLiteral("saved.webarchive")))});
+    const QString out = path(QStringLiteral("packages.pdf"));
+    ASSERT_TRUE(writeFile(out, data));
+    EXPECT_EQ(mediaBoxes(out).size(), 3);
+    EXPECT_TRUE(inOrder(pdfText(out), {QStringLiteral("Before"), QStringLiteral("After"), QStringLiteral("Second"),
+                                      QStringLiteral("Archived words")}))
+        << pdfText(out).toStdString();
+    bool attachment = false;
+    bool archived = false;
+    for (const ImageRow &row : imageList(out)) {
+        attachment = attachment || (row.page == 1 && row.width == 30 && row.height == 20);
+        archived = archived || row.page == 3;
+    }
+    EXPECT_TRUE(attachment) << "the package's picture";
+    EXPECT_TRUE(archived) << "the archive's own image resource";
+}
+
 TEST(CreatorGeometry, PagesFitThePaper)
 {
     const QSizeF a4(595.35, 841.95);
