@@ -5,12 +5,18 @@
 
 #include "DocumentView/MVDocumentViewController.h"
 #include "Shell/Documents/MVDocumentController.h"
+#include "Shell/Documents/MVWebPageDownloader.h"
+#include "common/GXPDFCommon.h"
+#include "testsupport/LoopbackHttpServer.h"
 #include "testsupport/TestSupport.h"
 
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QImageReader>
 
 // A named namespace of its own: batched with other test files, its helpers
@@ -143,6 +149,27 @@ TEST_F(CreateDocumentTest, ClipboardImageTextAndLinkEachBecomeAPdf)
             EXPECT_TRUE(list.contains("120    80")) << list.toStdString();
         }
     }
+    qputenv("HOME", home);
+}
+
+TEST_F(CreateDocumentTest, AServedWebPageBecomesAPdf)
+{
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_dir.path()));
+    qwtest::LoopbackHttpServer server;
+    server.setRoute("/news.html", 200, "<html><body><h1>Served words</h1></body></html>", "text/html");
+    QFile::remove(GXPDFCommon::privateTempFolder() + QStringLiteral("/news.html"));
+    MVDocumentController::share()->createDocumentFromWebPage();
+    MVWebPageDownloader *downloader = MVWebPageDownloader::sharedDownloader();
+    ASSERT_TRUE(downloader->addressSheet()->isVisible());
+    downloader->urlTextField()->setText(server.url(QStringLiteral("/news.html")));
+    click(downloader->addressSheet()->findChild<QPushButton *>(QStringLiteral("goon")));
+    const QString made = MVDocumentViewController::fileDirectoryPathForDocuments() + QStringLiteral("/news.pdf");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(made) && m_window->tabCount() == 2; }, 60000));
+    QByteArray text;
+    qwtest::runTool(QStringLiteral("pdftotext"), {made, QStringLiteral("-")}, &text);
+    EXPECT_TRUE(text.contains("Served words")) << text.toStdString();
+    QFile::remove(GXPDFCommon::privateTempFolder() + QStringLiteral("/news.html"));
     qputenv("HOME", home);
 }
 
