@@ -75,8 +75,11 @@ QStringList MVDocumentViewController::imageEntityFiles(const QUrl &url)
 QByteArray MVDocumentViewController::createdDocumentData(const QUrl &url)
 {
     const QString extension = QFileInfo(url.toLocalFile()).suffix().toLower();
+    // Only an image of several frames is split: a single one is read as it
+    // is, so that a JPEG keeps its own bytes.
+    const bool split = imageExtensions().contains(extension) && QImageReader(url.toLocalFile()).imageCount() > 1;
     QStringList entities;
-    if (imageExtensions().contains(extension))
+    if (split)
         entities = imageEntityFiles(url);
     else
         entities << url.toLocalFile();
@@ -86,7 +89,7 @@ QByteArray MVDocumentViewController::createdDocumentData(const QUrl &url)
     RPDFCreator creator;
     creator.setPaperSize(QSizeF(595.35, 841.95));
     const QByteArray data = creator.dataWithFileEntities(list);
-    if (imageExtensions().contains(extension))
+    if (split)
         for (const QString &file : entities)
             QFile::remove(file);
     return data;

@@ -82,12 +82,12 @@ TEST_F(CreateDocumentTest, AnImageAndATextOpenAsCreatedPdfTabs)
     // Created documents go to ~/Documents/<company> <product>: a home of the test's own.
     const QByteArray home = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(m_dir.path()));
-    const QString png = path(QStringLiteral("photo.png"));
+    const QString jpeg = path(QStringLiteral("photo.jpg"));
     QImage image(200, 100, QImage::Format_RGB32);
     image.fill(Qt::green);
-    ASSERT_TRUE(image.save(png));
+    ASSERT_TRUE(image.save(jpeg, "JPEG"));
     ASSERT_TRUE(writeFile(path(QStringLiteral("notes.txt")), "Created words\n"));
-    const auto picture = openPath(png);
+    const auto picture = openPath(jpeg);
     const auto notes = openPath(path(QStringLiteral("notes.txt")));
     const QString folder = MVDocumentViewController::fileDirectoryPathForDocuments();
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_window->tabCount() == 3 && QFileInfo::exists(folder + "/photo.pdf")
@@ -101,6 +101,9 @@ TEST_F(CreateDocumentTest, AnImageAndATextOpenAsCreatedPdfTabs)
     QByteArray text;
     qwtest::runTool(QStringLiteral("pdftotext"), {folder + "/notes.pdf", QStringLiteral("-")}, &text);
     EXPECT_TRUE(text.contains("Created words"));
+    QByteArray images;
+    qwtest::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), folder + "/photo.pdf"}, &images);
+    EXPECT_TRUE(images.contains("jpeg")) << "the JPEG's own bytes: " << images.toStdString();
     qputenv("HOME", home);
 }
 
