@@ -92,7 +92,9 @@ QList<QByteArray> RPDFCreator::datasWithFileEntityErrorCode(const RPDFFileItemEn
         return data.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{data};
     }
     QList<QByteArray> datas;
-    if (RPDFCreatorImageView::loadsAsImage(path)) {
+    if (RPDFFileItemEntity::isImageExtensionWithURL(url) && !RPDFCreatorImageView::loadsAsImage(path)) {
+        // A damaged picture is not read as text.
+    } else if (RPDFCreatorImageView::loadsAsImage(path)) {
         datas = RPDFCreatorImageView(frame, path, m_deviceDPI, this).dataRepresentations();
     } else if (RPDFFileItemEntity::isHtmlExtensionWithURL(url)) {
         datas = RPDFCreatorHtml(frame, url, this).dataRepresentations();
