@@ -74,6 +74,11 @@ int main(int argc, char **argv)
     if (MVInstanceChannel::sendToRunningInstance(files, 2000))
         return 0;
 
+    // The web page renderer of PDF creation shares the GUI's OpenGL contexts;
+    // as root Chromium runs only without its sandbox (and then without page scripts).
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     // The desktop entry's name, which Wayland takes as the windows' id.

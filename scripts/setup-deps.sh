@@ -9,7 +9,7 @@ PACKAGES=(
   libmupdf-dev libharfbuzz-dev libfreetype-dev libjbig2dec0-dev libopenjp2-7-dev
   libjpeg62-turbo-dev libgumbo-dev libmujs-dev zlib1g-dev libgif-dev
   libssl-dev libplist-dev libzip-dev libxlsxwriter-dev libpolyclipping-dev
-  liblcms2-dev
+  liblcms2-dev qt6-webengine-dev
   libtesseract-dev libleptonica-dev tesseract-ocr
   tesseract-ocr-eng tesseract-ocr-deu tesseract-ocr-fra tesseract-ocr-ita tesseract-ocr-por tesseract-ocr-spa tesseract-ocr-ell tesseract-ocr-tur tesseract-ocr-rus tesseract-ocr-pol tesseract-ocr-ces tesseract-ocr-slk tesseract-ocr-ukr
   tesseract-ocr-bul tesseract-ocr-hrv tesseract-ocr-ron tesseract-ocr-cat tesseract-ocr-nld tesseract-ocr-hun tesseract-ocr-chi-sim tesseract-ocr-chi-tra tesseract-ocr-jpn tesseract-ocr-kor tesseract-ocr-tha tesseract-ocr-vie

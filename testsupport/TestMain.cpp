@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 int main(int argc, char **argv)
 {
     // One OpenMP thread for each OCR worker; the OCR plug-in loads later.
@@ -23,6 +25,11 @@ int main(int argc, char **argv)
         qputenv("XDG_DATA_HOME", QFile::encodeName(processTemp.filePath(QStringLiteral("data"))));
     }
 
+    // As in the program: the web renderer shares OpenGL contexts, and runs
+    // without Chromium's sandbox as root.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("QuireworksTests"));
     QCoreApplication::setApplicationName(QStringLiteral("QuireworksTests"));

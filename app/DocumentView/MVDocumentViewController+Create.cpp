@@ -4,7 +4,9 @@
 
 #include "MVDocumentViewController.h"
 
+#include "Batch/Creator/RPDFCreator.h"
 #include "common/GXPDFCommon.h"
+#include "display/MVDisplayResolution.h"
 #include "log/GXPDFHeapLog.h"
 #include "Shell/Documents/MVDocument.h"
 #include "Shell/Documents/MVDocumentWindowController.h"
@@ -73,15 +75,21 @@ QStringList MVDocumentViewController::imageEntityFiles(const QUrl &url)
 QByteArray MVDocumentViewController::createdDocumentData(const QUrl &url)
 {
     const QString extension = QFileInfo(url.toLocalFile()).suffix().toLower();
+    // Only an image of several frames is split: a single one is read as it
+    // is, so that a JPEG keeps its own bytes.
+    const bool split = imageExtensions().contains(extension) && QImageReader(url.toLocalFile()).imageCount() > 1;
     QStringList entities;
-    if (imageExtensions().contains(extension))
+    if (split)
         entities = imageEntityFiles(url);
     else
         entities << url.toLocalFile();
-    // The PDF creator (page size 595.35 x 841.95) makes the data from the
-    // entities; without it there is none.
-    QByteArray data;
-    if (imageExtensions().contains(extension))
+    QList<std::shared_ptr<RPDFFileItemEntity>> list;
+    for (const QString &file : entities)
+        list << std::make_shared<RPDFFileItemEntity>(QUrl::fromLocalFile(file), 0);
+    RPDFCreator creator;
+    creator.setPaperSize(QSizeF(595.35, 841.95));
+    const QByteArray data = creator.dataWithFileEntities(list);
+    if (split)
         for (const QString &file : entities)
             QFile::remove(file);
     return data;
@@ -97,6 +105,8 @@ void MVDocumentViewController::createDocument()
     const QUrl source = document->fileURL();
     const QString folder = fileDirectoryPathForDocuments();
     QPointer<MVDocumentViewController> self(this);
+    // The display's resolution is measured once, here on the main thread.
+    (void)GetDeviceDPI();
     std::thread([source, folder, self] {
         const QByteArray data = createdDocumentData(source);
         QUrl created;

@@ -80,6 +80,12 @@ const QHash<QByteArray, Handler> &handlers()
         {"clickEncryptPassword:", &C::clickEncryptPassword},
         {"clickRemoveSecurity:", &C::clickRemoveSecurity},
         {"clickPermissionDetails:", &C::clickPermissionDetails},
+        // File-size reduction and creation.
+        {"click_Optimized_PDF_MenuItem:", &C::click_Optimized_PDF_MenuItem},
+        {"clickOptimizePDFButton:", &C::clickOptimizePDFButton},
+        {"saveDocumentAndOptimizeDocument:", &C::saveDocumentAndOptimizeDocument},
+        {"clickCreateFile:", &C::clickCreateFile},
+        {"clickBlankDocument:", &C::clickBlankDocument},
     };
     return table;
 }

@@ -33,6 +33,7 @@ class MVAttachmentViewController;
 class MVBookmarkViewController;
 class MVCommentViewController;
 class MVDocument;
+class MVOptimizePDFWindowController;
 class MVFullScreenWindow;
 class MVGoToPageWindowController;
 class MVInspectorViewController;
@@ -201,6 +202,16 @@ public:
     // The unsaved-changes prompt, then the file goes to the cloud's upload window.
     void saveToDropBox();
     void uploadDropbox();
+    // File-size reduction (Batch/Optimize/MVDocumentViewController+Optimize.cpp).
+    void optimizeDocument();
+    void showOptimizePDFFileWindow();
+    void saveDocumentAndOptimizeDocument(QAction *sender);
+    void clickOptimizePDFButton(QAction *) { optimizeDocument(); }
+    void click_Optimized_PDF_MenuItem(QAction *) { optimizeDocument(); }
+    MVOptimizePDFWindowController *optimizeController() const { return m_optimizeController.get(); }
+    // The Create tool panel's actions.
+    void clickCreateFile(QAction *sender);
+    void clickBlankDocument(QAction *sender);
 
     // Creating a PDF from another kind of file, on a background thread.
     void createDocument();
@@ -640,6 +651,8 @@ private:
     std::shared_ptr<MVAnnotRedactController> m_annotRedactCtrl;
 
     std::weak_ptr<MVDocument> m_document;
+    // The open size-reduction sheet, dropped when it ends.
+    std::shared_ptr<MVOptimizePDFWindowController> m_optimizeController;
     std::unique_ptr<MVPageViewController> m_pageViewController;
     MVDocumentViewControllerDelegate *m_delegate = nullptr;
     long m_focusPageIndex = 0;

@@ -183,7 +183,8 @@ TEST_F(DocumentWindowTest, FilesThatDoNotOpenCloseTheirTabWithTheRightMessage)
 {
     const QString plain = writePdf(QStringLiteral("plain.pdf"));
     ASSERT_TRUE(writeFile(path(QStringLiteral("damaged.pdf")), "%PDF-1.4\nthis is not a PDF body\n"));
-    ASSERT_TRUE(writeFile(path(QStringLiteral("notes.txt")), "plain text\n"));
+    // Not text at all: no PDF can be made of it.
+    ASSERT_TRUE(writeFile(path(QStringLiteral("notes.txt")), QByteArray("plain\0text\n", 11)));
     ASSERT_TRUE(QFile::copy(plain, path(QStringLiteral("UPPER.PDF"))));
     ASSERT_TRUE(encryptWithQpdf(plain, path(QStringLiteral("user.pdf")), QStringLiteral("open-sesame"), QStringLiteral("owner")));
     ASSERT_TRUE(encryptWithQpdf(plain, path(QStringLiteral("owner.pdf")), QString(), QStringLiteral("owner")));
@@ -197,7 +198,7 @@ TEST_F(DocumentWindowTest, FilesThatDoNotOpenCloseTheirTabWithTheRightMessage)
     } cases[] = {
         {"damaged file", QStringLiteral("damaged.pdf"),
          [](ModalScript &s, QStringList *t) { s.clickInBox(QStringLiteral("OK"), t); }, false},
-        {"text file", QStringLiteral("notes.txt"),
+        {"unreadable text file", QStringLiteral("notes.txt"),
          [](ModalScript &s, QStringList *t) { s.clickInBox(QStringLiteral("OK"), t); }, false},
         {"missing file", QStringLiteral("missing.pdf"), nullptr, false},
         {"upper-case extension opens as PDF", QStringLiteral("UPPER.PDF"), nullptr, true},

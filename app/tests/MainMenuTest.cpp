@@ -118,9 +118,7 @@ TEST_F(MainMenuTest, EveryWindowHasABarOfTheSameItems)
 // Items whose commands come with later work (nobody answers them yet), and
 // those that need a document or a linked cloud account.
 const char *const laterItems[] = {
-    "click_PDF_From_File_MenuItem:",     "click_Combine_Files_MenuItem:",   "click_PDF_from_Clipboard:",
-    "click_PDF_from_Screen_Capture:",    "click_PDF_from_Window_Capture:",  "click_PDF_from_Selection_Capture:",
-    "click_PDF_from_Web_Page:",          "click_Optimized_PDF_MenuItem:",   "click_Save_Pages_As_One_Image:",
+    "click_Combine_Files_MenuItem:",     "click_Save_Pages_As_One_Image:",
     "click_OCR_Task_Management:",        "click_Dropbox_Upload_MenuItem:",  "click_Dropbox_Unlink_MenuItem:",
     "click_Print_MenuItem:",             "click_Send_File_MenuItem:",
     "cut:",                              "copy:",                           "paste:",
@@ -140,10 +138,12 @@ TEST_F(MainMenuTest, WithOnlyTheHomeTabDocumentItemsAreDisabled)
     for (const char *action :
          {"click_Open_MenuItem:", "click_Blank_Document_MenuItem:", "click_Product_Help_MenuItem:",
           "click_Support_Center_MenuItem:", "click_Product_Page_MenuItem:", "click_Check_For_Updates_MenuItem:",
-          "click_License_Agreement_MenuItem:", "click_About_MenuItem:", "click_Preferences_MenuItem:",
-          "click_Dropbox_Open_MenuItem:", "terminate:"})
+          "click_License_Agreement_MenuItem:", "click_About_MenuItem:", "click_Preferences_MenuItem:", "terminate:",
+          "click_Dropbox_Open_MenuItem:", "click_PDF_From_File_MenuItem:", "click_PDF_from_Clipboard:",
+          "click_PDF_from_Screen_Capture:", "click_PDF_from_Window_Capture:", "click_PDF_from_Selection_Capture:",
+          "click_PDF_from_Web_Page:"})
         EXPECT_TRUE(shown.value(action)) << action;
-    for (const char *action : {"click_Close_MenuItem:", "click_Save_MenuItem:", "click_Save_As_MenuItem:",
+    for (const char *action : {"click_Optimized_PDF_MenuItem:", "click_Close_MenuItem:", "click_Save_MenuItem:", "click_Save_As_MenuItem:",
                                "click_Revet_MenuItem:", "undo:", "redo:", "click_Single_Page_View_MenuItem:",
                                "click_Fit_Width_MenuItem:", "click_First_Page_MenuItem:", "click_Page_MenuItem:",
                                "click_Zoom_In:", "click_Zoom_Out:"}) {
@@ -171,7 +171,8 @@ TEST_F(MainMenuTest, WithADocumentLaterItemsStayOffAndTheMenuKeepsItsOwn)
         EXPECT_EQ(shown.value(action), documentItems.contains(action)) << action;
     for (const char *action : {"click_Open_MenuItem:", "click_Blank_Document_MenuItem:", "click_Close_MenuItem:",
                                "click_Save_As_MenuItem:", "click_Full_Screen_Page_MenuItem:",
-                               "click_License_Agreement_MenuItem:", "click_About_MenuItem:", "click_Zoom_In:"})
+                               "click_License_Agreement_MenuItem:", "click_About_MenuItem:", "click_Zoom_In:",
+                               "click_Optimized_PDF_MenuItem:", "click_PDF_from_Clipboard:"})
         EXPECT_TRUE(shown.value(action)) << action;
     // Standard keys where the desktop has one; Delete is the page view's own.
     for (const char *action : {"click_Blank_Document_MenuItem:", "click_Print_MenuItem:", "click_Find_MenuItem:",

@@ -6,6 +6,7 @@
 #include "MVDocumentController.h"
 
 #include "panels/FilePanel.h"
+#include "Batch/Operations/MVBatchCombineActuator.h"
 #include "common/GXPDFCommon.h"
 #include "document/GXPDFDocInformation.h"
 #include "document/GXPDFDocument.h"
@@ -109,6 +110,34 @@ bool MVDocumentController::createBlankDocument(const QUrl &url)
     }
     QTimer::singleShot(1000, this, [this, url] { openAndShowPDFFile(url); });
     return true;
+}
+
+void MVDocumentController::createFileWithDocumentController()
+{
+    cocoa::FilePanel panel(cocoa::FilePanel::OpenPanel);
+    panel.setCanChooseFiles(true);
+    panel.setCanChooseDirectories(false);
+    panel.setAllowsMultipleSelection(true);
+    panel.setCanCreateDirectories(false);
+    panel.setResolvesAliases(false);
+    panel.setAllowedFileTypes(MVBatchCombineActuator::batchActuator()->supportedFileTypes());
+    if (panel.runModal() != cocoa::FilePanel::OK)
+        return;
+    for (const QString &path : panel.paths()) {
+        const QUrl url = QUrl::fromLocalFile(path);
+        bool found = false;
+        if (documentForURL(url)) {
+            found = true;
+            if (MVDocumentWindowController *window = currentDocumentWindowController()) {
+                window->window()->raise();
+                window->window()->activateWindow();
+            }
+        }
+        if (QFileInfo(path).suffix().toLower() != QLatin1String("pdf"))
+            openAndShowPDFFile(url);
+        else if (!found)
+            QTimer::singleShot(0, this, [this, url] { openAndShowPDFFile(url); });
+    }
 }
 
 void MVDocumentController::createFileWithDocumentControllerFromURLAndOpen(const QUrl &url, bool)

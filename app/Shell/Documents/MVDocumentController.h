@@ -93,6 +93,9 @@ public:
 
     // New documents: a blank page, the clipboard, the screen, a web page.
     void createEmptyDocument();
+    // Chooses files of the kinds PDF creation takes and opens each; the
+    // document view turns the ones that are not PDF into PDF.
+    void createFileWithDocumentController();
     // Writes a one-page A4 PDF to the file and opens it a second later;
     // false (after telling the user) when it could not be written.
     bool createBlankDocument(const QUrl &url);

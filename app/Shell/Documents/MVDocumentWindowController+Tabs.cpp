@@ -440,6 +440,8 @@ void MVDocumentWindowController::openFileWithOtherFormat(int code)
 {
     if (code == 0)
         openFileWithOpenPanel(true);
+    else if (code == 2)
+        MVDocumentController::share()->createFileWithDocumentController();
 }
 
 void MVDocumentWindowController::openFileWithRecentCellFilePath(const QString &path)

@@ -34,6 +34,12 @@ void MVAppMainMenu::registerOwnEffects()
     own("click_Preferences_MenuItem:", &MVAppMainMenu::click_Preferences_MenuItem, true);
     own("click_Open_MenuItem:", &MVAppMainMenu::click_Open_MenuItem, true);
     own("click_Blank_Document_MenuItem:", &MVAppMainMenu::click_Blank_Document_MenuItem, true);
+    own("click_PDF_From_File_MenuItem:", &MVAppMainMenu::click_PDF_From_File_MenuItem, true);
+    own("click_PDF_from_Clipboard:", &MVAppMainMenu::click_PDF_from_Clipboard, false);
+    own("click_PDF_from_Screen_Capture:", &MVAppMainMenu::click_PDF_from_Screen_Capture, false);
+    own("click_PDF_from_Window_Capture:", &MVAppMainMenu::click_PDF_from_Window_Capture, false);
+    own("click_PDF_from_Selection_Capture:", &MVAppMainMenu::click_PDF_from_Selection_Capture, false);
+    own("click_PDF_from_Web_Page:", &MVAppMainMenu::click_PDF_from_Web_Page, false);
     own("click_Close_MenuItem:", &MVAppMainMenu::click_Close_MenuItem, true);
     own("click_Full_Screen_Page_MenuItem:", &MVAppMainMenu::click_Full_Screen_Page_MenuItem, false);
     own("click_Zoom_In:", &MVAppMainMenu::click_Zoom_In, false);
@@ -75,6 +81,36 @@ void MVAppMainMenu::click_Open_MenuItem(QAction *)
 void MVAppMainMenu::click_Blank_Document_MenuItem(QAction *)
 {
     MVDocumentController::share()->createEmptyDocument();
+}
+
+void MVAppMainMenu::click_PDF_From_File_MenuItem(QAction *)
+{
+    MVDocumentController::share()->createFileWithDocumentController();
+}
+
+void MVAppMainMenu::click_PDF_from_Clipboard(QAction *)
+{
+    MVDocumentController::share()->createDocumentFromClipboradInsert(false);
+}
+
+void MVAppMainMenu::click_PDF_from_Screen_Capture(QAction *)
+{
+    MVDocumentController::share()->createDocumentFromScreenArea(0);
+}
+
+void MVAppMainMenu::click_PDF_from_Window_Capture(QAction *)
+{
+    MVDocumentController::share()->createDocumentFromScreenArea(1);
+}
+
+void MVAppMainMenu::click_PDF_from_Selection_Capture(QAction *)
+{
+    MVDocumentController::share()->createDocumentFromScreenArea(2);
+}
+
+void MVAppMainMenu::click_PDF_from_Web_Page(QAction *)
+{
+    MVDocumentController::share()->createDocumentFromWebPage();
 }
 
 void MVAppMainMenu::click_Close_MenuItem(QAction *)

@@ -60,6 +60,12 @@ public:
     void click_Preferences_MenuItem(QAction *sender);
     void click_Open_MenuItem(QAction *sender);
     void click_Blank_Document_MenuItem(QAction *sender);
+    void click_PDF_From_File_MenuItem(QAction *sender);
+    void click_PDF_from_Clipboard(QAction *sender);
+    void click_PDF_from_Screen_Capture(QAction *sender);
+    void click_PDF_from_Window_Capture(QAction *sender);
+    void click_PDF_from_Selection_Capture(QAction *sender);
+    void click_PDF_from_Web_Page(QAction *sender);
     void click_Close_MenuItem(QAction *sender);
     void click_Full_Screen_Page_MenuItem(QAction *sender);
     // The current window's toolbar takes the zoom keys: 24 larger, 27 smaller.

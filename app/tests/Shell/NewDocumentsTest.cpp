@@ -329,7 +329,7 @@ TEST_F(NewDocumentsTest, CapturesRunTheToolPerKindAndOpenOnlyARealPicture)
             SCOPED_TRACE(kind);
             QFile::remove(record);
             QFile::remove(GXPDFCommon::privateTempFolder() + u'/' + names[kind] + QStringLiteral(".png"));
-            // Until pictures are turned into PDF, a shown capture reports that it cannot open.
+            // The tool's file is no picture: a shown capture reports that it cannot open.
             if (c.opens)
                 script.clickInBox(QStringLiteral("OK"));
             const int before = script.shown();
