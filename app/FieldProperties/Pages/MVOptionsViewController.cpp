@@ -323,8 +323,12 @@ void MVOptionsViewController::setTextFieldFormActiveData()
     const int alignment = m_popbtnAlignment->findData(int(f->alignment()));
     m_popbtnAlignment->setCurrentIndex(alignment < 0 ? 0 : alignment);
     const QString defaultValue = f->defaultValue();
-    if (m_txtDefaultValue->toPlainText() != defaultValue)
+    // The boxes still hold the last field's limit: loading is no typing to cut.
+    if (m_txtDefaultValue->toPlainText() != defaultValue) {
+        m_cutting = true;
         m_txtDefaultValue->setPlainText(defaultValue);
+        m_cutting = false;
+    }
     m_textOptions[MVTextOptionMultiLine]->setChecked(f->isMultiline());
     m_textOptions[MVTextOptionScrollLongText]->setChecked(f->isScroller());
     m_textOptions[MVTextOptionAllowRichText]->setChecked(f->isRichText());

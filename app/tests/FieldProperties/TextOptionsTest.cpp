@@ -129,6 +129,25 @@ TEST_F(TextOptionsTest, TheLimitStoresTenThenCutsTheDefaultValue)
     EXPECT_EQ(page->txtLimitCharacters()->intValue(), 0);
 }
 
+TEST_F(TextOptionsTest, ALimitLeftFromTheLastFieldCutsNothingOfTheNext)
+{
+    auto other = list->newPageFieldName(GXPDFPageFieldKindTextBox,
+                                        GXPDFFieldGroup::pdfObject(doc.get())->newFieldName(GXPDFPageFieldKindTextBox));
+    ASSERT_TRUE(other);
+    other->setDefaultValue(QStringLiteral("Hello world"));
+    endStep();
+    MVOptionsViewController *page = options();
+    click(page->textOptionButton(MVTextOptionLimitCharacters));
+    retype(page->txtLimitCharacters(), QStringLiteral("5"));
+    ASSERT_EQ(text()->maxTextLength(), 5);
+    endStep();
+    window->showFormsPropertiesWindowPageView(other, nullptr);
+    EXPECT_EQ(page->txtDefaultValue()->toPlainText(), QStringLiteral("Hello world"));
+    click(page->textOptionButton(MVTextOptionMultiLine));
+    EXPECT_TRUE(other->isMultiline());
+    EXPECT_EQ(other->defaultValue(), QStringLiteral("Hello world"));
+}
+
 TEST_F(TextOptionsTest, ACombOutOfRangeIsRefusedWithTheMessage)
 {
     MVOptionsViewController *page = options();
