@@ -322,7 +322,8 @@ void MVOptionsViewController::setTextFieldFormActiveData()
     const auto &f = m_pdfPageField;
     const int alignment = m_popbtnAlignment->findData(int(f->alignment()));
     m_popbtnAlignment->setCurrentIndex(alignment < 0 ? 0 : alignment);
-    const QString defaultValue = f->defaultValue();
+    // A file selection field shows no default value, and keeps it.
+    const QString defaultValue = f->isFileSelect() ? QString() : f->defaultValue();
     // The boxes still hold the last field's limit: loading is no typing to cut.
     if (m_txtDefaultValue->toPlainText() != defaultValue) {
         m_cutting = true;
@@ -490,7 +491,9 @@ bool MVOptionsViewController::textFieldDataIsValid()
     const QString stored = field->defaultValue();
     QString typed = m_txtDefaultValue->toPlainText();
     const qint64 maxLength = field->maxTextLength();
-    if (typed.size() != stored.size() || (!stored.isNull() && typed != stored)) {
+    // While the field selects files the box is shown empty, not typed empty.
+    const bool hidden = field->isFileSelect();
+    if (!hidden && (typed.size() != stored.size() || (!stored.isNull() && typed != stored))) {
         if (maxLength != 0 && typed.size() >= maxLength) {
             typed = typed.left(maxLength);
             m_txtDefaultValue->setPlainText(typed);

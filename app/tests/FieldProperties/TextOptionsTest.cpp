@@ -148,6 +148,27 @@ TEST_F(TextOptionsTest, ALimitLeftFromTheLastFieldCutsNothingOfTheNext)
     EXPECT_EQ(other->defaultValue(), QStringLiteral("Hello world"));
 }
 
+TEST_F(TextOptionsTest, FileSelectionHidesTheDefaultValueWithoutErasingIt)
+{
+    text()->setDefaultValue(QStringLiteral("kept"));
+    endStep();
+    MVOptionsViewController *page = options();
+    click(page->textOptionButton(MVTextOptionScrollLongText));
+    ASSERT_TRUE(text()->isScroller());
+    click(page->textOptionButton(MVTextOptionFieldSelection));
+    ASSERT_TRUE(text()->isFileSelect());
+    EXPECT_TRUE(page->txtDefaultValue()->toPlainText().isEmpty());
+    // The alignment stays open to change while the box shows nothing.
+    page->popbtnAlignment()->setFocus();
+    QTest::keyClick(page->popbtnAlignment(), Qt::Key_Down);
+    EXPECT_EQ(text()->alignment(), 1);
+    EXPECT_EQ(text()->defaultValue(), QStringLiteral("kept"));
+    click(page->textOptionButton(MVTextOptionFieldSelection));
+    EXPECT_FALSE(text()->isFileSelect());
+    EXPECT_EQ(text()->defaultValue(), QStringLiteral("kept"));
+    EXPECT_EQ(page->txtDefaultValue()->toPlainText(), QStringLiteral("kept"));
+}
+
 TEST_F(TextOptionsTest, ACombOutOfRangeIsRefusedWithTheMessage)
 {
     MVOptionsViewController *page = options();
