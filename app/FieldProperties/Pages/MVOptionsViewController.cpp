@@ -442,6 +442,9 @@ void MVOptionsViewController::clickTextFormActiveBtn(QCheckBox *sender)
     case MVTextOptionLimitCharacters:
         m_txtLimitCharacters->setIntValue(int(checked ? kDefaultCharacterCount : 0));
         field->setMaxTextLength(checked ? kDefaultCharacterCount : 0);
+        // No default value may be saved longer than the field takes.
+        if (checked)
+            cutDefaultValue(kDefaultCharacterCount);
         break;
     case MVTextOptionPassword:
         field->setIsPasswordDisplay(checked);
@@ -462,6 +465,8 @@ void MVOptionsViewController::clickTextFormActiveBtn(QCheckBox *sender)
         m_txtCombCharacters->setIntValue(int(checked ? kDefaultCharacterCount : 0));
         field->setMaxTextLength(checked ? kDefaultCharacterCount : 0);
         field->setIsCombined(checked);
+        if (checked)
+            cutDefaultValue(kDefaultCharacterCount);
         clearRichText();
         break;
     default:

@@ -169,6 +169,23 @@ TEST_F(TextOptionsTest, FileSelectionHidesTheDefaultValueWithoutErasingIt)
     EXPECT_EQ(page->txtDefaultValue()->toPlainText(), QStringLiteral("kept"));
 }
 
+TEST_F(TextOptionsTest, CheckingLimitOrCombCutsALongerDefaultValueToTen)
+{
+    for (int tag : {int(MVTextOptionLimitCharacters), int(MVTextOptionCombCharacters)}) {
+        SCOPED_TRACE(tag);
+        text()->setDefaultValue(QStringLiteral("abcdefghijkl"));
+        endStep();
+        MVOptionsViewController *page = options();
+        click(page->textOptionButton(tag));
+        EXPECT_EQ(text()->maxTextLength(), 10);
+        EXPECT_EQ(text()->defaultValue(), QStringLiteral("abcdefghij"));
+        EXPECT_EQ(page->txtDefaultValue()->toPlainText(), QStringLiteral("abcdefghij"));
+        click(page->textOptionButton(tag));
+        EXPECT_EQ(text()->maxTextLength(), 0);
+        endStep();
+    }
+}
+
 TEST_F(TextOptionsTest, ACombOutOfRangeIsRefusedWithTheMessage)
 {
     MVOptionsViewController *page = options();
