@@ -23,6 +23,7 @@
 #include "DocumentView/PageList/MVPageListView.h"
 #include "DocumentView/PageList/MVPageView.h"
 #include "EditMode/MVParagraphsManager.h"
+#include "FieldProperties/Window/MVFormsPropertiesWindowController.h"
 #include "DocumentView/PageList/MVPageViewController.h"
 #include "Shell/MVProduct.h"
 #include "Panels/DocumentProperties/MVAttachmentViewController.h"
@@ -341,6 +342,8 @@ void MVDocumentViewController::closeDocument()
     if (QWidget *w = window(); w && w->focusWidget())
         w->focusWidget()->clearFocus();
     endWriterAndCallout(this);
+    if (auto *properties = MVFormsPropertiesWindowController::existingShare())
+        properties->pdfDocumentWillClose(document.get());
     exitFullScreen();
     // No request of a panel may run against a closed document.
     for (MVViewController *panel : {static_cast<MVViewController *>(m_thumbnailViewController.get()),

@@ -322,9 +322,14 @@ void MVOptionsViewController::setTextFieldFormActiveData()
     const auto &f = m_pdfPageField;
     const int alignment = m_popbtnAlignment->findData(int(f->alignment()));
     m_popbtnAlignment->setCurrentIndex(alignment < 0 ? 0 : alignment);
-    const QString defaultValue = f->defaultValue();
-    if (m_txtDefaultValue->toPlainText() != defaultValue)
+    // A file selection field shows no default value, and keeps it.
+    const QString defaultValue = f->isFileSelect() ? QString() : f->defaultValue();
+    // The boxes still hold the last field's limit: loading is no typing to cut.
+    if (m_txtDefaultValue->toPlainText() != defaultValue) {
+        m_cutting = true;
         m_txtDefaultValue->setPlainText(defaultValue);
+        m_cutting = false;
+    }
     m_textOptions[MVTextOptionMultiLine]->setChecked(f->isMultiline());
     m_textOptions[MVTextOptionScrollLongText]->setChecked(f->isScroller());
     m_textOptions[MVTextOptionAllowRichText]->setChecked(f->isRichText());
@@ -437,6 +442,9 @@ void MVOptionsViewController::clickTextFormActiveBtn(QCheckBox *sender)
     case MVTextOptionLimitCharacters:
         m_txtLimitCharacters->setIntValue(int(checked ? kDefaultCharacterCount : 0));
         field->setMaxTextLength(checked ? kDefaultCharacterCount : 0);
+        // No default value may be saved longer than the field takes.
+        if (checked)
+            cutDefaultValue(kDefaultCharacterCount);
         break;
     case MVTextOptionPassword:
         field->setIsPasswordDisplay(checked);
@@ -457,6 +465,8 @@ void MVOptionsViewController::clickTextFormActiveBtn(QCheckBox *sender)
         m_txtCombCharacters->setIntValue(int(checked ? kDefaultCharacterCount : 0));
         field->setMaxTextLength(checked ? kDefaultCharacterCount : 0);
         field->setIsCombined(checked);
+        if (checked)
+            cutDefaultValue(kDefaultCharacterCount);
         clearRichText();
         break;
     default:
@@ -486,7 +496,9 @@ bool MVOptionsViewController::textFieldDataIsValid()
     const QString stored = field->defaultValue();
     QString typed = m_txtDefaultValue->toPlainText();
     const qint64 maxLength = field->maxTextLength();
-    if (typed.size() != stored.size() || (!stored.isNull() && typed != stored)) {
+    // While the field selects files the box is shown empty, not typed empty.
+    const bool hidden = field->isFileSelect();
+    if (!hidden && (typed.size() != stored.size() || (!stored.isNull() && typed != stored))) {
         if (maxLength != 0 && typed.size() >= maxLength) {
             typed = typed.left(maxLength);
             m_txtDefaultValue->setPlainText(typed);

@@ -98,13 +98,24 @@ QRect shortenedRect(const QRect &rect, int by) { return rect.adjusted(0, 0, 0, -
 
 } // namespace
 
-MVFormsPropertiesWindowController::MVFormsPropertiesWindowController() = default;
+namespace {
+MVFormsPropertiesWindowController *s_existing = nullptr;
+
+bool fieldOfDocument(const std::shared_ptr<GXPDFPageField> &field, GXPDFDocument *document)
+{
+    return field && field->pdfPage() && field->pdfPage()->pdfDocument() == document;
+}
+} // namespace
+
+MVFormsPropertiesWindowController::MVFormsPropertiesWindowController() { s_existing = this; }
 
 MVFormsPropertiesWindowController::~MVFormsPropertiesWindowController()
 {
     // Pages and tab sets go one by one from here; taking their views out of
     // the tab views must not select anything.
     m_destroying = true;
+    if (s_existing == this)
+        s_existing = nullptr;
     unwatchField();
     cocoa::NotificationCenter::defaultCenter().removeObserver(this);
 }
@@ -112,6 +123,43 @@ MVFormsPropertiesWindowController::~MVFormsPropertiesWindowController()
 MVFormsPropertiesWindowController *MVFormsPropertiesWindowController::share()
 {
     return shareWindowController<MVFormsPropertiesWindowController>();
+}
+
+MVFormsPropertiesWindowController *MVFormsPropertiesWindowController::existingShare() { return s_existing; }
+
+void MVFormsPropertiesWindowController::pdfDocumentWillClose(GXPDFDocument *document)
+{
+    if (!document || !isWindowLoaded())
+        return;
+    // Fields go before the focus: an edit ended now has nothing to write into.
+    bool shown = false;
+    if (fieldOfDocument(m_pdfPageField, document)) {
+        shown = true;
+        unwatchField();
+        m_pdfPageField.reset();
+        m_pageView.clear();
+    }
+    for (MVFormTabViewController *set : {static_cast<MVFormTabViewController *>(m_textFormTabView.get()),
+                                         static_cast<MVFormTabViewController *>(m_checkFormTabView.get()),
+                                         static_cast<MVFormTabViewController *>(m_radioFormTabView.get()),
+                                         static_cast<MVFormTabViewController *>(m_listBoxFormTabView.get()),
+                                         static_cast<MVFormTabViewController *>(m_combBoxFormTabView.get()),
+                                         static_cast<MVFormTabViewController *>(m_buttonFormTabView.get())})
+        if (set && fieldOfDocument(set->selectedFormItem(), document))
+            set->setPageField(nullptr);
+    if (m_generalViewController && fieldOfDocument(m_generalViewController->pdfPageField(), document))
+        for (MVFormViewController *page : {static_cast<MVFormViewController *>(m_generalViewController.get()),
+                                           static_cast<MVFormViewController *>(m_appearanceViewController.get()),
+                                           static_cast<MVFormViewController *>(m_actionsViewController.get()),
+                                           static_cast<MVFormViewController *>(m_signedViewController.get())})
+            page->setPdfPageField(nullptr);
+    if (!shown)
+        return;
+    endEditing();
+    if (isVisible()) {
+        setFormsTabItems();
+        showNoField();
+    }
 }
 
 QWidget *MVFormsPropertiesWindowController::windowFromNib(const QString &nibName)

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class GXPDFDocument;
 class GXPDFPageField;
 class GXPDFPageFields;
 class MVAcionsViewController;
@@ -95,6 +96,11 @@ public:
     QRect showOptionsRect() const { return m_showOptionsRect; }
     QRect showValidateRect() const { return m_showValidateRect; }
     QRect showCalculateRect() const { return m_showCalculateRect; }
+
+    // The document closes: no page may keep a field of it, shown or not.
+    void pdfDocumentWillClose(GXPDFDocument *document);
+    // The one window if it was made, else none; for callers that must not make it.
+    static MVFormsPropertiesWindowController *existingShare();
 
     // GXPDFPageFieldsDelegate: a shown field that leaves its page.
     void pdfPageFieldsRemoveFields(GXPDFPageFields *list, GXPDFPageFieldList fields) override;

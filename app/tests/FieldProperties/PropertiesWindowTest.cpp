@@ -8,6 +8,7 @@
 #include "FieldProperties/Pages/MVGeneralViewController.h"
 #include "FieldProperties/Window/MVFormTabViewController.h"
 #include "FieldProperties/Window/MVListBoxFormTabView.h"
+#include "FieldProperties/Window/MVCheckFormTabView.h"
 #include "FieldProperties/Window/MVTextFormTabView.h"
 #include "controls/TextField.h"
 #include "panels/ColorPanel.h"
@@ -201,6 +202,24 @@ TEST_F(PropertiesWindowTest, ClosingShowingNoFieldAndARemovedField)
     endStep();
     doc->undoManager()->undo();
     EXPECT_FALSE(window->pdfPageField());
+}
+
+TEST_F(PropertiesWindowTest, AClosingDocumentTakesItsFieldsOutOfEveryPage)
+{
+    // The check box set keeps its field after a title-bar close; the text set shows one.
+    show(GXPDFPageFieldKindCheckBox);
+    window->window()->close();
+    show(GXPDFPageFieldKindTextBox);
+    auto *general = window->textFormTabView()->generalViewController();
+    general->txtFormName()->setFocus();
+    window->pdfDocumentWillClose(doc.get());
+    EXPECT_FALSE(window->pdfPageField());
+    EXPECT_FALSE(window->checkFormTabView()->selectedFormItem());
+    EXPECT_FALSE(window->textFormTabView()->selectedFormItem());
+    EXPECT_FALSE(window->txtLabForbit()->isHidden());
+    EXPECT_FALSE(general->txtFormName()->isEnabled());
+    // Nothing was written into the closing document.
+    EXPECT_FALSE(doc->undoManager()->canUndo());
 }
 
 } // namespace properties_window_tests

@@ -129,6 +129,63 @@ TEST_F(TextOptionsTest, TheLimitStoresTenThenCutsTheDefaultValue)
     EXPECT_EQ(page->txtLimitCharacters()->intValue(), 0);
 }
 
+TEST_F(TextOptionsTest, ALimitLeftFromTheLastFieldCutsNothingOfTheNext)
+{
+    auto other = list->newPageFieldName(GXPDFPageFieldKindTextBox,
+                                        GXPDFFieldGroup::pdfObject(doc.get())->newFieldName(GXPDFPageFieldKindTextBox));
+    ASSERT_TRUE(other);
+    other->setDefaultValue(QStringLiteral("Hello world"));
+    endStep();
+    MVOptionsViewController *page = options();
+    click(page->textOptionButton(MVTextOptionLimitCharacters));
+    retype(page->txtLimitCharacters(), QStringLiteral("5"));
+    ASSERT_EQ(text()->maxTextLength(), 5);
+    endStep();
+    window->showFormsPropertiesWindowPageView(other, nullptr);
+    EXPECT_EQ(page->txtDefaultValue()->toPlainText(), QStringLiteral("Hello world"));
+    click(page->textOptionButton(MVTextOptionMultiLine));
+    EXPECT_TRUE(other->isMultiline());
+    EXPECT_EQ(other->defaultValue(), QStringLiteral("Hello world"));
+}
+
+TEST_F(TextOptionsTest, FileSelectionHidesTheDefaultValueWithoutErasingIt)
+{
+    text()->setDefaultValue(QStringLiteral("kept"));
+    endStep();
+    MVOptionsViewController *page = options();
+    click(page->textOptionButton(MVTextOptionScrollLongText));
+    ASSERT_TRUE(text()->isScroller());
+    click(page->textOptionButton(MVTextOptionFieldSelection));
+    ASSERT_TRUE(text()->isFileSelect());
+    EXPECT_TRUE(page->txtDefaultValue()->toPlainText().isEmpty());
+    // The alignment stays open to change while the box shows nothing.
+    page->popbtnAlignment()->setFocus();
+    QTest::keyClick(page->popbtnAlignment(), Qt::Key_Down);
+    EXPECT_EQ(text()->alignment(), 1);
+    EXPECT_EQ(text()->defaultValue(), QStringLiteral("kept"));
+    click(page->textOptionButton(MVTextOptionFieldSelection));
+    EXPECT_FALSE(text()->isFileSelect());
+    EXPECT_EQ(text()->defaultValue(), QStringLiteral("kept"));
+    EXPECT_EQ(page->txtDefaultValue()->toPlainText(), QStringLiteral("kept"));
+}
+
+TEST_F(TextOptionsTest, CheckingLimitOrCombCutsALongerDefaultValueToTen)
+{
+    for (int tag : {int(MVTextOptionLimitCharacters), int(MVTextOptionCombCharacters)}) {
+        SCOPED_TRACE(tag);
+        text()->setDefaultValue(QStringLiteral("abcdefghijkl"));
+        endStep();
+        MVOptionsViewController *page = options();
+        click(page->textOptionButton(tag));
+        EXPECT_EQ(text()->maxTextLength(), 10);
+        EXPECT_EQ(text()->defaultValue(), QStringLiteral("abcdefghij"));
+        EXPECT_EQ(page->txtDefaultValue()->toPlainText(), QStringLiteral("abcdefghij"));
+        click(page->textOptionButton(tag));
+        EXPECT_EQ(text()->maxTextLength(), 0);
+        endStep();
+    }
+}
+
 TEST_F(TextOptionsTest, ACombOutOfRangeIsRefusedWithTheMessage)
 {
     MVOptionsViewController *page = options();
