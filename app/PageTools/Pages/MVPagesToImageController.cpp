@@ -481,6 +481,10 @@ bool MVPagesToImageController::moveItemAtPathToPath(const QString &from, const Q
     QFile in(from);
     if (!copy.open() || !in.open(QIODevice::ReadOnly))
         return false;
+    // A temporary file is the owner's alone: the picture keeps the rights
+    // a rename would have kept.
+    if (!copy.setPermissions(in.permissions()))
+        return false;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         if (chunk.isEmpty() || copy.write(chunk) != chunk.size())
