@@ -143,6 +143,12 @@ bool encodeJp2(const QImage &image, double compress, QByteArray *data)
     opj_cparameters_t parameters;
     opj_set_default_encoder_parameters(&parameters);
     parameters.tcp_numlayers = 1;
+    // Each resolution level halves the picture: a small or thin picture
+    // takes fewer levels than the default, or the encoder refuses it.
+    int levels = 1;
+    while (levels < parameters.numresolution && (std::min(w, h) >> levels) > 0)
+        ++levels;
+    parameters.numresolution = levels;
     // The factor as quality: 1 keeps every pixel, less asks a lower
     // signal-to-noise ratio of the one layer.
     const double quality = std::clamp(compress, 0.0, 1.0);

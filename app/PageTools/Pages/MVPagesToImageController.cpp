@@ -316,6 +316,11 @@ void MVPagesToImageController::continueSave(QObject *)
     SaveInputs inputs;
     inputs.document = document;
     inputs.pages = custom ? pagesOfChoice(document.get(), ChoiceCustomPages, m_pageRangeEditor.get()) : m_pages;
+    // A page keeps its crop box once read: read here, the worker's reads
+    // never write into a page the page views read at the same time.
+    for (const auto &page : std::as_const(inputs.pages))
+        if (page)
+            page->cropBox();
     inputs.type = m_imageType;
     inputs.compress = m_compressFactor;
     inputs.scale = m_scaleFactor;
@@ -475,6 +480,10 @@ bool MVPagesToImageController::moveItemAtPathToPath(const QString &from, const Q
                         QStringLiteral(".XXXXXX"));
     QFile in(from);
     if (!copy.open() || !in.open(QIODevice::ReadOnly))
+        return false;
+    // A temporary file is the owner's alone: the picture keeps the rights
+    // a rename would have kept.
+    if (!copy.setPermissions(in.permissions()))
         return false;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStorageInfo>
 
 #include <mutex>
 #include <set>
@@ -97,6 +98,34 @@ TEST(PagesToImageTest, PagesStackCentredUnderTheFirstFreeName)
         EXPECT_EQ(qAlpha(image.pixel(p.at)) == 255, p.covered) << p.name;
     EXPECT_LT(qRed(image.pixel(156 + 80, 1292 + 300 - 80)), 40);
     EXPECT_GT(qBlue(image.pixel(156 + 80, 1292 + 300 - 80)), 120);
+}
+
+TEST(PagesToImageTest, AMoveToAnotherFileSystemIsWholeAndAsReadableAsARename)
+{
+    // /dev/shm is a memory file system on Linux: moving from there to the
+    // temporary folder crosses file systems whenever the two differ.
+    QTemporaryDir memory(QStringLiteral("/dev/shm/qw-move-XXXXXX")), out;
+    if (!memory.isValid() || QStorageInfo(memory.path()).device() == QStorageInfo(out.path()).device())
+        GTEST_SKIP() << "no second file system";
+    const QString from = memory.filePath(QStringLiteral("joined(tmp).png"));
+    const QByteArray bytes(3 << 20, 'p');
+    {
+        QFile source(from);
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+        source.write(bytes);
+    }
+    const QString plain = out.filePath(QStringLiteral("plain"));
+    {
+        QFile made(plain);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    const QString to = out.filePath(QStringLiteral("joined_100%.png"));
+    ASSERT_TRUE(MVPagesToImageController::moveItemAtPathToPath(from, to));
+    QFile moved(to);
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(moved.readAll() == bytes);
+    EXPECT_EQ(QFileInfo(to).permissions(), QFileInfo(plain).permissions()) << "not private to the owner";
+    EXPECT_EQ(filesIn(out.path()), (QStringList{QStringLiteral("joined_100%.png"), QStringLiteral("plain")}));
 }
 
 TEST(PagesToImageTest, LimitsAndFailuresAreSaidAndNothingIsWritten)

@@ -23,6 +23,7 @@
 #include <limits>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 
 // A named namespace of its own: batched with other test files, its helpers
@@ -520,6 +521,29 @@ TEST(PagesToImage, ATallPngPackedInFourPartsDecodesToItsPixels)
         QByteArray size;
         ASSERT_EQ(0, qwtest::runTool("identify", {"-format", "%wx%h", path}, &size)) << "an outside decoder reads it";
         EXPECT_EQ(size.trimmed(), QByteArray("37x5003"));
+    }
+}
+
+TEST(PagesToImage, SmallAndThinPicturesEncodeInEveryFormat)
+{
+    // A page at a small scale, or a thin strip of one, is still a picture.
+    for (const QSize size : {QSize(1, 1), QSize(20, 10), QSize(31, 40), QSize(300, 3)}) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(qRgb(200, 30, 60));
+        for (const char *type : {"tiff", "bmp", "gif", "jpeg", "png", "jp2"}) {
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + " " + type);
+            QByteArray data;
+            ASSERT_TRUE(GXPDFImageEncoder::encodeImageTypeCompress(picture, type, 0.4, &data));
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("small.%1").arg(QString::fromLatin1(type)));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(data);
+            file.close();
+            QByteArray read;
+            ASSERT_EQ(0, qwtest::runTool("identify", {"-format", "%wx%h", path}, &read));
+            EXPECT_EQ(read.trimmed(), QByteArray::number(size.width()) + "x" + QByteArray::number(size.height()));
+        }
     }
 }
 
