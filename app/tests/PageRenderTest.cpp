@@ -471,14 +471,20 @@ TEST(PageRenderTest, TheFirstPagesUseTheCopyOpenedAtReloadAndPagesOneAtATimeNeed
     for (qint64 index = 2; index < 5; ++index) {
         list->scrollIndexToVisible(index);
         ASSERT_TRUE(settled()) << index;
+        // The page below the one in sight is drawn too, before it shows.
+        if (index + 1 < 5) {
+            MVPageView *below = list->existingPageViewAtIndex(index + 1);
+            EXPECT_TRUE(below && QTest::qWaitFor([&] { return !below->pageImage().isNull(); }, 20000)) << index;
+        }
     }
     const auto t = nsVellum::GetPdfRenderTimings();
     EXPECT_GE(queue->counters().finished, 5);
     EXPECT_EQ(t.fromCopies, t.renders);
-    // One worker, the one that opened its copy at reload, drew every page:
-    // the second page waited for the first rather than open another copy.
-    EXPECT_EQ(queue->renderThreads().size(), 1u);
-    EXPECT_EQ(t.copiesOpened, 1);
+    // The page below the one in sight is drawn beside it, ready for the
+    // next step: two renders at once, so two workers with a copy each, and
+    // no more.
+    EXPECT_LE(queue->renderThreads().size(), 2u);
+    EXPECT_LE(t.copiesOpened, 2);
     controller.reset();
 }
 

@@ -25,6 +25,9 @@ namespace {
 constexpr int kCoalesceMs = 10;
 // How often reading sizes looks again whether the first pages are drawn.
 constexpr int kFirstScreenPollMs = 2;
+// Rows below the last one in sight drawn ahead while scrolling: two keep a
+// second worker drawing while the first draws the row that comes next.
+constexpr qint64 kPagesDrawnAhead = 2;
 }
 
 MVPageViewController::MVPageViewController(QObject *parent)
@@ -414,6 +417,20 @@ void MVPageViewController::pageListViewVisiblePageChange(MVPageListView *, const
         m_renderQueue->setFocusRequester(m_pageListView->pageViewAtIndex(m_pageListView->indexOfFocusPageView()));
     for (MVPageView *view : views)
         view->updateImageToDisplayWithStepping();
+    // In a continuous layout the row below the last one in sight is drawn
+    // next, on another worker while these are drawn and painted: the step
+    // that brings it into sight finds it ready. Its image goes when it has
+    // been in sight and left, or when its view is dropped as far away.
+    const qint64 mode = m_pageListView->layoutMode();
+    if (views.isEmpty() || (mode != 1 && mode != 3))
+        return;
+    qint64 last = -1;
+    for (MVPageView *view : views)
+        last = std::max(last, m_pageListView->indexOfPageView(view));
+    const qint64 count = m_pageListView->countOfPageViews();
+    for (qint64 i = last + 1; last >= 0 && i <= last + kPagesDrawnAhead * (mode == 3 ? 2 : 1) && i < count; ++i)
+        if (MVPageView *next = m_pageListView->pageViewAtIndex(i); next && !views.contains(next))
+            next->updateImageToDisplayWithStepping();
 }
 
 void MVPageViewController::pageListViewContentViewBoundChange(MVPageListView *list, const QRectF &)
