@@ -25,8 +25,9 @@ namespace {
 constexpr int kCoalesceMs = 10;
 // How often reading sizes looks again whether the first pages are drawn.
 constexpr int kFirstScreenPollMs = 2;
-// Rows below the last one in sight drawn ahead while scrolling: two keep a
-// second worker drawing while the first draws the row that comes next.
+// Pages below the last one in sight drawn ahead while scrolling one page to
+// a row (two to a row: the next row): the step that brings them into sight
+// finds them drawn.
 constexpr qint64 kPagesDrawnAhead = 2;
 }
 
@@ -428,7 +429,7 @@ void MVPageViewController::pageListViewVisiblePageChange(MVPageListView *, const
     for (MVPageView *view : views)
         last = std::max(last, m_pageListView->indexOfPageView(view));
     const qint64 count = m_pageListView->countOfPageViews();
-    for (qint64 i = last + 1; last >= 0 && i <= last + kPagesDrawnAhead * (mode == 3 ? 2 : 1) && i < count; ++i)
+    for (qint64 i = last + 1; last >= 0 && i <= last + (mode == 3 ? 2 : kPagesDrawnAhead) && i < count; ++i)
         if (MVPageView *next = m_pageListView->pageViewAtIndex(i); next && !views.contains(next))
             next->updateImageToDisplayWithStepping();
 }
