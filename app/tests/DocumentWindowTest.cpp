@@ -401,6 +401,10 @@ TEST_F(DocumentWindowTest, CancelOnTheSaveSheetLeavesTheFileAndTheEditsAndALater
             return;
         clicked = true;
         EXPECT_TRUE(sheet->btnCancel()->isVisible());
+        const QString shot = path(QStringLiteral("saving.png"));
+        sheet->window()->grab().save(shot);
+        qwtest::keepOutput(shot, QStringLiteral("save-progress.png"));
+        QFile::remove(shot);
         click(sheet->btnCancel());
     });
     watch.start();

@@ -311,6 +311,9 @@ TEST(FindBarTest, CloseDuringALongCountEndsTheWaitAndPagesCanGo)
             // The count shows how far it is, page by page.
             progressShown = v.bar()->pageProgress()->isVisible();
             progressText = v.bar()->pageProgress()->toolTip();
+            const QString shot = dir.filePath(QStringLiteral("finding.png"));
+            v.bar()->view()->grab().save(shot);
+            qwtest::keepOutput(shot, QStringLiteral("find-progress.png"));
             // Input other than the close button and Escape is dropped.
             QTest::keyClick(v.field(), Qt::Key_X);
             sinceClick.start();
