@@ -143,7 +143,7 @@ TEST(PageRenderTest, LargePageRendersItsVisibleStripAndSmallPagesRenderOnce)
 }
 
 // Scrolling a continuous layout: the pages below the last one in sight are
-// drawn before they show, and showing them asks for no render of them; in
+// drawn before they show (once the first screen is drawn), and showing them asks for no render of them; in
 // the single-page layout nothing is drawn ahead.
 TEST(PageRenderTest, PagesBelowTheSightAreDrawnAheadInContinuousLayouts)
 {

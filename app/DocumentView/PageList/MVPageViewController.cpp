@@ -38,6 +38,11 @@ MVPageViewController::MVPageViewController(QObject *parent)
     m_pageSizeTimer->setSingleShot(true);
     m_pageSizeTimer->setInterval(0);
     connect(m_pageSizeTimer, &QTimer::timeout, this, &MVPageViewController::readMorePageSizes);
+    // The first screen's last image starts the drawing ahead.
+    connect(m_renderQueue.get(), &MVPageRenderQueue::imageDelivered, this, [this] {
+        if (m_firstScreenPending)
+            drawAheadOfSight();
+    });
 }
 
 MVPageViewController::~MVPageViewController()
@@ -418,13 +423,27 @@ void MVPageViewController::pageListViewVisiblePageChange(MVPageListView *, const
         m_renderQueue->setFocusRequester(m_pageListView->pageViewAtIndex(m_pageListView->indexOfFocusPageView()));
     for (MVPageView *view : views)
         view->updateImageToDisplayWithStepping();
-    // In a continuous layout the row below the last one in sight is drawn
-    // next, on another worker while these are drawn and painted: the step
-    // that brings it into sight finds it ready. Its image goes when it has
-    // been in sight and left, or when its view is dropped as far away.
+    drawAheadOfSight();
+}
+
+void MVPageViewController::drawAheadOfSight()
+{
+    // In a continuous layout the rows below the last one in sight are drawn
+    // next, while these are painted: the step that brings them into sight
+    // finds them ready. Their images go when they have been in sight and
+    // left, or when their views are dropped as far away.
+    if (!m_pageListView)
+        return;
+    const QList<MVPageView *> views = m_pageListView->visiblePageViews();
     const qint64 mode = m_pageListView->layoutMode();
     if (views.isEmpty() || (mode != 1 && mode != 3))
         return;
+    // The first screen of a document is drawn alone, first.
+    if (m_firstScreenPending) {
+        if (std::any_of(views.begin(), views.end(), [&](MVPageView *view) { return m_renderQueue->hasJob(view); }))
+            return;
+        m_firstScreenPending = false;
+    }
     qint64 last = -1;
     for (MVPageView *view : views)
         last = std::max(last, m_pageListView->indexOfPageView(view));
