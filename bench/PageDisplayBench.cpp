@@ -467,6 +467,10 @@ int displayRun(QApplication &app, const QString &big)
                 handleNextEvents();
             ++steps;
         }
+        // Pages drawn ahead for the next round are drawn in ours: MuPDF's
+        // round starts once the workers are idle.
+        while (queue->pendingCount() || queue->runningCount())
+            handleNextEvents();
         tScroll += seconds(t);
         cpuScroll += bench::processCpuSeconds() - cpu;
         stealScroll += stealSeconds() - steal;

@@ -12,6 +12,7 @@
 #include "Controls/MVGeneralImageButton.h"
 #include "Shell/Documents/MVLongStringFormatter.h"
 #include "Shell/MVProduct.h"
+#include "Shell/MVProgressWindowController.h"
 #include "Shell/MVStatusCenter.h"
 #include "undo/UndoManager.h"
 #include "defaults/UserDefaults.h"
@@ -21,10 +22,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
 #include <QMainWindow>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -366,6 +370,62 @@ TEST_F(DocumentWindowTest, SaveCutShortKeepsTheFileAndTheTab)
     EXPECT_EQ(QDir(path(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("big.pdf")});
     EXPECT_EQ(window->focusDocument(), document);
     EXPECT_TRUE(document->isDocumentEdited());
+}
+
+TEST_F(DocumentWindowTest, CancelOnTheSaveSheetLeavesTheFileAndTheEditsAndALaterSaveWorks)
+{
+    auto *window = MVDocumentWindowController::documentWindowController();
+    // Some 24 MB of data the catalog reaches: the writing takes a while.
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R /QwPayload [4 0 R 5 0 R 6 0 R] >>",
+                              "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>"};
+    QRandomGenerator random(67);
+    for (int i = 0; i < 3; ++i) {
+        QByteArray data(8 << 20, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
+        objects << "<< /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
+    }
+    const QString file = path(QStringLiteral("big.pdf"));
+    ASSERT_TRUE(writeFile(file, qwtest::pdfFromObjects(objects, "%PDF-1.7\n")));
+    const QByteArray before = readFile(file);
+    const auto document = open(file);
+    ASSERT_TRUE(document);
+    rotateFirstPage(document);
+
+    // Cancel is clicked as soon as the sheet shows, while the save writes.
+    bool clicked = false;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        MVProgressWindowController *sheet = document->progressController();
+        if (clicked || !sheet || !sheet->window()->isVisible())
+            return;
+        clicked = true;
+        EXPECT_TRUE(sheet->btnCancel()->isVisible());
+        const QString shot = path(QStringLiteral("saving.png"));
+        sheet->window()->grab().save(shot);
+        qwtest::keepOutput(shot, QStringLiteral("save-progress.png"));
+        QFile::remove(shot);
+        click(sheet->btnCancel());
+    });
+    watch.start();
+    ModalScript script;
+    script.clickInBox(QStringLiteral("OK"));
+    EXPECT_FALSE(window->focusDocViewController()->saveDocument());
+    watch.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(script.shown(), 0) << "a cancelled save is no failure to report";
+    EXPECT_FALSE(document->progressController()->window()->isVisible());
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(QDir(path(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("big.pdf")});
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(window->focusDocument(), document);
+
+    // The cancel does not stay behind for the next save.
+    EXPECT_TRUE(window->focusDocViewController()->saveDocument());
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(savedRotation(file), 90);
+    EXPECT_EQ(QDir(path(QString())).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("big.pdf")});
 }
 
 TEST_F(DocumentWindowTest, SaveAsWritesANewFileAndTheTabMovesToIt)

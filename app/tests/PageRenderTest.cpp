@@ -142,6 +142,42 @@ TEST(PageRenderTest, LargePageRendersItsVisibleStripAndSmallPagesRenderOnce)
     EXPECT_LT(small.page(1)->pageImageRect().height(), small.page(1)->height());
 }
 
+// Scrolling a continuous layout: the pages below the last one in sight are
+// drawn before they show (once the first screen is drawn), and showing them asks for no render of them; in
+// the single-page layout nothing is drawn ahead.
+TEST(PageRenderTest, PagesBelowTheSightAreDrawnAheadInContinuousLayouts)
+{
+    const struct {
+        const char *name;
+        qint64 mode;
+        bool ahead;
+    } rows[] = {{"single page continuous", 1, true}, {"single page", 0, false}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.name);
+        Shown shown(openFixture(QList<FixturePage>(8, FixturePage{300, 300})), r.mode);
+        MVPageListView *list = shown.list();
+        ASSERT_TRUE(shown.settle());
+        qint64 last = -1;
+        for (MVPageView *view : list->visiblePageViews())
+            last = std::max(last, list->indexOfPageView(view));
+        ASSERT_GE(last, 0);
+        MVPageView *below = list->existingPageViewAtIndex(last + 1);
+        EXPECT_EQ(below && !below->pageImage().isNull(), r.ahead);
+        if (!r.ahead)
+            continue;
+        ASSERT_FALSE(list->isVisibleView(below));
+        const qint64 image = below->pageImage().cacheKey();
+        shown.queue()->resetCounters();
+        list->scrollIndexToVisible(last + 1);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(list->isVisibleView(below));
+        EXPECT_FALSE(shown.queue()->hasJob(below));
+        EXPECT_EQ(below->pageImage().cacheKey(), image);
+        ASSERT_TRUE(shown.settle());
+        EXPECT_EQ(below->pageImage().cacheKey(), image);
+    }
+}
+
 TEST(PageRenderTest, HeavyPageKeepsTheMainThreadFreeAndStopsWhenScrolledAway)
 {
     auto doc = openFixture({{500, 500, 0, 120000}, {200, 200}});

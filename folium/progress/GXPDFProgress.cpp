@@ -48,6 +48,18 @@ bool GXPDFProgress::needToPause() const
     return imp && imp->NeedToPauseNow();
 }
 
+void GXPDFProgress::setCancelled(bool cancelled)
+{
+    if (GXPDFProgressImp *imp = progressImp())
+        imp->Cancel(cancelled);
+}
+
+bool GXPDFProgress::isCancelled() const
+{
+    GXPDFProgressImp *imp = progressImp();
+    return imp && imp->NeedToCancelNow();
+}
+
 void GXPDFProgress::reportProgress(double value)
 {
     // Small steps are reported once per whole unit; the ends always.

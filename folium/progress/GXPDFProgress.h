@@ -30,6 +30,9 @@ public:
 
     void setNeedToPause(bool pause);
     bool needToPause() const;
+    // A cancel the operation sees at its next poll; stays until cleared.
+    void setCancelled(bool cancelled);
+    bool isCancelled() const;
 
     void reportProgress(double value) override;
     void reportRange(GXPDFRange range) override;

@@ -21,6 +21,11 @@ bool GXPDFProgressImp::NeedToPauseNow()
     return m_pause.load();
 }
 
+bool GXPDFProgressImp::NeedToCancelNow()
+{
+    return m_cancel.load();
+}
+
 void GXPDFProgressImp::SetRange(float minimum, float maximum)
 {
     const GXPDFRange range{truncateToUnsigned(minimum), truncateToUnsigned(double(maximum) - double(minimum))};
@@ -50,4 +55,9 @@ void GXPDFProgressImp::Pause()
 void GXPDFProgressImp::Continue()
 {
     m_pause.store(false);
+}
+
+void GXPDFProgressImp::Cancel(bool cancel)
+{
+    m_cancel.store(cancel);
 }

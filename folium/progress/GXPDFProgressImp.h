@@ -14,6 +14,7 @@ public:
     GXPDFProgressImp() = default;
 
     bool NeedToPauseNow() override;
+    bool NeedToCancelNow() override;
     void SetRange(float minimum, float maximum) override;
     void SetPos(float position) override;
 
@@ -22,9 +23,12 @@ public:
     void SetDelegate(GXPDFProgressDelegate *delegate);
     void Pause();
     void Continue();
+    // Asks the running operation to stop (one that can leaves all as it was).
+    void Cancel(bool cancel);
 
 private:
     std::mutex m_delegateMutex;
     GXPDFProgressDelegate *m_delegate = nullptr;
     std::atomic<bool> m_pause{false};
+    std::atomic<bool> m_cancel{false};
 };

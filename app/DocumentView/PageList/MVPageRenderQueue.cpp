@@ -554,6 +554,7 @@ void MVPageRenderQueue::deliver(const std::shared_ptr<Job> &job, const QImage &i
         ++m_counters.delivered;
     }
     job->requester->receivePageImage(image, job->request.rect, job->request.frameSize);
+    emit imageDelivered();
     if (m_deliveredHook)
         if (auto *view = dynamic_cast<MVPageView *>(job->requester))
             m_deliveredHook(view);

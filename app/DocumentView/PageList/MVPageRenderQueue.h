@@ -117,6 +117,10 @@ public:
         m_requesterHook = std::move(hook);
     }
 
+signals:
+    // After a requester took a delivered image (main thread).
+    void imageDelivered();
+
 private:
     struct Job;
     void work(int worker, std::shared_ptr<GXPDFContentRender> render);

@@ -25,6 +25,10 @@ namespace {
 constexpr int kCoalesceMs = 10;
 // How often reading sizes looks again whether the first pages are drawn.
 constexpr int kFirstScreenPollMs = 2;
+// Pages below the last one in sight drawn ahead while scrolling one page to
+// a row (two to a row: the next row): the step that brings them into sight
+// finds them drawn.
+constexpr qint64 kPagesDrawnAhead = 2;
 }
 
 MVPageViewController::MVPageViewController(QObject *parent)
@@ -34,6 +38,11 @@ MVPageViewController::MVPageViewController(QObject *parent)
     m_pageSizeTimer->setSingleShot(true);
     m_pageSizeTimer->setInterval(0);
     connect(m_pageSizeTimer, &QTimer::timeout, this, &MVPageViewController::readMorePageSizes);
+    // The first screen's last image starts the drawing ahead.
+    connect(m_renderQueue.get(), &MVPageRenderQueue::imageDelivered, this, [this] {
+        if (m_firstScreenPending)
+            drawAheadOfSight();
+    });
 }
 
 MVPageViewController::~MVPageViewController()
@@ -414,6 +423,34 @@ void MVPageViewController::pageListViewVisiblePageChange(MVPageListView *, const
         m_renderQueue->setFocusRequester(m_pageListView->pageViewAtIndex(m_pageListView->indexOfFocusPageView()));
     for (MVPageView *view : views)
         view->updateImageToDisplayWithStepping();
+    drawAheadOfSight();
+}
+
+void MVPageViewController::drawAheadOfSight()
+{
+    // In a continuous layout the rows below the last one in sight are drawn
+    // next, while these are painted: the step that brings them into sight
+    // finds them ready. Their images go when they have been in sight and
+    // left, or when their views are dropped as far away.
+    if (!m_pageListView)
+        return;
+    const QList<MVPageView *> views = m_pageListView->visiblePageViews();
+    const qint64 mode = m_pageListView->layoutMode();
+    if (views.isEmpty() || (mode != 1 && mode != 3))
+        return;
+    // The first screen of a document is drawn alone, first.
+    if (m_firstScreenPending) {
+        if (std::any_of(views.begin(), views.end(), [&](MVPageView *view) { return m_renderQueue->hasJob(view); }))
+            return;
+        m_firstScreenPending = false;
+    }
+    qint64 last = -1;
+    for (MVPageView *view : views)
+        last = std::max(last, m_pageListView->indexOfPageView(view));
+    const qint64 count = m_pageListView->countOfPageViews();
+    for (qint64 i = last + 1; last >= 0 && i <= last + (mode == 3 ? 2 : kPagesDrawnAhead) && i < count; ++i)
+        if (MVPageView *next = m_pageListView->pageViewAtIndex(i); next && !views.contains(next))
+            next->updateImageToDisplayWithStepping();
 }
 
 void MVPageViewController::pageListViewContentViewBoundChange(MVPageListView *list, const QRectF &)

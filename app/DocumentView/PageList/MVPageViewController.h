@@ -90,6 +90,9 @@ public:
     // MVPageListViewDelegate.
     void pageListViewFocusPageDidChange(MVPageListView *, qint64 index) override;
     void pageListViewVisiblePageChange(MVPageListView *, const QList<MVPageView *> &views) override;
+    // Draws the rows below the sight ahead (continuous layouts), once the
+    // first screen is drawn.
+    void drawAheadOfSight();
     void pageListViewContentViewBoundChange(MVPageListView *, const QRectF &) override;
     MVPageView *pageListViewMakePageViewAtIndex(MVPageListView *, qint64 index) override;
     void pageListViewWillDropPageView(MVPageListView *, MVPageView *view) override;

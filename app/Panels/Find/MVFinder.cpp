@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
@@ -148,6 +150,14 @@ QWidget *MVFinder::viewFromNib(const QString &)
     m_infoLabel = new QLabel(m_box);
     m_infoLabel->setObjectName(QStringLiteral("infoLabel"));
     m_infoLabel->setGeometry(12, 46, 300, 20);
+    m_pageProgress = new QProgressBar(m_box);
+    m_pageProgress->setObjectName(QStringLiteral("pageProgress"));
+    m_pageProgress->setTextVisible(false);
+    m_pageProgress->setGeometry(36, 39, 172, 5);
+    m_pageProgress->hide();
+    m_pageProgressTimer = new QTimer(this);
+    m_pageProgressTimer->setInterval(100);
+    connect(m_pageProgressTimer, &QTimer::timeout, this, [this] { showPageProgress(); });
     return m_view;
 }
 
@@ -420,6 +430,7 @@ void MVFinder::searchComplete(quint64 number, bool success, const QList<qint64> 
         m_modalLoop->quit();
     m_progressIndicator->stopAnimation();
     m_progressIndicator->hide();
+    endPageProgress();
     if (!success) {
         // Nothing half-counted stays: no counts, no focus, no steps.
         m_cancelButton->show();
@@ -551,6 +562,7 @@ void MVFinder::clear()
     m_statisticsArray.clear();
     m_progressIndicator->stopAnimation();
     m_progressIndicator->hide();
+    endPageProgress();
     m_cancelButton->hide();
     m_searchSegment->setEnabledForSegment(false, 0);
     m_searchSegment->setEnabledForSegment(false, 1);
@@ -641,7 +653,13 @@ void MVFinder::search()
     job.text = QString(text.constData(), text.size());
     job.matchCase = m_isCaseSensitive;
     job.pages = document->pageManager()->pages();
-    // Assigning stops and joins the previous thread: at most a page away.
+    // The previous thread stops and is joined (at most a page away) before
+    // the count of pages starts again.
+    m_thread = std::jthread();
+    m_pagesSearched = 0;
+    m_pagesToSearch = job.pages.size();
+    showPageProgress();
+    m_pageProgressTimer->start();
     m_thread = std::jthread([this, job = std::move(job)](std::stop_token stop) mutable {
         doSearchThread(stop, std::move(job));
     });
@@ -673,6 +691,7 @@ void MVFinder::doSearchThread(std::stop_token stop, Job job)
             }
         }
         counts << hits;
+        m_pagesSearched.fetch_add(1, std::memory_order_relaxed);
     }
     if (stop.stop_requested())
         success = false;
@@ -684,6 +703,33 @@ void MVFinder::doSearchThread(std::stop_token stop, Job job)
             searchComplete(number, success, counts);
         },
         Qt::QueuedConnection);
+}
+
+void MVFinder::showPageProgress()
+{
+    if (!m_isSearching) {
+        endPageProgress();
+        return;
+    }
+    const qint64 done = std::min(m_pagesSearched.load(std::memory_order_relaxed), m_pagesToSearch);
+    // The bar counts in steps of a thousandth: any page count fits its range.
+    const int steps = m_pagesToSearch > 0 ? int(done * 1000 / m_pagesToSearch) : 0;
+    m_pageProgress->setRange(0, 1000);
+    m_pageProgress->setValue(steps);
+    const QString text = fillFormat(getLocalizedString(QStringLiteral("Searching page %ld of %ld")),
+                                    {QString::number(std::min(done + 1, m_pagesToSearch)),
+                                     QString::number(m_pagesToSearch)});
+    m_pageProgress->setToolTip(text);
+    m_pageProgress->setAccessibleName(text);
+    m_pageProgress->show();
+}
+
+void MVFinder::endPageProgress()
+{
+    if (m_pageProgressTimer)
+        m_pageProgressTimer->stop();
+    if (m_pageProgress)
+        m_pageProgress->hide();
 }
 
 void MVFinder::simulateRunModal()

@@ -13,6 +13,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <stop_token>
 #include <thread>
@@ -28,6 +29,8 @@ class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
+class QTimer;
 class QWidget;
 
 class MVFinder : public cocoa::ViewController {
@@ -84,6 +87,8 @@ public:
     MVCustomButton *closeButton() { return view() ? m_closeButton : nullptr; }
     MVCustomButton *optionButton() { return view() ? m_optionButton : nullptr; }
     MVSpinningIndicator *progressIndicator() { return view() ? m_progressIndicator : nullptr; }
+    // Pages counted so far of the running search, under the field.
+    QProgressBar *pageProgress() { return view() ? m_pageProgress : nullptr; }
     MVCustomSegment *searchSegment() { return view() ? m_searchSegment : nullptr; }
     QMenu *optionMenu() { return view() ? m_optionMenu : nullptr; }
     QWidget *box() { return view() ? m_box : nullptr; }
@@ -119,6 +124,8 @@ private:
     void search();
     void doSearchThread(std::stop_token stop, Job job);
     void simulateRunModal();
+    void showPageProgress();
+    void endPageProgress();
     void dropResults();
     void cancelThread();
     void layoutBox();
@@ -154,4 +161,8 @@ private:
     MVCustomButton *m_optionButton = nullptr;
     MVSpinningIndicator *m_progressIndicator = nullptr;
     MVCustomSegment *m_searchSegment = nullptr;
+    QProgressBar *m_pageProgress = nullptr;
+    QTimer *m_pageProgressTimer = nullptr;
+    std::atomic<qint64> m_pagesSearched{0}; // by the search's thread
+    qint64 m_pagesToSearch = 0;
 };

@@ -11,6 +11,7 @@
 #include "localization/MVLocalization.h"
 #include "Shell/MVMessageBox.h"
 #include "Shell/MVProgressWindowController.h"
+#include "Shell/MVProgressWindowDelegate.h"
 #include "utils/MVUtils.h"
 #include "panels/FilePanel.h"
 #include "notifications/NotificationCenter.h"
@@ -22,6 +23,7 @@
 #include <QPrinter>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 #include <thread>
@@ -34,12 +36,82 @@ bool onMainThread() { return qApp && QThread::currentThread() == qApp->thread();
 // but the user's: the window and its other tabs repaint and the progress
 // sheet moves, and nothing can edit the document meanwhile. Off the main
 // thread, or without an application, it runs here.
+const char *const kTakesInputWhileWriting = "qwTakesInputWhileWriting";
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QList<QWidget *> windowsTakingInput()
+{
+    QList<QWidget *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->property(kTakesInputWhileWriting).toBool())
+            windows << w;
+    return windows;
+}
+
+// While the engine writes, user input reaches only the windows that take
+// it; the rest is dropped, as a modal window drops it.
+class InputOnlyFor : public QObject {
+public:
+    explicit InputOnlyFor(QList<QWidget *> windows) : m_windows(std::move(windows)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!isUserInput(event->type()))
+            return false;
+        QWidget *window = nullptr;
+        if (auto *widget = qobject_cast<QWidget *>(watched))
+            window = widget->window();
+        else if (auto *handle = qobject_cast<QWindow *>(watched))
+            for (QWidget *w : m_windows)
+                if (w->windowHandle() == handle)
+                    window = w;
+        return !(window && m_windows.contains(window));
+    }
+
+private:
+    QList<QWidget *> m_windows;
+};
+
 bool runBesideEvents(const GXPDFEngineWork &work)
 {
     if (!onMainThread())
         return work();
     bool result = false;
     QEventLoop loop;
+    const QList<QWidget *> taking = windowsTakingInput();
+    std::unique_ptr<InputOnlyFor> filter;
+    if (!taking.isEmpty()) {
+        filter = std::make_unique<InputOnlyFor>(taking);
+        qApp->installEventFilter(filter.get());
+    }
     // The main queue's operations (thumbnails being drawn) read the
     // document, which the writing holds: they wait for its end rather than
     // stop the window meanwhile.
@@ -50,13 +122,36 @@ bool runBesideEvents(const GXPDFEngineWork &work)
         result = work();
         QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(filter ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     worker.join();
+    if (filter)
+        qApp->removeEventFilter(filter.get());
     queue->setSuspended(suspended);
     return result;
 }
 
+// Cancel (or Escape) on the save's sheet asks the writing to stop.
+class SaveSheetCancel : public MVProgressWindowDelegate {
+public:
+    explicit SaveSheetCancel(std::weak_ptr<GXPDFProgress> progress) : m_progress(std::move(progress)) {}
+    void progressWindowClose(qint64 code) override
+    {
+        if (code == 0)
+            if (const auto progress = m_progress.lock())
+                progress->setCancelled(true);
+    }
+
+private:
+    std::weak_ptr<GXPDFProgress> m_progress;
+};
+
 } // namespace
+
+void MVDocument::setTakesInputWhileWriting(QWidget *window, bool takes)
+{
+    if (window)
+        window->setProperty(kTakesInputWhileWriting, takes);
+}
 
 MVDocument::MVDocument(nsVellum::IPDFDocument *pdfObject)
     : GXPDFDocument(pdfObject)
@@ -168,15 +263,20 @@ bool MVDocument::saveToURLOfTypeForSaveOperation(const QUrl &url, const QString 
         return false;
 
     m_saving = true;
+    m_pdfProgress->setCancelled(false);
     showProgressSheet();
     // Written beside the target and renamed over it: the file that was there
-    // stays whole until the new one is complete, and keeps its mode.
+    // stays whole until the new one is complete, and keeps its mode. A
+    // cancelled save leaves the target, the partial file's place and the
+    // document's edited state as they were.
     const bool ok = saveToPathSecurityProgress(path, docSecurity(), m_pdfProgress);
+    const bool cancelled = !ok && m_pdfProgress->isCancelled();
+    m_pdfProgress->setCancelled(false);
     if (ok && !overOwnFile)
         setFileURL(url);
     endProgressSheet();
     m_saving = false;
-    if (!ok) {
+    if (!ok && !cancelled) {
         const QString name = QFileInfo(overOwnFile ? filePath() : path).fileName();
         MVMessageBox::showMessageBoxOkMessage(
             QString(), getLocalizedString(QStringLiteral("The document \"%@\" could not be saved.")).replace(
@@ -212,7 +312,12 @@ void MVDocument::showProgressSheet()
     if (!m_progressController)
         m_progressController = std::make_unique<MVProgressWindowController>();
     m_progressController->setWindowController(m_documentViewController->delegateWindowController());
-    m_progressController->setCancelHidden(true);
+    if (!m_sheetDelegate)
+        m_sheetDelegate = std::make_unique<SaveSheetCancel>(m_pdfProgress);
+    m_progressController->setDelegate(m_sheetDelegate.get());
+    m_progressController->setCancelHidden(false);
+    m_progressController->setCancelEnalbe(true);
+    setTakesInputWhileWriting(m_progressController->window(), true);
     m_progressController->setOKBtnHidden(true);
     m_progressController->setProgressValue(0);
     m_progressController->setLabTxtValue(getLocalizedString(QStringLiteral("Save...")));

@@ -15,6 +15,7 @@ class GXPDFProgress;
 class MVDocumentViewController;
 class MVPrintOperation;
 class MVProgressWindowController;
+class MVProgressWindowDelegate;
 class QPrinter;
 class QWidget;
 
@@ -68,6 +69,10 @@ public:
     QString knownPassword() const { return m_knownPassword; }
 
     MVProgressWindowController *progressController() const { return m_progressController.get(); }
+    // A window that takes the user's input while the engine writes on its
+    // worker (a progress sheet with Cancel); input to every other window is
+    // dropped meanwhile. Without one, input waits for the end of the writing.
+    static void setTakesInputWhileWriting(QWidget *window, bool takes);
 
 private:
     void showProgressSheet();
@@ -76,6 +81,7 @@ private:
     void progressRange();
 
     std::unique_ptr<MVProgressWindowController> m_progressController;
+    std::unique_ptr<MVProgressWindowDelegate> m_sheetDelegate; // Cancel on the save's sheet
     std::unique_ptr<MVDocumentViewController> m_documentViewController;
     std::shared_ptr<GXPDFProgress> m_pdfProgress;
     QPointer<QWidget> m_activeBeforeSheet; // the window with the keys when the save's sheet showed

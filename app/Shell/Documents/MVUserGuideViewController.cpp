@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <algorithm>
+
 const QString kMVStartPageRecentFileView = QStringLiteral("recentFileView");
 
 namespace {
@@ -241,17 +243,28 @@ void MVUserGuideViewController::relayoutRecentView()
 {
     if (!m_recentView)
         return;
-    // A cell may be rebuilding the list from its own click: the old entries
-    // go once that event is over.
-    for (auto &entry : m_recentCellViewCtlArray) {
-        entry->view()->hide();
-        entry.release()->deleteLater();
-    }
-    m_recentCellViewCtlArray.clear();
+    QStringList wanted;
     for (const QUrl &url : MVDocumentController::share()->recentDocumentURLs()) {
         const QString path = url.toLocalFile();
         if (!QFileInfo(path).isFile())
             continue;
+        wanted << path;
+        if (wanted.size() == maximumRecentCells)
+            break;
+    }
+    // Every open and close asks again: a cell whose file is still listed
+    // stays, and only the cells of files new to the list are made.
+    std::vector<std::unique_ptr<MVRecentCellViewController>> cells;
+    for (const QString &path : wanted) {
+        const auto kept = std::find_if(m_recentCellViewCtlArray.begin(), m_recentCellViewCtlArray.end(),
+                                       [&](const auto &entry) {
+                                           return entry && entry->templateCellView()->fullPathTextField()->text()
+                                                               == path;
+                                       });
+        if (kept != m_recentCellViewCtlArray.end()) {
+            cells.push_back(std::move(*kept));
+            continue;
+        }
         auto entry = std::make_unique<MVRecentCellViewController>(this);
         TemplateCellView *cell = entry->templateCellView();
         cell->titleTextField()->setText(MVUtils::shortenStringToLength(QFileInfo(path).fileName(), 24));
@@ -262,15 +275,23 @@ void MVUserGuideViewController::relayoutRecentView()
         cell->setCellIdentifier(kMVStartPageRecentFileView);
         cell->setDelegate(this);
         cell->setToolTip(path);
-        m_recentCellViewCtlArray.push_back(std::move(entry));
-        if (m_recentCellViewCtlArray.size() == maximumRecentCells)
-            break;
+        cells.push_back(std::move(entry));
     }
+    // A cell may be rebuilding the list from its own click: the entries
+    // that leave go once that event is over.
+    for (auto &entry : m_recentCellViewCtlArray) {
+        if (!entry)
+            continue;
+        entry->view()->hide();
+        entry.release()->deleteLater();
+    }
+    m_recentCellViewCtlArray = std::move(cells);
     const int h = int(m_recentView->height() * 0.125);
     const int w = m_recentView->width();
     for (size_t i = 0; i < m_recentCellViewCtlArray.size(); ++i) {
         QWidget *cell = m_recentCellViewCtlArray[i]->view();
-        cell->setParent(m_recentView);
+        if (cell->parentWidget() != m_recentView)
+            cell->setParent(m_recentView);
         cell->setGeometry(0, int(i) * h, w, h);
         cell->show();
     }

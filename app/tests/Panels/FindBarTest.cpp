@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -301,9 +303,17 @@ TEST(FindBarTest, CloseDuringALongCountEndsTheWaitAndPagesCanGo)
         SCOPED_TRACE(escape ? "Escape" : "close button");
         v.pages()->showFinder();
         bool clickedWhileCounting = false;
+        bool progressShown = false;
+        QString progressText;
         QElapsedTimer sinceClick;
         QTimer::singleShot(150, [&] {
             clickedWhileCounting = v.bar()->isSearching();
+            // The count shows how far it is, page by page.
+            progressShown = v.bar()->pageProgress()->isVisible();
+            progressText = v.bar()->pageProgress()->toolTip();
+            const QString shot = dir.filePath(QStringLiteral("finding.png"));
+            v.bar()->view()->grab().save(shot);
+            qwtest::keepOutput(shot, QStringLiteral("find-progress.png"));
             // Input other than the close button and Escape is dropped.
             QTest::keyClick(v.field(), Qt::Key_X);
             sinceClick.start();
@@ -316,6 +326,10 @@ TEST(FindBarTest, CloseDuringALongCountEndsTheWaitAndPagesCanGo)
         QTest::keyClick(v.field(), Qt::Key_Return);
         const qint64 waited = sinceClick.elapsed();
         ASSERT_TRUE(clickedWhileCounting);
+        EXPECT_TRUE(progressShown);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Searching page [0-9]+ of 1000$")).match(progressText).hasMatch())
+            << progressText.toStdString();
+        EXPECT_FALSE(v.bar()->pageProgress()->isVisible());
         EXPECT_LT(waited, 1000);
         EXPECT_FALSE(v.bar()->isShowing());
         EXPECT_FALSE(v.bar()->isSearching());

@@ -162,6 +162,38 @@ TEST_F(HomeTabTest, ButtonsTextsAndHover)
     }
 }
 
+// Every open and close rebuilds the list: a listed file keeps its cell, a
+// file new to the list gets one, and the cells of files that left go.
+TEST_F(HomeTabTest, RecentCellsStayForListedFilesAndTheOthersGo)
+{
+    QStringList files;
+    for (int i = 0; i < 12; ++i) {
+        files << m_dir.filePath(QStringLiteral("docs/kept-%1.pdf").arg(i));
+        writeFile(files.last(), plainPdf());
+    }
+    setRecent(files.mid(0, 8));
+    auto *window = shownWindow();
+    MVUserGuideViewController *home = window->userGuideController();
+    const QList<TemplateCellView *> before = home->recentCells();
+    ASSERT_EQ(before.size(), 8);
+    MVDocumentController::share()->relayoutRecentViews();
+    EXPECT_EQ(home->recentCells(), before);
+    QStringList listed = files.mid(0, 8);
+    for (int i = 8; i < 12; ++i) {
+        listed.prepend(files[i]);
+        listed.removeLast();
+        setRecent(listed);
+        MVDocumentController::share()->relayoutRecentViews();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(home->recentPaths(), listed);
+    }
+    // files[0..3] fell off; files[4..7] kept their cells, now in rows 4 to 7.
+    const QList<TemplateCellView *> after = home->recentCells();
+    for (int i = 4; i < 8; ++i)
+        EXPECT_EQ(after[i], before[i - 4]) << i;
+    EXPECT_EQ(home->recentView()->findChildren<TemplateCellView *>().size(), 8);
+}
+
 TEST_F(HomeTabTest, EightExistingRecentFilesTopDownAndTheirMenu)
 {
     QStringList recent;

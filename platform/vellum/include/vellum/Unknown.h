@@ -95,6 +95,8 @@ constexpr int32_t EntryPointNotFound = int32_t(0x80131522u);
 constexpr int32_t TypeInitialization = int32_t(0x80131534u);
 constexpr int32_t Format = int32_t(0x80131537u);
 constexpr int32_t IO = int32_t(0x80131620u);
+// The caller asked the operation to stop; nothing it would have changed was.
+constexpr int32_t Cancelled = int32_t(0x800704C7u);
 } // namespace Result
 
 class IPDFFactory;

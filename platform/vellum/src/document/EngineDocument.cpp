@@ -174,7 +174,8 @@ void restoreTrailerEntry(fz_context *ctx, pdf_document *doc, pdf_obj *key, pdf_o
 // trailer's Encrypt and ID with those of the file it writes, while the
 // document keeps decrypting with its own key: both are put back, or a later
 // save would label data encrypted with the old key with the new handler.
-fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options *opts, bool afterFile = false)
+fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options *opts, bool afterFile,
+                    const WriteWatch &watch)
 {
     fz_buffer *buf = nullptr;
     fz_output *out = nullptr;
@@ -198,7 +199,7 @@ fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options 
         } else {
             buf = fz_new_buffer(ctx, 65536);
         }
-        out = afterFile ? newUpdateOutput(ctx, buf) : fz_new_output_with_buffer(ctx, buf);
+        out = watch.progress || afterFile ? newUpdateOutput(ctx, buf, &watch) : fz_new_output_with_buffer(ctx, buf);
         pdf_write_document(ctx, doc, out, const_cast<pdf_write_options *>(opts));
         fz_close_output(ctx, out);
     }
@@ -219,16 +220,22 @@ fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options 
     return buf;
 }
 
+// The part of a save's progress range the serialising takes; checking and
+// writing out the bytes take the rest.
+constexpr float kSerialisedPart = 45;
+
+bool cancelled(IPDFProgress *progress) { return progress && progress->NeedToCancelNow(); }
+
 // The writer marks what it writes by a recursive walk from the trailer: it
 // runs on a large stack, and a graph deeper than that stack holds is refused.
-fz_buffer *writeBounded(pdf_document *doc, const pdf_write_options &opts)
+fz_buffer *writeBounded(pdf_document *doc, const pdf_write_options &opts, const WriteWatch &watch)
 {
     fz_buffer *buf = nullptr;
     runOnLargeStack([&](fz_context *ctx) {
         pdf_obj *trailer = pdf_trailer(ctx, doc);
         if (!graphFits(ctx, doc, &trailer, 1))
             return false;
-        buf = writePdf(ctx, doc, &opts);
+        buf = writePdf(ctx, doc, &opts, false, watch);
         return buf != nullptr;
     });
     return buf;
@@ -721,7 +728,7 @@ bool EngineDocument::Save(IPDFStream *target, IPDFProgress *progress)
 }
 
 fz_buffer *EngineDocument::serializeForSave(fz_context *ctx, IPDFStream *target, const PendingSecurity &security,
-                                           int *pages)
+                                           int *pages, IPDFProgress *progress)
 {
     std::lock_guard<std::recursive_mutex> guard(m_mutex);
     if (!m_pdf || !target) {
@@ -737,7 +744,7 @@ fz_buffer *EngineDocument::serializeForSave(fz_context *ctx, IPDFStream *target,
     // update. A change of security, or a redaction, is written whole.
     if (!security.pending && !m_wholeSave && pdf_can_be_saved_incrementally(ctx, m_pdf)
         && signature::holdsSignedRevision(ctx, m_pdf))
-        return serializeIncremental(ctx, pages);
+        return serializeIncremental(ctx, pages, progress);
     pdf_write_options opts = pdf_default_write_options;
     opts.do_encrypt = PDF_ENCRYPT_KEEP;
     dropUnreachableObjects(&opts);
@@ -756,17 +763,23 @@ fz_buffer *EngineDocument::serializeForSave(fz_context *ctx, IPDFStream *target,
         return nullptr;
     // Fonts embedded from system files are written as subsets.
     const bool subset = subsetFontsForSave(ctx, this);
-    fz_buffer *buf = writeBounded(m_pdf, opts);
+    // The bytes written are told against the opened file's length: a save
+    // writes about as much as it read.
+    WriteWatch watch;
+    watch.progress = progress;
+    watch.expected = m_pdf->file_size;
+    watch.to = kSerialisedPart;
+    fz_buffer *buf = writeBounded(m_pdf, opts, watch);
     // A damaged file that shows is saved with what it showed.
-    if (!buf && replaceUnreadableObjects(ctx, m_pdf))
-        buf = writeBounded(m_pdf, opts);
+    if (!buf && !cancelled(progress) && replaceUnreadableObjects(ctx, m_pdf))
+        buf = writeBounded(m_pdf, opts, watch);
     m_pageMap.invalidate(); // writing may have tidied the tree
     if (subset)
         restoreFontsAfterSave(ctx, this);
     return buf;
 }
 
-fz_buffer *EngineDocument::serializeIncremental(fz_context *ctx, int *pages)
+fz_buffer *EngineDocument::serializeIncremental(fz_context *ctx, int *pages, IPDFProgress *progress)
 {
     if (!countPages(ctx, m_pdf, pages)) {
         setLastError(Result::Format);
@@ -781,7 +794,9 @@ fz_buffer *EngineDocument::serializeIncremental(fz_context *ctx, int *pages)
     // The writer takes the new file for the document's own: the next update
     // must follow the opened bytes again.
     const int64_t startxref = m_pdf->startxref, fileSize = m_pdf->file_size;
-    fz_buffer *buf = writePdf(ctx, m_pdf, &opts, true);
+    WriteWatch watch;
+    watch.progress = progress;
+    fz_buffer *buf = writePdf(ctx, m_pdf, &opts, true, watch);
     m_pdf->startxref = startxref;
     m_pdf->file_size = fileSize;
     m_pageMap.invalidate();
@@ -819,7 +834,7 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
         m_openedBytesGeneration = m_generation;
     }
     int pages = 0;
-    fz_buffer *buf = serializeForSave(ctx, target, security, &pages);
+    fz_buffer *buf = serializeForSave(ctx, target, security, &pages, progress);
     if (m_pdf && keepBytes && recorded > 0
         && (m_pageChanges.state(ctx, m_pdf) != PageChanges::State::Tracked
             || PageChanges::countChanged(m_pdf) < recorded)) {
@@ -827,6 +842,17 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
         m_openedBytesGeneration = m_generation;
     }
     saving.unlock();
+    // Nothing reached the target yet: a cancel leaves it and the document
+    // as they were.
+    const auto stopIfCancelled = [&] {
+        if (!cancelled(progress))
+            return false;
+        fz_drop_buffer(ctx, buf);
+        setLastError(Result::Cancelled);
+        return true;
+    };
+    if (stopIfCancelled())
+        return false;
     if (!buf)
         return false;
     if (!writtenBytesReopen(ctx, buf, security, pages)) {
@@ -834,6 +860,8 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
         setLastError(Result::Format);
         return false;
     }
+    if (stopIfCancelled())
+        return false;
     if (progress)
         progress->SetPos(50);
     // The finished bytes are the save's own: writing them out, and waiting
@@ -846,6 +874,8 @@ bool EngineDocument::saveWith(IPDFStream *target, const PendingSecurity &securit
     else
         setLastError(Result::IO);
     fz_drop_buffer(ctx, buf);
+    if (!ok && cancelled(progress))
+        setLastError(Result::Cancelled);
     if (ok) {
         // A longer earlier file must not leave its tail behind; streams that
         // cannot change their length were empty to begin with.

@@ -189,9 +189,11 @@ private:
     bool saveWith(IPDFStream *target, const PendingSecurity &security, IPDFProgress *progress);
     bool writtenBytesReopen(fz_context *ctx, fz_buffer *written, const PendingSecurity &security, int pages);
     // The whole file in memory, written with the document locked; null on failure.
-    fz_buffer *serializeForSave(fz_context *ctx, IPDFStream *target, const PendingSecurity &security, int *pages);
+    // A cancel asked through the progress stops the writing.
+    fz_buffer *serializeForSave(fz_context *ctx, IPDFStream *target, const PendingSecurity &security, int *pages,
+                                IPDFProgress *progress);
     // The opened bytes followed by an update with what changed (locked).
-    fz_buffer *serializeIncremental(fz_context *ctx, int *pages);
+    fz_buffer *serializeIncremental(fz_context *ctx, int *pages, IPDFProgress *progress);
 
     std::recursive_mutex m_mutex;
     pdf_document *m_pdf = nullptr;

@@ -12,7 +12,26 @@ namespace {
 struct UpdateOutput {
     fz_buffer *buf;
     size_t pos;
+    WriteWatch watch;
+    size_t written;
+    size_t nextLook; // the watch is asked at most once per step of bytes
 };
+
+// A look per 64 KB: a cancel is seen within a millisecond of writing, and
+// the writer's many small writes cost no call each.
+constexpr size_t kLookStep = size_t(1) << 16;
+
+void lookAtWatch(fz_context *ctx, UpdateOutput *out)
+{
+    const WriteWatch &w = out->watch;
+    out->nextLook = out->written + kLookStep;
+    if (w.progress->NeedToCancelNow())
+        fz_throw(ctx, FZ_ERROR_ABORT, "writing cancelled");
+    if (w.expected > 0) {
+        const double part = std::min(1.0, double(out->written) / double(w.expected));
+        w.progress->SetPos(float(w.from + (w.to - w.from) * part));
+    }
+}
 
 struct UpdateReader {
     fz_buffer *buf;
@@ -23,6 +42,9 @@ struct UpdateReader {
 void updateWrite(fz_context *ctx, void *state, const void *data, size_t n)
 {
     auto *out = static_cast<UpdateOutput *>(state);
+    out->written += n;
+    if (out->watch.progress && out->written >= out->nextLook)
+        lookAtWatch(ctx, out);
     fz_buffer *buf = out->buf;
     if (out->pos + n > buf->len) {
         if (out->pos + n > buf->cap)
@@ -110,11 +132,13 @@ fz_stream *updateAsStream(fz_context *ctx, void *state)
 
 } // namespace
 
-fz_output *newUpdateOutput(fz_context *ctx, fz_buffer *buf)
+fz_output *newUpdateOutput(fz_context *ctx, fz_buffer *buf, const WriteWatch *watch)
 {
     auto *state = fz_malloc_struct(ctx, UpdateOutput);
     state->buf = fz_keep_buffer(ctx, buf);
     state->pos = buf->len;
+    if (watch)
+        state->watch = *watch;
     fz_output *out = nullptr;
     fz_var(out);
     fz_try(ctx) out = fz_new_output(ctx, 0, state, updateWrite, nullptr, updateDrop);

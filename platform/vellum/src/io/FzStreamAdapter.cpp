@@ -75,16 +75,21 @@ struct OutputState {
     float to = 0;
 };
 
-void waitWhilePaused(IPDFProgress *progress)
+// A cancel ends a pause too.
+void waitWhilePaused(fz_context *ctx, IPDFProgress *progress)
 {
-    while (progress && progress->NeedToPauseNow())
+    if (!progress)
+        return;
+    while (progress->NeedToPauseNow() && !progress->NeedToCancelNow())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (progress->NeedToCancelNow())
+        fz_throw(ctx, FZ_ERROR_ABORT, "writing cancelled");
 }
 
 void writeOutput(fz_context *ctx, void *state, const void *data, size_t n)
 {
     auto *st = static_cast<OutputState *>(state);
-    waitWhilePaused(st->progress);
+    waitWhilePaused(ctx, st->progress);
     const auto *bytes = static_cast<const unsigned char *>(data);
     while (n > 0) {
         const size_t done = st->target->Write(bytes, n);
