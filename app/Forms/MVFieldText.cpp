@@ -76,7 +76,7 @@ double MVFieldText::autoResizeFontSizeWithSingleLineStringAndFontAndInputBoxSize
 
 double MVFieldText::autoResizeFontSizeWithMultiLineStringAndInputBoxSizeMinFontSizeMaxFontSize(
     const QString &string, const std::optional<QFont> &font, const QSizeF &box, double minFontSize,
-    double maxFontSize)
+    double maxFontSize, double start)
 {
     if (!font || box.isEmpty())
         return 0;
@@ -97,7 +97,7 @@ double MVFieldText::autoResizeFontSizeWithMultiLineStringAndInputBoxSizeMinFontS
         return used.width() <= box.width() && used.height() <= box.height();
     };
     enum { None, Increasing, Decreasing } direction = None;
-    double size = maxFontSize;
+    double size = start >= minFontSize && start <= maxFontSize ? start : maxFontSize;
     for (;;) {
         double next;
         if (fits(size)) {

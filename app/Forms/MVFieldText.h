@@ -30,9 +30,11 @@ public:
         double maxFontSize);
     // The largest size from the maximum down at which the text, wrapped at
     // the box width, fits the box; bounds 4 and 12 when invalid; 0 without font or box.
+    // A start inside the bounds (the size found last time) gives the same
+    // answer in fewer layouts, the fit shrinking as the size grows.
     static double autoResizeFontSizeWithMultiLineStringAndInputBoxSizeMinFontSizeMaxFontSize(
         const QString &string, const std::optional<QFont> &font, const QSizeF &box, double minFontSize,
-        double maxFontSize);
+        double maxFontSize, double start = 0);
     // The font's line height plus 3.
     static double heightOfFont(const QFont &font);
     // The font, and left-aligned, word-wrapping, left-to-right text.

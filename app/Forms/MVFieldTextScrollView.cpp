@@ -142,7 +142,7 @@ void MVFieldTextScrollView::autoResizeMultiLineTextViewAndFontSize()
         const double automatic =
             MVFieldText::autoResizeFontSizeWithMultiLineStringAndInputBoxSizeMinFontSizeMaxFontSize(
                 m_textView->displayStringValue(), m_textView->font(), box.size(), m_minAutoFontSize,
-                m_maxAutoFontSize);
+                m_maxAutoFontSize, MVFieldText::fontSize(m_textView->font()));
         applyAutoSize(automatic, m_textView->displayStringValue());
     }
     setOwnFrame(box);
