@@ -18,9 +18,11 @@
 #include "form/GXPDFPageField.h"
 #include "form/GXPDFPageFields.h"
 #include "page/GXPDFPage.h"
-#include "render/GXPDFContentRender.h"
+#include "testsupport/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QScrollBar>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
@@ -262,6 +264,29 @@ TEST(FieldSymbolViewTest, ThePageImageLeavesOutTheWidgetsTheViewsDraw)
         return c.red() > 200 && c.green() > 200 && c.blue() > 200;
     };
     EXPECT_TRUE(QTest::qWaitFor(noRedInBox, 5000)) << "the widget's own appearance is not drawn under the view";
+}
+
+TEST(FieldSymbolViewTest, OpeningAFormAndScrollingThroughItLeavesItUnedited)
+{
+    const QString file = qwtest::corpusPath(QStringLiteral("pdf/pdfjs-resetform.pdf"));
+    if (!QFileInfo::exists(file))
+        GTEST_SKIP() << "no corpus";
+    setMode(MVMainModeView);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    docviewtest::OpenView open(docviewtest::FromBytes{}, in.readAll(), QSize(900, 700));
+    ASSERT_TRUE(open.opened());
+    MVPageView *first = open.controller->pageViewController()->pageViewAtIndex(0);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !first->fieldViews().isEmpty(); }, 5000));
+    QScrollBar *bar = open.list()->verticalScrollBar();
+    for (int y = 0; y <= bar->maximum(); y += std::max(1, bar->pageStep())) {
+        bar->setValue(y);
+        QTest::qWait(20);
+    }
+    bar->setValue(0);
+    QTest::qWait(50);
+    EXPECT_FALSE(open.document->hasModify()) << "closing would ask nothing";
 }
 
 } // namespace field_symbol_view_tests
