@@ -21,6 +21,8 @@
 #include "testsupport/TestSupport.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QFontInfo>
@@ -287,6 +289,76 @@ TEST(FieldSymbolViewTest, OpeningAFormAndScrollingThroughItLeavesItUnedited)
     bar->setValue(0);
     QTest::qWait(50);
     EXPECT_FALSE(open.document->hasModify()) << "closing would ask nothing";
+}
+
+TEST(FieldSymbolViewTest, TheSavedBoxesCarryBothStatesAndDrawTheSymbolOnlyWhenChecked)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("mutool")).isEmpty())
+        GTEST_SKIP() << "no mutool";
+    setMode(MVMainModeView);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("boxes.pdf"));
+    ASSERT_TRUE(fieldfixtures::writeFile(path, fieldfixtures::textFieldsPdf({})));
+    struct Box {
+        quint32 kind;
+        qint64 style;
+        bool checked;
+        QRectF rect;
+        quint64 id = 0;
+    };
+    Box boxes[] = {
+        {GXPDFPageFieldKindCheckBox, 2, true, QRectF(100, 100, 40, 40)},
+        {GXPDFPageFieldKindCheckBox, 3, false, QRectF(200, 100, 40, 40)},
+        {GXPDFPageFieldKindCheckBox, 3, true, QRectF(300, 100, 40, 40)},
+        {GXPDFPageFieldKindRadioBox, 1, true, QRectF(100, 200, 40, 40)},
+    };
+    {
+        auto doc = fieldfixtures::openDocument(path);
+        auto page = doc->pageManager()->pageAtIndex(0);
+        auto list = GXPDFPageFields::pdfObject(page);
+        for (Box &b : boxes) {
+            auto field = list->newPageFieldName(b.kind, QStringLiteral("b%1").arg(b.rect.x()));
+            field->setRect(b.rect);
+            field->setInnerShape(b.style);
+            field->setIsChecked(b.checked);
+            b.id = field->ID();
+        }
+        MVPageView view(QRectF(QPointF(), page->showRect().size()));
+        view.setPdfPage(page);
+        view.loadPageFields();
+        // The views handed their descriptions; the commit draws them.
+        for (MVFieldBaseView *v : view.fieldViews())
+            v->pdfPageField()->updateAppearance();
+        ASSERT_TRUE(doc->saveToPathSecurityProgress(path, nullptr, nullptr));
+    }
+    const QString png = dir.filePath(QStringLiteral("page.png"));
+    QProcess draw;
+    draw.start(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-r"), QStringLiteral("144"),
+                                          QStringLiteral("-o"), png, path, QStringLiteral("1")});
+    ASSERT_TRUE(draw.waitForFinished(30000));
+    const QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    for (const Box &b : boxes) {
+        SCOPED_TRACE(QStringLiteral("box at %1,%2").arg(b.rect.x()).arg(b.rect.y()).toStdString());
+        QProcess show;
+        show.start(QStringLiteral("mutool"), {QStringLiteral("show"), path, QString::number(b.id)});
+        ASSERT_TRUE(show.waitForFinished(30000));
+        const QByteArray object = show.readAllStandardOutput();
+        EXPECT_TRUE(object.contains("/Off")) << object.constData();
+        EXPECT_TRUE(object.contains("/D")) << "pressed states";
+        EXPECT_EQ(object.contains("/AS /Off"), !b.checked) << object.constData();
+        // Ink inside the box's middle, away from its border.
+        const QRectF inside(b.rect.x() * 2 + 24, b.rect.y() * 2 + 24, b.rect.width() * 2 - 48, b.rect.height() * 2 - 48);
+        int ink = 0;
+        for (int y = int(inside.top()); y < int(inside.bottom()); ++y)
+            for (int x = int(inside.left()); x < int(inside.right()); ++x)
+                ink += qGray(image.pixel(x, y)) < 128;
+        if (b.checked) {
+            EXPECT_GT(ink, 20) << "the symbol shows in a checked box";
+        } else {
+            EXPECT_EQ(ink, 0) << "no symbol in an unchecked box";
+        }
+    }
 }
 
 } // namespace field_symbol_view_tests
