@@ -313,6 +313,8 @@ QVariantMap MVFieldTextFieldView::graphicDictionary() const
     const QFontMetricsF metrics(textFontWithScale());
     const double d = metrics.capHeight() - metrics.xHeight();
     const double y = m_textMode == 1 ? d + inner.y() : d + (height() - (f.y() + f.height()));
-    out.insert(GXPDFFieldMouseUpTextRect, QRectF(MVFormHandleWidth / 2 + inner.x(), y, f.width(), f.height()));
+    // The editor lays its text out from the content rectangle's edge, with
+    // no padding in front of the first character: the saved text starts there too.
+    out.insert(GXPDFFieldMouseUpTextRect, QRectF(inner.x(), y, f.width(), f.height()));
     return out;
 }

@@ -11,10 +11,20 @@
 #include "FieldProperties/Formats/MVFormFormateNumber.h"
 #include "FieldProperties/Formats/MVFormFormateSpecial.h"
 #include "notifications/NotificationCenter.h"
+#include "Forms/MVFieldTextFieldView.h"
+#include "../FieldProperties/FieldFixtures.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "form/GXPDFPageField.h"
+#include "form/GXPDFPageFields.h"
+#include "page/GXPDFPage.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -309,6 +319,56 @@ TEST(FieldTextViewTest, AnOverflowingLineIsLeftAlignedUntilItFits)
     EXPECT_EQ(align() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
     scroll.setStringValue(QStringLiteral("ok"));
     EXPECT_EQ(align() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+TEST(FieldTextViewTest, SavedTextsShowCombCellsAndNeverThePassword)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "no pdftotext";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("texts.pdf"));
+    ASSERT_TRUE(fieldfixtures::writeFile(path, fieldfixtures::textFieldsPdf({})));
+    const QRectF comb(100, 100, 200, 30);
+    {
+        auto doc = fieldfixtures::openDocument(path);
+        auto page = doc->pageManager()->pageAtIndex(0);
+        auto list = GXPDFPageFields::pdfObject(page);
+        auto cells = list->newPageFieldName(GXPDFPageFieldKindTextBox, QStringLiteral("cells"));
+        cells->setRect(comb);
+        cells->setMaxTextLength(4);
+        cells->setIsCombined(true);
+        cells->setFontSize(12);
+        cells->setValue(QStringLiteral("1234"));
+        auto secret = list->newPageFieldName(GXPDFPageFieldKindTextBox, QStringLiteral("secret"));
+        secret->setRect(QRectF(100, 200, 200, 30));
+        secret->setIsPasswordDisplay(true);
+        secret->setFontSize(12);
+        secret->setValue(QStringLiteral("abc"));
+        // Loading the views writes their appearances.
+        MVPageView view(QRectF(QPointF(), page->showRect().size()));
+        view.setPdfPage(page);
+        view.loadPageFields();
+        ASSERT_EQ(view.fieldViews().size(), 2);
+        ASSERT_TRUE(doc->saveToPathSecurityProgress(path, nullptr, nullptr));
+    }
+    QProcess run;
+    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QString out = QString::fromUtf8(run.readAllStandardOutput());
+    EXPECT_FALSE(out.contains(QLatin1String("abc"))) << "the password's appearance holds asterisks only";
+    EXPECT_TRUE(out.contains(QLatin1String("***")));
+    static const QRegularExpression word(
+        QStringLiteral(R"re(xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">(\d)</word>)re"));
+    QList<double> centres;
+    for (auto it = word.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        const double top = m.captured(2).toDouble();
+        if (top >= comb.top() - 5 && top <= comb.bottom())
+            centres << (m.captured(1).toDouble() + m.captured(3).toDouble()) / 2;
+    }
+    ASSERT_EQ(centres.size(), 4) << qPrintable(out);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(centres[i], comb.x() + comb.width() / 4 * (i + 0.5), 1.0) << i;
 }
 
 } // namespace field_text_view_tests
