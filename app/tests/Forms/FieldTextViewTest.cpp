@@ -14,6 +14,8 @@
 #include "Forms/MVFieldTextFieldView.h"
 #include "../FieldProperties/FieldFixtures.h"
 #include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+#include "../DocumentViewFixtures.h"
 #include "form/GXPDFPageField.h"
 #include "form/GXPDFPageFields.h"
 #include "page/GXPDFPage.h"
@@ -369,6 +371,31 @@ TEST(FieldTextViewTest, SavedTextsShowCombCellsAndNeverThePassword)
     ASSERT_EQ(centres.size(), 4) << qPrintable(out);
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(centres[i], comb.x() + comb.width() / 4 * (i + 0.5), 1.0) << i;
+}
+
+TEST(FieldTextViewTest, TheMainMenusEditCommandsReachAFocusedFieldFirst)
+{
+    docviewtest::OpenView open(docviewtest::FromBytes{}, fieldfixtures::textFieldsPdf({"a"}), QSize(900, 700));
+    ASSERT_TRUE(open.opened());
+    MVPageView *page = open.controller->pageViewController()->pageViewAtIndex(0);
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->fieldViews().size() == 1; }, 5000));
+    auto *field = dynamic_cast<MVFieldTextFieldView *>(page->fieldViews()[0]);
+    ASSERT_TRUE(field);
+    MVFieldTextView *editor = field->formTextView();
+    open.controller->view()->activateWindow();
+    editor->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == editor; }, 2000));
+    editor->setStringValue(QStringLiteral("hello"));
+    QApplication::clipboard()->setText(QStringLiteral("X"));
+    open.controller->selectAll(nullptr);
+    EXPECT_EQ(editor->textCursor().selectedText(), QStringLiteral("hello"));
+    open.controller->copy(nullptr);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("hello"));
+    open.controller->cut(nullptr);
+    EXPECT_TRUE(editor->stringValue().isEmpty());
+    open.controller->paste(nullptr);
+    EXPECT_EQ(editor->stringValue(), QStringLiteral("hello"));
 }
 
 } // namespace field_text_view_tests
