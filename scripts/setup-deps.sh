@@ -19,7 +19,7 @@ PACKAGES=(
   xdg-utils qt6-svg-dev xvfb xauth imagemagick dbus-daemon openssl
   curl qt6-image-formats-plugins libplist-utils
   desktop-file-utils appstream libglib2.0-bin openbox libcups2-dev xdotool
-  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-noto-cjk fonts-droid-fallback fontconfig libfontconfig-dev
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-noto-cjk fonts-urw-base35 fonts-droid-fallback fontconfig libfontconfig-dev
 )
 
 missing=()

@@ -16,12 +16,17 @@
 #include "Shell/MVStatusCenter.h"
 #include "MVTextSelector.h"
 #include "Shell/MVStatusCodes.h"
+#include "Forms/MVFieldTextView.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
 namespace {
+
+// A focused field editor takes the edit commands before the document.
+MVFieldTextView *focusedFieldEditor() { return qobject_cast<MVFieldTextView *>(QApplication::focusWidget()); }
 
 const QString kAnnotPBoard = QStringLiteral("MVAnnotPBoard");
 const QString kFieldPBoard = QStringLiteral("MVFieldPBoard");
@@ -113,6 +118,10 @@ bool MVDocumentViewController::isPasteEnable() const
 void MVDocumentViewController::cut(QAction *)
 {
     GXPDFHeapLog::info(18, QStringLiteral("Cut"), QVariant());
+    if (MVFieldTextView *editor = focusedFieldEditor()) {
+        editor->cutSelection();
+        return;
+    }
     if (isCommentOrLinkMode(mainMode()))
         cutForAnnot();
 }
@@ -120,6 +129,10 @@ void MVDocumentViewController::cut(QAction *)
 void MVDocumentViewController::copy(QAction *)
 {
     GXPDFHeapLog::info(18, QStringLiteral("Copy"), QVariant());
+    if (MVFieldTextView *editor = focusedFieldEditor()) {
+        editor->copySelection();
+        return;
+    }
     if (!isCommentOrLinkMode(mainMode()))
         return;
     const QString text = m_textSelector->selectedString();
@@ -138,6 +151,10 @@ void MVDocumentViewController::copy(QAction *)
 void MVDocumentViewController::paste(QAction *)
 {
     GXPDFHeapLog::info(18, QStringLiteral("Paste"), QVariant());
+    if (MVFieldTextView *editor = focusedFieldEditor()) {
+        editor->pasteFromClipboard();
+        return;
+    }
     if (isCommentOrLinkMode(mainMode()))
         pasteForAnnot();
 }
@@ -152,6 +169,11 @@ void MVDocumentViewController::delete_(QAction *)
 void MVDocumentViewController::selectAll(QAction *)
 {
     GXPDFHeapLog::info(18, QStringLiteral("Select All"), QVariant());
+    if (MVFieldTextView *editor = focusedFieldEditor()) {
+        if (editor->isSelectAllEnabled())
+            editor->selectAll();
+        return;
+    }
     if (!isCommentOrLinkMode(mainMode()))
         return;
     if (m_textSelector->selectedString().isNull()) {

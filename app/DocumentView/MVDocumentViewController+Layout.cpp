@@ -157,6 +157,7 @@ void MVDocumentViewController::viewDidLoad()
     fillLeftContainerSizeBox();
     awakeFromNib();
     initAnnotTool();
+    initFormTool();
 }
 
 void MVDocumentViewController::makePanels()

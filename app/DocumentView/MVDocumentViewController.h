@@ -366,6 +366,8 @@ public:
     // Made once, when the view loads. Tools whose classes are not built
     // yet stay null and are skipped.
     void initAnnotTool();
+    // Installs the form family's page-event handler (Forms/).
+    void initFormTool();
     MVGraphicDrawing *graphicDraw() const { return m_graphicDraw.get(); }
     MVGraphicSelection *graphicSeletion() const { return m_graphicSeletion.get(); }
     MVAnnotTextMarkup *textMarkup() const { return m_textMarkup.get(); }

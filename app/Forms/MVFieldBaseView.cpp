@@ -1,5 +1,6 @@
 #include "MVFieldBaseView.h"
 
+#include "MVFieldCoverView.h"
 #include "MVFieldReadOnlyView.h"
 #include "MVFormConstants.h"
 
@@ -15,6 +16,7 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -41,6 +43,7 @@ MVFieldBaseView::~MVFieldBaseView()
 {
     m_trackingArea.remove();
     delete m_readOnlyView.data();
+    delete m_coverView.data();
 }
 
 void MVFieldBaseView::setInitialState()
@@ -144,6 +147,8 @@ void MVFieldBaseView::autoJustSubviewFrames()
     // would creep into the field's rectangle at the next commit.
     if (m_readOnlyView)
         m_readOnlyView->setGeometry(rect());
+    if (m_coverView)
+        m_coverView->setGeometry(rect());
     m_innerFrame = m_graphicCreator.innerRect();
     update();
 }
@@ -158,6 +163,8 @@ void MVFieldBaseView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_readOnlyView)
         m_readOnlyView->setGeometry(rect());
+    if (m_coverView)
+        m_coverView->setGeometry(rect());
 }
 
 // ---- setters ----
@@ -283,6 +290,7 @@ void MVFieldBaseView::setNeedsDisplay()
         setVisible(m_visableOnPreviewMode);
     }
     readOnlyView();
+    coverViewCreator();
     m_graphicCreator.setBorderRect(m_borderFrame);
     m_graphicCreator.setFillColor(m_fillColor);
     m_graphicCreator.setBorderColor(m_borderColor);
@@ -301,6 +309,91 @@ MVFieldReadOnlyView *MVFieldBaseView::readOnlyView()
         m_readOnlyView->show();
     }
     return m_readOnlyView;
+}
+
+MVFieldCoverView *MVFieldBaseView::coverView() const { return m_coverView.data(); }
+
+MVFieldCoverView *MVFieldBaseView::coverViewCreator()
+{
+    if (!isOnEditMode()) {
+        delete m_coverView.data();
+        return nullptr;
+    }
+    if (!m_coverView) {
+        m_coverView = new MVFieldCoverView(this);
+        m_coverView->setDelegate(this);
+        m_coverView->setGeometry(rect());
+        m_coverView->show();
+    }
+    m_coverView->raise();
+    return m_coverView;
+}
+
+// ---- edit-mode gestures ----
+
+QRectF MVFieldBaseView::coverViewFrame(const QRectF &fieldRect, const QRectF &pageRect, qint64 handle,
+                                       const QTransform &transform)
+{
+    QRectF r = handle == 0 ? QRectF(transform.map(fieldRect.topLeft()), fieldRect.size())
+                           : MVFieldCoverView::transformRect(fieldRect, handle, transform);
+    if (pageRect.isEmpty())
+        return r;
+    // The field with its margins stays on the page: a move is held at the
+    // edge, a resize is cut off there.
+    const QRectF room = pageRect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    if (handle == 0) {
+        r.moveLeft(std::clamp(r.left(), room.left(), std::max(room.left(), room.right() - r.width())));
+        r.moveTop(std::clamp(r.top(), room.top(), std::max(room.top(), room.bottom() - r.height())));
+        return r;
+    }
+    const QRectF cut = r.intersected(room);
+    return cut.isValid() ? cut : QRectF(r.topLeft(), QSizeF(0, 0));
+}
+
+void MVFieldBaseView::coverViewResizedTransform(qint64 handle, const QTransform &transform)
+{
+    const QRectF page = parentWidget() ? QRectF(parentWidget()->rect()) : QRectF();
+    const QRectF field = m_frame.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    setFrame(flushRectScale(coverViewFrame(field, page, handle, transform), 1));
+    autoJustSubviewFrames();
+    setNeedsDisplay();
+}
+
+void MVFieldBaseView::coverViewResized(const QVariantMap &step)
+{
+    if (isOnEditMode() && m_isLockedOnEditMode)
+        return;
+    if (!m_delegate)
+        return;
+    QVariantMap info = step;
+    info.insert(MVFormViewKey, QVariant::fromValue(QPointer<MVFieldBaseView>(this)));
+    m_delegate->formViewMouseDraggedOnEditMode(info);
+}
+
+void MVFieldBaseView::coverViewMouseDown(QMouseEvent *event)
+{
+    if (!m_enabled || !m_delegate)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    m_delegate->formViewMouseDownOnEditMode(eventDictionary(MVFormMouseEventKey, event));
+}
+
+void MVFieldBaseView::coverViewDoubleClick(QMouseEvent *event)
+{
+    if (m_enabled && m_delegate)
+        m_delegate->formViewDoubleClickOnEditMode(eventDictionary(MVFormMouseEventKey, event));
+}
+
+void MVFieldBaseView::coverViewMouseUp(QMouseEvent *event)
+{
+    if (m_enabled && m_delegate)
+        m_delegate->formViewMouseUpOnEditMode(eventDictionary(MVFormMouseEventKey, event));
+}
+
+void MVFieldBaseView::coverViewRightMouseDown(QMouseEvent *event)
+{
+    if (m_enabled && isOnEditMode() && m_delegate)
+        m_delegate->formViewRightMouseDownOnEditMode(eventDictionary(MVFormMouseEventKey, event));
 }
 
 // ---- drawing ----

@@ -5,6 +5,7 @@
 // It never changes the model. Edit mode (1) is form design, fill mode (0)
 // is filling in.
 
+#include "MVFieldCoverViewDelegate.h"
 #include "MVFieldGraphicCreator.h"
 #include "MVFieldViewDelegate.h"
 
@@ -19,11 +20,12 @@
 #include <memory>
 
 class GXPDFPageField;
+class MVFieldCoverView;
 class MVFieldReadOnlyView;
 class QMouseEvent;
 class QPainter;
 
-class MVFieldBaseView : public QWidget {
+class MVFieldBaseView : public QWidget, public MVFieldCoverViewDelegate {
     Q_OBJECT
 public:
     // A view over the field rectangle (page-view coordinates), scale 1.
@@ -32,7 +34,7 @@ public:
 
     // Reads everything from the field; also how an existing view is re-read.
     // Leaves the view in edit mode, highlight off and not selected.
-    void initWithPageField(const std::shared_ptr<GXPDFPageField> &field);
+    virtual void initWithPageField(const std::shared_ptr<GXPDFPageField> &field);
     const std::shared_ptr<GXPDFPageField> &pdfPageField() const { return m_pdfPageField; }
 
     MVFieldViewDelegate *delegate() const { return m_delegate; }
@@ -119,9 +121,25 @@ public:
     quint32 mouseEventState() const { return m_mouseEvent; }
 
     // Redisplay: brings the overlays, tool tip and visibility in step first.
-    void setNeedsDisplay();
+    virtual void setNeedsDisplay();
     // The read-only overlay as the mode and field ask; null when none.
     MVFieldReadOnlyView *readOnlyView();
+    // The edit overlay as the mode asks: there in edit mode only.
+    MVFieldCoverView *coverViewCreator();
+    MVFieldCoverView *coverView() const;
+
+    // One drag step of the overlay: the field rectangle moved (handle 0) or
+    // resized about the handle's anchor, kept inside the page view.
+    void coverViewResizedTransform(qint64 handle, const QTransform &transform);
+    static QRectF coverViewFrame(const QRectF &fieldRect, const QRectF &pageRect, qint64 handle,
+                                 const QTransform &transform);
+
+    // MVFieldCoverViewDelegate.
+    void coverViewResized(const QVariantMap &step) override;
+    void coverViewMouseDown(QMouseEvent *event) override;
+    void coverViewDoubleClick(QMouseEvent *event) override;
+    void coverViewMouseUp(QMouseEvent *event) override;
+    void coverViewRightMouseDown(QMouseEvent *event) override;
 
     MVFieldGraphicCreator &graphicCreator() { return m_graphicCreator; }
     // The creator's description of the appearance, which the kinds extend.
@@ -160,6 +178,7 @@ private:
     MVFieldGraphicCreator m_graphicCreator{QRectF()};
     MVFieldViewDelegate *m_delegate = nullptr;
     QPointer<MVFieldReadOnlyView> m_readOnlyView;
+    QPointer<MVFieldCoverView> m_coverView;
     cocoa::TrackingArea m_trackingArea;
     QRectF m_frame;
     QRectF m_borderFrame;

@@ -1,15 +1,18 @@
 #pragma once
-// The view of a check box. For now it shows the page's own rendering of the
-// widget under the highlight, hover and focus effects of the base view.
+// The view of a check box: a rectangular border and the field's symbol,
+// drawn while the box is checked.
 
-#include "MVFieldBaseView.h"
+#include "MVFieldCRView.h"
 
 #include "form/GXPDFField.h"
 
-class MVFieldCheckBoxView : public MVFieldBaseView {
+class MVFieldCheckBoxView : public MVFieldCRView {
 public:
-    using MVFieldBaseView::MVFieldBaseView;
-    // The page's rendering of the widget shows under the effects.
-    bool drawsContent() const override { return false; }
+    using MVFieldCRView::MVFieldCRView;
+    void initWithPageField(const std::shared_ptr<GXPDFPageField> &field) override;
     qint64 formType() const override { return GXPDFPageFieldKindCheckBox; }
+
+protected:
+    bool symbolFillsBox() const override { return innerShape() == 3; }
+    void mousePressEvent(QMouseEvent *event) override;
 };

@@ -308,3 +308,88 @@ QVariantMap MVFieldGraphicCreator::graphicDictionary() const
     out.insert(GXPDFFieldBorderWidth, float(m_borderWidth));
     return out;
 }
+
+// ---- symbols ----
+
+QString MVFieldGraphicCreator::innerShapeStringWithShape(qint64 shape)
+{
+    switch (shape) {
+    case 1: return QStringLiteral("\u25CF");
+    case 2: return QStringLiteral("\u2666");
+    case 3: return QStringLiteral("\u2715");
+    case 4: return QStringLiteral("\u25A0");
+    case 5: return QStringLiteral("\u2605");
+    default: return QStringLiteral("\u2713");
+    }
+}
+
+std::optional<cocoa::BezierPath> MVFieldGraphicCreator::bezierInnerShape(qint64 shape, const QRectF &rect)
+{
+    const QRectF sq = centredSquare(rect);
+    const double x = sq.x(), y = sq.y(), w = sq.width(), h = sq.height();
+    cocoa::BezierPath path;
+    auto polygon = [&path](std::initializer_list<QPointF> points) {
+        bool first = true;
+        for (const QPointF &pt : points) {
+            if (first)
+                path.moveTo(pt);
+            else
+                path.lineTo(pt);
+            first = false;
+        }
+        path.closePath();
+    };
+    switch (shape) {
+    case 0:
+        polygon({{x, y + 2 * h / 3}, {x + w / 3, y + h}, {x + w, y + h / 3}, {x + w, y + h / 3 - w / 8},
+                 {x + w / 3, y + h - w / 8}, {x, y + 2 * h / 3 - w / 8}});
+        break;
+    case 1: return cocoa::BezierPath::fromOvalInRect(sq);
+    case 2: polygon({{x, y + h / 2}, {x + w / 2, y}, {x + w, y + h / 2}, {x + w / 2, y + h}}); break;
+    case 3: {
+        const double e = w / 40, k = (w - 2 * e) / 2;
+        polygon({{x, y + e}, {x + k, y + h / 2}, {x, y + h - e}, {x + e, y + h}, {x + w / 2, y + h - k},
+                 {x + w - e, y + h}, {x + w, y + h - e}, {x + w - k, y + h / 2}, {x + w, y + e}, {x + w - e, y},
+                 {x + w / 2, y + k}, {x + e, y}});
+        path.setLineWidth(2);
+        break;
+    }
+    case 4: return cocoa::BezierPath::fromRect(sq);
+    case 5: {
+        const double big = std::min(rect.width(), rect.height()) / 2, small = big * 0.38196601125010515;
+        const QPointF c = rect.center();
+        for (int j = 0; j < 10; ++j) {
+            const double theta = (36.0 * j) * M_PI / 180.0;
+            const double rho = j % 2 ? small : big;
+            const QPointF pt(c.x() + rho * std::sin(theta), c.y() - rho * std::cos(theta));
+            if (j == 0)
+                path.moveTo(pt);
+            else
+                path.lineTo(pt);
+        }
+        path.closePath();
+        break;
+    }
+    default: return std::nullopt;
+    }
+    return path;
+}
+
+void MVFieldGraphicCreator::drawInnerShape(QPainter &p, qint64 shape, const QColor &color, const QRectF &rect)
+{
+    if (const auto path = bezierInnerShape(shape, rect))
+        path->fill(p, color);
+}
+
+cocoa::BezierPath MVFieldGraphicCreator::bezierTriangleComboBoxPath(double length)
+{
+    const QRectF inner = innerRect();
+    const double cy = inner.y() + inner.height() / 2;
+    const double g = std::cos(M_PI / 6) * length / 2;
+    cocoa::BezierPath path;
+    path.moveTo(QPointF(inner.right() - g - length, cy - g));
+    path.lineTo(QPointF(inner.right() - g, cy - g));
+    path.lineTo(QPointF(inner.right() - g - length / 2, cy + g));
+    path.closePath();
+    return path;
+}

@@ -58,6 +58,16 @@ public:
 
     QVariantMap graphicDictionary() const;
 
+    // Inner shapes (check-box and radio symbols): 0 check, 1 circle,
+    // 2 diamond, 3 cross, 4 square, 5 star.
+    static QString innerShapeStringWithShape(qint64 shape);
+    // The symbol in the centred square of the rectangle (the star in the
+    // rectangle itself), y down; none outside 0 to 5.
+    static std::optional<cocoa::BezierPath> bezierInnerShape(qint64 shape, const QRectF &rect);
+    static void drawInnerShape(QPainter &p, qint64 shape, const QColor &color, const QRectF &rect);
+    // The combo box's arrow: a triangle of side length pointing down, at the content's right.
+    cocoa::BezierPath bezierTriangleComboBoxPath(double length);
+
     // Geometry steps.
     QRectF borderRectWithBorderWidth(const QRectF &rect, double width) const;
     QRectF insetRectWithBorderWidth(const QRectF &rect, double width) const;

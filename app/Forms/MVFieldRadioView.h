@@ -1,15 +1,23 @@
 #pragma once
-// The view of a radio button. For now it shows the page's own rendering of the
-// widget under the highlight, hover and focus effects of the base view.
+// The view of a radio button: the field's symbol while it is on, in an oval
+// border when the symbol is the circle.
 
-#include "MVFieldBaseView.h"
+#include "MVFieldCRView.h"
 
 #include "form/GXPDFField.h"
 
-class MVFieldRadioView : public MVFieldBaseView {
+class MVFieldRadioView : public MVFieldCRView {
 public:
-    using MVFieldBaseView::MVFieldBaseView;
-    // The page's rendering of the widget shows under the effects.
-    bool drawsContent() const override { return false; }
+    using MVFieldCRView::MVFieldCRView;
+    void initWithPageField(const std::shared_ptr<GXPDFPageField> &field) override;
     qint64 formType() const override { return GXPDFPageFieldKindRadioBox; }
+    void setNeedsDisplay() override;
+
+protected:
+    bool symbolFillsBox() const override { return innerShape() == 1 || innerShape() == 3; }
+    double circleInset() const override { return 1.0 / 6; }
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void followShapeOfSymbol();
 };

@@ -1,6 +1,8 @@
 #include "MVFieldText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QTextDocument>
 
 #include <algorithm>
 
@@ -70,4 +72,87 @@ double MVFieldText::autoResizeFontSizeWithSingleLineStringAndFontAndInputBoxSize
             break;
     }
     return std::clamp(size, minFontSize, maxFontSize);
+}
+
+double MVFieldText::autoResizeFontSizeWithMultiLineStringAndInputBoxSizeMinFontSizeMaxFontSize(
+    const QString &string, const std::optional<QFont> &font, const QSizeF &box, double minFontSize,
+    double maxFontSize, double start)
+{
+    if (!font || box.isEmpty())
+        return 0;
+    if (!(minFontSize > 0) || maxFontSize < minFontSize) {
+        minFontSize = 4;
+        maxFontSize = 12;
+    }
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setDefaultTextOption(textOptionOfAttributes());
+    doc.setPlainText(string);
+    doc.setTextWidth(box.width());
+    auto fits = [&](double size) {
+        QFont f(*font);
+        f.setPointSizeF(size);
+        doc.setDefaultFont(f);
+        const QSizeF used = doc.documentLayout()->documentSize();
+        return used.width() <= box.width() && used.height() <= box.height();
+    };
+    enum { None, Increasing, Decreasing } direction = None;
+    double size = start >= minFontSize && start <= maxFontSize ? start : maxFontSize;
+    for (;;) {
+        double next;
+        if (fits(size)) {
+            if (direction == Decreasing)
+                break;
+            next = fineTuningFontSizeMode(size, 1);
+            direction = Increasing;
+        } else {
+            if (direction == Increasing) {
+                size = fineTuningFontSizeMode(size, 2);
+                break;
+            }
+            next = fineTuningFontSizeMode(size, 2);
+            direction = Decreasing;
+        }
+        size = next;
+        if (size < minFontSize || size > maxFontSize)
+            break;
+    }
+    return std::clamp(size, minFontSize, maxFontSize);
+}
+
+double MVFieldText::heightOfFont(const QFont &font) { return QFontMetricsF(font).lineSpacing() + 3; }
+
+QTextCharFormat MVFieldText::textAttributesWithFont(const QFont &font)
+{
+    QTextCharFormat f;
+    f.setFont(font);
+    return f;
+}
+
+QTextOption MVFieldText::textOptionOfAttributes()
+{
+    QTextOption o(Qt::AlignLeft);
+    o.setWrapMode(QTextOption::WordWrap);
+    o.setTextDirection(Qt::LeftToRight);
+    return o;
+}
+
+QRectF MVFieldText::centeredVerticallyRectWithFont(const QRectF &rect, const QFont &font)
+{
+    const double h = heightOfFont(font);
+    return QRectF(rect.x(), rect.center().y() - h / 2, rect.width(), h);
+}
+
+int MVFieldText::compareLengthOfNewStringOldString(const QString &newString, const QString &oldString)
+{
+    if (newString.size() < oldString.size())
+        return 1;
+    if (newString.size() > oldString.size())
+        return -1;
+    return 0;
+}
+
+bool MVFieldText::isExistStringAtFont(const QString &string, const std::optional<QFont> &font)
+{
+    return font && string.isEmpty();
 }

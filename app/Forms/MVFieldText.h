@@ -4,8 +4,11 @@
 // one line of text into a box.
 
 #include <QFont>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QTextCharFormat>
+#include <QTextOption>
 
 #include <optional>
 
@@ -25,4 +28,22 @@ public:
     static double autoResizeFontSizeWithSingleLineStringAndFontAndInputBoxSizeMinFontSizeMaxFontSize(
         const QString &string, const std::optional<QFont> &font, const QSizeF &box, double minFontSize,
         double maxFontSize);
+    // The largest size from the maximum down at which the text, wrapped at
+    // the box width, fits the box; bounds 4 and 12 when invalid; 0 without font or box.
+    // A start inside the bounds (the size found last time) gives the same
+    // answer in fewer layouts, the fit shrinking as the size grows.
+    static double autoResizeFontSizeWithMultiLineStringAndInputBoxSizeMinFontSizeMaxFontSize(
+        const QString &string, const std::optional<QFont> &font, const QSizeF &box, double minFontSize,
+        double maxFontSize, double start = 0);
+    // The font's line height plus 3.
+    static double heightOfFont(const QFont &font);
+    // The font, and left-aligned, word-wrapping, left-to-right text.
+    static QTextCharFormat textAttributesWithFont(const QFont &font);
+    static QTextOption textOptionOfAttributes();
+    // Of the rectangle's x and width, one line of the font high, on its middle.
+    static QRectF centeredVerticallyRectWithFont(const QRectF &rect, const QFont &font);
+    // 1 when the new string is shorter, -1 when longer, 0 at equal length.
+    static int compareLengthOfNewStringOldString(const QString &newString, const QString &oldString);
+    // No for no font; yes for an empty string; no for any other string.
+    static bool isExistStringAtFont(const QString &string, const std::optional<QFont> &font);
 };

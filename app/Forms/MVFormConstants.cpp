@@ -8,6 +8,9 @@ const QString MVFormViewKey = QStringLiteral("MVFormViewKey");
 const QString MVFormMouseEventKey = QStringLiteral("MVFormMouseEventKey");
 const QString MVFormViewKeyDownEvent = QStringLiteral("MVFormViewKeyDownEvent");
 const QString MVFormViewListSelectedChangedEvent = QStringLiteral("MVFormViewListSelectedChangedEvent");
+const QString MVFormViewDragHandleKey = QStringLiteral("MVFormViewDragHandleKey");
+const QString MVFormViewDragTransformKey = QStringLiteral("MVFormViewDragTransformKey");
+const QString MVFormViewIsDragEnd = QStringLiteral("MVFormViewIsDragEnd");
 
 const QString MVPageViewFieldSelectedChangeNotification = QStringLiteral("MVPageViewFieldSelectedChangeNotification");
 const QString MVPageViewFieldCountChangeNotification = QStringLiteral("MVPageViewFieldCountChangeNotification");

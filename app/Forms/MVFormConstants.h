@@ -14,6 +14,11 @@ extern const QString MVFormViewKey;
 extern const QString MVFormMouseEventKey;
 extern const QString MVFormViewKeyDownEvent;
 extern const QString MVFormViewListSelectedChangedEvent;
+// Keys of the edit overlay's drag steps: the handle (0 a move), the step's
+// QTransform, and on the last step only the end marker.
+extern const QString MVFormViewDragHandleKey;
+extern const QString MVFormViewDragTransformKey;
+extern const QString MVFormViewIsDragEnd;
 
 // Posted by a page view (the object) when its field selection or count changes.
 extern const QString MVPageViewFieldSelectedChangeNotification;

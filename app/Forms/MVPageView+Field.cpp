@@ -19,6 +19,7 @@
 #include "MVFieldTextFieldView.h"
 #include "MVFormConstants.h"
 
+#include "DocumentView/PageList/MVPageRenderQueue.h"
 #include "DocumentView/PageList/MVPageViewDelegate.h"
 #include "Shell/MVStatusCenter.h"
 #include "Shell/MVStatusCodes.h"
@@ -31,6 +32,9 @@
 
 #include <QMouseEvent>
 #include <QSet>
+#include <QTransform>
+
+#include <algorithm>
 
 namespace {
 
@@ -114,6 +118,26 @@ void MVPageView::loadPageFields()
         }
     }
     m_hasLoadedForm = true;
+    refreshImageForFieldViews();
+}
+
+QList<quint64> MVPageView::fieldWidgetsDrawnByViews() const
+{
+    QList<quint64> ids;
+    for (MVFieldBaseView *v : m_fieldViews)
+        if (v->drawsContent() && v->pdfPageField())
+            ids.append(v->pdfPageField()->ID());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void MVPageView::refreshImageForFieldViews()
+{
+    // Only a page on screen: one leaving it drops its image anyway.
+    if (m_pageImage.isNull() && !(m_queue && m_queue->hasJob(this)))
+        return;
+    if (fieldWidgetsDrawnByViews() != m_renderedSkippedWidgets)
+        updateImageToDisplay();
 }
 
 void MVPageView::removeAllFieldViews()
@@ -338,6 +362,7 @@ void MVPageView::pdfPageFieldsAddFields(GXPDFPageFields *, GXPDFPageFieldList fi
     if (!fields.isEmpty())
         cocoa::NotificationCenter::defaultCenter().postNotificationName(MVPageViewFieldCountChangeNotification, this);
     GXPDFHeapLog::info(kFieldLogModule, QStringLiteral("Add Form"), fieldLogParam(fields));
+    refreshImageForFieldViews();
 }
 
 void MVPageView::pdfPageFieldsInsertFieldsPos(GXPDFPageFields *, GXPDFPageFieldList fields,
@@ -372,6 +397,7 @@ void MVPageView::pdfPageFieldsInsertFieldsPos(GXPDFPageFields *, GXPDFPageFieldL
     if (!fields.isEmpty())
         cocoa::NotificationCenter::defaultCenter().postNotificationName(MVPageViewFieldCountChangeNotification, this);
     GXPDFHeapLog::info(kFieldLogModule, QStringLiteral("Add Form"), fieldLogParam(fields));
+    refreshImageForFieldViews();
 }
 
 void MVPageView::pdfPageFieldsRemoveFields(GXPDFPageFields *, GXPDFPageFieldList fields)
@@ -382,6 +408,7 @@ void MVPageView::pdfPageFieldsRemoveFields(GXPDFPageFields *, GXPDFPageFieldList
     if (!fields.isEmpty())
         cocoa::NotificationCenter::defaultCenter().postNotificationName(MVPageViewFieldCountChangeNotification, this);
     GXPDFHeapLog::info(kFieldLogModule, QStringLiteral("Remove Form"), fieldLogParam(fields));
+    refreshImageForFieldViews();
 }
 
 void MVPageView::pdfPageFieldsModifyFields(GXPDFPageFields *, GXPDFPageFieldList fields)
@@ -462,6 +489,37 @@ void MVPageView::formViewMouseUpOnEditMode(const QVariantMap &info)
     const auto selected = selectedField();
     if (auto list = m_fieldsList.lock(); list && selected)
         list->modifyPageFields(*selected);
+}
+
+void MVPageView::formViewMouseDraggedOnEditMode(const QVariantMap &info)
+{
+    MVFieldBaseView *view = MVFormViewFromEvent(info);
+    if (!view)
+        return;
+    const qint64 handle = info.value(MVFormViewDragHandleKey).toLongLong();
+    QTransform transform = info.value(MVFormViewDragTransformKey).value<QTransform>();
+    const QList<MVFieldBaseView *> moving = m_selectedFieldViews.isEmpty() ? QList<MVFieldBaseView *>{view}
+                                                                           : m_selectedFieldViews;
+    if (handle == 0) {
+        // The selection moves as one: held where its first view meets the page's edge.
+        QRectF all;
+        for (MVFieldBaseView *v : moving)
+            all = all.united(v->frame());
+        const QRectF bounds(rect());
+        const double dx = std::clamp(transform.dx(), std::min(0.0, bounds.left() - all.left()),
+                                     std::max(0.0, bounds.right() - all.right()));
+        const double dy = std::clamp(transform.dy(), std::min(0.0, bounds.top() - all.top()),
+                                     std::max(0.0, bounds.bottom() - all.bottom()));
+        transform = QTransform::fromTranslate(dx, dy);
+    }
+    for (MVFieldBaseView *v : moving)
+        v->coverViewResizedTransform(handle, transform);
+    if (info.contains(MVFormViewIsDragEnd)) {
+        for (MVFieldBaseView *v : moving)
+            if (v->pdfPageField())
+                v->pdfPageField()->setRect(v->formFrame());
+    }
+    view->update();
 }
 
 void MVPageView::formViewRightMouseDownOnEditMode(const QVariantMap &info)

@@ -235,6 +235,14 @@ long GXPDFContentRender::renderEnginePageContentKindMatrixIntoImageRenderPause(
     return answer;
 }
 
+void GXPDFContentRender::setSkippedWidgets(const QList<quint64> &ids)
+{
+    if (nsVellum::IPDFRender *render = renderObject()) {
+        static_assert(sizeof(quint64) == sizeof(uint64_t));
+        render->SetSkippedWidgets(reinterpret_cast<const uint64_t *>(ids.constData()), int32_t(ids.size()));
+    }
+}
+
 bool GXPDFContentRender::continueRender(GXPDFRenderPause *pause)
 {
     nsVellum::IPDFRender *render = renderObject();

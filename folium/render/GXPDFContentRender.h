@@ -7,6 +7,7 @@
 #include <vellum/Render.h>
 
 #include <QImage>
+#include <QList>
 #include <QSizeF>
 #include <QTransform>
 
@@ -72,6 +73,10 @@ public:
     long renderEnginePageContentKindMatrixIntoImageRenderPause(nsVellum::IPDFDocPage *page, long contentKind,
                                                               const QTransform &matrix, QImage *image,
                                                               const std::shared_ptr<GXPDFRenderPause> &renderPause);
+
+    // Widgets (by identity) that the next engine page renders of this
+    // renderer leave out, because field views draw them; empty: none.
+    void setSkippedWidgets(const QList<quint64> &ids);
 
     // Redoes the render that the pause stopped.
     bool continueRender(GXPDFRenderPause *pause);

@@ -494,6 +494,7 @@ void MVPageRenderQueue::work(int worker, std::shared_ptr<GXPDFContentRender> ren
         const double cpuStarted = threadCpuSeconds();
         QImage image = newPageImage(r.pixelSize);
         long status = nsVellum::IPDFRender::StatusFailed;
+        render->setSkippedWidgets(r.skippedWidgets);
         if (!image.isNull())
             status = render->renderEnginePageContentKindMatrixIntoImageRenderPause(r.page.get(), r.contentKind,
                                                                                    r.matrix, &image, job->pause);

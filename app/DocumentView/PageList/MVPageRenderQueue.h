@@ -46,6 +46,7 @@ public:
         QRectF rect; // the part of the page view the image covers
         QSizeF frameSize; // the page view's size the rect belongs to
         double devicePixelRatio = 1; // given to the image: its pixels per point
+        QList<quint64> skippedWidgets; // widgets that field views draw over the image
     };
     struct Counters {
         qint64 queued = 0, started = 0, finished = 0, stopped = 0, cancelled = 0, delivered = 0, dropped = 0,

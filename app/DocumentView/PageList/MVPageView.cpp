@@ -227,6 +227,8 @@ void MVPageView::renderPage(const QRectF &requested)
     request.frameSize = QSizeF(size());
     if (request.pixelSize.isEmpty() || !request.page)
         return;
+    request.skippedWidgets = fieldWidgetsDrawnByViews();
+    m_renderedSkippedWidgets = request.skippedWidgets;
     m_queue->submit(this, std::move(request));
 }
 

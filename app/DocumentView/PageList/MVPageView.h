@@ -172,6 +172,8 @@ public:
     void selectFieldViewAtRect(const QRectF &rect);
     void postFieldSelectedChangeNotification();
     bool isNeedHighLightViewFromDocumentViewController() const;
+    // The widgets whose field views draw them, sorted: the page image leaves them out.
+    QList<quint64> fieldWidgetsDrawnByViews() const;
 
     // GXPDFPageFieldsDelegate.
     void pdfPageFieldsAddFields(GXPDFPageFields *list, GXPDFPageFieldList fields) override;
@@ -183,6 +185,7 @@ public:
     // MVFieldViewDelegate, edit mode.
     void formViewMouseDownOnEditMode(const QVariantMap &info) override;
     void formViewMouseUpOnEditMode(const QVariantMap &info) override;
+    void formViewMouseDraggedOnEditMode(const QVariantMap &info) override;
     void formViewRightMouseDownOnEditMode(const QVariantMap &info) override;
     void formViewDoubleClickOnEditMode(const QVariantMap &info) override;
 
@@ -244,6 +247,8 @@ private:
     void releaseFieldView(MVFieldBaseView *view);
     void leaveFieldsList();
     void fieldSelectDidChange();
+    // Renders the page again when the widgets views draw changed since the last render.
+    void refreshImageForFieldViews();
     void mouseAnimation();
     void setImageBytes(qint64 bytes);
 
@@ -275,6 +280,7 @@ private:
     QList<MVFieldBaseView *> m_selectedFieldViews;
     bool m_hasLoadedForm = false;
     std::weak_ptr<GXPDFPageFields> m_fieldsList;
+    QList<quint64> m_renderedSkippedWidgets;
     QList<MVAnnotBaseView *> m_annotViews;
     QList<MVAnnotBaseView *> m_selectedAnnotViews;
     bool m_hasLoadedAnnot = false;

@@ -202,6 +202,48 @@ TEST(EngineRender, AnnotationsAreDrawnOnlyByTheKindsThatAskForThem)
     }
 }
 
+TEST(EngineRender, ScreenRendersLeaveOutTheWidgetsViewsDrawAndPrintingKeepsThem)
+{
+    auto doc = openDocument(probePdf());
+    auto page = pageOf(doc.get(), 0);
+    ASSERT_TRUE(page);
+    constexpr Rgb kYellow{255, 255, 0};
+    const struct {
+        const char *name;
+        std::vector<uint64_t> skipped;
+        int usage;
+        bool onWorker;
+        Rgb atField;
+    } cases[] = {
+        {"nothing skipped", {}, IPDFRender::UsageScreen, false, kYellow},
+        {"another widget skipped", {999}, IPDFRender::UsageScreen, false, kYellow},
+        {"the field skipped", {999, 7}, IPDFRender::UsageScreen, false, kWhite},
+        {"from a render thread's own copy", {7}, IPDFRender::UsageScreen, true, kWhite},
+        {"printing keeps it", {7}, IPDFRender::UsagePrint, false, kYellow},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto render = Ref<IPDFRender>::adopt(factory()->CreateRender());
+        auto pixmap = Ref<IPDFPixmap>::adopt(render->CreatePixmap(IPDFPixmap::Format32, 200, 100));
+        pixmap->Clear(-1);
+        auto device = Ref<IPDFRenderDevice>::adopt(render->CreateRenderDevice(pixmap.get()));
+        render->SetSkippedWidgets(c.skipped.data(), int32_t(c.skipped.size()));
+        bool ok = false;
+        auto run = [&] {
+            ok = render->RenderPage(page.get(), IPDFRender::ContentAll, c.usage, device.get(),
+                                    page->GetDisplayMatrix(0, 0, 200, 100, 0), nullptr);
+        };
+        if (c.onWorker)
+            std::thread(run).join();
+        else
+            run();
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(c.atField, pixelAt(pixmap.get(), 140, 60));
+        EXPECT_EQ(kGreen, pixelAt(pixmap.get(), 100, 50)) << "other annotations stay";
+        EXPECT_EQ(kRed, pixelAt(pixmap.get(), 20, 80));
+    }
+}
+
 TEST(EngineRender, PixmapsOverCallerMemoryAndFormats)
 {
     auto render = Ref<IPDFRender>::adopt(factory()->CreateRender());

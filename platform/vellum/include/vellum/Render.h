@@ -100,6 +100,10 @@ public:
     // there is none or it fails or stops again.
     virtual bool ContinueRender(IPDFRenderPause *pause) = 0;
     virtual StatusEnum GetStatus() = 0;
+    // Widgets (by annotation identity, IPDFFieldControl::GetID) that the
+    // next screen renders of pages leave out, because views over the page
+    // draw them; printing renders keep every widget. Count 0 clears it.
+    virtual void SetSkippedWidgets(const uint64_t *ids, int32_t count) = 0;
 };
 
 // Where the time of page renders went, summed over every thread since the

@@ -173,8 +173,20 @@ bool EngineRender::RenderPage(IPDFDocPage *page, int32_t contentKind, int32_t us
     params.contentKind = contentKind;
     params.usageKind = usageKind;
     params.matrix = toFzMatrix(matrix);
+    params.skippedWidgets = m_skippedWidgets;
     return start(
         page, page, [page](const DrawBody &body) { return withPageSource(page, body); }, params, device, pause);
+}
+
+void EngineRender::SetSkippedWidgets(const uint64_t *ids, int32_t count)
+{
+    if (!ids || count <= 0) {
+        m_skippedWidgets.reset();
+        return;
+    }
+    auto sorted = std::make_shared<std::vector<uint64_t>>(ids, ids + count);
+    std::sort(sorted->begin(), sorted->end());
+    m_skippedWidgets = std::move(sorted);
 }
 
 bool EngineRender::RenderForm(IPDFUnknown *form, int32_t usageKind, IPDFRenderDevice *device,

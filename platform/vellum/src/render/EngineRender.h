@@ -24,6 +24,7 @@ public:
                     IPDFRenderPause *pause) override;
     bool ContinueRender(IPDFRenderPause *pause) override;
     StatusEnum GetStatus() override { return m_status; }
+    void SetSkippedWidgets(const uint64_t *ids, int32_t count) override;
 
 private:
     // One render, kept while it is paused so that ContinueRender can redo it.
@@ -43,6 +44,7 @@ private:
 
     StatusEnum m_status = StatusReady;
     Job m_job;
+    std::shared_ptr<const std::vector<uint64_t>> m_skippedWidgets;
 };
 
 } // namespace nsVellum::engine

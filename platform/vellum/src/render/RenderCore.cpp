@@ -3,8 +3,11 @@
 #include "LinkAppearances.h"
 #include "PauseDevice.h"
 
+#include "annot/AnnotCore.h"
+#include "vellum/Render.h"
 #include "core/EngineContext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nsVellum::engine {
@@ -25,6 +28,26 @@ fz_matrix pageRunMatrix(fz_context *ctx, pdf_page *page, fz_matrix matrix)
     return fz_concat(fz_concat(fz_invert_matrix(pageCtm), fz_scale(unit, unit)), matrix);
 }
 
+bool skipsWidget(fz_context *ctx, pdf_annot *widget, const std::vector<uint64_t> &skipped)
+{
+    const uint64_t id = idOf(ctx, pdf_annot_obj(ctx, widget));
+    return std::binary_search(skipped.begin(), skipped.end(), id);
+}
+
+// The page's widgets but those the views over the page draw themselves.
+void runWidgetsSkipping(fz_context *ctx, pdf_page *page, fz_device *dev, fz_matrix ctm,
+                        const std::vector<uint64_t> &skipped, fz_cookie *cookie)
+{
+    if (page->super.incomplete)
+        return;
+    for (pdf_annot *widget = pdf_first_widget(ctx, page); widget; widget = pdf_next_widget(ctx, widget)) {
+        if (cookie && cookie->abort)
+            break;
+        if (!skipsWidget(ctx, widget, skipped))
+            pdf_run_annot(ctx, widget, dev, ctm, cookie);
+    }
+}
+
 void runPage(fz_context *ctx, pdf_page *page, fz_device *dev, const DrawParams &params, fz_cookie *cookie)
 {
     const fz_matrix ctm = pageRunMatrix(ctx, page, params.matrix);
@@ -35,7 +58,14 @@ void runPage(fz_context *ctx, pdf_page *page, fz_device *dev, const DrawParams &
         runLinkAppearances(ctx, page, dev, ctm, usage, cookie);
         pdf_run_page_annots_with_usage(ctx, page, dev, ctm, usage, cookie);
     }
-    if ((params.contentKind & 6) && !(cookie && cookie->abort))
+    if (!(params.contentKind & 6) || (cookie && cookie->abort))
+        return;
+    // Printing keeps every widget; a screen render leaves out those drawn by views.
+    const bool skipping = params.usageKind != IPDFRender::UsagePrint && params.skippedWidgets
+                          && !params.skippedWidgets->empty();
+    if (skipping)
+        runWidgetsSkipping(ctx, page, dev, ctm, *params.skippedWidgets, cookie);
+    else
         pdf_run_page_widgets_with_usage(ctx, page, dev, ctm, usage, cookie);
 }
 

@@ -6,6 +6,8 @@
 #include <mupdf/pdf.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace nsVellum {
 class IPDFRenderPause;
@@ -27,6 +29,8 @@ struct DrawParams {
     int32_t usageKind = 0;
     // From page space (points, y up) to device pixels.
     fz_matrix matrix = fz_identity;
+    // Widgets left out of a screen render, sorted; null or empty: none.
+    std::shared_ptr<const std::vector<uint64_t>> skippedWidgets;
 };
 
 enum class DrawResult { Done, Stopped, Failed };
