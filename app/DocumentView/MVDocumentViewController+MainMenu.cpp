@@ -13,6 +13,7 @@
 #include "Panels/Find/MVFinder.h"
 #include "Annotations/MVAnnotCalloutController.h"
 #include "Annotations/MVAnnotWriterController.h"
+#include "DocumentView/PageList/MVPageView.h"
 #include "DocumentView/PageList/MVPageViewController.h"
 #include "undo/UndoManager.h"
 #include "Shell/MVStatusCodes.h"
@@ -100,6 +101,8 @@ bool MVDocumentViewController::respondsToAction(const QByteArray &action) const
 
 void MVDocumentViewController::performAction(const QByteArray &action, QAction *sender)
 {
+    // A command acts on the text as typed so far.
+    MVPageView::flushAllHeldText();
     if (Handler handler = handlers().value(action))
         (this->*handler)(sender);
     else if (!performAnnotCommand(action, sender))
@@ -154,6 +157,7 @@ void MVDocumentViewController::undo(QAction *)
         m_annotWriterCtrl->endOperation();
     if (m_annotCalloutCtrl && m_annotCalloutCtrl->hasOperation())
         m_annotCalloutCtrl->endOperation();
+    MVPageView::flushAllHeldText();
     cocoa::UndoManager *manager = document->undoManager();
     GXPDFHeapLog::info(18, QStringLiteral("Undo"), QVariant::fromValue(quintptr(manager)));
     if (manager->canUndo())
@@ -165,6 +169,7 @@ void MVDocumentViewController::redo(QAction *)
     auto document = m_document.lock();
     if (!document)
         return;
+    MVPageView::flushAllHeldText();
     cocoa::UndoManager *manager = document->undoManager();
     GXPDFHeapLog::info(18, QStringLiteral("Redo"), QVariant::fromValue(quintptr(manager)));
     if (manager->canRedo())

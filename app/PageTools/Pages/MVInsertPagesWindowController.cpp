@@ -15,6 +15,7 @@
 #include "controls/TextField.h"
 #include "panels/FilePanel.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFileInfo>
