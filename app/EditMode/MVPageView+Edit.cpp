@@ -32,7 +32,10 @@ void MVPageView::cancelEditing()
 void MVPageView::drawEditingParagraphShadow(QPainter &p)
 {
     MVParagraphsManager *m = m_paragraphManager.get();
-    const auto single = m ? m->singleObject() : nullptr;
+    // Without a page there is nothing to edit: the caret is left to its owner.
+    if (!m || !m->pdfPage())
+        return;
+    const auto single = m->singleObject();
     if (!single) {
         stopMouseAnnimation();
         return;
