@@ -17,6 +17,7 @@
 #include "PageTools/MVAnnotRedactController.h"
 #include "MVAnnotWriterController.h"
 #include "MVAnnotationModeEventHandler.h"
+#include "EditMode/MVTextElementModeEventHandler.h"
 #include "Properties/MVAnnotItemController.h"
 #include "Panels/Comments/MVCommentViewController.h"
 #include "Stamps/MVPageViewAnnotStamp.h"
@@ -61,6 +62,8 @@ void MVDocumentViewController::initAnnotTool()
         m_graphicEraser = std::make_shared<MVGraphicEraser>();
     if (!pageEventHandler(MVPageEventFamily::Annotation))
         setPageEventHandler(MVPageEventFamily::Annotation, std::make_shared<MVAnnotationModeEventHandler>());
+    if (!pageEventHandler(MVPageEventFamily::TextElement))
+        setPageEventHandler(MVPageEventFamily::TextElement, std::make_shared<MVTextElementModeEventHandler>());
     if (!m_textBoxCtrl)
         m_textBoxCtrl = std::make_shared<MVAnnotTextBoxController>();
     if (!m_annotWriterCtrl)
@@ -92,8 +95,10 @@ void MVDocumentViewController::statusWillChangedNewStatus(MVStatusCenter *center
                                                           const std::shared_ptr<MVStatus> &status)
 {
     const auto current = center ? center->currentStatus() : nullptr;
-    if (status && current && !current->isEqualToStatus(*status))
+    if (status && current && !current->isEqualToStatus(*status)) {
         updateAnnotMode(status);
+        updateElementMode(status);
+    }
 }
 
 // ---- new annotations ----

@@ -1,7 +1,7 @@
 // Cut, copy, paste, delete and the selections, dispatched by tool mode, with
 // the rules that enable them; and the general commands of the context menus.
-// The field and paragraph variants come with their tools: until then those
-// branches only write the log line.
+// The field variants come with their tools: until then that branch only
+// writes the log line.
 
 #include "MVDocumentViewController.h"
 
@@ -12,6 +12,7 @@
 #include "Shell/Documents/MVDocument.h"
 #include "DocumentView/Panels/MVLeftSideBarController.h"
 #include "DocumentView/PageList/MVPageView.h"
+#include "EditMode/MVParagraphsManager.h"
 #include "DocumentView/PageList/MVPageViewController.h"
 #include "Shell/MVStatusCenter.h"
 #include "MVTextSelector.h"
@@ -44,6 +45,18 @@ bool pageHasAnnotViews(MVPageView *pageView)
 bool pageHasSelectedAnnotViews(MVPageView *pageView)
 {
     return pageView && !pageView->selectedAnnotViews().isEmpty();
+}
+
+// Edit mode: the focus page's single object and its selected text.
+MVParagraphsManager *managerOf(MVPageView *pageView)
+{
+    return pageView ? pageView->paragraphManager().get() : nullptr;
+}
+
+bool hasSelectedText(MVPageView *pageView)
+{
+    MVParagraphsManager *m = managerOf(pageView);
+    return m && m->singleObject() && m->editSelectedBounds();
 }
 
 } // namespace
@@ -80,18 +93,24 @@ bool MVDocumentViewController::isCopyEnabled() const
         auto security = document ? document->docSecurity() : nullptr;
         return !m_textSelector->selectedRects().isEmpty() && (!security || security->canCopy());
     }
-    // Edit mode's single object and form mode's selected fields come with their tools.
+    if (mode == MVMainModeEdit)
+        return hasSelectedText(focusPageView());
+    // Form mode's selected fields come with their tools.
     return false;
 }
 
 bool MVDocumentViewController::isCutEnable() const
 {
-    // Mode 2 (a selected text range) and 3 (selected fields) come with their tools.
+    // Mode 3 (selected fields) comes with its tools.
+    if (mainMode() == MVMainModeEdit)
+        return hasSelectedText(focusPageView()) && !managerOf(focusPageView())->selectedText().isEmpty();
     return isCommentOrLinkMode(mainMode()) && pageHasSelectedAnnotViews(focusPageView());
 }
 
 bool MVDocumentViewController::isDeleteEnabled() const
 {
+    if (mainMode() == MVMainModeEdit)
+        return hasSelectedText(focusPageView());
     return isCommentOrLinkMode(mainMode()) && pageHasSelectedAnnotViews(focusPageView());
 }
 
@@ -100,6 +119,10 @@ bool MVDocumentViewController::isSelectAllEnabled() const
     const qint64 mode = mainMode();
     if (isCommentOrLinkMode(mode))
         return pageHasAnnotViews(focusPageView());
+    if (mode == MVMainModeEdit) {
+        MVParagraphsManager *m = managerOf(focusPageView());
+        return m && m->singleObject();
+    }
     return false;
 }
 
@@ -111,7 +134,11 @@ bool MVDocumentViewController::isPasteEnable() const
         return first == kAnnotPBoard;
     if (mode == MVMainModeForm)
         return first == kFieldPBoard;
-    // Mode 2 pastes at a text caret, which comes with the editing tools.
+    if (mode == MVMainModeEdit) {
+        MVParagraphsManager *m = managerOf(focusPageView());
+        return m && m->contentEditMode() == MVContentEditModeSingle
+               && m->singleEditSubMode() == MVSingleEditSubModeText && first == QStringLiteral("text/plain");
+    }
     return false;
 }
 
@@ -124,6 +151,8 @@ void MVDocumentViewController::cut(QAction *)
     }
     if (isCommentOrLinkMode(mainMode()))
         cutForAnnot();
+    else if (mainMode() == MVMainModeEdit)
+        cutForText();
 }
 
 void MVDocumentViewController::copy(QAction *)
@@ -133,6 +162,8 @@ void MVDocumentViewController::copy(QAction *)
         editor->copySelection();
         return;
     }
+    if (mainMode() == MVMainModeEdit)
+        copyForText();
     if (!isCommentOrLinkMode(mainMode()))
         return;
     const QString text = m_textSelector->selectedString();
@@ -157,6 +188,8 @@ void MVDocumentViewController::paste(QAction *)
     }
     if (isCommentOrLinkMode(mainMode()))
         pasteForAnnot();
+    else if (mainMode() == MVMainModeEdit)
+        pasteForText();
 }
 
 void MVDocumentViewController::delete_(QAction *)
@@ -164,6 +197,8 @@ void MVDocumentViewController::delete_(QAction *)
     GXPDFHeapLog::info(18, QStringLiteral("Delete"), QVariant());
     if (isCommentOrLinkMode(mainMode()))
         deleteForAnnot();
+    else if (mainMode() == MVMainModeEdit)
+        deleteForText();
 }
 
 void MVDocumentViewController::selectAll(QAction *)
@@ -174,6 +209,8 @@ void MVDocumentViewController::selectAll(QAction *)
             editor->selectAll();
         return;
     }
+    if (mainMode() == MVMainModeEdit)
+        selectAllForText();
     if (!isCommentOrLinkMode(mainMode()))
         return;
     if (m_textSelector->selectedString().isNull()) {
@@ -189,6 +226,8 @@ void MVDocumentViewController::deselectAll(QAction *)
     GXPDFHeapLog::info(18, QStringLiteral("Deselect All"), QVariant());
     if (isCommentOrLinkMode(mainMode()))
         deselectAllForAnnot();
+    else if (mainMode() == MVMainModeEdit)
+        deselectAllForText();
 }
 
 void MVDocumentViewController::toggleEditTextOrImage(QAction *)
@@ -203,6 +242,7 @@ void MVDocumentViewController::toggleEditTextOrImage(QAction *)
         center->setHandleType(MVHandleTypeSelect);
         center->setHandleObject(MVHandleObjectNone);
     }
+    clickEditTextImages(nullptr);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "Panels/Find/MVFinder.h"
 #include "Annotations/MVAnnotCalloutController.h"
 #include "Annotations/MVAnnotWriterController.h"
+#include "DocumentView/PageList/MVPageView.h"
 #include "DocumentView/PageList/MVPageViewController.h"
 #include "undo/UndoManager.h"
 #include "Shell/MVStatusCodes.h"
@@ -108,6 +109,8 @@ bool MVDocumentViewController::respondsToAction(const QByteArray &action) const
 
 void MVDocumentViewController::performAction(const QByteArray &action, QAction *sender)
 {
+    // A command acts on the text as typed so far.
+    MVPageView::flushAllHeldText();
     if (Handler handler = handlers().value(action))
         (this->*handler)(sender);
     else if (!performAnnotCommand(action, sender))
@@ -164,6 +167,7 @@ void MVDocumentViewController::undo(QAction *)
         m_annotWriterCtrl->endOperation();
     if (m_annotCalloutCtrl && m_annotCalloutCtrl->hasOperation())
         m_annotCalloutCtrl->endOperation();
+    MVPageView::flushAllHeldText();
     cocoa::UndoManager *manager = document->undoManager();
     GXPDFHeapLog::info(18, QStringLiteral("Undo"), QVariant::fromValue(quintptr(manager)));
     if (manager->canUndo())
@@ -175,6 +179,7 @@ void MVDocumentViewController::redo(QAction *)
     auto document = m_document.lock();
     if (!document)
         return;
+    MVPageView::flushAllHeldText();
     cocoa::UndoManager *manager = document->undoManager();
     GXPDFHeapLog::info(18, QStringLiteral("Redo"), QVariant::fromValue(quintptr(manager)));
     if (manager->canRedo())

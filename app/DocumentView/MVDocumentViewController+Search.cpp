@@ -58,6 +58,7 @@ void MVDocumentViewController::click_ShowHide_Search_MenuItem(QAction *)
 
 void MVDocumentViewController::searchWillExecute(MVSearchViewController *)
 {
+    updateElementMode(nullptr);
     // A paragraph being edited would change under the search.
     if (MVStatusCenter::share()->mainMode() != MVMainModeEdit || !m_pageViewController)
         return;

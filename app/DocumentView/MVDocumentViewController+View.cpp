@@ -194,6 +194,7 @@ void MVDocumentViewController::pdfDocumentModifyScale(GXPDFDocument *, float sca
             view->cancelEditing();
         }
         updateAnnotMode(nullptr);
+        updateElementMode(nullptr);
     }
     MVStatusCenter *center = MVStatusCenter::share();
     if (auto status = center->currentStatus()) {

@@ -376,6 +376,8 @@ void MVDocumentViewController::pdfDocumentDocumentWillSave(GXPDFDocument *docume
         return;
     }
     endWriterAndCallout(this);
+    // Text typed a moment ago goes into the file.
+    MVPageView::flushAllHeldText();
     if (MVPageView *focus = focusPageView(); focus && focus->paragraphManager())
         focus->paragraphManager()->cancelAll();
     if (QWidget *w = window(); w && w->focusWidget())
@@ -449,6 +451,8 @@ void MVDocumentViewController::focusPageViewDidChangePageIndex(MVPageViewControl
     }
     if (MVPageView *page = controller ? controller->pageViewAtIndex(index) : nullptr)
         page->update();
+    // Editing ends on the page that loses the focus.
+    updateElementMode(nullptr);
     m_focusPageIndex = index;
     updateAnnotMode(nullptr);
     if (m_thumbnailViewController && m_thumbnailViewController->isViewLoaded()) {
@@ -551,6 +555,7 @@ void MVDocumentViewController::statusDidChanged(MVStatusCenter *center)
         setShowOrHideAnnotation(true);
     if (statusDidChangedMarkupTool(center))
         return;
+    statusDidChangedEditMode(center);
     if (mode == MVMainModeComment && handle == MVHandleTypeCreate && center->handleObject() == MVHandleObjectStamp)
         openStampPaletteForStatus(this, center);
 }

@@ -16,7 +16,9 @@
 #include "MVWindowControllerDelegate.h"
 #include "controllers/ViewController.h"
 
+#include <QColor>
 #include <QMap>
+#include <QTransform>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -25,6 +27,9 @@
 #include <optional>
 
 class GXPDFAction;
+class GXPDFImage;
+class MVParagraphsManager;
+struct GXPDFParagraphFont;
 class GXPDFBookmarkItem;
 class GXPDFPage;
 class GXPDFPageAnnot;
@@ -361,6 +366,50 @@ public:
     void clickAddImage(QAction *);
     void expandAll(QAction *);
     void collapseAll(QAction *);
+
+    // ---- edit mode (EditMode/MVDocumentViewController+TextElementMouseAndKey.cpp) ----
+    // The hook of edit mode: with the new status before it is current, with
+    // none on focus, zoom and search changes.
+    void updateElementMode(const std::shared_ptr<MVStatus> &newStatus);
+    // Edit mode's part of the status notice: a changed control's style to
+    // the selection, the add-image tool's panel.
+    void statusDidChangedEditMode(MVStatusCenter *center);
+    // The style a control should show, as the selection has it.
+    void noticeRefreshTextProperty(const GXPDFParagraphFont &font);
+    MVParagraphsManager *focusParagraphManager() const;
+    // The document's permissions; YES without a security object.
+    bool canChangeDoc() const;
+    bool canCopyDoc() const;
+    void pageFormatDidChangedFontName(const QString &name);
+    void pageFormatDidChangedFontSize(float size);
+    void pageFormatDidChangedFontStyle(qint64 style);
+    void pageFormatDidChangedFontColor(const QColor &color);
+    void pageFormatDidChangedFontAction(qint64 action);
+    void pageFormatDidChangedParagraphSelectStyle(qint64 row);
+    void cutForText();
+    void copyForText();
+    void pasteForText();
+    void deleteForText();
+    void selectAllForText();
+    void deselectAllForText();
+    void showInsertImageWindow();
+    void insertImageFilesSheetDidEndReturnCode(const QStringList &paths, int returnCode);
+    void addPDFImageMatrix(const std::shared_ptr<GXPDFImage> &image, const QTransform &matrix);
+    // ---- edit tool actions (EditMode/MVDocumentViewController+ToolViewforEdit.cpp) ----
+    void clickEditTextImages(QObject *sender);
+    void clickFormatFont(QObject *sender);
+    void clickFormatFontSize(QObject *sender);
+    void clickAddOrEditLink(QObject *sender);
+    void clickAddBookmark(QObject *sender);
+    void clickFormatFontStyle(QObject *sender);
+    void clickFormatFontColor(QObject *sender);
+    void clickFormatFontScript(QObject *sender);
+    void clickFormatFontLayout(QObject *sender);
+    void clickFormatFontRotate(QObject *sender);
+    void clickFormatFontFlip(QObject *sender);
+    void clickFormatFontCropSeg(QObject *sender);
+    void clickFormatFontCutSeg(QObject *sender);
+    void clickFormatFontSelectRadio(QObject *sender);
 
     // ---- annotation tool set (MVDocumentViewController+AnnotationMouseAndKey.cpp) ----
     // Made once, when the view loads. Tools whose classes are not built

@@ -410,6 +410,9 @@ MVParagraphsManager::Operation MVParagraphsManager::insertPoint(const QString &t
     registerOperation(op);
     if (!m_textEditBeginCursorPosition || !m_textEditBeginCursorPosition->isValid())
         m_textEditBeginCursorPosition = paragraph->cursorPosition(m_cursorPosition);
+    // The caret goes on after what was typed, so the next key follows it.
+    if (op && m_textEditBeginCursorPosition)
+        m_textEditBeginCursorPosition->NextChars((unsigned long)text.length());
     updateCursorPosition();
     return op;
 }

@@ -2,6 +2,7 @@
 // views' events passed on to the delegate.
 
 #include "MVPageListView.h"
+#include "EditMode/MVParagraphsManager.h"
 
 #include "DocumentView/MVCursors.h"
 #include "MVPageContainer.h"
@@ -175,6 +176,12 @@ void MVPageListView::keyReleaseEvent(QKeyEvent *event) { event->ignore(); }
 
 void MVPageListView::processKeyDown(QKeyEvent *event)
 {
+    // Keys of a paragraph edited with a caret are the paragraph's.
+    if (MVPageView *focus = existingPageViewAtIndex(m_focusIndex)) {
+        const MVParagraphsManager *m = focus->paragraphManager().get();
+        if (m && m->contentEditMode() == MVContentEditModeSingle && m->singleEditSubMode() == MVSingleEditSubModeText)
+            return;
+    }
     const QRectF v = documentVisibleRect();
     const QRectF b(QPointF(0, 0), documentSize());
     const double focusHeight = pageFrameAtIndex(m_focusIndex).height();

@@ -64,6 +64,7 @@ MVPageView::~MVPageView()
     // page view to them.
     qDeleteAll(findChildren<MVAnnotBaseView *>(Qt::FindDirectChildrenOnly));
     stopMouseAnnimation();
+    releaseTextInputData();
     if (m_queue) {
         m_queue->cancel(this);
         m_queue->imageBytesChanged(m_imageBytes, 0);
@@ -299,6 +300,8 @@ void MVPageView::paintEvent(QPaintEvent *event)
         m_delegate->didDrawRectRect(this, dirty);
     if (inEditMode()) {
         drawEditingParagraphShadow(p);
+        if (auto hover = m_paragraphManager ? m_paragraphManager->moveDetectedObject() : nullptr)
+            drawElementShadow(p, hover);
         drawParagraphShadows(p);
         drawInputMarkedText(p);
     }
@@ -472,24 +475,6 @@ void MVPageView::wheelEvent(QWheelEvent *event)
                       event->buttons(), event->modifiers());
     if (m_delegate)
         m_delegate->mouseMovedEvent(this, &moved);
-}
-
-void MVPageView::inputMethodEvent(QInputMethodEvent *event)
-{
-    // Marked text; committing it belongs to text editing.
-    m_markedText = event->preeditString();
-    m_markedLength = m_markedText.size();
-    update();
-    event->accept();
-}
-
-QVariant MVPageView::inputMethodQuery(Qt::InputMethodQuery query) const
-{
-    if (query == Qt::ImCursorRectangle && m_caretView)
-        return QRectF(m_caretView->geometry());
-    if (query == Qt::ImEnabled)
-        return inEditMode();
-    return QWidget::inputMethodQuery(query);
 }
 
 void MVPageView::initCaretView()

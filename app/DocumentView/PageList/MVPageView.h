@@ -17,11 +17,13 @@
 #include "Forms/MVFieldViewDelegate.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+class GXPDFObject;
 class GXPDFPage;
 class GXPDFPageAnnot;
 class GXPDFPageAnnots;
@@ -31,6 +33,7 @@ class MVFieldBaseView;
 class MVPageRenderQueue;
 class MVPageViewDelegate;
 class MVParagraphsManager;
+class MVTextInputStore;
 class QPainter;
 class QTimer;
 
@@ -119,9 +122,38 @@ public:
     virtual void removeAllFieldViews();
     virtual void resetAnnotViews();
     virtual void resetFieldViews();
-    virtual void cancelEditing() {}
+    virtual void cancelEditing();
     qint64 markedLength() const { return m_markedLength; }
-    QString markedText() const { return m_markedText; }
+    QString markedText() const;
+
+    // ---- typed text (EditMode/MVPageView+TextInputClient.cpp) ----
+    // Store ranges; a location of kNotFound marks no range.
+    struct TextRange {
+        qint64 location = 0;
+        qint64 length = 0;
+        bool operator==(const TextRange &) const = default;
+    };
+    static constexpr qint64 kNotFound = std::numeric_limits<qint64>::max();
+    void initTextInputData();
+    void insertTextReplacementRange(const QString &text, TextRange range);
+    void setMarkedTextSelectedRangeReplacementRange(const QString &text, TextRange selected, TextRange range);
+    void unmarkText();
+    bool hasMarkedText() const;
+    TextRange markedRange() const;
+    TextRange selectedRange() const;
+    QString storeText() const;
+    // What is held, committed but not yet in the paragraph.
+    QString heldText() const;
+    bool markedInsert() const;
+    void executeInsertTextToParagraphOperation();
+    void resetMarkedInsert();
+    void deleteCharactersInRange(TextRange range);
+    void resetTextInputData();
+    void releaseTextInputData();
+    // Held text goes into the paragraph now, as an undo step of its own,
+    // before anything else changes the caret: every page view's.
+    void flushHeldText();
+    static void flushAllHeldText();
 
     // ---- annotation layer (MVPageView+Annot.cpp) ----
     bool hasLoadedAnnot() const { return m_hasLoadedAnnot; }
@@ -220,10 +252,11 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    // Overlays of text editing and find; drawn by their tools.
-    virtual void drawEditingParagraphShadow(QPainter &) {}
-    virtual void drawParagraphShadows(QPainter &) {}
-    virtual void drawInputMarkedText(QPainter &) {}
+    // Overlays of text editing (EditMode/MVPageView+Edit.cpp) and find.
+    virtual void drawEditingParagraphShadow(QPainter &p);
+    virtual void drawElementShadow(QPainter &p, const std::shared_ptr<GXPDFObject> &object);
+    virtual void drawParagraphShadows(QPainter &p);
+    virtual void drawInputMarkedText(QPainter &p);
     // The find bar's veil, its hits undimmed and the focused one marked.
     virtual void drawTextFind(QPainter &p);
 
@@ -275,7 +308,7 @@ private:
     bool m_leftButtonDown = false;
     int m_clickCount = 1;
     qint64 m_markedLength = 0;
-    QString m_markedText;
+    MVTextInputStore *m_textInput = nullptr;
     QList<MVFieldBaseView *> m_fieldViews;
     QList<MVFieldBaseView *> m_selectedFieldViews;
     bool m_hasLoadedForm = false;

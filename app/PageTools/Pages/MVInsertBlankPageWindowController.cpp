@@ -11,6 +11,7 @@
 
 #include "controls/TextField.h"
 
+#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QHBoxLayout>
