@@ -15,6 +15,7 @@
 #include "Shell/MVStatusCodes.h"
 
 #include "common/GXPDFCommon.h"
+#include "content/GXPDFContentObject.h"
 #include "document/GXPDFDocument.h"
 #include "font/GXPDFFont.h"
 #include "geometry/GXPDFQuadrangle.h"

@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr double kMargin = MVFormHandleWidth / 2;
+constexpr double kCoverMargin = MVFormHandleWidth / 2;
 constexpr double kDoubleClickSeconds = 0.4;
-constexpr double kTinyExtent = 1.1920928955078125e-7;
+constexpr double kCoverTinyExtent = 1.1920928955078125e-7;
 constexpr long kFieldLogModule = 6;
 
 QRectF handleSquare(const QPointF &centre)
@@ -43,7 +43,7 @@ MVFieldCoverView::MVFieldCoverView(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
 }
 
-QRectF MVFieldCoverView::borderRect() const { return QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin); }
+QRectF MVFieldCoverView::borderRect() const { return QRectF(rect()).adjusted(kCoverMargin, kCoverMargin, -kCoverMargin, -kCoverMargin); }
 
 QPointF MVFieldCoverView::handlePoint(qint64 handle, const QRectF &r)
 {
@@ -165,8 +165,8 @@ QTransform MVFieldCoverView::transformOfResize(const QPointF &q)
         return {};
     const QRectF r = borderRect();
     const QPointF b = baselinePoint(m_handlePos, r);
-    const double w = r.width() == 0 ? kTinyExtent : r.width();
-    const double h = r.height() == 0 ? kTinyExtent : r.height();
+    const double w = r.width() == 0 ? kCoverTinyExtent : r.width();
+    const double h = r.height() == 0 ? kCoverTinyExtent : r.height();
     const int sx = sideX(m_handlePos), sy = sideY(m_handlePos);
     double fx = sx == 0 ? 1 : sx * (q.x() - b.x()) / w;
     double fy = sy == 0 ? 1 : sy * (q.y() - b.y()) / h;

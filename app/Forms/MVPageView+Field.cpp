@@ -21,6 +21,7 @@
 
 #include "DocumentView/PageList/MVPageRenderQueue.h"
 #include "DocumentView/PageList/MVPageViewDelegate.h"
+#include "FieldProperties/Window/MVFormsPropertiesWindowController.h"
 #include "Shell/MVStatusCenter.h"
 #include "Shell/MVStatusCodes.h"
 #include "form/GXPDFFieldGroup.h"
@@ -339,6 +340,11 @@ void MVPageView::selectFieldViewAtRect(const QRectF &rect)
     removeAllSelectedFieldViews();
     for (MVFieldBaseView *v : fieldViewAtRect(rect))
         addSelectedFieldView(v);
+    // A showing properties window follows the band: its one field, or none.
+    auto *w = MVFormsPropertiesWindowController::existingShare();
+    if (w && w->isVisible() && m_selectedAnnotViews.isEmpty())
+        w->showFormsPropertiesWindowPageView(
+            m_selectedFieldViews.size() == 1 ? m_selectedFieldViews.first()->pdfPageField() : nullptr, this);
 }
 
 void MVPageView::postFieldSelectedChangeNotification()
@@ -441,6 +447,9 @@ void MVPageView::pdfPageFieldsModifyFields(GXPDFPageFields *, GXPDFPageFieldList
                 v->setNeedSelectViewOnPreviewMode(true);
             v->update();
         }
+        if (auto *w = MVFormsPropertiesWindowController::existingShare();
+            w && w->pdfPageField() && w->pdfPageField()->ID() == f->ID())
+            w->freshCurrSelectedFormsData();
     }
 }
 
@@ -472,6 +481,8 @@ void MVPageView::formViewMouseDownOnEditMode(const QVariantMap &info)
         addSelectedFieldView(view);
     }
     postFieldSelectedChangeNotification();
+    if (auto *w = MVFormsPropertiesWindowController::existingShare(); w && w->isVisible())
+        w->showFormsPropertiesWindowPageView(view->pdfPageField(), this);
 }
 
 void MVPageView::formViewMouseUpOnEditMode(const QVariantMap &info)
@@ -547,4 +558,5 @@ void MVPageView::formViewDoubleClickOnEditMode(const QVariantMap &info)
     addSelectedFieldView(view);
     if (view->pdfPageField())
         view->pdfPageField()->addDelegate(this);
+    MVFormsPropertiesWindowController::share()->showFormsPropertiesWindowPageView(view->pdfPageField(), this);
 }
