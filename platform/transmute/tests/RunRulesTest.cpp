@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <sys/stat.h>
 #include <mutex>
 
 using namespace transmutetest;
@@ -170,6 +171,16 @@ TEST_F(RunRules, TakenNamesGetTheNextNumberAndStayUntouched)
                                                 QStringLiteral("plain (1).txt"), QStringLiteral("plain (2).txt"),
                                                 QStringLiteral("plain.txt")}));
     EXPECT_EQ(entries(images->destFilePath()), QStringList{QStringLiteral("plain_2.png")});
+
+    // Outputs get the permissions any new file of the user gets, not a
+    // temporary's owner-only ones.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(first->destFilePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+    ASSERT_EQ(::stat(QFile::encodeName(images->destFilePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0777 & ~mask);
 }
 
 TEST_F(RunRules, StartRefusesAnEmptyListAndASecondRun)
