@@ -115,19 +115,19 @@ void ConvertRun::run()
             delegate->converterObjectDidAllFileStart(owner);
     });
     FzContext ctx;
-    std::shared_ptr<DVFileItem> current = m_items.empty() ? nullptr : m_items.front().item;
     for (const RunItem &item : m_items) {
         auto file = item.item;
         if (cancelled()) {
-            // Stopped between files: the last one begun is the current one.
-            post([file = current](DVConvertObject *owner, DVConverterObjectDelegate *delegate) {
+            // Stopped between files: the one that would have come next is
+            // named, not the one just finished, whose output the window
+            // would otherwise delete as a partial one.
+            post([file](DVConvertObject *owner, DVConverterObjectDelegate *delegate) {
                 owner->m_running = false;
                 if (delegate)
                     delegate->converterObjectDidCancelFileItem(owner, file);
             });
             return;
         }
-        current = file;
         post([file](DVConvertObject *owner, DVConverterObjectDelegate *delegate) {
             file->m_skipReason.clear();
             if (delegate)
