@@ -130,6 +130,8 @@ void ConvertRun::run()
         }
         post([file](DVConvertObject *owner, DVConverterObjectDelegate *delegate) {
             file->m_skipReason.clear();
+            // Converted again from the start: an earlier run's output is not this one's.
+            file->m_status = 0;
             if (delegate)
                 delegate->converterObjectWillFileStartFileItem(owner, file);
         });

@@ -209,6 +209,51 @@ TEST(TransmuteSizes, StringWithFileSize)
         EXPECT_EQ(DVConvertObject::stringWithFileSize(bytes), QString::fromLatin1(text)) << bytes;
 }
 
+// A file converted once and stopped in its next run is not converted: the
+// window would offer to open an output that run never wrote.
+TEST_F(RunRules, StoppedRerunClearsTheConvertedStatus)
+{
+    QTemporaryDir out;
+    auto file = item(fixtures().plain, DVOutputFormatTxt, out.filePath(QStringLiteral("plain.txt")));
+    convert({file});
+    ASSERT_EQ(file->status(), 1);
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool reached = false;
+    bool released = false;
+    DVConvertObject &runner = DVConvertObject::shareInstance();
+    runner.setPageHook([&](int page) {
+        if (page != 2)
+            return;
+        std::unique_lock hold(lock);
+        reached = true;
+        changed.notify_all();
+        changed.wait(hold, [&] { return released; });
+    });
+    Recorder recorder;
+    runner.setDelegate(&recorder);
+    runner.setFileList({file});
+    ASSERT_TRUE(runner.start());
+    {
+        std::unique_lock hold(lock);
+        ASSERT_TRUE(changed.wait_for(hold, std::chrono::minutes(1), [&] { return reached; }));
+    }
+    runner.cancel();
+    {
+        std::lock_guard hold(lock);
+        released = true;
+    }
+    changed.notify_all();
+    (void)QTest::qWaitFor([&] { return recorder.ended; }, 60000);
+    runner.setDelegate(nullptr);
+    runner.setPageHook(nullptr);
+    ASSERT_FALSE(recorder.outcome.events.isEmpty());
+    EXPECT_EQ(recorder.outcome.events.last(), QStringLiteral("cancel plain.pdf"));
+    EXPECT_EQ(file->status(), 0);
+    EXPECT_EQ(entries(out.path()), QStringList{QStringLiteral("plain.txt")});
+}
+
 // A long file stopped at page 100: no output and no temporary remain.
 TEST(TransmuteCancel, CancelAtPageHundredLeavesNothing)
 {
