@@ -61,8 +61,17 @@ TEST_F(RunRules, ItemFactsOnOpening)
         bool damaged, encrypted, scanned;
     };
     const Fixtures &f = fixtures();
+    // Broken beyond repair: no cross-reference table and no page tree.
+    QTemporaryDir scratch;
+    const QString pageless = scratch.filePath(QStringLiteral("pageless.pdf"));
+    {
+        QFile file(pageless);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+    }
     const std::vector<Case> cases = {
         {f.plain, 3, false, false, false},     {f.userLocked, 0, false, true, false},
+        {pageless, 0, true, false, false},
         {f.ownerOnly, 3, false, false, false}, {f.truncated, 0, true, false, false},
         {f.scanned, 3, false, false, true},    {QDir(f.folder).filePath(QStringLiteral("absent.pdf")), 0, true, false, false},
     };
@@ -79,6 +88,12 @@ TEST_F(RunRules, ItemFactsOnOpening)
         EXPECT_EQ(file->outFormat(), DVOutputFormatDocx);
         EXPECT_EQ(file->outputExtensionName(), QStringLiteral("docx"));
     }
+    // The run names the same reason, not a page choice the user never made.
+    auto broken = DVFileItem::fileItemWithFile(pageless);
+    broken->setOutFormat(DVOutputFormatTxt);
+    broken->setDestFilePath(scratch.filePath(QStringLiteral("pageless.txt")));
+    convert({broken});
+    EXPECT_EQ(broken->skipReason(), QStringLiteral("The file is damaged or is not a PDF file."));
 }
 
 TEST_F(RunRules, SkipsWithReasonsWhileTheNextFileConverts)
