@@ -352,8 +352,17 @@ DVConvertObject &DVConvertObject::shareInstance()
 
 DVConvertObject::DVConvertObject() : m_mainContext(new QObject)
 {
-    if (QCoreApplication::instance())
-        m_mainContext->moveToThread(QCoreApplication::instance()->thread());
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        m_mainContext->moveToThread(app->thread());
+        // A quit during a run: the worker is stopped while the application
+        // still stands; at static destruction the image plugins and other
+        // globals it uses may already be gone.
+        QObject::connect(app, &QObject::destroyed, m_mainContext, [this] {
+            if (m_cancel)
+                m_cancel->store(true);
+            join();
+        });
+    }
 }
 
 DVConvertObject::~DVConvertObject()
