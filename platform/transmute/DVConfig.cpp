@@ -96,9 +96,12 @@ int DVConfig::defaultOutputImageFormatID() const
 QList<int> DVConfig::ocrLanguageIndexes() const
 {
     QList<int> out;
-    // An INI file keeps a one-element list as a plain value.
+    // An INI file keeps a one-element list as a plain value; writers of the
+    // key may hand over a string list or a list of numbers.
     const QVariant stored = valueForKey(QString::fromLatin1(DVPrefKey_ocrLanguageIndexesArray));
-    const QVariantList list = stored.typeId() == QMetaType::QVariantList ? stored.toList() : QVariantList{stored};
+    const bool isList = stored.typeId() != QMetaType::QString && stored.typeId() != QMetaType::QByteArray
+                        && stored.canConvert<QVariantList>();
+    const QVariantList list = isList ? stored.toList() : QVariantList{stored};
     for (const QVariant &v : list) {
         bool ok = false;
         const int index = v.toInt(&ok);

@@ -115,21 +115,23 @@ void ConvertRun::run()
             delegate->converterObjectDidAllFileStart(owner);
     });
     FzContext ctx;
-    std::shared_ptr<DVFileItem> current = m_items.empty() ? nullptr : m_items.front().item;
     for (const RunItem &item : m_items) {
         auto file = item.item;
         if (cancelled()) {
-            // Stopped between files: the last one begun is the current one.
-            post([file = current](DVConvertObject *owner, DVConverterObjectDelegate *delegate) {
+            // Stopped between files: the one that would have come next is
+            // named, not the one just finished, whose output the window
+            // would otherwise delete as a partial one.
+            post([file](DVConvertObject *owner, DVConverterObjectDelegate *delegate) {
                 owner->m_running = false;
                 if (delegate)
                     delegate->converterObjectDidCancelFileItem(owner, file);
             });
             return;
         }
-        current = file;
         post([file](DVConvertObject *owner, DVConverterObjectDelegate *delegate) {
             file->m_skipReason.clear();
+            // Converted again from the start: an earlier run's output is not this one's.
+            file->m_status = 0;
             if (delegate)
                 delegate->converterObjectWillFileStartFileItem(owner, file);
         });
@@ -350,8 +352,17 @@ DVConvertObject &DVConvertObject::shareInstance()
 
 DVConvertObject::DVConvertObject() : m_mainContext(new QObject)
 {
-    if (QCoreApplication::instance())
-        m_mainContext->moveToThread(QCoreApplication::instance()->thread());
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        m_mainContext->moveToThread(app->thread());
+        // A quit during a run: the worker is stopped while the application
+        // still stands; at static destruction the image plugins and other
+        // globals it uses may already be gone.
+        QObject::connect(app, &QObject::destroyed, m_mainContext, [this] {
+            if (m_cancel)
+                m_cancel->store(true);
+            join();
+        });
+    }
 }
 
 DVConvertObject::~DVConvertObject()

@@ -56,6 +56,9 @@ bool hasMissingPages(fz_context *ctx, fz_document *doc, int pageCount)
     pdf_document *pdf = pdf_specifics(ctx, doc);
     if (!pdf || !pdf_was_repaired(ctx, pdf))
         return false;
+    // Repaired into nothing: the page tree was not found.
+    if (pageCount <= 0)
+        return true;
     bool missing = false;
     const bool read = fzGuard(ctx, nullptr, [&] {
         for (int i = 0; i < pageCount && !missing; ++i)

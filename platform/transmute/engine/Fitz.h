@@ -48,8 +48,8 @@ bool fzGuard(fz_context *ctx, QString *error, F &&f)
 
 // A document opened from path, null when it is not a PDF MuPDF can read.
 fz_document *openPdf(fz_context *ctx, const QString &path);
-// A file MuPDF had to rebuild whose page objects are not all there (a
-// truncated file opens as blank pages otherwise).
+// A file MuPDF had to rebuild whose page objects are not all there, or that
+// has none (a truncated file opens as blank pages otherwise).
 bool hasMissingPages(fz_context *ctx, fz_document *doc, int pageCount);
 // 0 when the password fails, else MuPDF's authentication bits (4: owner).
 int authenticate(fz_context *ctx, fz_document *doc, const QString &password);

@@ -3,29 +3,42 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace transmute {
 
 QString makeHiddenTemporary(const QString &folder, const QString &name, bool isFolder)
 {
-    QByteArray pattern = QFile::encodeName(QDir(folder).filePath(QLatin1Char('.') + name)) + ".XXXXXX";
-    if (isFolder) {
-        if (!::mkdtemp(pattern.data()))
-            return {};
-    } else {
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0)
-            return {};
-        ::close(fd);
+    // Not mkstemp/mkdtemp: their owner-only modes would stay on the output
+    // after the rename; open and mkdir let the umask decide as for any file.
+    const QByteArray stem = QFile::encodeName(QDir(folder).filePath(QLatin1Char('.') + name)) + '.';
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray path = stem;
+        for (int i = 0; i < 6; ++i)
+            path += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
+        if (isFolder) {
+            if (::mkdir(path.constData(), 0777) == 0)
+                return QFile::decodeName(path);
+        } else {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                ::close(fd);
+                return QFile::decodeName(path);
+            }
+        }
+        if (errno != EEXIST)
+            break;
     }
-    return QFile::decodeName(pattern);
+    return {};
 }
 
 QString renameIntoFreeName(const QString &temp, const QString &wanted, bool isFolder, QString *error)

@@ -2,6 +2,8 @@
 // programs people read such files with.
 #include "TransmuteFixtures.h"
 
+#include "testsupport/PdfBuilder.h"
+
 #include "transmute/DVConfig.h"
 #include "transmute/DVConvertObject.h"
 #include "transmute/DVFileItem.h"
@@ -252,4 +254,50 @@ TEST_F(ConvertFormats, SecondTypesAndTypedCells)
     EXPECT_EQ(cells.count(QLatin1Char('[')), 1) << cells.toStdString();
     EXPECT_TRUE(cells.contains(QLatin1String("str:Widgets\tint:42"))) << cells.toStdString();
     EXPECT_TRUE(cells.contains(QLatin1String("str:Shipped\tdatetime:2024-03-15"))) << cells.toStdString();
+}
+
+// A font that maps a code to a control character: MuPDF's XHTML writes it as
+// a character reference XML does not allow, and readers refuse the page.
+TEST_F(ConvertFormats, ControlCharactersStayOutOfXml)
+{
+    QTemporaryDir out;
+    const QByteArray content = "BT /F1 24 Tf 72 700 Td (Alpha\030Omega) Tj ET";
+    const QByteArray cmap = "/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /Id def\n"
+                            "1 begincodespacerange <00> <FF> endcodespacerange\n"
+                            "1 beginbfrange <00> <FF> <0000> endbfrange\n"
+                            "endcmap CMapName currentdict /CMap defineresource pop end end";
+    const QString pdf = out.filePath(QStringLiteral("control.pdf"));
+    {
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(qwtest::pdfFromObjects(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R "
+             "/Resources << /Font << /F1 5 0 R >> >> >>",
+             "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 6 0 R >>",
+             "<< /Length " + QByteArray::number(cmap.size()) + " >>\nstream\n" + cmap + "\nendstream"},
+            "%PDF-1.4\n"));
+    }
+    DVConfig &config = DVConfig::share();
+    config.setOutputHtmlType(1);
+    auto make = [&](int format, const QString &dest) {
+        auto file = DVFileItem::fileItemWithFile(pdf);
+        file->setOutFormat(format);
+        file->setDestFilePath(out.filePath(dest));
+        return file;
+    };
+    auto html = make(DVOutputFormatHtml, QStringLiteral("web/Index.html"));
+    auto epub = make(DVOutputFormatEpub, QStringLiteral("book.epub"));
+    convert({html, epub});
+    config.setOutputHtmlType(0);
+    ASSERT_EQ(html->status(), 1);
+    ASSERT_EQ(epub->status(), 1);
+
+    int code = 0;
+    tool(QStringLiteral("xmllint"), {QStringLiteral("--noout"), html->destFilePath()}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(readText(html->destFilePath()).contains(QLatin1String("Omega")));
+    QTemporaryDir scratch;
+    expectZipClean(epub->destFilePath(), scratch.path());
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <sys/stat.h>
 #include <mutex>
 
 using namespace transmutetest;
@@ -60,8 +61,17 @@ TEST_F(RunRules, ItemFactsOnOpening)
         bool damaged, encrypted, scanned;
     };
     const Fixtures &f = fixtures();
+    // Broken beyond repair: no cross-reference table and no page tree.
+    QTemporaryDir scratch;
+    const QString pageless = scratch.filePath(QStringLiteral("pageless.pdf"));
+    {
+        QFile file(pageless);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+    }
     const std::vector<Case> cases = {
         {f.plain, 3, false, false, false},     {f.userLocked, 0, false, true, false},
+        {pageless, 0, true, false, false},
         {f.ownerOnly, 3, false, false, false}, {f.truncated, 0, true, false, false},
         {f.scanned, 3, false, false, true},    {QDir(f.folder).filePath(QStringLiteral("absent.pdf")), 0, true, false, false},
     };
@@ -78,6 +88,12 @@ TEST_F(RunRules, ItemFactsOnOpening)
         EXPECT_EQ(file->outFormat(), DVOutputFormatDocx);
         EXPECT_EQ(file->outputExtensionName(), QStringLiteral("docx"));
     }
+    // The run names the same reason, not a page choice the user never made.
+    auto broken = DVFileItem::fileItemWithFile(pageless);
+    broken->setOutFormat(DVOutputFormatTxt);
+    broken->setDestFilePath(scratch.filePath(QStringLiteral("pageless.txt")));
+    convert({broken});
+    EXPECT_EQ(broken->skipReason(), QStringLiteral("The file is damaged or is not a PDF file."));
 }
 
 TEST_F(RunRules, SkipsWithReasonsWhileTheNextFileConverts)
@@ -170,6 +186,16 @@ TEST_F(RunRules, TakenNamesGetTheNextNumberAndStayUntouched)
                                                 QStringLiteral("plain (1).txt"), QStringLiteral("plain (2).txt"),
                                                 QStringLiteral("plain.txt")}));
     EXPECT_EQ(entries(images->destFilePath()), QStringList{QStringLiteral("plain_2.png")});
+
+    // Outputs get the permissions any new file of the user gets, not a
+    // temporary's owner-only ones.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(first->destFilePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+    ASSERT_EQ(::stat(QFile::encodeName(images->destFilePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0777 & ~mask);
 }
 
 TEST_F(RunRules, StartRefusesAnEmptyListAndASecondRun)
@@ -196,6 +222,51 @@ TEST(TransmuteSizes, StringWithFileSize)
     };
     for (const auto &[bytes, text] : cases)
         EXPECT_EQ(DVConvertObject::stringWithFileSize(bytes), QString::fromLatin1(text)) << bytes;
+}
+
+// A file converted once and stopped in its next run is not converted: the
+// window would offer to open an output that run never wrote.
+TEST_F(RunRules, StoppedRerunClearsTheConvertedStatus)
+{
+    QTemporaryDir out;
+    auto file = item(fixtures().plain, DVOutputFormatTxt, out.filePath(QStringLiteral("plain.txt")));
+    convert({file});
+    ASSERT_EQ(file->status(), 1);
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool reached = false;
+    bool released = false;
+    DVConvertObject &runner = DVConvertObject::shareInstance();
+    runner.setPageHook([&](int page) {
+        if (page != 2)
+            return;
+        std::unique_lock hold(lock);
+        reached = true;
+        changed.notify_all();
+        changed.wait(hold, [&] { return released; });
+    });
+    Recorder recorder;
+    runner.setDelegate(&recorder);
+    runner.setFileList({file});
+    ASSERT_TRUE(runner.start());
+    {
+        std::unique_lock hold(lock);
+        ASSERT_TRUE(changed.wait_for(hold, std::chrono::minutes(1), [&] { return reached; }));
+    }
+    runner.cancel();
+    {
+        std::lock_guard hold(lock);
+        released = true;
+    }
+    changed.notify_all();
+    (void)QTest::qWaitFor([&] { return recorder.ended; }, 60000);
+    runner.setDelegate(nullptr);
+    runner.setPageHook(nullptr);
+    ASSERT_FALSE(recorder.outcome.events.isEmpty());
+    EXPECT_EQ(recorder.outcome.events.last(), QStringLiteral("cancel plain.pdf"));
+    EXPECT_EQ(file->status(), 0);
+    EXPECT_EQ(entries(out.path()), QStringList{QStringLiteral("plain.txt")});
 }
 
 // A long file stopped at page 100: no output and no temporary remain.

@@ -51,6 +51,18 @@ TEST(TransmuteSettings, DefaultsThenValuesSurviveANewInstance)
     // The file keeps the keys by their own names.
     QSettings raw(path, QSettings::IniFormat);
     EXPECT_TRUE(raw.contains(QString::fromLatin1(DVPrefKey_outputHtmlType)));
+
+    // The language window shares the key; lists it writes in other shapes read the same.
+    const QVariant shapes[] = {QVariant(QStringList{QStringLiteral("1"), QStringLiteral("22")}),
+                               QVariant::fromValue(QList<int>{1, 22})};
+    for (const QVariant &shape : shapes) {
+        {
+            QSettings writer(path, QSettings::IniFormat);
+            writer.setValue(QString::fromLatin1(DVPrefKey_ocrLanguageIndexesArray), shape);
+        }
+        DVConfig reader(path);
+        EXPECT_EQ(reader.ocrLanguageIDs(), (QList<int>{7, 103})) << shape.typeName();
+    }
 }
 
 TEST(TransmuteSettings, SharedFileLivesInTheConfigFolder)

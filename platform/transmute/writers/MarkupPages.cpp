@@ -33,6 +33,37 @@ QByteArray printed(fz_context *ctx, fz_stext_page *text, bool xhtml, int id, boo
     return bytes;
 }
 
+// MuPDF writes every character outside ASCII as a reference, control
+// characters too; XML has no place for those, and readers refuse the page.
+QByteArray withoutForbiddenReferences(const QByteArray &markup)
+{
+    QByteArray out;
+    out.reserve(markup.size());
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype found = markup.indexOf("&#", at);
+        const qsizetype end = found < 0 ? -1 : markup.indexOf(';', found);
+        if (end < 0 || end - found > 12) {
+            if (end < 0) {
+                out += markup.mid(at);
+                return out;
+            }
+            out += markup.mid(at, found + 2 - at);
+            at = found + 2;
+            continue;
+        }
+        const bool hex = found + 2 < markup.size() && (markup[found + 2] == 'x' || markup[found + 2] == 'X');
+        bool ok = false;
+        const uint c = markup.mid(found + (hex ? 3 : 2), end - found - (hex ? 3 : 2)).toUInt(&ok, hex ? 16 : 10);
+        const bool allowed = ok && (c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c < 0xD800)
+                                    || (c >= 0xE000 && c < 0xFFFE) || (c >= 0x10000 && c <= 0x10FFFF));
+        out += markup.mid(at, found - at);
+        if (allowed || !ok)
+            out += markup.mid(found, end + 1 - found);
+        at = end + 1;
+    }
+}
+
 } // namespace
 
 QByteArray markupHeader(fz_context *ctx, bool xhtml)
@@ -56,6 +87,8 @@ QByteArray pageMarkup(fz_context *ctx, const SourcePage &page, bool xhtml, const
     fz_drop_stext_page(ctx, text);
     if (markup.isNull())
         return {};
+    if (!markup.isEmpty())
+        markup = withoutForbiddenReferences(markup);
 
     // Images become files beside the page, never data: addresses.
     static const QByteArray marker = QByteArrayLiteral("src=\"data:");
