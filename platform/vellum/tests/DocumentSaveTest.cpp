@@ -116,6 +116,40 @@ TEST_F(DocumentSave, FailuresAreReportedAndTheDocumentStaysUsable)
     EXPECT_EQ("Page 3", pageText(out, 3));
 }
 
+// Asks to stop once the save has reached a position.
+class CancellingProgress final : public CPdfUnknown<IPDFProgress> {
+public:
+    explicit CancellingProgress(float at) : m_at(at) {}
+    bool NeedToPauseNow() override { return false; }
+    bool NeedToCancelNow() override { return m_reached; }
+    void SetRange(float, float) override {}
+    void SetPos(float position) override { m_reached = m_reached || position >= m_at; }
+
+private:
+    float m_at;
+    bool m_reached = false;
+};
+
+// Stopped while serialising (in MuPDF's output callback) or while the bytes
+// are copied out: reported as cancelled, and the edited document saves whole
+// afterwards.
+TEST_F(DocumentSave, ACancelledSaveKeepsTheEditsForTheNextSave)
+{
+    auto pages = Ref<IPDFDocPages>::adopt(m_doc->GetDocPages());
+    auto second = Ref<IPDFDocPage>::adopt(pages->GetPage(1));
+    ASSERT_TRUE(pages->RemovePage(second.get()));
+    for (const float at : {0.0f, 50.0f}) {
+        SCOPED_TRACE(at);
+        auto progress = Ref<CancellingProgress>::adopt(new CancellingProgress(at));
+        EXPECT_FALSE(saveFile(m_doc.get(), m_dir.filePath("stopped.pdf"), nullptr, progress.get()));
+        EXPECT_EQ(Result::Cancelled, GetPdfLastError());
+        const QString out = m_dir.filePath("after.pdf");
+        ASSERT_TRUE(saveFile(m_doc.get(), out));
+        EXPECT_EQ((QStringList{"Page 1", "Page 3"}), allPageTexts(out, 2));
+    }
+    EXPECT_EQ(numberedPdf(3), readFile(m_base));
+}
+
 // Workers read one document at once; the document's lock keeps MuPDF sane.
 TEST_F(DocumentSave, PagesAreReadFromSeveralThreads)
 {

@@ -185,6 +185,10 @@ fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options 
     fz_var(out);
     fz_var(encrypt);
     fz_var(id);
+    // An update stopped part-way (a cancel) leaves the writer's view of the
+    // sections where it was: the document would read an older revision.
+    const int xrefBase = doc->xref_base;
+    const int noNewIncrements = doc->disallow_new_increments;
     fz_try(ctx)
     {
         pdf_obj *trailer = pdf_trailer(ctx, doc);
@@ -213,6 +217,8 @@ fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options 
     }
     fz_catch(ctx)
     {
+        doc->xref_base = xrefBase;
+        doc->disallow_new_increments = noNewIncrements;
         reportFzError(ctx);
         fz_drop_buffer(ctx, buf);
         buf = nullptr;
