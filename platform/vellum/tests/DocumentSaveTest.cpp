@@ -116,6 +116,78 @@ TEST_F(DocumentSave, FailuresAreReportedAndTheDocumentStaysUsable)
     EXPECT_EQ("Page 3", pageText(out, 3));
 }
 
+// Asks to stop once the save has reached a position.
+class CancellingProgress final : public CPdfUnknown<IPDFProgress> {
+public:
+    explicit CancellingProgress(float at) : m_at(at) {}
+    bool NeedToPauseNow() override { return false; }
+    bool NeedToCancelNow() override { return m_reached; }
+    void SetRange(float, float) override {}
+    void SetPos(float position) override { m_reached = m_reached || position >= m_at; }
+
+private:
+    float m_at;
+    bool m_reached = false;
+};
+
+// Stopped while serialising (in MuPDF's output callback) or while the bytes
+// are copied out: reported as cancelled, and the edited document saves whole
+// afterwards.
+TEST_F(DocumentSave, ACancelledSaveKeepsTheEditsForTheNextSave)
+{
+    auto pages = Ref<IPDFDocPages>::adopt(m_doc->GetDocPages());
+    auto second = Ref<IPDFDocPage>::adopt(pages->GetPage(1));
+    ASSERT_TRUE(pages->RemovePage(second.get()));
+    for (const float at : {0.0f, 50.0f}) {
+        SCOPED_TRACE(at);
+        auto progress = Ref<CancellingProgress>::adopt(new CancellingProgress(at));
+        EXPECT_FALSE(saveFile(m_doc.get(), m_dir.filePath("stopped.pdf"), nullptr, progress.get()));
+        EXPECT_EQ(Result::Cancelled, GetPdfLastError());
+        const QString out = m_dir.filePath("after.pdf");
+        ASSERT_TRUE(saveFile(m_doc.get(), out));
+        EXPECT_EQ((QStringList{"Page 1", "Page 3"}), allPageTexts(out, 2));
+    }
+    EXPECT_EQ(numberedPdf(3), readFile(m_base));
+}
+
+// A signed revision is saved as an update after the file's bytes; an update
+// stopped before its first byte must leave edits made afterwards to the next.
+TEST_F(DocumentSave, ACancelledUpdateLeavesLaterEditsToTheNextUpdate)
+{
+    QList<QByteArray> objects;
+    objects << "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [8 0 R] >> >>";
+    objects << "<< /Type /Pages /Kids [4 0 R 6 0 R] /Count 2 >>";
+    objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+    for (int i = 0; i < 2; ++i) {
+        objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+                   "/Contents " +
+                       QByteArray::number(5 + 2 * i) + " 0 R >>";
+        objects << streamObject("", "BT /F1 24 Tf 72 700 Td (Page " + QByteArray::number(i + 1) + ") Tj ET");
+    }
+    objects << "<< /FT /Sig /T (S) /V 9 0 R >>";
+    objects << "<< /Type /Sig /ByteRange [0 10 20 10] /Contents <00> >>";
+    const QString base = m_dir.filePath("signed.pdf");
+    ASSERT_TRUE(writeFile(base, buildPdf(objects)));
+    Ref<IPDFDocument> doc;
+    ASSERT_EQ(IPDFDocument::Opened, openFile(base, "", &doc));
+    auto pages = Ref<IPDFDocPages>::adopt(doc->GetDocPages());
+    auto second = Ref<IPDFDocPage>::adopt(pages->GetPage(1));
+    ASSERT_TRUE(pages->RemovePage(second.get()));
+    auto progress = Ref<CancellingProgress>::adopt(new CancellingProgress(0));
+    EXPECT_FALSE(saveFile(doc.get(), m_dir.filePath("stopped.pdf"), nullptr, progress.get()));
+    EXPECT_EQ(Result::Cancelled, GetPdfLastError());
+    auto first = Ref<IPDFDocPage>::adopt(pages->GetPage(0));
+    ASSERT_TRUE(first->SetRotation(90));
+    const QString out = m_dir.filePath("after.pdf");
+    ASSERT_TRUE(saveFile(doc.get(), out));
+    ASSERT_TRUE(readFile(out).startsWith(readFile(base))) << "not written as an update";
+    Ref<IPDFDocument> reread;
+    ASSERT_EQ(IPDFDocument::Opened, openFile(out, "", &reread));
+    auto saved = Ref<IPDFDocPages>::adopt(reread->GetDocPages());
+    ASSERT_EQ(1, saved->GetPageCount());
+    EXPECT_EQ(90, Ref<IPDFDocPage>::adopt(saved->GetPage(0))->GetRotation());
+}
+
 // Workers read one document at once; the document's lock keeps MuPDF sane.
 TEST_F(DocumentSave, PagesAreReadFromSeveralThreads)
 {

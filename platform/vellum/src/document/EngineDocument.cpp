@@ -185,6 +185,12 @@ fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options 
     fz_var(out);
     fz_var(encrypt);
     fz_var(id);
+    // A write stopped part-way (a cancel) leaves MuPDF's marks of a save
+    // under way: the document would read an older revision, or keep later
+    // edits out of the next update.
+    const int xrefBase = doc->xref_base;
+    const int noNewIncrements = doc->disallow_new_increments;
+    const int saveInProgress = doc->save_in_progress;
     fz_try(ctx)
     {
         pdf_obj *trailer = pdf_trailer(ctx, doc);
@@ -213,6 +219,9 @@ fz_buffer *writePdf(fz_context *ctx, pdf_document *doc, const pdf_write_options 
     }
     fz_catch(ctx)
     {
+        doc->xref_base = xrefBase;
+        doc->disallow_new_increments = noNewIncrements;
+        doc->save_in_progress = saveInProgress;
         reportFzError(ctx);
         fz_drop_buffer(ctx, buf);
         buf = nullptr;
