@@ -85,8 +85,10 @@ function(qw_test name)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
+  # Chromium inside Qt WebEngine frees some of its objects with a size other
+  # than the one it allocated them with: not ours, and fatal to a sanitizer run.
   set_tests_properties(${entries} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:new_delete_type_mismatch=0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp;UBSAN_OPTIONS=print_stacktrace=1"
       TIMEOUT 1500)
   # The longest entries start first, so a two-core run does not end on one
   # of them alone.

@@ -67,6 +67,8 @@ RPDFCreatorHtml::RPDFCreatorHtml(const QRectF &frame, const QUrl &url, const RPD
 
     RPDFCreatorWebView *view = nullptr;
     onMainThread([&] { view = new RPDFCreatorWebView(frame, page, allowed, temp.path()); });
+    if (!view)
+        return;
     const auto release = [&view] {
         onMainThread([&view] {
             delete view;

@@ -33,9 +33,11 @@ public:
             return;
         if (url.isLocalFile()) {
             const QString path = QFileInfo(url.toLocalFile()).absoluteFilePath();
-            const QString canonical = QFileInfo(path).canonicalFilePath();
+            const QFileInfo target(QFileInfo(path).canonicalFilePath());
+            const QString canonical = target.filePath();
+            // Plain files only: a pipe or device would block the reader for good.
             for (const QString &folder : m_folders)
-                if (!canonical.isEmpty() && canonical.startsWith(folder + u'/'))
+                if (!canonical.isEmpty() && target.isFile() && canonical.startsWith(folder + u'/'))
                     return;
         }
         // No network, and no file outside the input's own folder.

@@ -5,6 +5,7 @@
 #include "BatchTestSupport.h"
 
 #include "Batch/Creator/RPDFCreatorCodes.h"
+#include "Batch/Creator/RPDFCreatorHtml.h"
 #include "Batch/Creator/RPDFCreatorImageView.h"
 #include "Batch/Creator/RPDFCreatorTextView.h"
 #include "Batch/Creator/RPDFCreatorView.h"
@@ -14,6 +15,7 @@
 #include <pdfkit/PDFDocument.h>
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QImage>
 #include <QImageWriter>
@@ -21,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace creator_tests {
 
@@ -264,6 +268,51 @@ TEST_F(CreatorTest, WebPagesStayOfflineAndInTheirOwnFolders)
     };
     stopped.setDelegate(&delegate);
     EXPECT_TRUE(createOnWorker(stopped, {entity(html)}).isEmpty());
+}
+
+TEST_F(CreatorTest, WebPagesReadNoFileOutsideTheirFolder)
+{
+    // A page one folder down reaches up to a picture and a text beside it,
+    // by relative and by absolute address.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("site"))));
+    photo(QStringLiteral("outside.png"), 40, 30, "PNG");
+    ASSERT_TRUE(writeFile(path(QStringLiteral("secret.txt")), "Secretwords"));
+    photo(QStringLiteral("site/inside.png"), 20, 10, "PNG");
+    const QString outside = QUrl::fromLocalFile(path(QStringLiteral("outside.png"))).toString();
+    const QString secret = QUrl::fromLocalFile(path(QStringLiteral("secret.txt"))).toString();
+    ASSERT_TRUE(writeFile(path(QStringLiteral("site/page.html")),
+                          ("<html><body><p>Inside words</p><img src=\"inside.png\"><img src=\"../outside.png\">"
+                           "<img src=\"" + outside + "\"><div style=\"width:50px;height:50px;background:url('" + outside
+                           + "')\"></div><iframe src=\"" + secret + "\"></iframe><iframe src=\"../secret.txt\"></iframe>"
+                           "</body></html>").toUtf8()));
+    RPDFCreator creator;
+    creator.setPaperSize(RPDFCreator::a4Size());
+    const QString out = path(QStringLiteral("site.pdf"));
+    ASSERT_TRUE(writeFile(out, createOnWorker(creator, {entity(path(QStringLiteral("site/page.html")))})));
+    EXPECT_TRUE(pdfText(out).contains(QStringLiteral("Inside words")));
+    EXPECT_FALSE(pdfText(out).contains(QStringLiteral("Secretwords"))) << "a text outside the page's folder was read";
+    bool inside = false;
+    for (const ImageRow &row : imageList(out)) {
+        inside = inside || (row.width == 20 && row.height == 10);
+        EXPECT_FALSE(row.width == 40 && row.height == 30) << "a picture outside the page's folder was read";
+    }
+    EXPECT_TRUE(inside) << "the page's own picture";
+}
+
+TEST_F(CreatorTest, APictureThatNeverArrivesDoesNotHoldThePage)
+{
+    // A pipe beside the page: reading it would wait for a writer for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("never.png"))).constData(), 0600), 0);
+    ASSERT_TRUE(writeFile(path(QStringLiteral("slow.html")),
+                          "<html><body><p>Slow words</p><img src=\"never.png\"></body></html>"));
+    RPDFCreator creator;
+    creator.setPaperSize(RPDFCreator::a4Size());
+    QElapsedTimer waited;
+    waited.start();
+    const QString out = path(QStringLiteral("slow.pdf"));
+    ASSERT_TRUE(writeFile(out, createOnWorker(creator, {entity(path(QStringLiteral("slow.html")))})));
+    EXPECT_LT(waited.elapsed(), RPDFCreatorHtml::waitLimitMilliseconds());
+    EXPECT_TRUE(pdfText(out).contains(QStringLiteral("Slow words")));
 }
 
 TEST_F(CreatorTest, RtfdAndWebArchivePackages)
