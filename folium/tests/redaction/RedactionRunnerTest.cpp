@@ -77,7 +77,8 @@ TEST(RedactionRunner, MarksQueuedWithProgress)
 }
 
 // On the worker: the marks are burnt there and finished here; a cancel
-// leaves the marks not reached as they were; a close stops and joins it.
+// leaves the marks not reached as they were; a close, or the document
+// going without one, stops and joins it.
 TEST(RedactionRunner, MarksOnTheWorker)
 {
     struct Case {
@@ -85,11 +86,13 @@ TEST(RedactionRunner, MarksOnTheWorker)
         bool cancelFirst;
         bool closeFirst;
         qint64 applied;
+        bool dropFirst = false;
     };
     const Case cases[] = {
         {"run to the end", false, false, 2},
         {"cancelled before the first mark", true, false, 0},
         {"closed while running", false, true, 0},
+        {"dropped while running", false, false, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,6 +110,13 @@ TEST(RedactionRunner, MarksOnTheWorker)
         if (c.closeFirst) {
             d.doc->close();
             EXPECT_FALSE(GXPDFRedaction::isRunningOnWorker(d.doc.get()));
+            QCoreApplication::processEvents();
+            continue;
+        }
+        if (c.dropFirst) {
+            const GXPDFDocument *gone = d.doc.get();
+            d.doc.reset();
+            EXPECT_FALSE(GXPDFRedaction::isRunningOnWorker(gone));
             QCoreApplication::processEvents();
             continue;
         }
