@@ -136,6 +136,31 @@ TEST(RedactionRunner, MarksOnTheWorker)
     }
 }
 
+// Queued work that reads documents (thumbnails) waits while any run goes,
+// whichever of two runs ends first, and goes on once the last has ended.
+TEST(RedactionRunner, TheQueueWaitsUntilTheLastRunEnds)
+{
+    cocoa::OperationQueue *queue = cocoa::OperationQueue::mainQueue();
+    ASSERT_FALSE(queue->isSuspended());
+    Doc first(makeDocument());
+    Doc second(makeDocument());
+    ASSERT_TRUE(first.doc && second.doc);
+    ASSERT_TRUE(first.mark(0, {Areas::secretWord()}, Qt::black));
+    ASSERT_TRUE(second.mark(0, {Areas::secretWord()}, Qt::black));
+    auto progress = GXPDFProgress::create();
+    ASSERT_TRUE(GXPDFRedaction::share()->applyRedactionOnWorker(first.doc.get(), false, progress, nullptr));
+    ASSERT_TRUE(GXPDFRedaction::share()->applyRedactionOnWorker(second.doc.get(), false, progress, nullptr));
+    first.doc->close();
+    EXPECT_TRUE(queue->isSuspended()) << "the second run still goes";
+    QElapsedTimer clock;
+    clock.start();
+    while (GXPDFRedaction::isRunningOnWorker(second.doc.get()) && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(GXPDFRedaction::isRunningOnWorker(second.doc.get()));
+    EXPECT_FALSE(queue->isSuspended());
+    queue->setSuspended(false);
+}
+
 TEST(RedactionRunner, OneMarkAndItsKind)
 {
     Doc d(makeDocument());
