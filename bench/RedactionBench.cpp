@@ -33,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kPages = 100;
@@ -211,8 +213,11 @@ int corpusSweep()
             continue;
         }
         auto page = doc->pageAtIndex(0);
+        // pdftotext places words from the media box's corner, the page's
+        // display from the crop box's: a crop box inside the media box
+        // would put the mark beside the line.
         if (!page || page->rotate() != 0 || page->showRect().topLeft() != QPointF(0, 0)
-            || page->showRect().size() != page->cropBox().size()) {
+            || page->showRect().size() != page->cropBox().size() || page->cropBox() != page->mediaBox()) {
             ++skipped;
             continue;
         }
@@ -235,13 +240,21 @@ int corpusSweep()
                 problem = QStringLiteral("not applied or not saved");
         }
         if (problem.isEmpty()) {
-            const QRectF inner = line.adjusted(1, 1, -1, -1);
+            // The line's box shrunk a little, never to nothing (pdftotext
+            // reads a zero or negative size as the whole page): a font
+            // without heights gives a line a fraction of a point tall.
+            QRectF inner = line.adjusted(1, 1, -1, -1);
+            if (inner.width() < 1)
+                inner = QRectF(line.center().x() - 0.5, inner.y(), 1, inner.height());
+            if (inner.height() < 1)
+                inner = QRectF(inner.x(), line.center().y() - 0.5, inner.width(), 1);
             const QString left = QString::fromUtf8(toolOutput(
                 QStringLiteral("pdftotext"),
                 {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
                  QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-x"), QString::number(int(inner.x())),
                  QStringLiteral("-y"), QString::number(int(inner.y())), QStringLiteral("-W"),
-                 QString::number(int(inner.width())), QStringLiteral("-H"), QString::number(int(inner.height())),
+                 QString::number(std::max(1, int(inner.width()))), QStringLiteral("-H"),
+                 QString::number(std::max(1, int(inner.height()))),
                  out, QStringLiteral("-")})).trimmed();
             if (!left.isEmpty())
                 problem = QStringLiteral("text left under the mark: ") + left.left(40);

@@ -78,6 +78,8 @@ GXPDFDocument::GXPDFDocument(nsVellum::IPDFDocument *pdfObject)
 GXPDFDocument::~GXPDFDocument()
 {
     cocoa::NotificationCenter::defaultCenter().removeObserver(this);
+    // A worker burning marks in holds this document's pages and engine.
+    GXPDFRedaction::cancelQueuedMarks(this);
     // Recorded undo steps hold model objects of this document.
     undoManager()->removeAllActions();
     dropManagers();

@@ -300,7 +300,6 @@ struct WorkerRun {
     std::shared_ptr<std::vector<int>> results; // per step: -2 not run, 0 burnt, -1 failed
     QList<std::shared_ptr<GXPDFPage>> changedPages;
     std::thread thread;
-    bool queueWasSuspended = false;
     bool closed = false;
 };
 
@@ -310,10 +309,24 @@ QList<std::shared_ptr<WorkerRun>> &workerRuns()
     return *runs;
 }
 
+// Whether the main queue was held before the first of the runs going.
+bool s_queueWasSuspended = false;
+
+// Queued operations (thumbnails) read the documents: they wait while any run
+// goes, whichever ends first.
+void enterWorkerRun(const std::shared_ptr<WorkerRun> &run)
+{
+    cocoa::OperationQueue *queue = cocoa::OperationQueue::mainQueue();
+    if (workerRuns().isEmpty())
+        s_queueWasSuspended = queue->isSuspended();
+    queue->setSuspended(true);
+    workerRuns().append(run);
+}
+
 void leaveWorkerRun(const std::shared_ptr<WorkerRun> &run)
 {
-    workerRuns().removeAll(run);
-    cocoa::OperationQueue::mainQueue()->setSuspended(run->queueWasSuspended);
+    if (workerRuns().removeAll(run) > 0 && workerRuns().isEmpty())
+        cocoa::OperationQueue::mainQueue()->setSuspended(s_queueWasSuspended);
 }
 
 // The main thread's part, a mark or a page at a time with events between,
@@ -402,11 +415,7 @@ bool GXPDFRedaction::applyRedactionOnWorker(GXPDFDocument *document, bool onlyPr
     for (const MarkStep &step : run->steps)
         burns->push_back({step.enginePage, step.engineAnnot, step.delegate});
     Ref<nsVellum::IPDFRedaction> engine = Ref<nsVellum::IPDFRedaction>::retain(pdfRedaction());
-    // Queued operations (thumbnails) read the document: they wait for the end.
-    cocoa::OperationQueue *queue = cocoa::OperationQueue::mainQueue();
-    run->queueWasSuspended = queue->isSuspended();
-    queue->setSuspended(true);
-    workerRuns().append(run);
+    enterWorkerRun(run);
     std::weak_ptr<WorkerRun> weak = run;
     auto *context = QCoreApplication::instance();
     run->thread = std::thread([engine, burns, results = run->results, stop = run->cancel, onlyProcessText, weak,

@@ -53,9 +53,9 @@ QByteArray document(const QByteArray &content, const std::vector<TPDFPoint<float
     QList<QByteArray> objects;
     objects << "<< /Type /Catalog /Pages 2 0 R >>";
     objects << "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
-    objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> "
+    objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R /F2 10 0 R >> "
                "/XObject << /Im1 6 0 R /Fm1 7 0 R >> /Shading << /Sh1 9 0 R >> >> /Contents 4 0 R"
-            + QByteArray(quads ? " /Annots [10 0 R]" : "") + " >>";
+            + QByteArray(quads ? " /Annots [11 0 R]" : "") + " >>";
     objects << stream("", content);
     objects << "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
     objects << stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8",
@@ -68,6 +68,10 @@ QByteArray document(const QByteArray &content, const std::vector<TPDFPoint<float
                       "BT /F1 10 Tf 10 50 Td (NESTED) Tj ET");
     objects << "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 100 0] /Function << /FunctionType 2 "
                "/Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+    // Helvetica as some writers describe it, the descent given above the baseline.
+    objects << "<< /Type /Font /Subtype /TrueType /BaseFont /QwSans /FontDescriptor << /Type /FontDescriptor "
+               "/FontName /QwSans /Flags 32 /Ascent 718 /Descent 207 /CapHeight 718 /ItalicAngle 0 /StemV 88 "
+               "/FontBBox [-166 -225 1000 931] >> >>";
     if (quads) {
         // A mark as another program may write it: any number of points.
         QByteArray numbers;
@@ -81,6 +85,8 @@ QByteArray document(const QByteArray &content, const std::vector<TPDFPoint<float
 }
 
 const QByteArray kText = "BT /F1 20 Tf 100 500 Td (ABCDE) Tj ET\n";
+// The same text in the font whose descent is given as a positive number.
+const QByteArray kTextDescentUp = "BT /F2 20 Tf 100 500 Td (ABCDE) Tj ET\n";
 
 // The characters of every text object of a list, in list order.
 QStringList texts(IPDFContentObjectList *list)
@@ -174,6 +180,7 @@ TEST(RedactionWalk, TextCutsAtTheArea)
         const char *name;
         QRectF area;
         QStringList texts;
+        const QByteArray *text = &kText;
     };
     const Case cases[] = {
         {"third character", QRectF(130, 495, 8, 20), {"AB", "DE"}},
@@ -181,11 +188,15 @@ TEST(RedactionWalk, TextCutsAtTheArea)
         {"last two", QRectF(145, 495, 40, 20), {"ABC"}},
         {"all five", QRectF(90, 490, 100, 30), {}},
         {"box touched, no character", QRectF(100, 470, 70, 20), {"ABCDE"}},
+        // The foot of the letters, between the baseline and where a box
+        // taking the descent as above it would start.
+        {"descent given positive: foot of the third", QRectF(130, 500.5, 8, 2.5), {"AB", "DE"}, &kTextDescentUp},
+        {"descent given positive: foot of all five", QRectF(90, 500.5, 100, 2.5), {}, &kTextDescentUp},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Recorder recorder;
-        const QByteArray content = kText + "0 0 1 rg 10 10 20 20 re f\n";
+        const QByteArray content = *c.text + "0 0 1 rg 10 10 20 20 re f\n";
         const Outcome run = apply(content, {c.area}, recorder);
         EXPECT_EQ(run.result, 0);
         EXPECT_EQ(run.texts, c.texts);

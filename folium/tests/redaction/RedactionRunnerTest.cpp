@@ -77,7 +77,8 @@ TEST(RedactionRunner, MarksQueuedWithProgress)
 }
 
 // On the worker: the marks are burnt there and finished here; a cancel
-// leaves the marks not reached as they were; a close stops and joins it.
+// leaves the marks not reached as they were; a close, or the document
+// going without one, stops and joins it.
 TEST(RedactionRunner, MarksOnTheWorker)
 {
     struct Case {
@@ -85,11 +86,13 @@ TEST(RedactionRunner, MarksOnTheWorker)
         bool cancelFirst;
         bool closeFirst;
         qint64 applied;
+        bool dropFirst = false;
     };
     const Case cases[] = {
         {"run to the end", false, false, 2},
         {"cancelled before the first mark", true, false, 0},
         {"closed while running", false, true, 0},
+        {"dropped while running", false, false, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,6 +113,13 @@ TEST(RedactionRunner, MarksOnTheWorker)
             QCoreApplication::processEvents();
             continue;
         }
+        if (c.dropFirst) {
+            const GXPDFDocument *gone = d.doc.get();
+            d.doc.reset();
+            EXPECT_FALSE(GXPDFRedaction::isRunningOnWorker(gone));
+            QCoreApplication::processEvents();
+            continue;
+        }
         QElapsedTimer clock;
         clock.start();
         while (GXPDFRedaction::isRunningOnWorker(d.doc.get()) && clock.elapsed() < 20000)
@@ -124,6 +134,31 @@ TEST(RedactionRunner, MarksOnTheWorker)
         const QString out = d.save(QStringLiteral("worker.pdf"));
         EXPECT_EQ(popplerText(out, 1).contains(QLatin1String("SECRET-TEXT")), c.applied == 0);
     }
+}
+
+// Queued work that reads documents (thumbnails) waits while any run goes,
+// whichever of two runs ends first, and goes on once the last has ended.
+TEST(RedactionRunner, TheQueueWaitsUntilTheLastRunEnds)
+{
+    cocoa::OperationQueue *queue = cocoa::OperationQueue::mainQueue();
+    ASSERT_FALSE(queue->isSuspended());
+    Doc first(makeDocument());
+    Doc second(makeDocument());
+    ASSERT_TRUE(first.doc && second.doc);
+    ASSERT_TRUE(first.mark(0, {Areas::secretWord()}, Qt::black));
+    ASSERT_TRUE(second.mark(0, {Areas::secretWord()}, Qt::black));
+    auto progress = GXPDFProgress::create();
+    ASSERT_TRUE(GXPDFRedaction::share()->applyRedactionOnWorker(first.doc.get(), false, progress, nullptr));
+    ASSERT_TRUE(GXPDFRedaction::share()->applyRedactionOnWorker(second.doc.get(), false, progress, nullptr));
+    first.doc->close();
+    EXPECT_TRUE(queue->isSuspended()) << "the second run still goes";
+    QElapsedTimer clock;
+    clock.start();
+    while (GXPDFRedaction::isRunningOnWorker(second.doc.get()) && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(GXPDFRedaction::isRunningOnWorker(second.doc.get()));
+    EXPECT_FALSE(queue->isSuspended());
+    queue->setSuspended(false);
 }
 
 TEST(RedactionRunner, OneMarkAndItsKind)

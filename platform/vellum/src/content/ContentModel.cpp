@@ -3,6 +3,7 @@
 #include "core/EngineContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nsVellum::engine::content {
 
@@ -98,6 +99,12 @@ fz_matrix textEndMatrix(fz_context *ctx, const GState &gs, const fz_matrix &tm, 
                     [](const unsigned char *, int, unsigned, int, const fz_matrix &, float, bool, float, const fz_matrix &) {});
 }
 
+void orderFontExtent(float &ascent, float &descent)
+{
+    ascent = std::fabs(ascent);
+    descent = -std::fabs(descent);
+}
+
 std::vector<TextChar> decodeText(fz_context *ctx, const ContentItem &item)
 {
     std::vector<TextChar> out;
@@ -137,6 +144,7 @@ fz_rect computeBound(fz_context *ctx, const ContentItem &item, const fz_matrix &
             asc = 0.8f;
             desc = -0.2f;
         }
+        orderFontExtent(asc, desc);
         const bool vertical = font && font->wmode;
         bool first = true;
         walkText(ctx, ts, item.tm, item.text,

@@ -204,6 +204,10 @@ struct TextChar {
     bool space;
 };
 std::vector<TextChar> decodeText(fz_context *ctx, const ContentItem &item);
+// A font's ascent and descent (text space) put either side of the baseline:
+// some fonts give their descent as a positive number, which would turn the
+// glyph boxes inside out and leave them empty.
+void orderFontExtent(float &ascent, float &descent);
 // The text matrix after the item's text has been shown.
 fz_matrix textEndMatrix(fz_context *ctx, const GState &gs, const fz_matrix &tm, const std::vector<TextElement> &text);
 // Bounds of an item in default page space.

@@ -76,6 +76,7 @@ void glyphsOf(fz_context *ctx, const content::ItemPtr &shown, Sources &sources, 
         asc = 0.8f;
         desc = -0.2f;
     }
+    content::orderFontExtent(asc, desc);
     // A Type 3 font in units of its own: its letters reach as far as other fonts' do.
     const float em = type3Em(font);
     if (em > 0 && em != 1) {
