@@ -251,7 +251,7 @@ TEST_F(EditView, AddTextOpensAnEmptyCaretParagraphAtTheClick)
     }
 }
 
-TEST_F(EditView, TypedTextIsHeldAndInsertedByThePartsRule)
+TEST_F(EditView, TypedTextIsHeldAndInsertedByTheHoldRule)
 {
     MVPageView *v = page();
     auto p = editAt(QStringLiteral("Hello"), 5);
@@ -352,6 +352,35 @@ TEST_F(EditView, HeldTextLandsWhereItWasTypedBeforeAClickOrASave)
     const QString saved = save();
     EXPECT_TRUE(text(saved).contains(QStringLiteral("SecondST")));
     EXPECT_TRUE(text(saved).contains(QStringLiteral("HelloQR")));
+}
+
+TEST_F(EditView, HeldTextSurvivesClosingTheDocument)
+{
+    // Typed within the hold that follows a save: held, the document not yet
+    // changed, so a close must not take it away unasked.
+    MVPageView *v = page();
+    editAt(QStringLiteral("Hello"), 5);
+    v->insertTextReplacementRange(QStringLiteral("Q"), {MVPageView::kNotFound, 0});
+    endEvent();
+    save();
+    editAt(QStringLiteral("HelloQ"), 6);
+    v->insertTextReplacementRange(QStringLiteral("R"), {MVPageView::kNotFound, 0});
+    ASSERT_EQ(v->heldText(), QStringLiteral("R"));
+    c()->closeDocument();
+    EXPECT_TRUE(v->heldText().isEmpty());
+    EXPECT_TRUE(EditDoc::text(paragraphStarting(QStringLiteral("Hello"))).startsWith(QStringLiteral("HelloQR")));
+}
+
+TEST_F(EditView, HeldTextGoesInWhenItsViewIsDropped)
+{
+    MVPageView *v = page();
+    editAt(QStringLiteral("Hello"), 5);
+    v->insertTextReplacementRange(QStringLiteral("Q"), {MVPageView::kNotFound, 0});
+    v->insertTextReplacementRange(QStringLiteral("R"), {MVPageView::kNotFound, 0});
+    ASSERT_EQ(v->heldText(), QStringLiteral("R"));
+    c()->pageViewController()->pageListView()->removeAllPageViews();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(EditDoc::text(paragraphStarting(QStringLiteral("Hello"))).startsWith(QStringLiteral("HelloQR")));
 }
 
 TEST_F(EditView, MouseEdgeCases)
@@ -696,7 +725,7 @@ TEST_F(EditView, ToolBarRestyleIsOneStepAndAPageTurnChangesNothing)
     EXPECT_EQ(undo()->undoCount(), steps + 1);
 }
 
-TEST_F(EditView, InsertImageAtThePartsSizeAndMatrix)
+TEST_F(EditView, InsertImageAtItsSizeAndMatrix)
 {
     QImage png(400, 100, QImage::Format_ARGB32);
     png.fill(Qt::transparent);
