@@ -369,6 +369,16 @@ TEST_F(EditView, HeldTextSurvivesClosingTheDocument)
     c()->closeDocument();
     EXPECT_TRUE(v->heldText().isEmpty());
     EXPECT_TRUE(EditDoc::text(paragraphStarting(QStringLiteral("Hello"))).startsWith(QStringLiteral("HelloQR")));
+    // Events that still reach the closed document's view change nothing.
+    const int steps = undo()->undoCount();
+    click(v, at(45, 204));
+    key(v, Qt::Key_unknown, {}, QStringLiteral("x"));
+    key(v, Qt::Key_Backspace);
+    drag(v, at(45, 204), at(100, 100));
+    c()->performAction("selectAll:", nullptr);
+    c()->performAction("paste:", nullptr);
+    clock->advanceTo(clock->now + 700);
+    EXPECT_EQ(undo()->undoCount(), steps);
 }
 
 TEST_F(EditView, HeldTextGoesInWhenItsViewIsDropped)
