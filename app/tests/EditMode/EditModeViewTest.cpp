@@ -354,6 +354,51 @@ TEST_F(EditView, HeldTextLandsWhereItWasTypedBeforeAClickOrASave)
     EXPECT_TRUE(text(saved).contains(QStringLiteral("HelloQR")));
 }
 
+TEST_F(EditView, UndoAndRedoRestoreTheTextExactly)
+{
+    MVPageView *v = page();
+    const auto pageText = [this] {
+        QStringList all;
+        auto layout = view->document->pageAtIndex(0)->textLayout();
+        for (const auto &p : layout->paragraphs().value_or(QList<editmode::Paragraph>()))
+            all << EditDoc::text(p);
+        return all;
+    };
+    const QString originalFile = text(save());
+    const QStringList original = pageText();
+    const int before = undo()->undoCount();
+    editAt(QStringLiteral("Hello"), 5);
+    type(v, QStringLiteral("xy"));
+    key(v, Qt::Key_Backspace);
+    key(v, Qt::Key_Return, {}, QStringLiteral("\r"));
+    type(v, QStringLiteral("z"));
+    // Held text at the undo goes in first and is undone first.
+    v->insertTextReplacementRange(QStringLiteral("Q"), {MVPageView::kNotFound, 0});
+    v->insertTextReplacementRange(QStringLiteral("R"), {MVPageView::kNotFound, 0});
+    ASSERT_EQ(v->heldText(), QStringLiteral("R"));
+    c()->undo(nullptr);
+    endEvent();
+    EXPECT_TRUE(v->heldText().isEmpty());
+    c()->redo(nullptr);
+    endEvent();
+    const QStringList edited = pageText();
+    ASSERT_NE(edited, original);
+    const int steps = undo()->undoCount() - before;
+    ASSERT_GT(steps, 0);
+    for (int i = 0; i < steps; ++i)
+        c()->undo(nullptr);
+    endEvent();
+    EXPECT_EQ(pageText(), original);
+    for (int i = 0; i < steps; ++i)
+        c()->redo(nullptr);
+    endEvent();
+    EXPECT_EQ(pageText(), edited);
+    for (int i = 0; i < steps; ++i)
+        c()->undo(nullptr);
+    endEvent();
+    EXPECT_EQ(text(save()), originalFile);
+}
+
 TEST_F(EditView, HeldTextSurvivesClosingTheDocument)
 {
     // Typed within the hold that follows a save: held, the document not yet
