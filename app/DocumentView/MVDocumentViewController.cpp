@@ -336,6 +336,8 @@ void MVDocumentViewController::closeDocument()
     auto document = m_document.lock();
     if (document)
         GXPDFHeapLog::info(0, QStringLiteral("Close Document"), document->filePath());
+    // Text typed a moment ago goes in before the editing state is dropped.
+    MVPageView::flushAllHeldText();
     // The focus page's editing state goes with the document.
     if (MVPageView *focus = focusPageView())
         focus->setParagraphManager(nullptr);

@@ -1,4 +1,8 @@
 #include "ProgramTestSupport.h"
+#include "EditMode/EditModeFixtures.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "EditMode/MVParagraphsManager.h"
+#include "EditMode/MVTextInputClock.h"
 
 #include "panels/FilePanel.h"
 #include "document/GXPDFDocument.h"
@@ -335,6 +339,50 @@ TEST_F(DocumentWindowTest, RefusedSavesShowWhyAndWriteNothing)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QFile::remove(file);
     }
+}
+
+TEST_F(DocumentWindowTest, KeystrokesHeldJustAfterASaveAreAskedAboutOnClose)
+{
+    auto *window = MVDocumentWindowController::documentWindowController();
+    const QString file = path(QStringLiteral("typed.pdf"));
+    ASSERT_TRUE(writeFile(file, editmode::fixturePdf()));
+    const auto document = open(file);
+    ASSERT_TRUE(document);
+    MVDocumentViewController *c = document->documentViewController();
+    ASSERT_TRUE(c);
+    MVStatusCenter *center = MVStatusCenter::share();
+    center->beginStatusGroup();
+    center->setMainMode(MVMainModeEdit);
+    center->setHandleType(MVHandleTypeSelect);
+    center->setHandleObject(MVHandleObjectNone);
+    center->endStatusGroup();
+    MVPageView *v = c->focusPageView();
+    ASSERT_TRUE(v && v->paragraphManager());
+    const auto caretIn = [&] {
+        for (const auto &p : document->pageAtIndex(0)->textLayout()->paragraphs().value_or(QList<editmode::Paragraph>()))
+            if (editmode::EditDoc::text(p).startsWith(QStringLiteral("Hello")))
+                v->paragraphManager()->switchToSingleObjectEditSubModeTextEdtiBeginCursorPosition(
+                    p, MVSingleEditSubModeText, editmode::EditDoc::at(p, 5));
+    };
+    // The holds end only when the test says.
+    MVTextInputClock::setScheduler([](QObject *, int, std::function<void()>) {});
+    struct Restore {
+        ~Restore() { MVTextInputClock::setScheduler({}); }
+    } restore;
+    caretIn();
+    v->insertTextReplacementRange(QStringLiteral("Q"), {MVPageView::kNotFound, 0});
+    ASSERT_TRUE(document->saveToURL(QUrl::fromLocalFile(file)));
+    ASSERT_FALSE(document->isDocumentEdited());
+    // Within the hold that follows: held, the document not yet edited.
+    caretIn();
+    v->insertTextReplacementRange(QStringLiteral("R"), {MVPageView::kNotFound, 0});
+    ASSERT_EQ(v->heldText(), QStringLiteral("R"));
+    ModalScript script;
+    QStringList prompt;
+    script.clickInBox(QStringLiteral("Don't Save"), &prompt);
+    window->closeDocumentView();
+    EXPECT_EQ(script.remaining(), 0);
+    EXPECT_FALSE(prompt.isEmpty());
 }
 
 TEST_F(DocumentWindowTest, SaveCutShortKeepsTheFileAndTheTab)

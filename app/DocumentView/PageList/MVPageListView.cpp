@@ -86,6 +86,8 @@ void MVPageListView::releaseView(PageSlot &slot)
     MVPageView *view = slot.view;
     if (!view)
         return;
+    // Text typed on it goes in while the view still has its page.
+    view->flushHeldText();
     slot.view = nullptr;
     if (m_delegate)
         m_delegate->pageListViewWillDropPageView(this, view);

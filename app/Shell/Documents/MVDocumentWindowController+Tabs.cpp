@@ -7,6 +7,7 @@
 #include "MVDocument.h"
 #include "MVDocumentController.h"
 #include "DocumentView/MVDocumentViewController.h"
+#include "DocumentView/PageList/MVPageView.h"
 #include "localization/MVLocalization.h"
 #include "MVLongStringFormatter.h"
 #include "Shell/MVMessageBox.h"
@@ -316,6 +317,8 @@ void MVDocumentWindowController::closeDocumentView()
     }
     while (pmIsBusy)
         QThread::msleep(200);
+    // Held keystrokes count as edits when asking whether to save.
+    MVPageView::flushAllHeldText();
     const auto document = m_tabs[index].document;
     if (!document->isDocumentEdited() || editedDocumentsShouldClose({document}))
         closeTabOfDocument(document);
@@ -329,6 +332,7 @@ void MVDocumentWindowController::closeDocumentViewWithDocument(MVDocument *docum
     if (index < 0)
         return;
     const auto held = m_tabs[index].document;
+    MVPageView::flushAllHeldText();
     if (!held->isDocumentEdited() || editedDocumentsShouldClose({held}))
         closeTabOfDocument(held);
 }
@@ -393,6 +397,7 @@ bool MVDocumentWindowController::tabShouldClose(int index)
     if (!document)
         return false;
     bool answer = true;
+    MVPageView::flushAllHeldText();
     if (document->isDocumentEdited() && !editedDocumentsShouldClose({document}))
         answer = false;
     if (answer) {
@@ -410,6 +415,7 @@ bool MVDocumentWindowController::tabShouldClose(int index)
 
 bool MVDocumentWindowController::windowShouldClose(QWidget *)
 {
+    MVPageView::flushAllHeldText();
     const auto edited = documentsOfEdited();
     if (!edited.isEmpty() && !editedDocumentsShouldClose(edited))
         return false;

@@ -251,7 +251,7 @@ TEST_F(EditView, AddTextOpensAnEmptyCaretParagraphAtTheClick)
     }
 }
 
-TEST_F(EditView, TypedTextIsHeldAndInsertedByThePartsRule)
+TEST_F(EditView, TypedTextIsHeldAndInsertedByTheHoldRule)
 {
     MVPageView *v = page();
     auto p = editAt(QStringLiteral("Hello"), 5);
@@ -352,6 +352,90 @@ TEST_F(EditView, HeldTextLandsWhereItWasTypedBeforeAClickOrASave)
     const QString saved = save();
     EXPECT_TRUE(text(saved).contains(QStringLiteral("SecondST")));
     EXPECT_TRUE(text(saved).contains(QStringLiteral("HelloQR")));
+}
+
+TEST_F(EditView, UndoAndRedoRestoreTheTextExactly)
+{
+    MVPageView *v = page();
+    const auto pageText = [this] {
+        QStringList all;
+        auto layout = view->document->pageAtIndex(0)->textLayout();
+        for (const auto &p : layout->paragraphs().value_or(QList<editmode::Paragraph>()))
+            all << EditDoc::text(p);
+        return all;
+    };
+    const QString originalFile = text(save());
+    const QStringList original = pageText();
+    const int before = undo()->undoCount();
+    editAt(QStringLiteral("Hello"), 5);
+    type(v, QStringLiteral("xy"));
+    key(v, Qt::Key_Backspace);
+    key(v, Qt::Key_Return, {}, QStringLiteral("\r"));
+    type(v, QStringLiteral("z"));
+    // Held text at the undo goes in first and is undone first.
+    v->insertTextReplacementRange(QStringLiteral("Q"), {MVPageView::kNotFound, 0});
+    v->insertTextReplacementRange(QStringLiteral("R"), {MVPageView::kNotFound, 0});
+    ASSERT_EQ(v->heldText(), QStringLiteral("R"));
+    c()->undo(nullptr);
+    endEvent();
+    EXPECT_TRUE(v->heldText().isEmpty());
+    c()->redo(nullptr);
+    endEvent();
+    const QStringList edited = pageText();
+    ASSERT_NE(edited, original);
+    const int steps = undo()->undoCount() - before;
+    ASSERT_GT(steps, 0);
+    for (int i = 0; i < steps; ++i)
+        c()->undo(nullptr);
+    endEvent();
+    EXPECT_EQ(pageText(), original);
+    for (int i = 0; i < steps; ++i)
+        c()->redo(nullptr);
+    endEvent();
+    EXPECT_EQ(pageText(), edited);
+    for (int i = 0; i < steps; ++i)
+        c()->undo(nullptr);
+    endEvent();
+    EXPECT_EQ(text(save()), originalFile);
+}
+
+TEST_F(EditView, HeldTextSurvivesClosingTheDocument)
+{
+    // Typed within the hold that follows a save: held, the document not yet
+    // changed, so a close must not take it away unasked.
+    MVPageView *v = page();
+    editAt(QStringLiteral("Hello"), 5);
+    v->insertTextReplacementRange(QStringLiteral("Q"), {MVPageView::kNotFound, 0});
+    endEvent();
+    save();
+    editAt(QStringLiteral("HelloQ"), 6);
+    v->insertTextReplacementRange(QStringLiteral("R"), {MVPageView::kNotFound, 0});
+    ASSERT_EQ(v->heldText(), QStringLiteral("R"));
+    c()->closeDocument();
+    EXPECT_TRUE(v->heldText().isEmpty());
+    EXPECT_TRUE(EditDoc::text(paragraphStarting(QStringLiteral("Hello"))).startsWith(QStringLiteral("HelloQR")));
+    // Events that still reach the closed document's view change nothing.
+    const int steps = undo()->undoCount();
+    click(v, at(45, 204));
+    key(v, Qt::Key_unknown, {}, QStringLiteral("x"));
+    key(v, Qt::Key_Backspace);
+    drag(v, at(45, 204), at(100, 100));
+    c()->performAction("selectAll:", nullptr);
+    c()->performAction("paste:", nullptr);
+    clock->advanceTo(clock->now + 700);
+    EXPECT_EQ(undo()->undoCount(), steps);
+}
+
+TEST_F(EditView, HeldTextGoesInWhenItsViewIsDropped)
+{
+    MVPageView *v = page();
+    editAt(QStringLiteral("Hello"), 5);
+    v->insertTextReplacementRange(QStringLiteral("Q"), {MVPageView::kNotFound, 0});
+    v->insertTextReplacementRange(QStringLiteral("R"), {MVPageView::kNotFound, 0});
+    ASSERT_EQ(v->heldText(), QStringLiteral("R"));
+    c()->pageViewController()->pageListView()->removeAllPageViews();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(EditDoc::text(paragraphStarting(QStringLiteral("Hello"))).startsWith(QStringLiteral("HelloQR")));
 }
 
 TEST_F(EditView, MouseEdgeCases)
@@ -696,7 +780,7 @@ TEST_F(EditView, ToolBarRestyleIsOneStepAndAPageTurnChangesNothing)
     EXPECT_EQ(undo()->undoCount(), steps + 1);
 }
 
-TEST_F(EditView, InsertImageAtThePartsSizeAndMatrix)
+TEST_F(EditView, InsertImageAtItsSizeAndMatrix)
 {
     QImage png(400, 100, QImage::Format_ARGB32);
     png.fill(Qt::transparent);
