@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -503,6 +504,39 @@ void MVFieldTextView::keyPressEvent(QKeyEvent *event)
     }
     applyCombSpacing();
     post(MVFormViewKeyDownEndEvent, MVFormViewKeyDownEvent, event);
+}
+
+void MVFieldTextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Composed text obeys the rules of typed text and becomes the value too.
+    if (!m_canInputText || m_passwordMode) {
+        event->accept();
+        return;
+    }
+    const QString commit = event->commitString();
+    if (m_maxTextLength > 0 && !commit.isEmpty()) {
+        const QTextCursor c = textCursor();
+        const qsizetype room =
+            qsizetype(m_maxTextLength) - (displayStringValue().size() - (c.selectionEnd() - c.selectionStart()));
+        if (commit.size() > room) {
+            QInputMethodEvent trimmed(event->preeditString(), event->attributes());
+            trimmed.setCommitString(commit.left(std::max<qsizetype>(0, room)), event->replacementStart(),
+                                    event->replacementLength());
+            QTextEdit::inputMethodEvent(&trimmed);
+            event->accept();
+        } else {
+            QTextEdit::inputMethodEvent(event);
+        }
+    } else {
+        QTextEdit::inputMethodEvent(event);
+    }
+    if (commit.isEmpty() && event->replacementLength() == 0)
+        return;
+    if (m_actualStringValue != displayStringValue()) {
+        m_actualStringValue = displayStringValue();
+        applyCombSpacing();
+        post(MVFormTextChangedNotification);
+    }
 }
 
 void MVFieldTextView::mousePressEvent(QMouseEvent *event)
