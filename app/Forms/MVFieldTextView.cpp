@@ -390,6 +390,15 @@ bool MVFieldTextView::canInsertFromMimeData(const QMimeData *source) const
     return m_canInputText && source && source->hasText();
 }
 
+QMimeData *MVFieldTextView::createMimeDataFromSelection() const
+{
+    // A password's stars are not its value: a drag would move them into it,
+    // or cut them from the shown text only.
+    if (m_passwordMode)
+        return new QMimeData;
+    return QTextEdit::createMimeDataFromSelection();
+}
+
 // ---- events ----
 
 void MVFieldTextView::post(const QString &name, const QString &key, const QEvent *event)

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -33,6 +34,8 @@
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace field_text_view_tests {
 
@@ -235,6 +238,24 @@ TEST(FieldTextViewTest, ComposedTextFollowsTheRulesOfTypedText)
         QApplication::sendEvent(&e.view, &commit);
         EXPECT_EQ(e.view.stringValue(), c.after);
         EXPECT_EQ(e.view.displayStringValue(), c.after);
+    }
+}
+
+TEST(FieldTextViewTest, APasswordsSelectionCannotBeDragged)
+{
+    struct Probe : MVFieldTextView {
+        using MVFieldTextView::createMimeDataFromSelection;
+    };
+    for (const bool password : {false, true}) {
+        SCOPED_TRACE(password ? "password" : "plain");
+        Probe view;
+        view.setIsPasswordMode(password);
+        view.setStringValue(QStringLiteral("abc"));
+        view.selectAll();
+        std::unique_ptr<QMimeData> data(view.createMimeDataFromSelection());
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->hasText(), !password);
+        EXPECT_EQ(data->text(), password ? QString() : QStringLiteral("abc"));
     }
 }
 
