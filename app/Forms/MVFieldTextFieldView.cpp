@@ -9,6 +9,8 @@
 #include "FieldProperties/MVJavaScript.h"
 #include "FieldProperties/Formats/MVFormFormateMgr.h"
 #include "FieldProperties/Formats/MVFormFormateNumber.h"
+#include "annotation/GXPDFAP.h"
+#include "annotation/GXPDFAppearance.h"
 #include "document/GXPDFDocument.h"
 #include "form/GXPDFFieldGraphic.h"
 #include "form/GXPDFPageField.h"
@@ -103,7 +105,12 @@ void MVFieldTextFieldView::initWithPageField(const std::shared_ptr<GXPDFPageFiel
     observeEditor();
     field->setGraphicInfo(graphicDictionary());
     field->setResizeFontSize(MVFieldText::fontSize(textFontWithScale()));
-    field->updateAppearance();
+    // A widget with an appearance keeps it until an edit commits: opening or
+    // scrolling a form never rewrites what the file holds.
+    const auto ap = field->fieldAP();
+    const auto appearance = ap ? ap->appearance() : nullptr;
+    if (!appearance || !appearance->appearance(0))
+        field->updateAppearance();
 }
 
 void MVFieldTextFieldView::observeEditor()

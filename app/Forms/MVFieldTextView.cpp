@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -389,6 +390,15 @@ bool MVFieldTextView::canInsertFromMimeData(const QMimeData *source) const
     return m_canInputText && source && source->hasText();
 }
 
+QMimeData *MVFieldTextView::createMimeDataFromSelection() const
+{
+    // A password's stars are not its value: a drag would move them into it,
+    // or cut them from the shown text only.
+    if (m_passwordMode)
+        return new QMimeData;
+    return QTextEdit::createMimeDataFromSelection();
+}
+
 // ---- events ----
 
 void MVFieldTextView::post(const QString &name, const QString &key, const QEvent *event)
@@ -503,6 +513,39 @@ void MVFieldTextView::keyPressEvent(QKeyEvent *event)
     }
     applyCombSpacing();
     post(MVFormViewKeyDownEndEvent, MVFormViewKeyDownEvent, event);
+}
+
+void MVFieldTextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Composed text obeys the rules of typed text and becomes the value too.
+    if (!m_canInputText || m_passwordMode) {
+        event->accept();
+        return;
+    }
+    const QString commit = event->commitString();
+    if (m_maxTextLength > 0 && !commit.isEmpty()) {
+        const QTextCursor c = textCursor();
+        const qsizetype room =
+            qsizetype(m_maxTextLength) - (displayStringValue().size() - (c.selectionEnd() - c.selectionStart()));
+        if (commit.size() > room) {
+            QInputMethodEvent trimmed(event->preeditString(), event->attributes());
+            trimmed.setCommitString(commit.left(std::max<qsizetype>(0, room)), event->replacementStart(),
+                                    event->replacementLength());
+            QTextEdit::inputMethodEvent(&trimmed);
+            event->accept();
+        } else {
+            QTextEdit::inputMethodEvent(event);
+        }
+    } else {
+        QTextEdit::inputMethodEvent(event);
+    }
+    if (commit.isEmpty() && event->replacementLength() == 0)
+        return;
+    if (m_actualStringValue != displayStringValue()) {
+        m_actualStringValue = displayStringValue();
+        applyCombSpacing();
+        post(MVFormTextChangedNotification);
+    }
 }
 
 void MVFieldTextView::mousePressEvent(QMouseEvent *event)

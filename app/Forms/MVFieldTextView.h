@@ -79,6 +79,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -86,6 +87,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
+    // What a drag or the selection clipboard carries away.
+    QMimeData *createMimeDataFromSelection() const override;
 
 private:
     void post(const QString &name, const QString &key = QString(), const QEvent *event = nullptr);

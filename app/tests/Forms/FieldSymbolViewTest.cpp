@@ -27,6 +27,10 @@
 #include <QScrollBar>
 #include <QFontInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -289,6 +293,50 @@ TEST(FieldSymbolViewTest, OpeningAFormAndScrollingThroughItLeavesItUnedited)
     bar->setValue(0);
     QTest::qWait(50);
     EXPECT_FALSE(open.document->hasModify()) << "closing would ask nothing";
+
+    // A Save As keeps every widget's value and normal appearance as they were.
+    QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("saved.pdf"));
+    ASSERT_TRUE(open.document->saveToPathSecurityProgress(saved, nullptr, nullptr));
+    const auto widgetsOf = [](const QString &path) {
+        QByteArray json;
+        qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), QStringLiteral("--json-key=qpdf"),
+                                                 QStringLiteral("--json-stream-data=inline"),
+                                                 QStringLiteral("--decode-level=all"), path},
+                        &json);
+        const QJsonObject objects =
+            QJsonDocument::fromJson(json).object().value(QStringLiteral("qpdf")).toArray().at(1).toObject();
+        const auto valueOf = [&](const QJsonValue &ref) {
+            return objects.value(QStringLiteral("obj:") + ref.toString()).toObject();
+        };
+        QMap<QString, QString> out; // widget name -> its /V and /AP /N data
+        for (auto it = objects.begin(); it != objects.end(); ++it) {
+            const QJsonObject dict = it.value().toObject().value(QStringLiteral("value")).toObject();
+            if (dict.value(QStringLiteral("/Subtype")).toString() != QStringLiteral("/Widget"))
+                continue;
+            QJsonValue v = dict.value(QStringLiteral("/V"));
+            QString name = dict.value(QStringLiteral("/T")).toString();
+            for (QJsonObject up = dict; v.isUndefined() && up.contains(QStringLiteral("/Parent"));) {
+                up = valueOf(up.value(QStringLiteral("/Parent"))).value(QStringLiteral("value")).toObject();
+                v = up.value(QStringLiteral("/V"));
+                name = up.value(QStringLiteral("/T")).toString() + QLatin1Char('.') + name;
+            }
+            const QJsonValue n = dict.value(QStringLiteral("/AP")).toObject().value(QStringLiteral("/N"));
+            QString ap;
+            if (n.isString())
+                ap = valueOf(n).value(QStringLiteral("stream")).toObject().value(QStringLiteral("data")).toString();
+            else
+                for (const QJsonValue &state : n.toObject())
+                    ap += valueOf(state).value(QStringLiteral("stream")).toObject().value(QStringLiteral("data")).toString();
+            out.insert(name + QLatin1Char('#') + it.key(), QJsonDocument(QJsonArray{v}).toJson() + ap);
+        }
+        return out;
+    };
+    const auto before = widgetsOf(file), after = widgetsOf(saved);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(before.keys(), after.keys());
+    for (auto it = before.begin(); it != before.end(); ++it)
+        EXPECT_EQ(it.value().toStdString(), after.value(it.key()).toStdString()) << qPrintable(it.key());
 }
 
 TEST(FieldSymbolViewTest, TheSavedBoxesCarryBothStatesAndDrawTheSymbolOnlyWhenChecked)

@@ -23,6 +23,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -32,6 +34,8 @@
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace field_text_view_tests {
 
@@ -207,6 +211,52 @@ TEST(FieldTextViewTest, ForbiddenFillingReportsKeysAndChangesNothing)
     e.select(0, 2);
     EXPECT_FALSE(e.view.isCutEnable());
     EXPECT_FALSE(e.view.isPasteEnable());
+}
+
+TEST(FieldTextViewTest, ComposedTextFollowsTheRulesOfTypedText)
+{
+    struct Case {
+        const char *name;
+        quint64 limit;
+        bool canInput;
+        QString committed;
+        QString after;
+    };
+    const Case cases[] = {
+        {"a composed character becomes the value", 0, true, QStringLiteral("\u00e9"), QStringLiteral("ab\u00e9")},
+        {"the length limit holds", 3, true, QStringLiteral("cde"), QStringLiteral("abc")},
+        {"a full field takes nothing", 2, true, QStringLiteral("c"), QStringLiteral("ab")},
+        {"filling forbidden takes nothing", 0, false, QStringLiteral("c"), QStringLiteral("ab")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e(None, QStringLiteral("ab"));
+        e.view.setMaxTextLength(c.limit);
+        e.view.setCanInputText(c.canInput);
+        QInputMethodEvent commit;
+        commit.setCommitString(c.committed);
+        QApplication::sendEvent(&e.view, &commit);
+        EXPECT_EQ(e.view.stringValue(), c.after);
+        EXPECT_EQ(e.view.displayStringValue(), c.after);
+    }
+}
+
+TEST(FieldTextViewTest, APasswordsSelectionCannotBeDragged)
+{
+    struct Probe : MVFieldTextView {
+        using MVFieldTextView::createMimeDataFromSelection;
+    };
+    for (const bool password : {false, true}) {
+        SCOPED_TRACE(password ? "password" : "plain");
+        Probe view;
+        view.setIsPasswordMode(password);
+        view.setStringValue(QStringLiteral("abc"));
+        view.selectAll();
+        std::unique_ptr<QMimeData> data(view.createMimeDataFromSelection());
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->hasText(), !password);
+        EXPECT_EQ(data->text(), password ? QString() : QStringLiteral("abc"));
+    }
 }
 
 TEST(FieldTextViewTest, ShownVersusActual)
