@@ -6,6 +6,37 @@
 
 #include <algorithm>
 
+namespace {
+
+// Steps up while the text fits and down while it does not; the size where
+// the answer turns is the one, kept within the bounds.
+template <typename Fits> double searchFontSize(double size, double minFontSize, double maxFontSize, Fits fits)
+{
+    enum { None, Increasing, Decreasing } direction = None;
+    for (;;) {
+        double next;
+        if (fits(size)) {
+            if (direction == Decreasing)
+                break;
+            next = MVFieldText::fineTuningFontSizeMode(size, 1);
+            direction = Increasing;
+        } else {
+            if (direction == Increasing) {
+                size = MVFieldText::fineTuningFontSizeMode(size, 2);
+                break;
+            }
+            next = MVFieldText::fineTuningFontSizeMode(size, 2);
+            direction = Decreasing;
+        }
+        size = next;
+        if (size < minFontSize || size > maxFontSize)
+            break;
+    }
+    return std::clamp(size, minFontSize, maxFontSize);
+}
+
+} // namespace
+
 double MVFieldText::fontSize(const QFont &font)
 {
     return double(float(font.pointSizeF()));
@@ -48,30 +79,10 @@ double MVFieldText::autoResizeFontSizeWithSingleLineStringAndFontAndInputBoxSize
         minFontSize = 4;
         maxFontSize = 145;
     }
-    enum { None, Increasing, Decreasing } direction = None;
-    double size = std::max(fontSize(*font), minFontSize);
-    for (;;) {
+    return searchFontSize(std::max(fontSize(*font), minFontSize), minFontSize, maxFontSize, [&](double size) {
         const QSizeF s = sizeOfStringAndFont(string, changeFontWithFontSize(font, size));
-        const bool fits = box.width() > s.width() && box.height() > s.height();
-        double next;
-        if (fits) {
-            if (direction == Decreasing)
-                break;
-            next = fineTuningFontSizeMode(size, 1);
-            direction = Increasing;
-        } else {
-            if (direction == Increasing) {
-                size = fineTuningFontSizeMode(size, 2);
-                break;
-            }
-            next = fineTuningFontSizeMode(size, 2);
-            direction = Decreasing;
-        }
-        size = next;
-        if (size < minFontSize || size > maxFontSize)
-            break;
-    }
-    return std::clamp(size, minFontSize, maxFontSize);
+        return box.width() > s.width() && box.height() > s.height();
+    });
 }
 
 double MVFieldText::autoResizeFontSizeWithMultiLineStringAndInputBoxSizeMinFontSizeMaxFontSize(
@@ -96,28 +107,8 @@ double MVFieldText::autoResizeFontSizeWithMultiLineStringAndInputBoxSizeMinFontS
         const QSizeF used = doc.documentLayout()->documentSize();
         return used.width() <= box.width() && used.height() <= box.height();
     };
-    enum { None, Increasing, Decreasing } direction = None;
-    double size = start >= minFontSize && start <= maxFontSize ? start : maxFontSize;
-    for (;;) {
-        double next;
-        if (fits(size)) {
-            if (direction == Decreasing)
-                break;
-            next = fineTuningFontSizeMode(size, 1);
-            direction = Increasing;
-        } else {
-            if (direction == Increasing) {
-                size = fineTuningFontSizeMode(size, 2);
-                break;
-            }
-            next = fineTuningFontSizeMode(size, 2);
-            direction = Decreasing;
-        }
-        size = next;
-        if (size < minFontSize || size > maxFontSize)
-            break;
-    }
-    return std::clamp(size, minFontSize, maxFontSize);
+    return searchFontSize(start >= minFontSize && start <= maxFontSize ? start : maxFontSize, minFontSize,
+                          maxFontSize, fits);
 }
 
 double MVFieldText::heightOfFont(const QFont &font) { return QFontMetricsF(font).lineSpacing() + 3; }
