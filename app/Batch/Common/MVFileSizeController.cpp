@@ -22,6 +22,7 @@ MVFileSizeController::MVFileSizeController(QWidget *parent)
     : QObject(parent)
     , m_fileSizeView(new QGroupBox(getLocalizedString(QStringLiteral("File Size")), parent))
 {
+    m_ownsView = parent == nullptr;
     auto *grid = new QGridLayout(m_fileSizeView);
     for (int i = 0; i < 6; ++i) {
         m_buttons[i] = new QToolButton(m_fileSizeView);
@@ -71,6 +72,12 @@ MVFileSizeController::MVFileSizeController(QWidget *parent)
     for (int i = 1; i < 6; ++i)
         setButtonStateState(m_buttons[i], 0);
     m_paperSize = QSizeF(0, 0);
+}
+
+MVFileSizeController::~MVFileSizeController()
+{
+    if (m_ownsView)
+        delete m_fileSizeView;
 }
 
 QSizeF MVFileSizeController::paperSize() const

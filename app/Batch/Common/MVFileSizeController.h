@@ -17,6 +17,7 @@ class MVFileSizeController : public QObject
     Q_OBJECT
 public:
     explicit MVFileSizeController(QWidget *parent = nullptr);
+    ~MVFileSizeController() override;
 
     // The stored size, 595.35 in place of a width below 20 and 841.95 in
     // place of a height below 20.
@@ -51,6 +52,8 @@ private:
 
     QSizeF m_paperSize;
     QGroupBox *m_fileSizeView;
+    // Without a parent widget the view is the pane's own.
+    bool m_ownsView = false;
     QAbstractButton *m_buttons[6];
     QLabel *m_labels[6];
     QLineEdit *m_widthTextField;

@@ -17,6 +17,7 @@ MVLoadingController::MVLoadingController(QWidget *parent)
     , m_progressTextField(new QLabel(m_loadingView))
     , m_cancelButton(new DVCustomButton(m_loadingView))
 {
+    m_ownsView = parent == nullptr;
     auto *layout = new QVBoxLayout(m_loadingView);
     layout->addWidget(m_loadingImageView, 0, Qt::AlignHCenter);
     layout->addWidget(m_fileNameTextField, 0, Qt::AlignHCenter);
@@ -35,7 +36,12 @@ MVLoadingController::MVLoadingController(QWidget *parent)
     connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { clickCancelButton(m_cancelButton); });
 }
 
-MVLoadingController::~MVLoadingController() { stopAnimate(); }
+MVLoadingController::~MVLoadingController()
+{
+    stopAnimate();
+    if (m_ownsView)
+        delete m_loadingView;
+}
 
 void MVLoadingController::startAnimate()
 {

@@ -47,6 +47,8 @@ public:
 
 private:
     QWidget *m_loadingView;
+    // Without a parent widget the view is the pane's own.
+    bool m_ownsView = false;
     QLabel *m_loadingImageView;
     QLabel *m_fileNameTextField;
     QLabel *m_progressTextField;

@@ -21,6 +21,7 @@ MVOutputOptionsController::MVOutputOptionsController(QWidget *parent)
     , m_insertAfterTextField(new QLineEdit(m_outputOptionsView))
     , m_originalNameLabel(new QLabel(getLocalizedString(QStringLiteral("Original Name")), m_outputOptionsView))
 {
+    m_ownsView = parent == nullptr;
     auto *grid = new QGridLayout(m_outputOptionsView);
     grid->addWidget(m_keepNameButton, 0, 0);
     grid->addWidget(m_keepNameLabel, 0, 1, 1, 3);
@@ -37,6 +38,12 @@ MVOutputOptionsController::MVOutputOptionsController(QWidget *parent)
     connect(m_addNameButton, &QAbstractButton::clicked, this, [this] { clickAddNameButton(); });
     setButtonStateState(m_keepNameButton, 1);
     setButtonStateState(m_addNameButton, 0);
+}
+
+MVOutputOptionsController::~MVOutputOptionsController()
+{
+    if (m_ownsView)
+        delete m_outputOptionsView;
 }
 
 void MVOutputOptionsController::setButtonImage(QAbstractButton *button) { MVBatchPaneStyle::setCheckImages(button); }

@@ -16,6 +16,7 @@ class MVOutputOptionsController : public QObject
     Q_OBJECT
 public:
     explicit MVOutputOptionsController(QWidget *parent = nullptr);
+    ~MVOutputOptionsController() override;
 
     QString outputFileName(const QString &name) const;
     void clickKeepNameButton();
@@ -34,6 +35,8 @@ public:
 
 private:
     QGroupBox *m_outputOptionsView;
+    // Without a parent widget the view is the pane's own.
+    bool m_ownsView = false;
     QAbstractButton *m_keepNameButton;
     QAbstractButton *m_addNameButton;
     QLabel *m_keepNameLabel;
