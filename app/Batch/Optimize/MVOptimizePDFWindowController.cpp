@@ -10,6 +10,7 @@
 #include "panels/FilePanel.h"
 #include "render/GXPDFContentRender.h"
 #include "Shell/Documents/MVDocument.h"
+#include "Shell/MVMessageBox.h"
 #include "utils/MVUtils.h"
 #include "values/strings/GXPDFStream.h"
 #include "windows/Application.h"
@@ -25,9 +26,9 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <thread>
 
 namespace {
@@ -324,18 +325,24 @@ bool MVOptimizePDFWindowController::saveResultTo(const QString &path)
 {
     if (m_tempFile.isEmpty() || path.isEmpty())
         return false;
-    // Copied beside the destination, then renamed over it: a failed copy
-    // leaves the file that was there.
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!QFile::copy(m_tempFile, partial)) {
-        QFile::remove(partial);
+    // Written under a hidden name of its own beside the destination, then
+    // renamed over it: a failed copy leaves the file that was there, and no
+    // other file of the folder is touched.
+    QFile in(m_tempFile);
+    QSaveFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
         return false;
+    QByteArray block;
+    while (!(block = in.read(1 << 20)).isEmpty()) {
+        if (out.write(block) != block.size()) {
+            out.cancelWriting();
+            break;
+        }
     }
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(partial);
+    if (in.error() != QFileDevice::NoError)
+        out.cancelWriting();
+    if (!out.commit())
         return false;
-    }
     m_outputFile = path;
     return true;
 }
@@ -353,6 +360,9 @@ void MVOptimizePDFWindowController::clickSaveAs()
             return;
         if (saveResultTo(panel->path()))
             MVUtils::showFileInFinder(m_outputFile);
+        else
+            MVMessageBox::showMessageBoxOkMessage(getLocalizedString(QStringLiteral("The file could not be saved.")),
+                                                  QFileInfo(panel->path()).fileName());
     });
 }
 

@@ -11,6 +11,8 @@
 #include "values/strings/GXPDFStream.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -146,11 +148,17 @@ TEST(OptimizeSheet, RunsOnAWorkerAndLeavesTheDocumentAlone)
     EXPECT_FALSE(document->hasModify());
 
     // Save As replaces the file there only once the copy is whole.
+    // A file of the folder that happens to carry a temporary-looking name stays.
     const QString target = dir.filePath(QStringLiteral("report_Optimize.pdf"));
     ASSERT_TRUE(writeFile(target, "old"));
+    ASSERT_TRUE(writeFile(target + QStringLiteral(".part"), "mine"));
     EXPECT_TRUE(sheet.saveResultTo(target));
     EXPECT_EQ(checksum(target), checksum(result));
-    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    QFile mine(target + QStringLiteral(".part"));
+    ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+    EXPECT_EQ(mine.readAll(), QByteArray("mine"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("report_Optimize")).size(), 2)
+        << "no temporary left beside it";
     EXPECT_FALSE(sheet.saveResultTo(dir.filePath(QStringLiteral("missing-folder/x.pdf"))));
 
     // Cancel ends the sheet and removes every temporary file it made.
