@@ -220,15 +220,11 @@ void MVDocumentViewController::copyForText()
 
 void MVDocumentViewController::cutForText()
 {
-    MVParagraphsManager *m = focusParagraphManager();
-    if (!m || !m->singleObject() || !m->editSelectedBounds() || !canChangeDoc())
+    // Copy only where the document allows it; the delete checks the rest.
+    if (!canChangeDoc())
         return;
-    MVPageView::flushAllHeldText();
-    if (canCopyDoc())
-        QGuiApplication::clipboard()->setText(m->selectedText());
-    m->deleteEditParagraphFromBeginCursorPosition();
-    if (MVPageView *view = focusPageView())
-        view->update();
+    copyForText();
+    deleteForText();
 }
 
 void MVDocumentViewController::deleteForText()
