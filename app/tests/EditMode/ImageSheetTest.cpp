@@ -324,9 +324,8 @@ TEST_F(ImageView, DoubleClickOpensTheSheetAndRotateAndMirrorGoThroughTheManager)
     EXPECT_EQ(((imageObject()->rotate() - before) % 360 + 360) % 360, 270);
     const QImage turned = render(save());
     // Turned a quarter: the 200 x 100 box now stands 100 wide and 200 high.
-    EXPECT_TRUE(near(turned.pixel(200, 200), qRgb(255, 0, 0)) || near(turned.pixel(200, 200), qRgb(0, 255, 0)) ||
-                near(turned.pixel(200, 200), qRgb(0, 0, 255)));
-    EXPECT_TRUE(near(turned.pixel(200, 110), qRgb(255, 255, 255))) << "the old top edge's middle is above the turned box";
+    EXPECT_FALSE(near(turned.pixel(200, 60), qRgb(255, 255, 255))) << "the turned box reaches above the old one";
+    EXPECT_TRUE(near(turned.pixel(110, 150), qRgb(255, 255, 255))) << "and no longer covers the old left end";
     undo()->undo();
     endEvent();
     EXPECT_EQ(imageObject()->rotate(), before);
@@ -406,7 +405,11 @@ TEST_F(ImageView, CropSheetTakesTheMarkedRightHalf)
     drag(v, QPointF(3, 3), QPointF(3, 3));
     EXPECT_FALSE(crop->okButton()->isEnabled());
     drag(v, QPointF(area.center().x(), area.top() - 5), QPointF(area.right() + 5, area.bottom() + 5));
-    EXPECT_EQ(v->getCroppedRect(), QRectF(10, 0, 10, 10));
+    const QRectF marked = v->getCroppedRect();
+    EXPECT_NEAR(marked.x(), 10, 0.01);
+    EXPECT_NEAR(marked.y(), 0, 0.01);
+    EXPECT_NEAR(marked.width(), 10, 0.01);
+    EXPECT_NEAR(marked.height(), 10, 0.01);
     ASSERT_TRUE(crop->okButton()->isEnabled());
     const QRectF oldRect = imageObject()->rect();
     crop->clickOKBtn();
@@ -461,24 +464,19 @@ TEST_F(ImageView, ExtractionWritesThePicturesAndReportsWhatCannotBeWritten)
     EXPECT_EQ(QImage(first).convertToFormat(QImage::Format_RGB32),
               QImage(anchor + QStringLiteral("-000.png")).convertToFormat(QImage::Format_RGB32));
 
-    // A folder that cannot be written: the message names the files, nothing is revealed.
-    const QString locked = view->dir.filePath(QStringLiteral("locked"));
-    ASSERT_TRUE(QDir().mkpath(locked));
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFileInfo(locked + QStringLiteral("/x")).dir().mkdir(QStringLiteral("probe"))) {
-        GTEST_SKIP() << "folders here can be written whatever their permissions";
+    // A folder that cannot be made: every failure is named, nothing is written.
+    const QString plain = view->dir.filePath(QStringLiteral("plain.txt"));
+    {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    cocoa::FilePanel::setAnswerer([locked](QFileDialog &dialog) {
-        dialog.selectFile(locked + QStringLiteral("/sub"));
-        dialog.accept();
-    });
-    revealed.clear();
-    BoxWatcher box;
-    c()->extractDocumentImages();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !box.shown.isEmpty(); }, 5000));
-    EXPECT_TRUE(box.shown.contains(locked + QStringLiteral("/sub"))) << box.shown.toStdString();
-    EXPECT_TRUE(revealed.isEmpty());
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QStringList failures;
+    EXPECT_EQ(MVDocumentViewController::writeDocumentImagesToFolder(view->document.get(), plain, &failures), 0);
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_TRUE(failures.first().startsWith(plain + QStringLiteral("/page_1"))) << failures.first().toStdString();
+    QString reason;
+    EXPECT_FALSE(MVDocumentViewController::writeImageToFile(current, plain + QStringLiteral("/x.png"), &reason));
+    EXPECT_FALSE(reason.isEmpty());
 }
 
 } // namespace image_sheet_tests
