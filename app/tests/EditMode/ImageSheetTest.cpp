@@ -371,7 +371,7 @@ TEST_F(ImageView, ReplacingTakesTheLoadedPictureAndAnUnreadableFileChangesNothin
     ASSERT_TRUE(replacement.save(png));
     cocoa::FilePanel::setAnswerer([png](QFileDialog &dialog) {
         dialog.selectFile(png);
-        dialog.accept();
+        static_cast<QDialog &>(dialog).accept();
     });
     sheet()->clickReplaceImageButton();
     EXPECT_TRUE(QTest::qWaitFor([&] { return sheet()->buttonOK()->isEnabled(); }, 5000));
@@ -436,7 +436,7 @@ TEST_F(ImageView, ExtractionWritesThePicturesAndReportsWhatCannotBeWritten)
     const QString file = view->dir.filePath(QStringLiteral("out.png"));
     cocoa::FilePanel::setAnswerer([file](QFileDialog &dialog) {
         dialog.selectFile(file);
-        dialog.accept();
+        static_cast<QDialog &>(dialog).accept();
     });
     sheet()->clickExtractMenuItem(0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(file); }, 5000));
@@ -447,7 +447,7 @@ TEST_F(ImageView, ExtractionWritesThePicturesAndReportsWhatCannotBeWritten)
     const QString folder = view->dir.filePath(QStringLiteral("all"));
     cocoa::FilePanel::setAnswerer([folder](QFileDialog &dialog) {
         dialog.selectFile(folder);
-        dialog.accept();
+        static_cast<QDialog &>(dialog).accept();
     });
     revealed.clear();
     c()->extractDocumentImages();
