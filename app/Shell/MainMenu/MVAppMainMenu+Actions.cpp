@@ -19,6 +19,7 @@
 #include "workspace/Workspace.h"
 #include "cloudferry/MVDropBox.h"
 #include "Shell/MVStatusCodes.h"
+#include "Stamps/MVCreateStampWindowController.h"
 
 #include <QDebug>
 #include <QFile>
@@ -50,6 +51,7 @@ void MVAppMainMenu::registerOwnEffects()
     own("click_Check_For_Updates_MenuItem:", &MVAppMainMenu::click_Check_For_Updates_MenuItem, true);
     own("click_License_Agreement_MenuItem:", &MVAppMainMenu::click_License_Agreement_MenuItem, true);
     own("terminate:", &MVAppMainMenu::terminate, false);
+    own("clickTestCreateStampMenuItem:", &MVAppMainMenu::clickTestCreateStampMenuItem, false);
     own("clickTestContactCustomerServiceMenuItem:", &MVAppMainMenu::clickTestContactCustomerServiceMenuItem, false);
     own("clickSaveImageToDesktopMenuItem:", &MVAppMainMenu::clickSaveImageToDesktopMenuItem, false);
     own("clickAddAnnotWriterMenuItem:", &MVAppMainMenu::clickAddAnnotWriterMenuItem, false);
@@ -232,3 +234,10 @@ void MVAppMainMenu::downloadFinish(const QString &localPath)
 {
     MVDocumentController::share()->openAndShowPDFFile(QUrl::fromLocalFile(localPath));
 }
+
+int MVAppMainMenu::showCreateStampWindow()
+{
+    return MVWindowController::shareWindowController<MVCreateStampWindowController>()->showCreateStampWindow();
+}
+
+void MVAppMainMenu::clickTestCreateStampMenuItem(QAction *) { showCreateStampWindow(); }

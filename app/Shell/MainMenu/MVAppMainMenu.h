@@ -78,6 +78,9 @@ public:
     void click_License_Agreement_MenuItem(QAction *sender);
     void terminate(QAction *sender);
     // Test menu (debug builds).
+    // The create-stamp window.
+    void clickTestCreateStampMenuItem(QAction *);
+    static int showCreateStampWindow();
     void clickTestContactCustomerServiceMenuItem(QAction *) {}
     void clickSaveImageToDesktopMenuItem(QAction *);
     void clickAddAnnotWriterMenuItem(QAction *);
