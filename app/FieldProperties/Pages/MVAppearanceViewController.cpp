@@ -100,6 +100,8 @@ QWidget *MVAppearanceViewController::viewFromNib(const QString &nibName)
     m_cmbFormFontSize = new MVComboBox;
     m_cmbFormFontSize->setEditable(true);
     m_cmbFormFontSize->setInsertPolicy(QComboBox::NoInsert);
+    // A typed 1 is a size of 1, not the list's 10.
+    m_cmbFormFontSize->setCompleter(nullptr);
     m_cmbFormFontSize->addItem(autoText());
     for (const char *size : kSizes)
         m_cmbFormFontSize->addItem(QString::fromLatin1(size));

@@ -7,6 +7,7 @@
 
 #include "Controls/Colors/MVColorWell.h"
 #include "Controls/Skinned/MVComboBox.h"
+#include "FieldProperties/Formats/MVFormFormateMgr.h"
 #include "FieldProperties/MVJavaScript.h"
 #include "FieldProperties/Pages/MVAppearanceViewController.h"
 #include "FieldProperties/Pages/MVFormatViewController.h"
@@ -14,6 +15,7 @@
 #include "form/GXPDFChoiceItem.h"
 #include "windows/Application.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>

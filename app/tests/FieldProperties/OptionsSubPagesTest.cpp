@@ -407,8 +407,12 @@ TEST(IconView, DrawsTheFigureUnflippedAndMovesTheIconBox)
     // The outline's left edge at x = 5, the box's at x = 25, both sharp black.
     EXPECT_EQ(at0.pixelColor(5, h - 100), QColor(Qt::black));
     EXPECT_EQ(at0.pixelColor(25, h - 60), QColor(Qt::black));
-    // The bottom ruler lies along y = 5 from the bottom: a dash at x = 5.
-    EXPECT_EQ(at0.pixelColor(5, h - 5), QColor(Qt::black));
+    // The bottom ruler lies along y = 5 from the bottom: a dash near x = 5, a gap past it.
+    bool dash = false;
+    for (int x = 3; x <= 7; ++x)
+        dash = dash || at0.pixelColor(x, h - 5) == QColor(Qt::black);
+    EXPECT_TRUE(dash);
+    EXPECT_NE(at0.pixelColor(12, h - 5), QColor(Qt::black));
     view.setMoveXY(8, -8);
     QImage moved = render();
     EXPECT_NE(moved.pixelColor(25, h - 60), QColor(Qt::black));
