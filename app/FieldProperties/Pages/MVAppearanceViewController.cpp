@@ -246,8 +246,9 @@ void MVAppearanceViewController::setAppearanceActiveEnable(bool enable)
     setPopupButtonEnable(enable);
     setButtonEnableIsEnable(m_colorWellFormFontColor, enable);
     const quint32 kind = m_pdfPageField ? m_pdfPageField->kind() : 0;
-    const qint64 shape = m_pdfPageField ? m_pdfPageField->innerShape() : 0;
     const bool check = kind == GXPDFPageFieldKindCheckBox, radio = kind == GXPDFPageFieldKindRadioBox;
+    // Only check boxes and radio buttons have a symbol style.
+    const qint64 shape = check || radio ? m_pdfPageField->innerShape() : 0;
     setButtonEnableIsEnable(m_popbtnFormFontName, enable && !check && !radio);
     const bool noSize = (check && shape == 3) || (radio && (shape == 1 || shape == 3));
     setButtonEnableIsEnable(m_cmbFormFontSize, enable && !noSize);

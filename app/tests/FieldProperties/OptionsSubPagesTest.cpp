@@ -299,8 +299,9 @@ TEST_F(OptionsSubPagesTest, ButtonLayoutsBehavioursCaptionsAndPlacement)
         const Saved s = readSaved(saveAs("button-push.pdf"), button->name());
         const QJsonObject mk = s.dict("/MK");
         EXPECT_EQ(mk.value("/CA").toString(), QStringLiteral("u:up"));
-        EXPECT_EQ(mk.value("/RC").toString(), QStringLiteral("u:down"));
-        EXPECT_EQ(mk.value("/AC").toString(), QStringLiteral("u:over"));
+        // /RC is the rollover caption, /AC the down one.
+        EXPECT_EQ(mk.value("/RC").toString(), QStringLiteral("u:over"));
+        EXPECT_EQ(mk.value("/AC").toString(), QStringLiteral("u:down"));
         EXPECT_TRUE(mk.contains("/I") && mk.contains("/RI") && mk.contains("/IX"));
         EXPECT_EQ(mk.value("/TP").toInt(), 2);
         EXPECT_EQ(s.widget.value("/H").toString(), QStringLiteral("/P"));
@@ -320,7 +321,7 @@ TEST_F(OptionsSubPagesTest, ButtonLayoutsBehavioursCaptionsAndPlacement)
         EXPECT_FALSE(mk.contains("/RI"));
         EXPECT_FALSE(mk.contains("/IX"));
         EXPECT_TRUE(mk.contains("/I"));
-        EXPECT_EQ(mk.value("/RC").toString(), QStringLiteral("u:down"));
+        EXPECT_EQ(mk.value("/AC").toString(), QStringLiteral("u:down"));
     }
     // Layout 1 empties and disables the caption box; layout 0 removes every icon.
     choose(page->popbtnLayout(), 1);
