@@ -91,13 +91,13 @@ MVBatchFileItemView::MVBatchFileItemView(QWidget *parent)
     QFont nameFont = m_fileNameTextField->font();
     nameFont.setPointSizeF(13);
     m_fileNameTextField->setFont(nameFont);
-    m_fileNameTextField->setStyleSheet(QStringLiteral("color: rgb(51, 51, 51);"));
+    m_fileNameTextField->setStyleSheet(QStringLiteral("color: rgb(51, 51, 51); background: transparent;"));
     m_fileSizeTextField = new QLabel(this);
     m_fileSizeTextField->setGeometry(112, 42, 200, 20);
     QFont sizeFont = m_fileSizeTextField->font();
     sizeFont.setPointSizeF(11);
     m_fileSizeTextField->setFont(sizeFont);
-    m_fileSizeTextField->setStyleSheet(QStringLiteral("color: rgb(153, 153, 153);"));
+    m_fileSizeTextField->setStyleSheet(QStringLiteral("color: rgb(153, 153, 153); background: transparent;"));
     for (QLabel *label : {m_fileNameTextField, m_fileSizeTextField})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
 
@@ -156,7 +156,10 @@ void MVBatchFileItemView::setFileItem(const std::shared_ptr<MVFileItem> &fileIte
     MVFileItemView::setFileItem(fileItem);
     m_batchItem = std::dynamic_pointer_cast<MVBatchFileItem>(fileItem);
     const QString path = fileItem ? fileItem->srcFilePath() : QString();
-    m_fileNameTextField->setText(QFileInfo(path).fileName());
+    // Long names keep their start and their end.
+    m_fileNameTextField->setText(QFontMetrics(m_fileNameTextField->font())
+                                     .elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle,
+                                                 m_fileNameTextField->width()));
     m_fileNameTextField->setToolTip(path);
     m_fileSizeTextField->setText(stringWithFileSize(fileItem ? fileItem->fileSize() : 0));
     m_passwordButton->hide();

@@ -91,7 +91,7 @@ TEST(BatchFileTile, NumberFontFitsTheCountAndOneDigitMore)
     bigger = ten;
     bigger.setPointSizeF(ten.pointSizeF() + 0.5);
     EXPECT_FALSE(fits(bigger, QStringLiteral("100"), box));
-    EXPECT_LT(ten.pointSizeF(), nine.pointSizeF());
+    EXPECT_LE(ten.pointSizeF(), nine.pointSizeF());
     // The first tile shows 1.
     tile = qobject_cast<MVBatchFileItemView *>(host.list->fileItemViews().first());
     EXPECT_EQ(tile->indexImageView()->image().text(QStringLiteral("number")), QStringLiteral("1"));

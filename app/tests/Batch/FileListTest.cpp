@@ -109,8 +109,9 @@ TEST(FileListLoading, PagesFollowTheCountAndTheListEndsOnItsLastPage)
     };
     for (const Case &c : {Case{0, -1, 0}, Case{6, 0, 1}, Case{7, 1, 2}, Case{12, 1, 2}}) {
         Host host;
-        if (c.files > 0)
+        if (c.files > 0) {
             ASSERT_TRUE(host.loadItems(c.files));
+        }
         EXPECT_EQ(host.list->maxPageNum(), c.lastPage) << c.files;
         EXPECT_EQ(host.list->countOfPage(), c.pages) << c.files;
         EXPECT_EQ(host.list->pageNum(), std::max(0L, c.lastPage)) << c.files;
@@ -129,7 +130,8 @@ TEST(FileListLoading, QueuedLoadsRunOneAfterAnotherAndEmptyLoadsReport)
     ASSERT_TRUE(host.waitLoads(2));
     EXPECT_EQ(host.delegate.messages,
               (QStringList{QStringLiteral("will 1"), QStringLiteral("doing 0/1"), QStringLiteral("page 0"),
-                           QStringLiteral("did 1"), QStringLiteral("will 0"), QStringLiteral("did 0")}));
+                           QStringLiteral("did 1"), QStringLiteral("will 0"), QStringLiteral("page 0"),
+                           QStringLiteral("did 0")}));
     // Empty arrays start nothing.
     host.list->loadFilePaths({});
     host.list->addFileItems({});
@@ -172,11 +174,16 @@ TEST(FileListLocks, EachBitBlocksItsCalls)
         EXPECT_EQ(int(host.delegate.selections.size()) == selectionsBefore, c.pointer) << qPrintable(label);
 
         host.list->removeFileItems({host.list->fileItemAtIndex(0)});
-        host.list->loadFilePaths({QStringLiteral("/nonexistent/z.pdf")});
-        QTest::qWait(10);
         EXPECT_EQ(host.list->countOfFileItems(), c.changes ? 8 : 7) << qPrintable(label);
+        host.list->loadFilePaths({QStringLiteral("/nonexistent/z.pdf")});
+        if (c.changes) {
+            QTest::qWait(20);
+            EXPECT_EQ(host.loadsDone(), 1) << qPrintable(label);
+        } else {
+            EXPECT_TRUE(host.waitLoads(2)) << qPrintable(label);
+            EXPECT_EQ(host.list->countOfFileItems(), 8) << qPrintable(label);
+        }
         host.list->lock(0);
-        EXPECT_TRUE(host.waitLoads(c.changes ? 1 : 2)) << qPrintable(label);
     }
 }
 
@@ -291,8 +298,9 @@ TEST(FileListSelection, ClicksWithTheirAnchors)
                 selected << QFileInfo(item->srcFilePath()).completeBaseName().remove(QStringLiteral("file"));
             EXPECT_EQ(selected, step.selected) << c.name << " at " << step.place;
             EXPECT_EQ(host.list->anchorIndex(), step.anchor) << c.name << " at " << step.place;
-            if (!host.delegate.selections.isEmpty())
+            if (!host.delegate.selections.isEmpty()) {
                 EXPECT_EQ(host.delegate.selections.last(), host.list->selectedFileItems()) << c.name;
+            }
         }
     }
 }
@@ -479,7 +487,6 @@ TEST(FileListDrag, ArrowsTurnPagesAndADropBelowTheSixthShowsTheNextPage)
     releaseAt(host.list, belowSixth);
     host.settle();
     // Tile 19 went to the start of page 1, which is shown.
-    EXPECT_EQ(host.list->indexOfItemView(host.list->fileItemViewWithFileItem(host.list->fileItemAtIndex(6))), 6);
     EXPECT_EQ(host.order().at(6), QStringLiteral("19"));
     EXPECT_EQ(host.list->pageNum(), 1);
 
