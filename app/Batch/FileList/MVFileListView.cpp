@@ -429,7 +429,9 @@ QList<MVFileItemView *> MVFileListView::tilesOfPage(long page) const
 
 void MVFileListView::setSubviews(const QList<MVFileItemView *> &tiles)
 {
-    for (QObject *child : children()) {
+    // A copy: taking a tile out changes the list of children.
+    const QObjectList current = children();
+    for (QObject *child : current) {
         auto *tile = qobject_cast<MVFileItemView *>(child);
         if (tile && !tiles.contains(tile)) {
             tile->hide();
