@@ -237,13 +237,16 @@ TEST_F(AppearanceFormatTest, FormatCategoriesWriteTheirScriptsAndKeystrokeTwins)
     choose(page->popbtnSelectFormatCategory(), MVFormFormateTypeNone);
     endStep();
     EXPECT_TRUE(text->javaScript(MVFieldScriptSlotKeystroke).isEmpty());
+    // Undone before the save, which empties the undo stack.
+    doc->undoManager()->undo();
+    EXPECT_TRUE(text->javaScript(MVFieldScriptSlotFormat).contains(QLatin1String("dd.mm.yyyy")));
+    EXPECT_TRUE(text->javaScript(MVFieldScriptSlotKeystroke).contains(QLatin1String("AFDate_KeystrokeEx")));
+    doc->undoManager()->redo();
+    EXPECT_TRUE(text->javaScript(MVFieldScriptSlotKeystroke).isEmpty());
     const QJsonObject none = savedActions(QStringLiteral("format-none.pdf"), GXPDFPageFieldKindTextBox);
     EXPECT_EQ(none.value("/F").toObject().value("/JS").toString(), QStringLiteral("u:"));
     EXPECT_EQ(none.value("/V").toObject().value("/JS").toString(), QStringLiteral("u:"));
     EXPECT_FALSE(none.contains("/K"));
-    doc->undoManager()->undo();
-    EXPECT_TRUE(text->javaScript(MVFieldScriptSlotFormat).contains(QLatin1String("dd.mm.yyyy")));
-    EXPECT_TRUE(text->javaScript(MVFieldScriptSlotKeystroke).contains(QLatin1String("AFDate_KeystrokeEx")));
 
     // A keystroke script of the user's own stays through None and built-in categories.
     text->setJavaScriptKind(QStringLiteral("event.rc = true;"), MVFieldScriptSlotKeystroke);
