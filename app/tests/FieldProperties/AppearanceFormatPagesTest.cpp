@@ -30,6 +30,15 @@ using namespace propertieswindow;
 
 class AppearanceFormatTest : public PropertiesWindowTest {
 protected:
+    // The window is shared by every test: each tab set goes back to its
+    // first page, where the window's own tests expect to find it.
+    void TearDown() override
+    {
+        for (quint32 kind : allKinds())
+            if (MVFormTabViewController *set = window ? window->tabSetForKind(kind) : nullptr)
+                set->tabView()->setCurrentIndex(0);
+        PropertiesWindowTest::TearDown();
+    }
     MVAppearanceViewController *appearance(quint32 kind)
     {
         show(kind);

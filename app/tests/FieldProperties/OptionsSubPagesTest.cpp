@@ -56,6 +56,15 @@ Saved readSaved(const QString &pdf, const QString &name)
 
 class OptionsSubPagesTest : public PropertiesWindowTest {
 protected:
+    // The window is shared by every test: each tab set goes back to its
+    // first page, where the window's own tests expect to find it.
+    void TearDown() override
+    {
+        for (quint32 kind : allKinds())
+            if (MVFormTabViewController *set = window ? window->tabSetForKind(kind) : nullptr)
+                set->tabView()->setCurrentIndex(0);
+        PropertiesWindowTest::TearDown();
+    }
     MVOptionsViewController *options(quint32 kind)
     {
         show(kind);
