@@ -30,6 +30,15 @@ using namespace propertieswindow;
 
 class AppearanceFormatTest : public PropertiesWindowTest {
 protected:
+    // The window is shared by every test: each tab set goes back to its
+    // first page, where the window's own tests expect to find it.
+    void TearDown() override
+    {
+        for (quint32 kind : allKinds())
+            if (MVFormTabViewController *set = window ? window->tabSetForKind(kind) : nullptr)
+                set->tabView()->setCurrentIndex(0);
+        PropertiesWindowTest::TearDown();
+    }
     MVAppearanceViewController *appearance(quint32 kind)
     {
         show(kind);
@@ -76,6 +85,28 @@ protected:
         });
     }
     QJsonObject saved(const QString &file, quint32 kind) { return savedWidget(saveAs(file), byKind.value(kind)->name()); }
+    // The widget's /AA with each action followed from its reference.
+    QJsonObject savedActions(const QString &file, quint32 kind)
+    {
+        const QString pdf = saveAs(file);
+        QByteArray out;
+        qwtest::runTool(QStringLiteral("qpdf"), {"--json=2", "--json-key=qpdf", pdf}, &out);
+        const QJsonArray top = QJsonDocument::fromJson(out).object().value("qpdf").toArray();
+        const QJsonObject objects = top.size() > 1 ? top[1].toObject() : QJsonObject();
+        auto resolve = [&](const QJsonValue &v) {
+            const QString ref = v.toString();
+            return ref.endsWith(QLatin1String(" R")) ? objects.value(QStringLiteral("obj:") + ref).toObject().value("value")
+                                                     : v;
+        };
+        const QJsonObject aa = resolve(savedWidget(pdf, byKind.value(kind)->name()).value("/AA")).toObject();
+        QJsonObject actions;
+        for (auto it = aa.begin(); it != aa.end(); ++it) {
+            QJsonObject action = resolve(it.value()).toObject();
+            action.insert("/JS", resolve(action.value("/JS")));
+            actions.insert(it.key(), action);
+        }
+        return actions;
+    }
 };
 
 TEST(AppearanceRules, ThicknessOfWidthsAndClampedSizes)
@@ -143,6 +174,9 @@ TEST_F(AppearanceFormatTest, ACheckBoxKeepsItsSymbolFontThroughSizeAndColourChan
     if (!hasQpdf())
         GTEST_SKIP() << "qpdf not installed";
     auto check = byKind.value(GXPDFPageFieldKindCheckBox);
+    // The fixture's fresh check box has no /DA yet: give it the symbol font
+    // check boxes carry, a standard name the system's families lack.
+    check->setFontName(QStringLiteral("ZapfDingbats"));
     const QString font = check->fontName();
     ASSERT_FALSE(font.isEmpty());
     auto *page = appearance(GXPDFPageFieldKindCheckBox);
@@ -150,6 +184,7 @@ TEST_F(AppearanceFormatTest, ACheckBoxKeepsItsSymbolFontThroughSizeAndColourChan
     // The field's own font has an item and is selected, standard or not.
     EXPECT_EQ(page->popbtnFormFontName()->currentText(), font);
     const QString before = saved(QStringLiteral("check-before.pdf"), GXPDFPageFieldKindCheckBox).value("/DA").toString();
+    ASSERT_FALSE(before.section(u' ', 0, 0).isEmpty()) << before.toStdString();
     typeSize(page->cmbFormFontSize(), QStringLiteral("14"));
     pick(page->colorWellFormFontColor(), QColor(0, 0, 255));
     EXPECT_EQ(check->fontName(), font);
@@ -191,9 +226,7 @@ TEST_F(AppearanceFormatTest, FormatCategoriesWriteTheirScriptsAndKeystrokeTwins)
     for (const auto &r : rows) {
         SCOPED_TRACE(r.category);
         choose(page->popbtnSelectFormatCategory(), r.category);
-        const QJsonObject aa = saved(QStringLiteral("format-%1.pdf").arg(r.category), GXPDFPageFieldKindTextBox)
-                                   .value("/AA")
-                                   .toObject();
+        const QJsonObject aa = savedActions(QStringLiteral("format-%1.pdf").arg(r.category), GXPDFPageFieldKindTextBox);
         EXPECT_TRUE(aa.value("/F").toObject().value("/JS").toString().contains(QLatin1String(r.format)))
             << QJsonDocument(aa).toJson().toStdString();
         EXPECT_TRUE(aa.value("/K").toObject().value("/JS").toString().contains(QLatin1String(r.keystroke)))
@@ -213,13 +246,16 @@ TEST_F(AppearanceFormatTest, FormatCategoriesWriteTheirScriptsAndKeystrokeTwins)
     choose(page->popbtnSelectFormatCategory(), MVFormFormateTypeNone);
     endStep();
     EXPECT_TRUE(text->javaScript(MVFieldScriptSlotKeystroke).isEmpty());
-    const QJsonObject none = saved(QStringLiteral("format-none.pdf"), GXPDFPageFieldKindTextBox).value("/AA").toObject();
-    EXPECT_EQ(none.value("/F").toObject().value("/JS").toString(), QStringLiteral("u:"));
-    EXPECT_EQ(none.value("/V").toObject().value("/JS").toString(), QStringLiteral("u:"));
-    EXPECT_FALSE(none.contains("/K"));
+    // Undone before the save, which empties the undo stack.
     doc->undoManager()->undo();
     EXPECT_TRUE(text->javaScript(MVFieldScriptSlotFormat).contains(QLatin1String("dd.mm.yyyy")));
     EXPECT_TRUE(text->javaScript(MVFieldScriptSlotKeystroke).contains(QLatin1String("AFDate_KeystrokeEx")));
+    doc->undoManager()->redo();
+    EXPECT_TRUE(text->javaScript(MVFieldScriptSlotKeystroke).isEmpty());
+    const QJsonObject none = savedActions(QStringLiteral("format-none.pdf"), GXPDFPageFieldKindTextBox);
+    EXPECT_EQ(none.value("/F").toObject().value("/JS").toString(), QStringLiteral("u:"));
+    EXPECT_EQ(none.value("/V").toObject().value("/JS").toString(), QStringLiteral("u:"));
+    EXPECT_FALSE(none.contains("/K"));
 
     // A keystroke script of the user's own stays through None and built-in categories.
     text->setJavaScriptKind(QStringLiteral("event.rc = true;"), MVFieldScriptSlotKeystroke);

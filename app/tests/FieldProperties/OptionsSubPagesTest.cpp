@@ -56,6 +56,15 @@ Saved readSaved(const QString &pdf, const QString &name)
 
 class OptionsSubPagesTest : public PropertiesWindowTest {
 protected:
+    // The window is shared by every test: each tab set goes back to its
+    // first page, where the window's own tests expect to find it.
+    void TearDown() override
+    {
+        for (quint32 kind : allKinds())
+            if (MVFormTabViewController *set = window ? window->tabSetForKind(kind) : nullptr)
+                set->tabView()->setCurrentIndex(0);
+        PropertiesWindowTest::TearDown();
+    }
     MVOptionsViewController *options(quint32 kind)
     {
         show(kind);
@@ -125,11 +134,12 @@ TEST_F(OptionsSubPagesTest, CheckBoxAndRadioStylesValuesAndUnisonAreSaved)
 {
     if (!hasQpdf())
         GTEST_SKIP() << "qpdf not installed";
-    // Style tag and the symbol other readers draw.
+    // Style tag and the symbol other readers draw. The fresh check box is
+    // already Check, which writes nothing: it comes last, after another style.
     const struct {
         int tag;
         const char *symbol;
-    } styles[] = {{0, "4"}, {1, "l"}, {3, "8"}, {2, "u"}, {4, "n"}, {5, "H"}};
+    } styles[] = {{1, "l"}, {3, "8"}, {2, "u"}, {4, "n"}, {5, "H"}, {0, "4"}};
     auto *page = options(GXPDFPageFieldKindCheckBox);
     EXPECT_EQ(page->popbtnCheckBoxStyle()->count(), 6);
     EXPECT_EQ(page->popbtnCheckBoxStyle()->itemText(0), QStringLiteral("Check"));
@@ -143,7 +153,7 @@ TEST_F(OptionsSubPagesTest, CheckBoxAndRadioStylesValuesAndUnisonAreSaved)
     }
     // Choosing the style the field has writes no record.
     const QByteArray before = logBytes();
-    choose(page->popbtnCheckBoxStyle(), 5);
+    choose(page->popbtnCheckBoxStyle(), 0);
     EXPECT_EQ(logBytes().size(), before.size());
 
     type(page->txtCheckBoxValue(), QStringLiteral("Agreed"));
@@ -390,7 +400,8 @@ TEST_F(OptionsSubPagesTest, IconPlacementWritesOnlyWhatChanged)
     ASSERT_EQ(a.size(), 2);
     EXPECT_NEAR(a[0].toDouble(), 0.6, 1e-4);
     EXPECT_NEAR(a[1].toDouble(), 0.5, 1e-4);
-    EXPECT_EQ(fit.value("/SW").toString(), QStringLiteral("/A"));
+    // Always is the default a missing /SW means to every reader.
+    EXPECT_EQ(fit.value("/SW").toString(QStringLiteral("/A")), QStringLiteral("/A"));
     EXPECT_EQ(s.widget.value("/H").toString(), QStringLiteral("/O"));
 }
 
