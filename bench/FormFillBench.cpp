@@ -104,7 +104,7 @@ QByteArray fillPdf()
 // MuPDF: the value set with scripts on, the page's appearances brought up to date.
 double mupdfFill(const QString &path, int rounds, QByteArray *firstTotal)
 {
-    double best = -1;
+    volatile double best = -1;
     fz_context *ctx = bench::quietMuPDFContext();
     if (!ctx)
         return -1;

@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr double kMinFontSize = 4.0;
-constexpr double kMaxSingleLineFontSize = 145.0;
+constexpr double kComboMinFontSize = 4.0;
+constexpr double kComboMaxFontSize = 145.0;
 
 } // namespace
 
@@ -77,8 +77,8 @@ void MVFieldComboBoxView::initWithPageField(const std::shared_ptr<GXPDFPageField
         m_scrollView->setNeedAutoResizeFont(needsAutoResizeFont());
         m_scrollView->setFrame(scrollTextViewRect());
     }
-    m_scrollView->setMinAutoFontSize(kMinFontSize * scale());
-    m_scrollView->setMaxAutoFontSize(kMaxSingleLineFontSize * scale());
+    m_scrollView->setMinAutoFontSize(kComboMinFontSize * scale());
+    m_scrollView->setMaxAutoFontSize(kComboMaxFontSize * scale());
     if (MVFieldCoverView *cover = coverView())
         cover->raise();
 

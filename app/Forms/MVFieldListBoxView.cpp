@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr double kMinFontSize = 4.0;
-constexpr double kMaxMultiLineFontSize = 12.0;
+constexpr double kListMinFontSize = 4.0;
+constexpr double kListMaxFontSize = 12.0;
 
 } // namespace
 
@@ -284,8 +284,8 @@ void MVFieldListBoxView::autoReszieFont()
         }
     }
     const double size = MVFieldText::autoResizeFontSizeWithSingleLineStringAndFontAndInputBoxSizeMinFontSizeMaxFontSize(
-        m_listData.at(widest), m_cellFont, QSizeF(innerFrame().width(), 10000000), kMinFontSize,
-        kMaxMultiLineFontSize);
+        m_listData.at(widest), m_cellFont, QSizeF(innerFrame().width(), 10000000), kListMinFontSize,
+        kListMaxFontSize);
     if (size > 0)
         m_cellFont.setPointSizeF(size);
 }

@@ -29,6 +29,7 @@
 #include "notifications/NotificationCenter.h"
 #include "page/GXPDFPage.h"
 #include "testsupport/TestSupport.h"
+#include "undo/UndoManager.h"
 
 #include <QApplication>
 #include <QFile>
@@ -410,7 +411,7 @@ TEST_F(FormFillTest, PasswordsStayInMemoryAndCalculationsReadThem)
     // The view reloads the typed value; the file does not hold it.
     s.view->resetFieldViews();
     EXPECT_EQ(s.viewOf<MVFieldTextFieldView>(QStringLiteral("pw1"))->stringValue(), QStringLiteral("42secret"));
-    const QString saved = QFileInfo(s.doc->filePath()).dir().filePath(QStringLiteral("saved.pdf"));
+    const QString saved = dir.filePath(QStringLiteral("saved.pdf"));
     ASSERT_TRUE(s.doc->saveToPathSecurityProgress(saved, nullptr, nullptr));
     QByteArray qdf;
     ASSERT_EQ(qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
