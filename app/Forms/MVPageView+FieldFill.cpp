@@ -25,6 +25,7 @@
 #include "form/GXPDFPageFields.h"
 #include "localization/MVLocalization.h"
 #include "page/GXPDFPage.h"
+#include "undo/UndoManager.h"
 
 #include <QApplication>
 #include <QHash>
@@ -212,11 +213,22 @@ void MVPageView::formViewMouseUpOnPreviewMode(const QVariantMap &info)
         commitFields(field->pdfPage(), {field});
     } else if (view->isRadioBoxView() && !view->readOnlyOnPreviewMode()) {
         if (!field->isChecked()) {
+            GXPDFDocument *document = m_pdfPage ? m_pdfPage->pdfDocument() : nullptr;
+            GXPDFFieldGroup *groups = GXPDFFieldGroup::pdfObject(document);
+            GXPDFPageFieldList group = groups ? groups->fieldsAtSameGroup(field) : GXPDFPageFieldList();
+            // The button that was on is turned off through its own setter first, so
+            // that one undo step takes the pick back and turns that button on again.
+            cocoa::UndoManager *undo = document ? document->undoManager() : nullptr;
+            if (undo)
+                undo->beginUndoGrouping();
+            for (const auto &w : group)
+                if (w && w->ID() != field->ID() && w->isChecked())
+                    w->setIsChecked(false);
             field->setIsChecked(true);
+            if (undo)
+                undo->endUndoGrouping();
             view->setWantsInnerShape(field->isChecked());
             // The group's buttons, page by page, so that each page's views re-read.
-            GXPDFFieldGroup *groups = GXPDFFieldGroup::pdfObject(m_pdfPage ? m_pdfPage->pdfDocument() : nullptr);
-            GXPDFPageFieldList group = groups ? groups->fieldsAtSameGroup(field) : GXPDFPageFieldList();
             group.prepend(field);
             QList<std::shared_ptr<GXPDFPage>> pages;
             QHash<GXPDFPage *, GXPDFPageFieldList> byPage;

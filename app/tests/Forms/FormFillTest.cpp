@@ -256,7 +256,7 @@ TEST_F(FormFillTest, TabWrapsOnThePageAndSkipsHiddenAndReadOnlyFields)
     EXPECT_EQ(s.field("a")->value(), QStringLiteral("zx"));
 }
 
-TEST_F(FormFillTest, DISABLED_ClicksCheckBoxesAndPickOneRadioOfTheGroup)
+TEST_F(FormFillTest, ClicksCheckBoxesAndPickOneRadioOfTheGroup)
 {
     write({"a"});
     Shown s(path);
@@ -265,16 +265,21 @@ TEST_F(FormFillTest, DISABLED_ClicksCheckBoxesAndPickOneRadioOfTheGroup)
     auto *r1 = s.viewOf(QStringLiteral("rg"), 0);
     auto *r2 = s.viewOf(QStringLiteral("rg"), 1);
     ASSERT_TRUE(cb && r1 && r2);
-    QTest::mouseClick(cb, Qt::LeftButton, {}, cb->rect().center());
+    // Each click ends its event-loop turn, as a user's does, so each is its own undo step.
+    const auto click = [](QWidget *w) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        QCoreApplication::processEvents();
+    };
+    click(cb);
     EXPECT_TRUE(cb->pdfPageField()->isChecked());
     EXPECT_TRUE(cb->wantsInnerShape());
-    QTest::mouseClick(r2, Qt::LeftButton, {}, r2->rect().center());
+    click(r2);
     EXPECT_TRUE(r2->pdfPageField()->isChecked());
     EXPECT_FALSE(r1->pdfPageField()->isChecked());
     // A second click on the chosen radio leaves the group as it is.
-    QTest::mouseClick(r2, Qt::LeftButton, {}, r2->rect().center());
+    click(r2);
     EXPECT_TRUE(r2->pdfPageField()->isChecked());
-    QTest::mouseClick(r1, Qt::LeftButton, {}, r1->rect().center());
+    click(r1);
     EXPECT_TRUE(r1->pdfPageField()->isChecked());
     EXPECT_FALSE(r2->pdfPageField()->isChecked());
     EXPECT_FALSE(r2->wantsInnerShape());
@@ -284,6 +289,8 @@ TEST_F(FormFillTest, DISABLED_ClicksCheckBoxesAndPickOneRadioOfTheGroup)
     // Undo takes the last click back.
     s.doc->undoManager()->undo();
     EXPECT_TRUE(r2->pdfPageField()->isChecked());
+    EXPECT_FALSE(r1->pdfPageField()->isChecked());
+    EXPECT_TRUE(cb->pdfPageField()->isChecked());
 }
 
 TEST_F(FormFillTest, EventsRunBlurFocusDownUpInThatOrder)
@@ -364,7 +371,7 @@ TEST_F(FormFillTest, ComboMenuChoiceCommitsOnSelectionAndTypingFollowsAllowEdit)
     EXPECT_LT(combo->menuPoint(5000).y(), combo->borderFrame().y());
 }
 
-TEST_F(FormFillTest, DISABLED_ListRowsClickedAndCtrlClickedAreCommittedAtBlur)
+TEST_F(FormFillTest, ListRowsClickedAndCtrlClickedAreCommittedAtBlur)
 {
     write({"a"});
     Shown s(path);
@@ -454,7 +461,7 @@ TEST_F(FormFillTest, NoFillPermissionChangesNothing)
     }
 }
 
-TEST(FormButtonLayoutTest, DISABLED_CaptionBelowTheIconAndTheOtherLayouts)
+TEST(FormButtonLayoutTest, CaptionBelowTheIconAndTheOtherLayouts)
 {
     MVFieldButtonLabelIconView v(QRectF(0, 0, 100, 40));
     v.setBorderWidth(1);
@@ -521,7 +528,7 @@ TEST_F(FormFillTest, PushButtonDescribesOnlyTheStatesItsModeHas)
     EXPECT_EQ(triggered, 1);
 }
 
-TEST(FormSignatureViewTest, DISABLED_ViewingKeepsTheSignedAppearance)
+TEST(FormSignatureViewTest, ViewingKeepsTheSignedAppearance)
 {
     const QString file = qwtest::corpusPath(QStringLiteral("pdf/qpdf-qpdf_qtest_qpdf_digitally-signed.pdf"));
     if (!QFileInfo::exists(file))
