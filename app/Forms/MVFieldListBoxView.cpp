@@ -171,6 +171,10 @@ void MVFieldListBoxView::reloadData()
 {
     if (!m_model)
         return;
+    // Restyling the rows (font, colour) keeps the rows the reader chose.
+    QList<qint64> chosen;
+    for (quint64 r : selectedRowNumbers())
+        chosen.append(qint64(r));
     m_model->setRowCount(0);
     for (const QString &text : m_listData) {
         auto *item = new QStandardItem(text);
@@ -186,6 +190,8 @@ void MVFieldListBoxView::reloadData()
     for (int r = 0; r < m_model->rowCount(); ++r)
         table->setRowHeight(r, h);
     m_scrollView->layoutTable();
+    if (!chosen.isEmpty())
+        setSelectItems(chosen);
 }
 
 void MVFieldListBoxView::setRowObjects(const QStringList &items)
