@@ -11,6 +11,7 @@
 #include "Forms/MVFieldListBoxView.h"
 #include "Forms/MVFieldPasswordStore.h"
 #include "Forms/MVFieldSignatureView.h"
+#include "Forms/MVFieldText.h"
 #include "Forms/MVFieldTableView.h"
 #include "Forms/MVFieldTextFieldView.h"
 #include "Forms/MVFieldTextView.h"
@@ -41,6 +42,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace form_fill_tests {
 
@@ -474,9 +477,15 @@ TEST(FormButtonLayoutTest, CaptionBelowTheIconAndTheOtherLayouts)
     v.setMouseUpIcon(icon);
     EXPECT_EQ(v.availableRect(), QRectF(1, 1, 98, 38));
     const auto l2 = v.layoutFor(QStringLiteral("OK"), icon, false);
-    // The caption at the bottom strip, the icon centred above it and inset by 2.
-    EXPECT_GT(l2.textRect.y(), 20);
-    EXPECT_LE(l2.textRect.bottom(), 40);
+    // The caption at the bottom strip, as high as the caption and measured from the
+    // view's origin, moved right by 2 and a point shorter; the icon centred above it
+    // and inset by 2.
+    const double th = std::min(MVFieldText::sizeOfStringAndFont(QStringLiteral("OK"), v.textFont()).height(), 38.0);
+    ASSERT_GT(th, 0);
+    EXPECT_DOUBLE_EQ(l2.textRect.y(), 38 - th);
+    EXPECT_DOUBLE_EQ(l2.textRect.bottom(), 37);
+    EXPECT_GE(l2.textRect.x(), 3);
+    EXPECT_LE(l2.textRect.right(), 99);
     EXPECT_LT(l2.iconRect.bottom(), l2.textRect.y() + 2);
     EXPECT_NEAR(l2.iconRect.center().x(), 50, 0.01);
     // Layout 0 draws no icon.
