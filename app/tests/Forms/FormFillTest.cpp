@@ -35,6 +35,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -542,12 +545,27 @@ TEST(FormSignatureViewTest, ViewingKeepsTheSignedAppearance)
     const QString file = qwtest::corpusPath(QStringLiteral("pdf/qpdf-qpdf_qtest_qpdf_digitally-signed.pdf"));
     if (!QFileInfo::exists(file))
         GTEST_SKIP() << "no corpus";
-    const auto show = [](const QString &pdf) {
+    // The object number of the signature widget's normal appearance, read from
+    // the objects qpdf lists.
+    const auto normalAppearanceOf = [](const QString &pdf) {
         QByteArray json;
-        qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=objects"),
-                                                 QStringLiteral("--json-stream-data=inline"), pdf},
+        qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=qpdf"), pdf},
                         &json);
-        return json;
+        const QJsonObject objects =
+            QJsonDocument::fromJson(json).object().value(QStringLiteral("qpdf")).toArray().at(1).toObject();
+        for (auto it = objects.begin(); it != objects.end(); ++it) {
+            const QJsonObject entry = it.value().toObject();
+            const QJsonObject stream = entry.value(QStringLiteral("stream")).toObject();
+            const QJsonObject dict = entry.contains(QStringLiteral("value"))
+                                         ? entry.value(QStringLiteral("value")).toObject()
+                                         : stream.value(QStringLiteral("dict")).toObject();
+            if (dict.value(QStringLiteral("/Subtype")).toString() != QStringLiteral("/Widget") ||
+                dict.value(QStringLiteral("/FT")).toString() != QStringLiteral("/Sig"))
+                continue;
+            const QString ref = dict.value(QStringLiteral("/AP")).toObject().value(QStringLiteral("/N")).toString();
+            return ref.section(QLatin1Char(' '), 0, 0);
+        }
+        return QString();
     };
     QTemporaryDir dir;
     Shown s(file);
@@ -562,12 +580,9 @@ TEST(FormSignatureViewTest, ViewingKeepsTheSignedAppearance)
     const QString saved = dir.filePath(QStringLiteral("saved.pdf"));
     ASSERT_TRUE(s.doc->saveToPathSecurityProgress(saved, nullptr, nullptr));
     // The widget's normal appearance stream is the file's own.
-    const QByteArray before = show(file), after = show(saved);
-    const qsizetype at = before.indexOf("/Subtype\": \"/Widget");
-    ASSERT_GE(at, 0);
-    const QRegularExpression ap(QStringLiteral("\"/AP\": \\{\\s*\"/N\": \"(\\d+) 0 R\""));
-    const auto m1 = ap.match(QString::fromUtf8(before)), m2 = ap.match(QString::fromUtf8(after));
-    ASSERT_TRUE(m1.hasMatch() && m2.hasMatch());
+    const QString n1 = normalAppearanceOf(file), n2 = normalAppearanceOf(saved);
+    ASSERT_FALSE(n1.isEmpty());
+    ASSERT_FALSE(n2.isEmpty());
     const auto streamOf = [](const QString &pdf, const QString &object) {
         QByteArray out;
         qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--show-object=") + object,
@@ -575,7 +590,9 @@ TEST(FormSignatureViewTest, ViewingKeepsTheSignedAppearance)
                         &out);
         return out;
     };
-    EXPECT_EQ(streamOf(file, m1.captured(1)), streamOf(saved, m2.captured(1)));
+    const QByteArray original = streamOf(file, n1);
+    EXPECT_FALSE(original.isEmpty());
+    EXPECT_EQ(original, streamOf(saved, n2));
 }
 
 } // namespace form_fill_tests
