@@ -116,7 +116,8 @@ public:
     // Resets the Tools panel of the tool box.
     void updateToolBoxItems();
     MVToolBox *toolBox() const { return m_toolBox.get(); }
-    void updateFormsStatus() {}
+    // Enables the field views and their editors from the fill permission.
+    void updateFormsStatus();
     // Page and document tools.
     bool isRedactAnnotsExisted() const;
     // Page commands (app/PageTools/MVDocumentViewController+PageCommands.cpp):
