@@ -196,6 +196,7 @@ void MVOCRTaskItem::updateUiWhileCanceled()
 void MVOCRTaskItem::start()
 {
     m_runsWhere.store(RunsInProcess);
+    m_started.store(true);
     if (!sharedOCREngine.load())
         GXPDFOCRManager::startEngineSynchronized();
     GXPDFOCRManager *engine = sharedOCREngine.load();

@@ -89,6 +89,9 @@ public:
     RunsWhere runsWhere() const { return m_runsWhere.load(); }
     void setRunsWhere(RunsWhere where) { m_runsWhere.store(where); }
     bool isEqual(const MVOCRTaskItem &other) const;
+    // Started here and the engine has not answered yet (also while a
+    // cancelled run stops).
+    bool isEngineBusy() const { return m_started.load() && !m_ended.load(); }
 
     void setDelegate(MVOCRTaskItemDelegate *delegate) { m_delegate = delegate; }
     MVOCRTaskItemDelegate *delegate() const { return m_delegate; }
@@ -124,6 +127,7 @@ private:
     bool m_canShowInFinder = false;
     std::atomic<RunsWhere> m_runsWhere{RunsUndecided};
     std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_started{false};
     MVOCRTaskItemDelegate *m_delegate = nullptr;
     QTimer *m_progressTimer = nullptr;
 };

@@ -87,11 +87,14 @@ QFrame *MVOCRTaskWindowController::popOver()
         layout->setSpacing(0);
         m_popOverRows = new MVOCRTaskRowsView(m_model, this, [this](MVOCRTaskItemButton *b) { rowButtonClicked(b); },
                                               m_popOver);
+        // The rows take what the popover's height leaves them (64 each).
+        m_popOverRows->setMinimumSize(1, 1);
         layout->addWidget(m_popOverRows, 1);
         auto *bar = new QHBoxLayout;
-        bar->setContentsMargins(10, 2, 10, 4);
+        bar->setContentsMargins(10, 1, 10, 3);
         bar->addStretch(1);
         auto *clear = new QPushButton(getLocalizedString(QStringLiteral("Clear")), m_popOver);
+        clear->setFixedHeight(26);
         clear->setObjectName(QStringLiteral("clearTasks"));
         connect(clear, &QPushButton::clicked, this, [this, clear] { clearTasks(clear); });
         bar->addWidget(clear);
@@ -181,7 +184,8 @@ void MVOCRTaskWindowController::clearTasks(QWidget *sender)
     // Waiting tasks go too, and never run; a running task stays.
     for (int row = m_model->rowCount() - 1; row >= 0; --row) {
         const std::shared_ptr<MVOCRTaskItem> task = m_model->taskAt(row);
-        if (task->status() == MVOCRTaskStatusRunning)
+        // The engine still calls back a run that is stopping.
+        if (task->status() == MVOCRTaskStatusRunning || task->isEngineBusy())
             continue;
         {
             std::lock_guard<std::recursive_mutex> guard(m_mutex);

@@ -6,7 +6,7 @@
 #include "OCR/MVOCRTaskItem.h"
 #include "OCR/MVOCRTaskListView.h"
 #include "OCR/MVOCRTaskWindowController.h"
-#include "ProgramTestSupport.h"
+#include "../ProgramTestSupport.h"
 #include "Shell/Documents/MVDocument.h"
 #include "Shell/Documents/MVDocumentController.h"
 
