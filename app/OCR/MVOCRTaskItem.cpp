@@ -101,12 +101,14 @@ void MVOCRTaskItem::onMain(void (MVOCRTaskItem::*step)())
     QMetaObject::invokeMethod(this, step, Qt::QueuedConnection);
 }
 
-void MVOCRTaskItem::endOnMain()
+void MVOCRTaskItem::endOnMain(void (MVOCRTaskItem::*lastUpdate)())
 {
     // Each task ends once, whichever road reports it.
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, lastUpdate] {
+            if (lastUpdate)
+                (this->*lastUpdate)();
             if (m_progressTimer)
                 m_progressTimer->stop();
             if (!m_ended.exchange(true) && m_delegate)
@@ -202,9 +204,7 @@ void MVOCRTaskItem::start()
     GXPDFOCRManager *engine = sharedOCREngine.load();
     if (!engine || !m_document || m_document->openStatus() != GXPDFDocument::Opened) {
         // No engine or no document: the task fails and the next one starts.
-        m_status.store(MVOCRTaskStatusFailed);
-        onMain(&MVOCRTaskItem::updateUiWhileFailed);
-        endOnMain();
+        endOnMain(&MVOCRTaskItem::updateUiWhileFailed);
         return;
     }
     m_status.store(MVOCRTaskStatusRunning);
@@ -274,31 +274,26 @@ bool MVOCRTaskItem::writeResult()
 
 void MVOCRTaskItem::pdfOCRManagerDocument(GXPDFOCRManager *, GXPDFDocument *)
 {
+    // The status changes on the main thread with the end, never here.
     if (m_status.load() == MVOCRTaskStatusCanceled) {
-        onMain(&MVOCRTaskItem::updateUiWhileCanceled);
+        endOnMain(&MVOCRTaskItem::updateUiWhileCanceled);
     } else if (writeResult()) {
         m_pagesDone.store(m_pageCount);
-        m_status.store(MVOCRTaskStatusSuccess);
-        onMain(&MVOCRTaskItem::updateUiWhileSuccess);
+        endOnMain(&MVOCRTaskItem::updateUiWhileSuccess);
     } else {
-        m_status.store(MVOCRTaskStatusFailed);
-        onMain(&MVOCRTaskItem::updateUiWhileFailed);
+        endOnMain(&MVOCRTaskItem::updateUiWhileFailed);
     }
-    endOnMain();
 }
 
 void MVOCRTaskItem::pdfOCRManagerCanceledWithDocument(GXPDFOCRManager *, GXPDFDocument *)
 {
     m_status.store(MVOCRTaskStatusCanceled);
-    onMain(&MVOCRTaskItem::updateUiWhileCanceled);
-    endOnMain();
+    endOnMain(&MVOCRTaskItem::updateUiWhileCanceled);
 }
 
 void MVOCRTaskItem::pdfOCRManagerFailedWithDocument(GXPDFOCRManager *, GXPDFDocument *)
 {
-    m_status.store(MVOCRTaskStatusFailed);
-    onMain(&MVOCRTaskItem::updateUiWhileFailed);
-    endOnMain();
+    endOnMain(&MVOCRTaskItem::updateUiWhileFailed);
 }
 
 void MVOCRTaskItem::cancel()

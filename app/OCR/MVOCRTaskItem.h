@@ -102,7 +102,9 @@ signals:
 
 private:
     void onMain(void (MVOCRTaskItem::*step)());
-    void endOnMain();
+    // The last row update and the end run in one main-thread step, so the
+    // list never sees a finished task before the next one has started.
+    void endOnMain(void (MVOCRTaskItem::*lastUpdate)() = nullptr);
     void progressValue();
     // Writes the recognised document to a free result name, never over a file.
     bool writeResult();
