@@ -159,7 +159,13 @@ void MVTaskServer::handleMessage(int32_t code, const char *message, size_t dropp
         {
             std::lock_guard<std::mutex> guard(m_tasksMutex);
             for (auto it = m_tasks.begin(); it != m_tasks.end();) {
-                if ((*it)->status() != GXPDFOCRTaskItem::StatusRunning) {
+                // A task that ended since the last walk keeps its place
+                // until its end is reported, or its row would run for good.
+                const int32_t status = (*it)->status();
+                const bool endUnreported
+                    = (status == GXPDFOCRTaskItem::StatusDone || status == GXPDFOCRTaskItem::StatusFailed)
+                      && !(*it)->finalStatusReported();
+                if (status != GXPDFOCRTaskItem::StatusRunning && !endUnreported) {
                     removed.push_back(std::move(*it));
                     it = m_tasks.erase(it);
                 } else {
