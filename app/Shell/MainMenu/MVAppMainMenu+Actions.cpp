@@ -2,6 +2,7 @@
 // instead of) passing the action to the focused document.
 
 #include "MVAppMainMenu.h"
+#include "OCR/MVOCRTaskWindowController.h"
 
 #include "common/GXPDFCommon.h"
 #include "Shell/Windows/MVAboutWindowController.h"
@@ -41,6 +42,7 @@ void MVAppMainMenu::registerOwnEffects()
     own("click_PDF_from_Window_Capture:", &MVAppMainMenu::click_PDF_from_Window_Capture, false);
     own("click_PDF_from_Selection_Capture:", &MVAppMainMenu::click_PDF_from_Selection_Capture, false);
     own("click_PDF_from_Web_Page:", &MVAppMainMenu::click_PDF_from_Web_Page, false);
+    own("click_OCR_Task_Management:", &MVAppMainMenu::click_OCR_Task_Management, false);
     own("click_Close_MenuItem:", &MVAppMainMenu::click_Close_MenuItem, true);
     own("click_Full_Screen_Page_MenuItem:", &MVAppMainMenu::click_Full_Screen_Page_MenuItem, false);
     own("click_Zoom_In:", &MVAppMainMenu::click_Zoom_In, false);
@@ -168,6 +170,14 @@ QString MVAppMainMenu::licenseCopyPath()
 {
     const QString folder = GXPDFCommon::privateTempFolder();
     return folder.isNull() ? QString() : folder + QStringLiteral("/EULA.pdf");
+}
+
+void MVAppMainMenu::click_OCR_Task_Management(QAction *)
+{
+    QWidget *window = MVOCRTaskWindowController::sharedController()->window();
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void MVAppMainMenu::click_License_Agreement_MenuItem(QAction *)
