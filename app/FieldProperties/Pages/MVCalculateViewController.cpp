@@ -45,6 +45,7 @@ QWidget *MVCalculateViewController::viewFromNib(const QString &nibName)
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(20, 16, 20, 12);
     auto *group = new QButtonGroup(page);
+    m_radios = group;
     m_radiobtnNotCaculate = new QRadioButton(getLocalizedString(QStringLiteral("Value is not calculated")), page);
     outer->addWidget(m_radiobtnNotCaculate);
 
@@ -182,13 +183,12 @@ void MVCalculateViewController::setCalculateBtnState(int state)
                                                        {m_radiobtnValue, StateValue},
                                                        {m_radiobtnSimplyField, StateSimplified},
                                                        {m_radiobtnScript, StateCustom}};
-    // The radios share a group: turn every one off first, so that a state
-    // of none leaves all off.
-    for (const auto &[radio, tag] : radios) {
-        radio->setAutoExclusive(false);
+    // An unreadable script leaves every radio off, which an exclusive
+    // group would refuse.
+    m_radios->setExclusive(false);
+    for (const auto &[radio, tag] : radios)
         radio->setChecked(tag == shown);
-        radio->setAutoExclusive(true);
-    }
+    m_radios->setExclusive(true);
     const bool value = m_enabled && shown == StateValue;
     const bool simplified = m_enabled && shown == StateSimplified;
     m_txtValue->setEnabled(value);

@@ -8,6 +8,7 @@
 
 class MVFieldSelectionWindowController;
 class MVJavaScriptWindowController;
+class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -73,6 +74,7 @@ private:
     bool m_calculateViewActiveHidden = false;
     bool m_enabled = true;
     bool m_isShowModeWindow = false;
+    QButtonGroup *m_radios = nullptr;
     QRadioButton *m_radiobtnNotCaculate = nullptr;
     QRadioButton *m_radiobtnValue = nullptr;
     QLabel *m_txtRadiobtnValue = nullptr;

@@ -194,7 +194,7 @@ TEST_F(SubmitAndSelectionDialogsTest, TheFieldListSheetChoosesFieldsAndCancelGoe
     whileShown([&] {
         click(dialog.formatRadio(Submit::FormatHTML));
         click(dialog.fieldSelectionCell(Submit::FieldsSelected));
-        ASSERT_TRUE(dialog.btnSelectionFields()->isEnabled());
+        EXPECT_TRUE(dialog.btnSelectionFields()->isEnabled());
         click(dialog.btnSelectionFields());
         MVFieldSelectionWindowController *list = dialog.fieldSelectedWindow();
         sheetWasSheet = cocoa::Application::isSheetShowing(qobject_cast<QDialog *>(list->window()));
