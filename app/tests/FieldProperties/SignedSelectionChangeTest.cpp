@@ -31,7 +31,7 @@ using namespace propertieswindow;
 using Signed = MVSignedViewController;
 
 void later(std::function<void()> during) { QTimer::singleShot(0, std::move(during)); }
-void click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+void click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 
 QJsonObject objectsOf(const QString &pdf)
 {
@@ -65,6 +65,8 @@ protected:
         QStringList out;
         for (quint32 kind : {GXPDFPageFieldKindTextBox, GXPDFPageFieldKindListBox})
             out << byKind.value(kind)->field()->name();
+        // In the form's order, as the field list gives them.
+        out.sort();
         return out;
     }
 };

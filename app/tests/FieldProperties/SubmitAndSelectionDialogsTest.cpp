@@ -65,7 +65,8 @@ protected:
         a->setSubmitFile(QStringLiteral("https://example.org/in"));
         return a;
     }
-    static void click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // On the indicator: a stretched button takes clicks on its indicator and text only.
+    static void click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 
     QTemporaryDir m_dir;
     std::shared_ptr<GXPDFDocument> m_doc;

@@ -254,8 +254,8 @@ TEST_F(ValidateCalculatePageTest, ValueChoicePickAndOperationsKeepTheFieldOnceIn
         QFile file(GXPDFHeapLog::pdfHeapLog()->logFilePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    QTest::mouseClick(page.radiobtnValue(), Qt::LeftButton);
-    QTest::mouseClick(page.radiobtnValue(), Qt::LeftButton);
+    page.clickCalculateValueRadiobtn(MVCalculateViewController::StateValue);
+    page.clickCalculateValueRadiobtn(MVCalculateViewController::StateValue);
     EXPECT_EQ(order(), QStringList{"C"});
     EXPECT_EQ(calculateData("C")->calculateType(), MVCalculateTypeEvaluate);
     EXPECT_TRUE(calculateData("C")->evaluateFields().isEmpty());
@@ -286,7 +286,7 @@ TEST_F(ValidateCalculatePageTest, ValueChoicePickAndOperationsKeepTheFieldOnceIn
     EXPECT_GE(log.readAll().mid(logBefore.size()).count("Modify Form Calculate Property"), 5);
 
     // Not calculated removes the script and the entry.
-    QTest::mouseClick(page.radiobtnNotCaculate(), Qt::LeftButton);
+    page.clickCalculateValueRadiobtn(MVCalculateViewController::StateNone);
     EXPECT_FALSE(f("C")->actions(MVFieldScriptSlotCalculate));
     EXPECT_TRUE(order().isEmpty());
 }
@@ -348,7 +348,7 @@ TEST_F(ValidateCalculatePageTest, MuPdfRunsTheStoredRangeAndCalculations)
     typeRange(validate, QStringLiteral("10"), QStringLiteral("5"));
     MVCalculateViewController calc;
     calculateOn(calc, f("C"));
-    QTest::mouseClick(calc.radiobtnValue(), Qt::LeftButton);
+    calc.clickCalculateValueRadiobtn(MVCalculateViewController::StateValue);
     selectOperation(calc, 2);
     pick(calc, {"A", "B"});
     f("D")->setJavaScriptKind(MVJavaScript::share()->setExpressionFieldName(QStringLiteral("A"), QStringLiteral("D")),
