@@ -188,10 +188,16 @@ TEST_F(SignedSelectionChangeTest, EachSignedChoiceIsSavedAndShownAfterReopening)
         EXPECT_EQ(fresh.txtScript()->toPlainText(), QStringLiteral("app.alert('signed');"));
     }
 
-    // Nothing removes both; each store undoes on its own.
+    // Nothing removes both; each store undoes on its own. A save clears the
+    // undo stack, so the steps are undone and redone before the save.
     click(page->choice(Signed::ChoiceNothing));
     endStep();
     EXPECT_FALSE(sig->sigFieldLock());
+    EXPECT_TRUE(sig->javaScript(MVFieldScriptSlotFormat).isEmpty());
+    doc->undoManager()->undo();
+    EXPECT_EQ(sig->javaScript(MVFieldScriptSlotFormat), QStringLiteral("app.alert('signed');"));
+    EXPECT_FALSE(sig->sigFieldLock());
+    doc->undoManager()->redo();
     EXPECT_TRUE(sig->javaScript(MVFieldScriptSlotFormat).isEmpty());
     out = saveAs(QStringLiteral("signed-nothing.pdf"));
     {
@@ -200,12 +206,44 @@ TEST_F(SignedSelectionChangeTest, EachSignedChoiceIsSavedAndShownAfterReopening)
         const QJsonObject aa = resolve(objectsOf(out), widget.value("/AA")).toObject();
         EXPECT_FALSE(aa.contains("/F"));
     }
-    doc->undoManager()->undo();
+}
+
+TEST_F(SignedSelectionChangeTest, EachSignedStoreUndoesOnItsOwn)
+{
+    Signed *page = showSigned();
+    const auto sig = byKind.value(GXPDFPageFieldKindSignature);
+    const QStringList names = otherNames();
+    click(page->choice(Signed::ChoiceReadOnly));
+    endStep();
+    page->selectFieldsTag(Signed::FieldsAllExcept);
+    page->txtSelectedFields()->setText(names.join(u','));
+    page->clickSeletedFieldsPopbtn();
+    endStep();
+    ASSERT_TRUE(sig->sigFieldLock());
+    EXPECT_EQ(sig->sigFieldLock()->lockState, quint32(GXPDFSigFieldLockActionExclude));
+    click(page->choice(Signed::ChoiceScript));
+    endStep();
+    later([&] {
+        page->javaScriptWindow()->txtJavaScriptValue()->setPlainText(QStringLiteral("app.alert('signed');"));
+        click(page->javaScriptWindow()->btnOk());
+    });
+    click(page->btnEdit());
+    endStep();
+    click(page->choice(Signed::ChoiceNothing));
+    endStep();
+    EXPECT_FALSE(sig->sigFieldLock());
+    EXPECT_TRUE(sig->javaScript(MVFieldScriptSlotFormat).isEmpty());
+
+    doc->undoManager()->undo(); // nothing
     EXPECT_EQ(sig->javaScript(MVFieldScriptSlotFormat), QStringLiteral("app.alert('signed');"));
+    EXPECT_FALSE(sig->sigFieldLock());
     doc->undoManager()->undo(); // the edit
+    EXPECT_TRUE(sig->javaScript(MVFieldScriptSlotFormat).isEmpty());
+    EXPECT_FALSE(sig->sigFieldLock());
     doc->undoManager()->undo(); // the script choice
     ASSERT_TRUE(sig->sigFieldLock());
     EXPECT_EQ(sig->sigFieldLock()->lockState, quint32(GXPDFSigFieldLockActionExclude));
+    EXPECT_EQ(sig->sigFieldLock()->names, names);
     page->setSignedViewActiveData();
     EXPECT_EQ(page->clickBtnTag(), Signed::ChoiceReadOnly);
     EXPECT_EQ(page->selectedFieldsTag(), Signed::FieldsAllExcept);
