@@ -49,6 +49,33 @@ QJsonValue resolve(const QJsonObject &objects, const QJsonValue &v)
     return v;
 }
 
+// The saved widget's triggers with its field's, key by key: a field's /AA
+// (/K, /F, /V, /C) and its widget's (/U, /D, ...) are two dictionaries when
+// the field has a widget of its own.
+QJsonObject savedActions(const QJsonObject &objects, const QString &name)
+{
+    QJsonObject aa;
+    auto add = [&](const QJsonValue &dict) {
+        const QJsonObject d = resolve(objects, dict).toObject();
+        for (auto k = d.begin(); k != d.end(); ++k)
+            aa.insert(k.key(), k.value());
+    };
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        const QJsonObject d = it.value().toObject().value("value").toObject();
+        if (d.value("/Subtype").toString() != QLatin1String("/Widget"))
+            continue;
+        const QJsonObject parent = resolve(objects, d.value("/Parent")).toObject();
+        const QString t = d.contains("/T") ? d.value("/T").toString() : parent.value("/T").toString();
+        if (t != QStringLiteral("u:") + name)
+            continue;
+        if (!d.contains("/T"))
+            add(parent.value("/AA"));
+        add(d.value("/AA"));
+        return aa;
+    }
+    return aa;
+}
+
 class SignedSelectionChangeTest : public PropertiesWindowTest {
 protected:
     Signed *showSigned()
@@ -168,7 +195,7 @@ TEST_F(SignedSelectionChangeTest, EachSignedChoiceIsSavedAndShownAfterReopening)
         const QJsonObject objects = objectsOf(out);
         const QJsonObject widget = savedWidget(out, sigName);
         EXPECT_FALSE(widget.contains("/Lock"));
-        const QJsonObject aa = resolve(objects, widget.value("/AA")).toObject();
+        const QJsonObject aa = savedActions(objects, sigName);
         const QJsonObject f = resolve(objects, aa.value("/F")).toObject();
         EXPECT_EQ(f.value("/S").toString(), QStringLiteral("/JavaScript"));
     }
@@ -203,8 +230,7 @@ TEST_F(SignedSelectionChangeTest, EachSignedChoiceIsSavedAndShownAfterReopening)
     {
         const QJsonObject widget = savedWidget(out, sigName);
         EXPECT_FALSE(widget.contains("/Lock"));
-        const QJsonObject aa = resolve(objectsOf(out), widget.value("/AA")).toObject();
-        EXPECT_FALSE(aa.contains("/F"));
+        EXPECT_FALSE(savedActions(objectsOf(out), sigName).contains("/F"));
     }
 }
 
@@ -297,8 +323,7 @@ TEST_F(SignedSelectionChangeTest, TheSelectionScriptBecomesTheOnlyKeystrokeActio
 
     const QString out = saveAs(QStringLiteral("selection-change.pdf"));
     const QJsonObject objects = objectsOf(out);
-    const QJsonObject widget = savedWidget(out, listBox->field()->name());
-    const QJsonObject aa = resolve(objects, widget.value("/AA")).toObject();
+    const QJsonObject aa = savedActions(objects, listBox->field()->name());
     const QJsonObject k = resolve(objects, aa.value("/K")).toObject();
     EXPECT_EQ(k.value("/S").toString(), QStringLiteral("/JavaScript"));
     EXPECT_FALSE(k.contains("/Next"));
