@@ -225,8 +225,10 @@ TEST_F(SubmitAndSelectionDialogsTest, TheFieldListSheetChoosesFieldsAndCancelGoe
     EXPECT_EQ(dialog.submitFieldSelectedArr(), QStringList{QStringLiteral("B")});
     EXPECT_TRUE(dialog.submitFieldIsAllSelected());
 
-    // In HTML an empty pick goes back to all fields.
+    // In HTML an empty pick goes back to all fields. A new action opens in
+    // FDF, so HTML is chosen again.
     whileShown([&] {
+        click(dialog.formatRadio(Submit::FormatHTML));
         click(dialog.fieldSelectionCell(Submit::FieldsSelected));
         click(dialog.btnSelectionFields());
         MVFieldSelectionWindowController *list = dialog.fieldSelectedWindow();
