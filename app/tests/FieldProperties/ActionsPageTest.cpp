@@ -39,7 +39,9 @@ using namespace propertieswindow;
 using Page = MVAcionsViewController;
 
 void later(std::function<void()> during) { QTimer::singleShot(0, std::move(during)); }
-void click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+// On the indicator: a radio or check box stretched by its layout takes a
+// click only on its indicator and text.
+void click(QAbstractButton *b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 
 // qpdf's objects of a saved file, and a value with references followed.
 struct Saved {
@@ -260,6 +262,19 @@ TEST_F(ActionsPageTest, EveryKindOnEveryTriggerIsSavedInTreeOrderAndUndoes)
         triggers << t->title();
     EXPECT_EQ(triggers, (QStringList{"Mouse Up", "Mouse Down", "Mouse Exit", "On Focus", "On Blus"}));
 
+    // Undo: the delete brings Mouse Enter back, the move puts the script
+    // first. A save clears the undo stack, so this comes before it, and redo
+    // brings the edited lists back for the save.
+    doc->undoManager()->undo();
+    EXPECT_EQ(actionKinds(Page::SlotMouseEnter), QStringList{"1"});
+    EXPECT_EQ(field->actions(Page::SlotMouseEnter)->first()->fileName(), outside);
+    doc->undoManager()->undo();
+    EXPECT_EQ(actionKinds(Page::SlotOnBlur), (QStringList{"8", "3"}));
+    doc->undoManager()->redo();
+    doc->undoManager()->redo();
+    EXPECT_EQ(actionKinds(Page::SlotOnBlur), (QStringList{"3", "8"}));
+    EXPECT_FALSE(field->actions(Page::SlotMouseEnter));
+
     const QString out = saveAs(QStringLiteral("actions.pdf"));
     const QJsonObject widget = savedWidget(out, field->field()->name());
     const Saved saved = savedObjects(out);
@@ -305,12 +320,6 @@ TEST_F(ActionsPageTest, EveryKindOnEveryTriggerIsSavedInTreeOrderAndUndoes)
     const QByteArray added = logBytes().mid(logBefore.size());
     EXPECT_GE(added.count("Modify Form Action Property"), 13);
 
-    // Undo: the delete brings Mouse Enter back, the move puts the script first.
-    doc->undoManager()->undo();
-    EXPECT_EQ(actionKinds(Page::SlotMouseEnter), QStringList{"1"});
-    EXPECT_EQ(field->actions(Page::SlotMouseEnter)->first()->fileName(), outside);
-    doc->undoManager()->undo();
-    EXPECT_EQ(actionKinds(Page::SlotOnBlur), (QStringList{"8", "3"}));
 }
 
 TEST_F(ActionsPageTest, ButtonStatesFollowTheSelectedRow)
