@@ -348,4 +348,7 @@ TEST(StampCreation, EditingRenamesAndMovesAStampFromThePalette)
         if (g.toObject().value(QStringLiteral("name")).toString() == QStringLiteral("Other"))
             inFile = g.toObject().value(QStringLiteral("count")).toInt() == 2;
     EXPECT_TRUE(inFile);
+    // The palette is shared: leave it unselected and at its top for the next test.
+    palette->stampListView()->clearSelection();
+    palette->stampListView()->scrollToTop();
 }
