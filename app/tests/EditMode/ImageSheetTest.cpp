@@ -65,6 +65,8 @@ struct CropHost {
         area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area.resize(600, 400);
         area.setWidget(view);
+        // The viewport takes the area's size only once the area is shown.
+        area.show();
         view->resize(600, 400);
         view->setDelegate(&verdicts);
         QImage picture(image, QImage::Format_ARGB32);
