@@ -254,6 +254,9 @@ void CropImageView::mouseMoveEvent(QMouseEvent *event)
         return;
     const QPointF down = m_mouseDownPoint;
     if (m_pointIn == -1) {
+        // A press that has not moved yet is still a click: it draws no mark.
+        if (!m_graphicRect && q == down)
+            return;
         prepareGraphic();
         m_rectangleArea = QRectF(std::min(down.x(), q.x()), std::min(down.y(), q.y()), std::abs(down.x() - q.x()),
                                  std::abs(down.y() - q.y()));

@@ -105,8 +105,12 @@ void MVCropImageController::showWithImage(const QImage &image)
     m_cropView->setImage(image);
     QPointer<MVCropImageController> self(this);
     cocoa::Application::beginSheet(sheet(), parent, [self](int code) {
-        if (self)
-            self->cropImageEnded(code);
+        if (!self)
+            return;
+        // The shared sheet outlives the window it was shown on.
+        if (QDialog *d = self->sheet())
+            d->setParent(nullptr, d->windowFlags());
+        self->cropImageEnded(code);
     });
     // Once more, now that the sheet has its real size.
     m_cropView->resize(m_scrollView->viewport()->size());

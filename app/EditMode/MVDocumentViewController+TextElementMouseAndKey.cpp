@@ -21,8 +21,10 @@
 
 #include "defaults/UserDefaults.h"
 #include "document/GXPDFDocSecurity.h"
+#include "resources/GXPDFForm.h"
 #include "resources/GXPDFImage.h"
 #include "log/GXPDFHeapLog.h"
+#include "content/GXPDFContentForm.h"
 #include "content/GXPDFContentImage.h"
 #include "content/GXPDFContentObjectList.h"
 #include "page/GXPDFPage.h"
@@ -44,6 +46,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -482,10 +485,30 @@ int MVDocumentViewController::writeDocumentImagesToFolder(GXPDFDocument *documen
         return 0;
     int written = 0;
     long n = 0;
+    // Pictures drawn through form objects belong to the page too; a form met
+    // twice on the way down is not entered again.
+    std::function<void(GXPDFContentObjectList *, QList<std::shared_ptr<GXPDFContentImage>> &, QList<const void *> &)>
+        collect = [&collect](GXPDFContentObjectList *list, QList<std::shared_ptr<GXPDFContentImage>> &into,
+                             QList<const void *> &seen) {
+            into << list->contentImages();
+            for (const auto &object : list->contentForm()) {
+                auto form = object ? object->form() : nullptr;
+                auto inner = form ? form->contentList() : nullptr;
+                if (!inner || seen.contains(inner.get()))
+                    continue;
+                seen << inner.get();
+                collect(inner.get(), into, seen);
+            }
+        };
     for (long i = 0; i < document->pageCount(); ++i) {
         auto page = document->pageAtIndex(i);
         auto list = page ? page->pdfContentObjectList() : nullptr;
-        if (!list || list->contentImages().isEmpty())
+        if (!list)
+            continue;
+        QList<std::shared_ptr<GXPDFContentImage>> images;
+        QList<const void *> seen;
+        collect(list.get(), images, seen);
+        if (images.isEmpty())
             continue;
         ++n;
         const QString pageFolder = QStringLiteral("%1/page_%2").arg(folder).arg(n);
@@ -494,7 +517,7 @@ int MVDocumentViewController::writeDocumentImagesToFolder(GXPDFDocument *documen
             continue;
         }
         long k = 0;
-        for (const auto &object : list->contentImages()) {
+        for (const auto &object : images) {
             ++k;
             const QString path = QStringLiteral("%1/image_%2.png").arg(pageFolder).arg(k);
             auto pdfImage = object ? object->image() : nullptr;

@@ -242,6 +242,9 @@ void MVImageOperationWindowController::showModalWindow(QWidget *window, std::fun
     cocoa::Application::beginSheet(sheet(), window, [self](int code) {
         if (!self)
             return;
+        // The shared sheet outlives the window it was shown on.
+        if (QDialog *d = self->sheet())
+            d->setParent(nullptr, d->windowFlags());
         auto didEnd = self->m_didEnd;
         if (didEnd)
             didEnd(code);

@@ -181,7 +181,7 @@ void MVStampWindowController::loadWindow()
     m_editStampBtn->setDisableImage(cocoa::imageNamed(QStringLiteral("MVStampEdit_Disable")));
     m_editStampBtn->setFixedSize(28, 28);
     m_editStampBtn->setToolTip(getLocalizedString(QStringLiteral("Edit")));
-    // Adding and editing open the stamp-creation windows, which are not here yet.
+    // Add is always there; Edit and Delete wait for a custom stamp to be selected.
     m_addStampBtn->setEnabled(true);
     m_editStampBtn->setEnabled(false);
     m_deleteStampBtn->setEnabled(false);

@@ -65,6 +65,8 @@ struct CropHost {
         area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area.resize(600, 400);
         area.setWidget(view);
+        // The viewport takes the area's size only once the area is shown.
+        area.show();
         view->resize(600, 400);
         view->setDelegate(&verdicts);
         QImage picture(image, QImage::Format_ARGB32);
@@ -322,27 +324,38 @@ TEST_F(ImageView, DoubleClickOpensTheSheetAndRotateAndMirrorGoThroughTheManager)
     endEvent();
     EXPECT_FALSE(cocoa::Application::isSheetShowing(sheet()->sheet()));
     EXPECT_EQ(((imageObject()->rotate() - before) % 360 + 360) % 360, 270);
+    // A save empties the undo stack: Undo is checked first, Redo brings the turn back for the drawing.
+    undo()->undo();
+    endEvent();
+    EXPECT_EQ(imageObject()->rotate(), before) << "one Undo";
+    undo()->redo();
+    endEvent();
     const QImage turned = render(save());
     // Turned a quarter: the 200 x 100 box now stands 100 wide and 200 high.
     EXPECT_FALSE(near(turned.pixel(200, 60), qRgb(255, 255, 255))) << "the turned box reaches above the old one";
     EXPECT_TRUE(near(turned.pixel(110, 150), qRgb(255, 255, 255))) << "and no longer covers the old left end";
-    undo()->undo();
-    endEvent();
-    EXPECT_EQ(imageObject()->rotate(), before);
 
-    // The vertical mirror puts blue on top.
+    // The vertical mirror, on the picture as turned above (the save kept the turn): the right
+    // column's red top and green bottom change places, the blue left column stays.
     openSheet();
     sheet()->clickRotateImageButton();
+    const QImage original = imageObject()->image()->image();
+    const QTransform originalMatrix = imageObject()->matrix();
     sheet()->clickFlipPopButton(1);
     sheet()->clickOKButton();
     endEvent();
-    const QImage mirrored = render(save());
-    EXPECT_TRUE(near(mirrored.pixel(110, 110), qRgb(0, 0, 255))) << std::hex << mirrored.pixel(110, 110);
-    EXPECT_TRUE(near(mirrored.pixel(110, 190), qRgb(255, 0, 0))) << std::hex << mirrored.pixel(110, 190);
     undo()->undo();
     endEvent();
-    const QImage back = render(save());
-    EXPECT_TRUE(near(back.pixel(110, 110), qRgb(255, 0, 0))) << "one Undo gives the picture back";
+    EXPECT_EQ(imageObject()->image()->image(), original) << "one Undo gives the picture back";
+    EXPECT_EQ(imageObject()->matrix(), originalMatrix);
+    undo()->redo();
+    endEvent();
+    const QImage mirrored = render(save());
+    ASSERT_TRUE(near(turned.pixel(225, 100), qRgb(255, 0, 0))) << std::hex << turned.pixel(225, 100);
+    ASSERT_TRUE(near(turned.pixel(225, 200), qRgb(0, 255, 0))) << std::hex << turned.pixel(225, 200);
+    EXPECT_TRUE(near(mirrored.pixel(225, 100), qRgb(0, 255, 0))) << std::hex << mirrored.pixel(225, 100);
+    EXPECT_TRUE(near(mirrored.pixel(225, 200), qRgb(255, 0, 0))) << std::hex << mirrored.pixel(225, 200);
+    EXPECT_TRUE(near(mirrored.pixel(175, 100), qRgb(0, 0, 255))) << std::hex << mirrored.pixel(175, 100);
 }
 
 TEST_F(ImageView, ReplacingTakesTheLoadedPictureAndAnUnreadableFileChangesNothing)
@@ -381,11 +394,14 @@ TEST_F(ImageView, ReplacingTakesTheLoadedPictureAndAnUnreadableFileChangesNothin
                     .startsWith(QStringLiteral("file://")));
     sheet()->clickOKButton();
     endEvent();
-    const QString saved = save();
-    EXPECT_TRUE(editmode::EditDoc::qpdfJson(saved).contains("\"/Width\": 30")) << "the new image's size";
+    // A save empties the undo stack: Undo is checked first, Redo brings the new picture back.
     undo()->undo();
     endEvent();
     EXPECT_EQ(imageObject()->image()->image().size(), QSize(20, 10));
+    undo()->redo();
+    endEvent();
+    const QString saved = save();
+    EXPECT_TRUE(editmode::EditDoc::qpdfJson(saved).contains("\"/Width\": 30")) << "the new image's size";
 }
 
 TEST_F(ImageView, CropSheetTakesTheMarkedRightHalf)
@@ -419,14 +435,17 @@ TEST_F(ImageView, CropSheetTakesTheMarkedRightHalf)
     EXPECT_NEAR(r.x(), oldRect.x() + oldRect.width() / 2, 0.5);
     EXPECT_NEAR(r.width(), oldRect.width() / 2, 0.5);
     EXPECT_NEAR(r.height(), oldRect.height(), 0.5);
-    const QImage drawn = render(save());
-    EXPECT_TRUE(near(drawn.pixel(250, 110), qRgb(0, 255, 0))) << std::hex << drawn.pixel(250, 110);
-    EXPECT_TRUE(near(drawn.pixel(250, 190), qRgb(0, 0, 255)));
-    EXPECT_TRUE(near(drawn.pixel(150, 150), qRgb(255, 255, 255))) << "the left half is gone";
+    // A save empties the undo stack: Undo is checked first, Redo brings the crop back for the drawing.
     undo()->undo();
     endEvent();
     EXPECT_NEAR(imageObject()->rect().width(), oldRect.width(), 0.5);
     EXPECT_EQ(imageObject()->image()->image().size(), QSize(20, 10));
+    undo()->redo();
+    endEvent();
+    const QImage drawn = render(save());
+    EXPECT_TRUE(near(drawn.pixel(250, 110), qRgb(0, 255, 0))) << std::hex << drawn.pixel(250, 110);
+    EXPECT_TRUE(near(drawn.pixel(250, 190), qRgb(0, 0, 255)));
+    EXPECT_TRUE(near(drawn.pixel(150, 150), qRgb(255, 255, 255))) << "the left half is gone";
 }
 
 TEST_F(ImageView, ExtractionWritesThePicturesAndReportsWhatCannotBeWritten)

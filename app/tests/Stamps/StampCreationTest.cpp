@@ -154,6 +154,9 @@ TEST(StampCreation, AnImageFileBecomesANamedStampInANewCategory)
         EXPECT_EQ(w->txtStampSubject()->text(), QStringLiteral("New Stamp"));
         CropImageView *v = w->viewCropImageView();
         const QRectF area = v->imageArea();
+        // A click outside drops the whole-image mark, so the drag below draws a new one
+        // rather than pulling the top handle.
+        drag(v, {QPointF(3, 3)});
         drag(v, {QPointF(area.center().x(), area.top() - 3), QPointF(area.right() + 3, area.bottom() + 3)});
         w->txtStampSubject()->setText(QStringLiteral("Logo"));
         w->cmbCategory()->setEditText(QString());
@@ -161,6 +164,8 @@ TEST(StampCreation, AnImageFileBecomesANamedStampInANewCategory)
         w->cmbCategory()->setEditText(QStringLiteral("Mine"));
         EXPECT_TRUE(w->btnDone()->isEnabled());
         w->clickDoneBtn();
+        if (w->dialog()->isVisible())
+            w->dialog()->reject(); // Done refused: end the run instead of hanging
     });
     EXPECT_EQ(chooser()->createFromImageFile(png), 1);
     EXPECT_EQ(seenDone, 0) << "an empty category keeps Done off";
@@ -343,4 +348,7 @@ TEST(StampCreation, EditingRenamesAndMovesAStampFromThePalette)
         if (g.toObject().value(QStringLiteral("name")).toString() == QStringLiteral("Other"))
             inFile = g.toObject().value(QStringLiteral("count")).toInt() == 2;
     EXPECT_TRUE(inFile);
+    // The palette is shared: leave it unselected and at its top for the next test.
+    palette->stampListView()->clearSelection();
+    palette->stampListView()->scrollToTop();
 }
