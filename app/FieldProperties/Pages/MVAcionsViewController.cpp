@@ -454,7 +454,7 @@ void MVAcionsViewController::clickGotoPageView(bool isEdit)
         return;
     const qint64 page = m_createGotoPage->gotoPageNumber();
     if (!isEdit) {
-        auto action = newAction(0);
+        auto action = newAction(nsVellum::IPDFAction::KindGoTo);
         if (!action)
             return;
         action->setPageNum(page);
@@ -483,7 +483,7 @@ QString existingFolderOrHome(const QString &folder)
 void MVAcionsViewController::clickImportData(bool isEdit)
 {
     const auto current = isEdit ? selectedFormActionItem() : nullptr;
-    const auto spec = current ? current->importFile() : nullptr;
+    const auto imported = current ? current->importFile() : nullptr;
     auto &defaults = cocoa::UserDefaults::standardUserDefaults();
     ActionOpenPanel panel(getLocalizedString(QStringLiteral("Acrobat FDF File (*.fdf)")));
     panel.setCanChooseFiles(true);
@@ -491,22 +491,22 @@ void MVAcionsViewController::clickImportData(bool isEdit)
     panel.setAllowsMultipleSelection(false);
     panel.setResolvesAliases(false);
     panel.setAllowedFileTypes({QStringLiteral("fdf")});
-    const QString start = spec ? QFileInfo(spec->macFileName()).absolutePath() : defaults.stringForKey(kFormImportDataPath);
+    const QString start = imported ? QFileInfo(imported->macFileName()).absolutePath() : defaults.stringForKey(kFormImportDataPath);
     panel.setDirectory(existingFolderOrHome(start));
     if (panel.runModal() != cocoa::FilePanel::OK || panel.path().isEmpty())
         return;
     const QString path = panel.path();
     defaults.setObjectForKey(QFileInfo(path).absolutePath(), kFormImportDataPath);
     if (!isEdit) {
-        auto action = newAction(7);
+        auto action = newAction(nsVellum::IPDFAction::KindImportData);
         auto file = GXPDFFileSpecification::pdfObject(pdfDocument());
         if (!action || !file)
             return;
         file->setMacFileName(path);
         action->setImportFile(file);
         addActionsList(action);
-    } else if (current && (!spec || spec->macFileName() != path)) {
-        auto file = spec ? spec : GXPDFFileSpecification::pdfObject(pdfDocument());
+    } else if (current && (!imported || imported->macFileName() != path)) {
+        auto file = imported ? imported : GXPDFFileSpecification::pdfObject(pdfDocument());
         if (!file)
             return;
         file->setMacFileName(path);
@@ -556,7 +556,7 @@ void MVAcionsViewController::clickOpenFile(bool isEdit)
     defaults.setObjectForKey(QFileInfo(path).absolutePath(), kFormAddFilePath);
     const QString name = launchFileName(path, documentFolder());
     if (!isEdit) {
-        auto action = newAction(1);
+        auto action = newAction(nsVellum::IPDFAction::KindLaunch);
         if (!action)
             return;
         action->setFileName(name);
@@ -577,7 +577,7 @@ void MVAcionsViewController::clickOpenlink(bool isEdit)
     if (url.isEmpty())
         return;
     if (!isEdit) {
-        auto action = newAction(2);
+        auto action = newAction(nsVellum::IPDFAction::KindURI);
         if (!action)
             return;
         action->setUri(url);
@@ -617,7 +617,7 @@ void MVAcionsViewController::clickSubmitForm(bool isEdit)
         return;
     const auto &dialog = *m_submitFormDataWindow;
     if (!isEdit) {
-        auto action = newAction(5);
+        auto action = newAction(nsVellum::IPDFAction::KindSubmitForm);
         if (!action)
             return;
         action->setSubmitFlag(dialog.submitWindowValue());
@@ -645,7 +645,7 @@ void MVAcionsViewController::clickResetForm(bool isEdit)
         return;
     const QStringList names = m_fieldSelectedWindow->selectedFormItemsArray();
     if (!isEdit) {
-        auto action = newAction(6);
+        auto action = newAction(nsVellum::IPDFAction::KindResetForm);
         if (!action)
             return;
         action->setResetFields(names);
@@ -664,7 +664,7 @@ void MVAcionsViewController::clickRunJavaScript(bool isEdit)
         return;
     const QString script = m_javaScriptWindow->customJavaScriptValue();
     if (!isEdit) {
-        auto action = newAction(8);
+        auto action = newAction(nsVellum::IPDFAction::KindJavaScript);
         if (!action)
             return;
         action->setJavaScript(script);
@@ -684,7 +684,7 @@ void MVAcionsViewController::clickShowField(bool isEdit)
     const bool hide = m_fieldShowWindow->selectedShowOrHide() == MVFieldShowWindowController::TagHide;
     const QStringList names = m_fieldShowWindow->selectedActionFormitems();
     if (!isEdit) {
-        auto action = newAction(3);
+        auto action = newAction(nsVellum::IPDFAction::KindHide);
         if (!action)
             return;
         action->setIsHide(hide);
