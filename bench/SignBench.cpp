@@ -152,6 +152,12 @@ DialogRun runDialog(const QString &file, const QString &target, int cancelAfter)
 {
     DialogRun result;
     auto document = MVDocumentController::share()->openAndShowPDFFile(QUrl::fromLocalFile(file));
+    // A person opens the file and then signs: the window's first layout and
+    // fit are done before the password is typed.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     auto page = document ? document->pageAtIndex(0) : nullptr;
     auto fields = page ? page->pdfPageFields() : nullptr;
     std::shared_ptr<GXPDFPageField> field;

@@ -13,8 +13,10 @@ namespace nsVellum::engine {
 
 uint64_t AnnotObject::id() const
 {
+    // No document lock: an indirect reference's number and the kept direct
+    // dictionary's address never change under it, and page views ask for ids
+    // on every render, also while a save on a worker holds the lock.
     fz_context *ctx = threadContext();
-    auto guard = doc()->lock();
     return ctx ? idOf(ctx, get()) : 0;
 }
 
