@@ -1,6 +1,7 @@
 #include "GXPDFImageManager.h"
 
 #include "GXPDFDocResources.h"
+#include "GXPDFImage.h"
 #include "values/strings/GXPDFStream.h"
 
 #include <vellum/Ref.h>
@@ -37,10 +38,27 @@ std::shared_ptr<GXPDFImage> GXPDFImageManager::add(const QImage &image)
 {
     if (image.isNull() || !resources())
         return nullptr;
+    // JPEG holds no alpha: a picture with clear parts keeps them through a
+    // soft mask of its alpha plane (else they come out black), and its colour
+    // goes unpremultiplied so the edges keep their shade.
+    const bool seeThrough = image.hasAlphaChannel();
+    const QImage colour = seeThrough ? image.convertToFormat(QImage::Format_ARGB32) : image;
+    QByteArray alpha;
+    bool opaque = true;
+    if (seeThrough) {
+        alpha.reserve(qsizetype(colour.width()) * colour.height());
+        for (int y = 0; y < colour.height(); ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(colour.constScanLine(y));
+            for (int x = 0; x < colour.width(); ++x) {
+                alpha.append(char(qAlpha(row[x])));
+                opaque = opaque && qAlpha(row[x]) == 255;
+            }
+        }
+    }
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPEG"))
+    if (!colour.save(&buffer, "JPEG"))
         return nullptr;
     auto stream = GXPDFStream::pdfObject(jpeg);
     if (!stream)
@@ -56,7 +74,12 @@ std::shared_ptr<GXPDFImage> GXPDFImageManager::add(const QImage &image)
         logEngineFailure("AddImage");
         return nullptr;
     }
-    return std::make_shared<GXPDFImage>(added.get());
+    auto made = std::make_shared<GXPDFImage>(added.get());
+    if (!opaque)
+        if (auto mask = pdfImageSizeKindColorSpace(alpha, QSizeF(colour.size()), nsVellum::PDFImageRaw,
+                                                   nsVellum::PDFImageGray))
+            made->setSoftMask(mask);
+    return made;
 }
 
 std::shared_ptr<GXPDFImage> GXPDFImageManager::pdfImageSizeKindColorSpace(const QByteArray &data, const QSizeF &size,

@@ -175,6 +175,29 @@ TEST(ImageManager, AddsImagesAsJpegOrRawSamples)
     EXPECT_EQ(before + 1, images->count());
 }
 
+TEST(ImageManager, APictureWithClearPartsKeepsThemAsASoftMask)
+{
+    OpenedDocument f;
+    auto images = f.resources ? f.resources->imageManager() : nullptr;
+    ASSERT_TRUE(images);
+    QImage clear(8, 4, QImage::Format_ARGB32_Premultiplied);
+    clear.fill(Qt::transparent);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y)
+            clear.setPixelColor(x, y, QColor(0, 0, 255, x == 3 ? 128 : 255));
+    auto seeThrough = images->add(clear);
+    ASSERT_TRUE(seeThrough);
+    auto clearMask = seeThrough->softMask();
+    ASSERT_TRUE(clearMask);
+    EXPECT_EQ(QSize(8, 4), clearMask->imageSize());
+    // An opaque picture with an alpha channel gets none.
+    QImage solid(8, 4, QImage::Format_ARGB32);
+    solid.fill(Qt::blue);
+    auto opaque = images->add(solid);
+    ASSERT_TRUE(opaque);
+    EXPECT_FALSE(opaque->softMask());
+}
+
 TEST(FontManager, MatchFontFindsTheFontThatShowsTheText)
 {
     const QFont latin = GXPDFFontManager::matchFontString(QStringLiteral("DejaVu Sans"), QStringLiteral("Hello"));

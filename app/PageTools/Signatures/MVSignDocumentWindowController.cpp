@@ -202,6 +202,8 @@ std::optional<QString> signAskPassword(const QString &certificate)
         cocoa::Application::stopModalWithCode(0);
         dialog.hide();
     });
+    // Typing goes into the password at once.
+    field->setFocus();
     const int code = cocoa::Application::runModalForWindow(&dialog);
     std::optional<QString> answer;
     if (code == 1)
