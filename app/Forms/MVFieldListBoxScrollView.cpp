@@ -16,7 +16,10 @@ MVFieldListBoxScrollView::MVFieldListBoxScrollView(QWidget *parent) : QScrollAre
     setWidgetResizable(false);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    clear.setColor(QPalette::Window, Qt::transparent);
+    setPalette(clear);
     m_table = new MVFieldTableView;
     setWidget(m_table);
 }

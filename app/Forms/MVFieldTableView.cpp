@@ -26,7 +26,10 @@ MVFieldTableView::MVFieldTableView(QWidget *parent) : QTableView(parent)
     setTabKeyNavigation(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTableView { background: transparent; }"));
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    clear.setColor(QPalette::Window, Qt::transparent);
+    setPalette(clear);
 }
 
 void MVFieldTableView::post(const QString &name, const QString &key, const QEvent *event)

@@ -60,7 +60,12 @@ MVFieldTextView::MVFieldTextView(QWidget *parent) : QTextEdit(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    // A clear palette rather than a style sheet: a sheet per field makes
+    // every view's creation and reparenting restyle it.
+    QPalette clear = palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    clear.setColor(QPalette::Window, Qt::transparent);
+    setPalette(clear);
     document()->setDocumentMargin(0);
     setAcceptRichText(false);
     setUndoRedoEnabled(false);
@@ -91,7 +96,10 @@ void MVFieldTextView::setString(const QString &text)
     const Qt::Alignment align = alignment();
     QTextCursor keep = textCursor();
     const int at = keep.position();
-    setPlainText(shown);
+    // Views set their text several times while they are made; the same text
+    // again keeps its layout (its formats are the whole text's already).
+    if (shown != toPlainText())
+        setPlainText(shown);
     // A new text takes the alignment of the old one.
     QTextCursor all(document());
     all.select(QTextCursor::Document);
