@@ -10,6 +10,8 @@
 #include "annotation/GXPDFPageAnnot.h"
 #include "annotation/GXPDFPageAnnots.h"
 #include "document/GXPDFDocument.h"
+#include "form/GXPDFPageField.h"
+#include "form/GXPDFPageFields.h"
 #include "page/GXPDFPage.h"
 #include "page/GXPDFPageManager.h"
 #include "redaction/GXPDFRedaction.h"
@@ -226,6 +228,21 @@ int corpusSweep()
         auto list = page->pdfPageAnnots();
         auto mark = list ? list->newAnnot(GXPDFPageAnnotKindRedaction) : nullptr;
         const QRectF area = line.adjusted(-1, -1, 1, 1);
+        // Annotations and fields the mark meets go whole, and their words
+        // with them: those are no loss of text outside the mark.
+        QList<QRectF> goWhole;
+        const auto meets = [&area](const QRectF &r) {
+            const QRectF both = r.normalized().intersected(area);
+            return both.width() > 0 && both.height() > 0;
+        };
+        for (const auto &annot : list ? list->annots() : GXPDFPageAnnotList())
+            if (annot && meets(annot->rect()))
+                goWhole << annot->rect().normalized();
+        if (auto fields = page->pdfPageFields())
+            for (const auto &field : fields->pageFields())
+                if (field && meets(field->rect()))
+                    goWhole << field->rect().normalized();
+        int wentWhole = 0;
         QString problem;
         const QString out = dir.filePath(QStringLiteral("redacted-") + name);
         if (!mark) {
@@ -264,13 +281,22 @@ int corpusSweep()
             QStringList kept;
             for (const Word &w : firstPageWords(out))
                 kept << w.text;
-            for (const Word &w : before)
-                if (problem.isEmpty() && !w.box.intersects(area.adjusted(-2, -2, 2, 2)) && !kept.removeOne(w.text))
+            for (const Word &w : before) {
+                // A glyph of no advance still stands somewhere: QRectF meets nothing with a zero side.
+                const QRectF box = w.box.adjusted(w.box.width() > 0 ? 0 : -0.01, w.box.height() > 0 ? 0 : -0.01,
+                                                  w.box.width() > 0 ? 0 : 0.01, w.box.height() > 0 ? 0 : 0.01);
+                if (!problem.isEmpty() || box.intersects(area.adjusted(-2, -2, 2, 2)) || kept.removeOne(w.text))
+                    continue;
+                if (std::any_of(goWhole.cbegin(), goWhole.cend(), [&box](const QRectF &r) { return r.intersects(box); }))
+                    ++wentWhole;
+                else
                     problem = QStringLiteral("word outside lost: ") + w.text;
+            }
         }
         if (problem.isEmpty())
             ++passed;
-        std::printf("  %-40s %s\n", qPrintable(name), problem.isEmpty() ? "ok" : qPrintable(problem));
+        const QString whole = wentWhole ? QStringLiteral("ok (%1 words went with the fields and annotations the mark meets)").arg(wentWhole) : QStringLiteral("ok");
+        std::printf("  %-40s %s\n", qPrintable(name), problem.isEmpty() ? qPrintable(whole) : qPrintable(problem));
         QFile::remove(out);
     }
     std::printf("corpus: %d files with text swept, %d as they should be, %d skipped (no text on page 1, turned or "
