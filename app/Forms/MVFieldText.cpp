@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -55,8 +56,16 @@ QSizeF MVFieldText::sizeOfStringAndFont(const QString &string, const std::option
 {
     if (!font || string.isEmpty())
         return {};
+    // The automatic size measures the same texts at the same sizes for every
+    // field of a form (an empty one measures a space): measured once each.
+    thread_local QHash<std::pair<QFont, QString>, QSizeF> measured;
+    const std::pair<QFont, QString> key(*font, string);
+    if (const auto known = measured.constFind(key); known != measured.cend())
+        return *known;
     const QSizeF s = QFontMetricsF(*font).size(0, string);
-    return QSizeF(s.width() + 5, s.height() + 3);
+    if (measured.size() >= 8192)
+        measured.clear();
+    return *measured.insert(key, QSizeF(s.width() + 5, s.height() + 3));
 }
 
 double MVFieldText::fineTuningFontSizeMode(double size, int mode)

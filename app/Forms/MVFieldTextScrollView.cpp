@@ -125,8 +125,10 @@ void MVFieldTextScrollView::autoResizeSingleLineTextViewAndFontSize()
     const QRect editor = QRectF(0, 0, editorWidth, h).toAlignedRect();
     if (editor != m_textView->geometry())
         m_textView->setGeometry(editor);
-    // Unwrapped: the line is as long as its text.
-    m_textView->document()->setTextWidth(-1);
+    // Unwrapped: the line is as long as its text. (Setting the same width
+    // lays the whole text out again.)
+    if (m_textView->document()->textWidth() != -1)
+        m_textView->document()->setTextWidth(-1);
     if (cells > 0)
         m_textView->setTextCombLength(cells);
     applyAlignment();
@@ -146,7 +148,8 @@ void MVFieldTextScrollView::autoResizeMultiLineTextViewAndFontSize()
         applyAutoSize(automatic, m_textView->displayStringValue());
     }
     setOwnFrame(box);
-    m_textView->document()->setTextWidth(box.width());
+    if (m_textView->document()->textWidth() != box.width())
+        m_textView->document()->setTextWidth(box.width());
     const double used = m_textView->document()->documentLayout()->documentSize().height();
     const QRect editor = QRectF(0, 0, box.width(), std::max(box.height(), used)).toAlignedRect();
     if (editor != m_textView->geometry())
@@ -228,10 +231,10 @@ void MVFieldTextScrollView::applyAlignment()
     if (m_textMode == 0 && m_textView->width() * 0.985 > m_originRect.width())
         use = 0;
     const Qt::Alignment wanted = qtAlignment(use);
-    QTextCursor all(m_textView->document());
-    all.select(QTextCursor::Document);
     if (m_textView->document()->firstBlock().blockFormat().alignment() == wanted)
         return;
+    QTextCursor all(m_textView->document());
+    all.select(QTextCursor::Document);
     QTextBlockFormat f;
     f.setAlignment(wanted);
     all.mergeBlockFormat(f);
