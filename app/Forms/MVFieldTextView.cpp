@@ -187,7 +187,10 @@ void MVFieldTextView::applyCombSpacing()
             frame.setLeftMargin(0);
             document()->rootFrame()->setFrameFormat(frame);
         }
-        if (m_combLength == 0 && !shown.isEmpty()) {
+        // Typed text takes the spacing beside it: a text never spaced needs
+        // no pass over it (a long wrapped one would be laid out again per key).
+        if (m_combLength == 0 && !shown.isEmpty() && m_letterSpaced) {
+            m_letterSpaced = false;
             QTextCursor all(document());
             all.select(QTextCursor::Document);
             QTextCharFormat plain;
@@ -203,6 +206,7 @@ void MVFieldTextView::applyCombSpacing()
     frame.setLeftMargin(std::max(0.0, (cell - first) / 2));
     document()->rootFrame()->setFrameFormat(frame);
     // Each character advances exactly one cell.
+    m_letterSpaced = true;
     for (int i = 0; i < shown.size(); ++i) {
         QTextCursor c(document());
         c.setPosition(i);

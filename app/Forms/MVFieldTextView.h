@@ -105,6 +105,8 @@ private:
     std::shared_ptr<MVFormFormateMgr> m_formateMgr;
     quint64 m_maxTextLength = 0;
     quint64 m_combLength = 0;
+    // Whether comb cells have spaced the characters since the text was last made plain.
+    bool m_letterSpaced = false;
     qint64 m_textMode = 0;
     bool m_passwordMode = false;
     bool m_canInputText = true;
