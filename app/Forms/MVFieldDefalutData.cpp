@@ -1,8 +1,37 @@
 #include "MVFieldDefalutData.h"
 
+#include "annotation/GXPDFAP.h"
+#include "form/GXPDFFormCodes.h"
 #include "form/GXPDFPageField.h"
 #include "localization/MVLocalization.h"
 #include "page/GXPDFPage.h"
+
+namespace {
+
+// Written even when it reads as the kind's default already: other readers
+// then see the glyph (/MK /CA) too.
+void setGlyph(GXPDFPageField &field, qint64 shape)
+{
+    field.setInnerShape(shape);
+    if (auto ap = field.fieldAP())
+        ap->setBoxStyle(quint32(shape));
+}
+
+// Written even when they read as the engine's defaults: the saved widget carries /BS.
+void setBorder(GXPDFPageField &field, double width, qint64 style)
+{
+    field.setBorderStyle(style);
+    quint32 engine = 0;
+    auto ap = field.fieldAP();
+    auto bs = ap ? ap->borderStyleDesc() : nullptr;
+    if (!bs || !formcodes::engineCode(formcodes::kBorderStyles, style, &engine))
+        return;
+    bs->setBorderWidth(width);
+    bs->setBorderStyle(engine);
+    ap->setBorderStyleDesc(bs);
+}
+
+} // namespace
 
 MVFieldDefalutData::MVFieldDefalutData()
     : m_textField(std::make_unique<MVFieldDataTextField>()), m_checkBox(std::make_unique<MVFieldDataCheckBox>()),
@@ -90,7 +119,7 @@ void MVFieldDefalutData::assembleField(const std::shared_ptr<GXPDFPageField> &fi
     field->setBorderColor(d->formItemBorderColor);
     field->setBorderWidth(double(d->formItemBorderWidthStyle));
     field->setFillColor(d->formItemFillColor);
-    field->setBorderStyle(d->formItemBorderStyle);
+    setBorder(*field, double(d->formItemBorderWidthStyle), d->formItemBorderStyle);
     field->setFontName(d->formItemFontName);
     field->setFontSize(d->formItemFontSize);
     field->setFontColor(d->formItemPDFFontColor);
@@ -103,10 +132,10 @@ void MVFieldDefalutData::assembleField(const std::shared_ptr<GXPDFPageField> &fi
         break;
     case GXPDFPageFieldKindCheckBox:
         field->setExportValue(getLocalizedString(QStringLiteral("YES")));
-        field->setInnerShape(m_checkBox->formItemInnerShape);
+        setGlyph(*field, m_checkBox->formItemInnerShape);
         break;
     case GXPDFPageFieldKindRadioBox:
-        field->setInnerShape(m_radioBox->formItemInnerShape);
+        setGlyph(*field, m_radioBox->formItemInnerShape);
         field->setIsUnison(m_radioBox->formItemIsInUnison);
         break;
     case GXPDFPageFieldKindComboBox:
