@@ -10,6 +10,7 @@
 #include "Shell/MVMessageBox.h"
 #include "Controls/MVImageButton.h"
 #include "Forms/MVFieldCoverView.h"
+#include "form/GXPDFChoiceItem.h"
 #include "localization/MVLocalization.h"
 
 #include <QTimer>
@@ -327,6 +328,86 @@ TEST(FormDesignTest, TabOrderClicksStoreTheWidgetOrder)
     for (const auto &f : d.list(0)->pageFields())
         listed << f->name();
     EXPECT_EQ(listed, QStringList({"c", "a", "b"}));
+}
+
+TEST(FormDesignTest, ARotatedPageStoresTheTurnedRectangle)
+{
+    if (!formdesign::hasQpdf())
+        GTEST_SKIP() << "qpdf is not installed";
+    // Shown 792 wide and 612 high; a click at (a, b) on the view (zoom 1) is the
+    // widget's top-left corner on screen: page x = 612 - b - 40 .. 612 - b, y = 792 - a - 240 .. 792 - a.
+    Design d(pagetest::fixturePdf({{612, 792, 270}}), 1.0);
+    ASSERT_TRUE(d.view.opened());
+    ASSERT_EQ(d.page(0)->width(), 792);
+    MVFieldBaseView *view = d.place(GXPDFPageFieldKindTextBox, QPoint(100, 200));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->pdfPageField()->rotate(), 270);
+    const Saved saved(d.saveAs(QStringLiteral("turned.pdf")));
+    const QJsonObject w = saved.widget(QStringLiteral("Text Field1"));
+    EXPECT_EQ(Saved::numbers(w.value("/Rect")), QList<double>({372, 452, 412, 692}));
+    EXPECT_EQ(saved.dict(w.value("/MK")).value("/R").toInt(), 270);
+}
+
+TEST(FormDesignTest, AnotherReaderFillsTheDesign)
+{
+    if (!formdesign::hasQpdf() || qwtest::runTool(QStringLiteral("mutool"), {"-v"}) != 0
+        || qwtest::runTool(QStringLiteral("pdftotext"), {"-v"}) != 0)
+        GTEST_SKIP() << "qpdf, mutool or pdftotext is not installed";
+    Design d(fieldfixtures::textFieldsPdf({}), 1.0);
+    ASSERT_TRUE(d.view.opened());
+    ASSERT_TRUE(d.place(GXPDFPageFieldKindTextBox, QPoint(60, 60)));
+    ASSERT_TRUE(d.place(GXPDFPageFieldKindCheckBox, QPoint(60, 140)));
+    ASSERT_TRUE(d.place(GXPDFPageFieldKindRadioBox, QPoint(160, 140)));
+    ASSERT_TRUE(d.place(GXPDFPageFieldKindRadioBox, QPoint(260, 140)));
+    MVFieldBaseView *combo = d.place(GXPDFPageFieldKindComboBox, QPoint(60, 220));
+    MVFieldBaseView *listBox = d.place(GXPDFPageFieldKindListBox, QPoint(320, 220));
+    ASSERT_TRUE(d.place(GXPDFPageFieldKindButton, QPoint(60, 420)));
+    ASSERT_TRUE(combo && listBox);
+    for (MVFieldBaseView *v : {combo, listBox}) {
+        v->pdfPageField()->setItems({GXPDFChoiceItem::pdfObjectID("one", "one"), GXPDFChoiceItem::pdfObjectID("two", "two"),
+                                     GXPDFChoiceItem::pdfObjectID("three", "three")});
+        d.list(0)->modifyPageFields({v->pdfPageField()});
+    }
+    const QString ours = d.saveAs(QStringLiteral("ours.pdf"));
+    ASSERT_FALSE(ours.isEmpty());
+
+    const QString script = d.view.dir.filePath(QStringLiteral("fill.js"));
+    const QString filled = d.view.dir.filePath(QStringLiteral("filled.pdf"));
+    QFile js(script);
+    ASSERT_TRUE(js.open(QIODevice::WriteOnly));
+    js.write("var doc = new PDFDocument(scriptArgs[0]);\n"
+             "var ws = doc.loadPage(0).getWidgets();\n"
+             "var radios = 0;\n"
+             "for (var i = 0; i < ws.length; ++i) {\n"
+             "  var w = ws[i], t = w.getFieldType();\n"
+             "  if (t == 'text') w.setTextValue('Filled elsewhere');\n"
+             "  else if (t == 'checkbox') w.toggle();\n"
+             "  else if (t == 'radiobutton' && ++radios == 2) w.toggle();\n"
+             "  else if (t == 'combobox') w.setChoiceValue('two');\n"
+             "  else if (t == 'listbox') w.setChoiceValue('three');\n"
+             "  w.update();\n"
+             "}\n"
+             "doc.save(scriptArgs[1]);\n");
+    js.close();
+    QByteArray out, err;
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("mutool"), {"run", script, ours, filled}, &out, &err), 0) << err.toStdString();
+
+    QByteArray text;
+    qwtest::runTool(QStringLiteral("pdftotext"), {filled, "-"}, &text);
+    EXPECT_TRUE(text.contains("Filled elsewhere")) << text.toStdString();
+    const Saved saved(filled);
+    EXPECT_EQ(saved.widget("Text Field1").value("/V").toString(), QStringLiteral("u:Filled elsewhere"));
+    EXPECT_EQ(saved.widget("Check Box1").value("/V").toString(), "/" + getLocalizedString(QStringLiteral("YES")));
+    EXPECT_EQ(saved.widget("Dropdown1").value("/V").toString(), QStringLiteral("u:two"));
+    EXPECT_EQ(saved.widget("List Box1").value("/V").toString(), QStringLiteral("u:three"));
+    // The second radio button is on: its field's value is its own on state.
+    const QJsonObject group = saved.dict(saved.widget("Group1").value("/Parent"));
+    const QJsonArray kids = group.value("/Kids").toArray();
+    ASSERT_EQ(kids.size(), 2);
+    const QString second = saved.dict(kids[1]).value("/AS").toString();
+    EXPECT_NE(second, QStringLiteral("/Off"));
+    EXPECT_EQ(group.value("/V").toString(), second);
+    EXPECT_EQ(saved.dict(kids[0]).value("/AS").toString(), QStringLiteral("/Off"));
 }
 
 TEST(FieldCoverViewTest, LabelGroundAndALostRelease)
