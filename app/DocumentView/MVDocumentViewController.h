@@ -443,6 +443,8 @@ public:
     // views follow form mode in and out; leaving the tab-order tool stores the order.
     void updateFormMode(const std::shared_ptr<MVStatus> &newStatus);
     void exitSetTabNumber();
+    // "Show Tab Numbers": the tab-order tool on or off, numbering from 1.
+    void setTabOrderCommand(QAction *sender);
     bool needHighLightFormFields() const { return m_needHighLightFormFields; }
     void setNeedHighLightFormFields(bool on) { m_needHighLightFormFields = on; }
     MVGraphicDrawing *graphicDraw() const { return m_graphicDraw.get(); }

@@ -128,6 +128,14 @@ void MVDocumentViewController::updateFormMode(const std::shared_ptr<MVStatus> &n
             page->removeAllSelectedFieldViews();
 }
 
+void MVDocumentViewController::setTabOrderCommand(QAction *)
+{
+    MVStatusCenter *center = MVStatusCenter::share();
+    if (auto *handler = dynamic_cast<MVFormModeEventHandler *>(pageEventHandler(MVPageEventFamily::Form)))
+        handler->setFieldViewTab(1);
+    center->setHandleType(center->handleType() == MVHandleTypeTabOrder ? MVHandleTypeSelect : MVHandleTypeTabOrder);
+}
+
 void MVDocumentViewController::exitSetTabNumber()
 {
     const auto document = m_document.lock();
