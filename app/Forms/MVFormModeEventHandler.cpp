@@ -324,15 +324,14 @@ void MVFormModeEventHandler::pageViewRightMouseDownPageIndexEvent(MVDocumentView
     if (!menu)
         return;
     MVRightMenu::reassignMenuTargetTarget(menu, controller);
-    if (selected)
-        formEnableMenuItems(menu, controller, {{"paste:", controller->isPasteEnable()}, {"selectAll:", controller->isSelectAllEnabled()}});
-    else
-        formEnableMenuItems(menu, controller,
-                    {{"cut:", controller->isCutEnable()},
-                     {"copy:", controller->isCopyEnabled()},
-                     {"paste:", controller->isPasteEnable()},
-                     {"delete:", controller->isDeleteEnabled()},
-                     {"selectAll:", controller->isSelectAllEnabled()}});
+    // The edit commands follow their validators in both menus: with fields
+    // selected they answer once the field clipboard is there.
+    formEnableMenuItems(menu, controller,
+                        {{"cut:", controller->isCutEnable()},
+                         {"copy:", controller->isCopyEnabled()},
+                         {"paste:", controller->isPasteEnable()},
+                         {"delete:", controller->isDeleteEnabled()},
+                         {"selectAll:", controller->isSelectAllEnabled()}});
     const bool tabOrder = MVStatusCenter::share()->handleType() == MVHandleTypeTabOrder;
     for (QAction *item : menu->actions())
         if (MVMenuItemAction(item) == "setTabOrder:" && MVRightMenu::itemTarget(item) == controller) {

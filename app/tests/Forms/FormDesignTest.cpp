@@ -10,9 +10,13 @@
 #include "Shell/MVMessageBox.h"
 #include "Controls/MVImageButton.h"
 #include "Forms/MVFieldCoverView.h"
+#include "DocumentView/RightMenu/MVRightMenu.h"
+#include "Shell/MainMenu/MVMainMenuProtocol.h"
 #include "form/GXPDFChoiceItem.h"
 #include "localization/MVLocalization.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QTimer>
 
 #include <cmath>
@@ -408,6 +412,55 @@ TEST(FormDesignTest, AnotherReaderFillsTheDesign)
     EXPECT_NE(second, QStringLiteral("/Off"));
     EXPECT_EQ(group.value("/V").toString(), second);
     EXPECT_EQ(saved.dict(kids[0]).value("/AS").toString(), QStringLiteral("/Off"));
+}
+
+TEST(FormDesignTest, ContextMenusFollowTheSelectionAndTheTabTool)
+{
+    Design d(fieldfixtures::textFieldsPdf({"a", "b"}), 1.0);
+    ASSERT_TRUE(d.view.opened());
+    MVPageView *page = d.page(0);
+    ASSERT_TRUE(page && page->fieldViews().size() == 2);
+    auto tabItem = [](QMenu *menu) -> QAction * {
+        for (QAction *a : menu->actions())
+            if (MVMenuItemAction(a) == "setTabOrder:")
+                return a;
+        return nullptr;
+    };
+    QMenu *shown = nullptr;
+    struct Case {
+        qint64 tool;
+        bool onField;
+        bool selectedMenu;
+        bool checked;
+    };
+    for (const Case &c : {Case{MVHandleTypeSelect, false, false, false}, Case{MVHandleTypeSelect, true, true, false},
+                          Case{MVHandleTypeTabOrder, false, false, true}}) {
+        SCOPED_TRACE(c.tool * 10 + c.onField);
+        setTool(MVMainModeForm, c.tool);
+        MVFieldBaseView *first = page->fieldViews()[0];
+        const QPoint at = c.onField ? first->geometry().center() : QPoint(400, 600);
+        QTest::mouseClick(page, Qt::RightButton, {}, at);
+        // The menu as it pops up (asking the menu class for it would retarget it).
+        QMenu *menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 2000));
+        EXPECT_EQ(menu->objectName().toStdString(), c.selectedMenu ? "fieldSelectedMenu" : "fieldUnselectedMenu");
+        shown = menu;
+        EXPECT_EQ(page->selectedFieldViews(), c.onField ? QList<MVFieldBaseView *>{first} : QList<MVFieldBaseView *>{});
+        QAction *tab = tabItem(menu);
+        ASSERT_TRUE(tab);
+        EXPECT_TRUE(tab->isEnabled());
+        EXPECT_EQ(tab->isChecked(), c.checked);
+        for (QAction *a : menu->actions()) {
+            if (MVMenuItemAction(a) == "delete:" || MVMenuItemAction(a) == "appendField:") {
+                EXPECT_FALSE(a->isEnabled()) << "form commands come later";
+            }
+        }
+        menu->hide();
+    }
+    // The item turns the tool off again.
+    ASSERT_TRUE(shown);
+    tabItem(shown)->trigger();
+    EXPECT_EQ(MVStatusCenter::share()->handleType(), MVHandleTypeSelect);
 }
 
 TEST(FieldCoverViewTest, LabelGroundAndALostRelease)
