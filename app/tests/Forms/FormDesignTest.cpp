@@ -308,6 +308,11 @@ TEST(FormDesignTest, TabOrderClicksStoreTheWidgetOrder)
     for (MVFieldBaseView *v : views)
         EXPECT_TRUE(page->fieldViews().contains(v)) << "the views stay";
     EXPECT_EQ(tabNumbers(page), QStringList({"", "", ""}));
+    // A twice-named field or one of another page is refused, and nothing moves.
+    const GXPDFPageFieldList fields = d.list(0)->pageFields();
+    EXPECT_FALSE(d.list(0)->reorderPageFields({fields[1], fields[1]}));
+    EXPECT_FALSE(d.list(0)->reorderPageFields({fields[0], d.list(1)->pageFields().value(0)}));
+    EXPECT_EQ(d.list(0)->pageFields(), fields);
 
     if (formdesign::hasQpdf()) {
         const Saved saved(d.saveAs(QStringLiteral("ordered.pdf")));
