@@ -97,6 +97,7 @@ void MVDocumentViewController::statusWillChangedNewStatus(MVStatusCenter *center
     const auto current = center ? center->currentStatus() : nullptr;
     if (status && current && !current->isEqualToStatus(*status)) {
         updateAnnotMode(status);
+        updateFormMode(status);
         updateElementMode(status);
     }
 }

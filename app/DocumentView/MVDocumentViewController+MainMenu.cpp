@@ -31,6 +31,7 @@ const QHash<QByteArray, Handler> &handlers()
     using C = MVDocumentViewController;
     static const QHash<QByteArray, Handler> table = {
         {"undo:", &C::undo},
+        {"setTabOrder:", &C::setTabOrderCommand},
         {"redo:", &C::redo},
         {"click_Save_MenuItem:", &C::click_Save_MenuItem},
         {"click_Save_As_MenuItem:", &C::click_Save_As_MenuItem},

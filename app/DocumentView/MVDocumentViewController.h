@@ -439,6 +439,14 @@ public:
     void initAnnotTool();
     // Installs the form family's page-event handler (Forms/).
     void initFormTool();
+    // Form design (Forms/MVDocumentViewController+FormMouseAndKey.cpp): field
+    // views follow form mode in and out; leaving the tab-order tool stores the order.
+    void updateFormMode(const std::shared_ptr<MVStatus> &newStatus);
+    void exitSetTabNumber();
+    // "Show Tab Numbers": the tab-order tool on or off, numbering from 1.
+    void setTabOrderCommand(QAction *sender);
+    bool needHighLightFormFields() const { return m_needHighLightFormFields; }
+    void setNeedHighLightFormFields(bool on) { m_needHighLightFormFields = on; }
     MVGraphicDrawing *graphicDraw() const { return m_graphicDraw.get(); }
     MVGraphicSelection *graphicSeletion() const { return m_graphicSeletion.get(); }
     MVAnnotTextMarkup *textMarkup() const { return m_textMarkup.get(); }
@@ -773,6 +781,7 @@ private:
     bool m_formCanForm = false;
     bool m_formCanOCR = false;
     int m_formShowType = -1;
+    bool m_needHighLightFormFields = true;
     // The default zoom waits for the page list's first showing: fitting
     // needs its real size.
     qint64 m_pendingZoomType = -1;

@@ -227,6 +227,7 @@ void MVFieldBaseView::setNeedHighlightFormLabelOnEditMode(bool on)
     if (on == m_needHighlightFormLabel)
         return;
     m_needHighlightFormLabel = on;
+    syncCoverView();
     update();
 }
 
@@ -234,17 +235,31 @@ void MVFieldBaseView::setNeedDrawHandleOnEditMode(bool on)
 {
     if (isOnEditMode())
         m_needDrawHandle = on;
+    syncCoverView();
 }
 
 void MVFieldBaseView::setTabNumberStringOnEditMode(const QString &text)
 {
     if (!isOnPreviewMode())
         m_tabNumber = text;
+    syncCoverView();
 }
 
 void MVFieldBaseView::setLabelNameOnEditMode(const QString &name)
 {
     m_labelNameOnEditMode = name;
+    syncCoverView();
+}
+
+void MVFieldBaseView::syncCoverView()
+{
+    if (!m_coverView)
+        return;
+    m_coverView->setFormLabelString(m_labelNameOnEditMode);
+    m_coverView->setNeedHighlightFormLabel(m_needHighlightFormLabel);
+    m_coverView->setNeedDrawHandle(m_needDrawHandle);
+    m_coverView->setTabNumber(m_tabNumber);
+    m_coverView->setFontScale(isScaleMarker(m_scale) ? 1.0 : m_scale);
 }
 
 void MVFieldBaseView::setToolTipOnPreviewMode(const QString &text)
@@ -325,6 +340,7 @@ MVFieldCoverView *MVFieldBaseView::coverViewCreator()
         m_coverView->show();
     }
     m_coverView->raise();
+    syncCoverView();
     return m_coverView;
 }
 

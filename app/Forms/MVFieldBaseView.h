@@ -127,6 +127,8 @@ public:
     // The edit overlay as the mode asks: there in edit mode only.
     MVFieldCoverView *coverViewCreator();
     MVFieldCoverView *coverView() const;
+    // The overlay shows the view's label, highlight, handles, tab number and zoom.
+    void syncCoverView();
 
     // One drag step of the overlay: the field rectangle moved (handle 0) or
     // resized about the handle's anchor, kept inside the page view.

@@ -31,6 +31,7 @@
 #include "notifications/NotificationCenter.h"
 #include "page/GXPDFPage.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QSet>
 #include <QTransform>
@@ -418,8 +419,9 @@ void MVPageView::pdfPageFieldsRemoveFields(GXPDFPageFields *, GXPDFPageFieldList
     refreshImageForFieldViews();
 }
 
-void MVPageView::pdfPageFieldsModifyFields(GXPDFPageFields *, GXPDFPageFieldList fields)
+void MVPageView::pdfPageFieldsModifyFields(GXPDFPageFields *list, GXPDFPageFieldList fields)
 {
+    syncFieldViewOrder(list);
     GXPDFFieldGroup *groups = m_pdfPage ? GXPDFFieldGroup::pdfObject(m_pdfPage->pdfDocument()) : nullptr;
     QSet<quint64> seenFields;
     QSet<MVFieldBaseView *> reread;
@@ -452,6 +454,27 @@ void MVPageView::pdfPageFieldsModifyFields(GXPDFPageFields *, GXPDFPageFieldList
             w && w->pdfPageField() && w->pdfPageField()->ID() == f->ID())
             w->freshCurrSelectedFormsData();
     }
+}
+
+void MVPageView::syncFieldViewOrder(GXPDFPageFields *list)
+{
+    // The views keep the list's order (a stored tab order), and stay the same views.
+    const auto own = m_fieldsList.lock();
+    if (!list || own.get() != list)
+        return;
+    QHash<quint64, MVFieldBaseView *> byID;
+    for (MVFieldBaseView *v : m_fieldViews)
+        if (v->pdfPageField())
+            byID.insert(v->pdfPageField()->ID(), v);
+    QList<MVFieldBaseView *> ordered;
+    ordered.reserve(m_fieldViews.size());
+    for (const auto &f : list->pageFields())
+        if (MVFieldBaseView *v = f ? byID.take(f->ID()) : nullptr)
+            ordered.append(v);
+    for (MVFieldBaseView *v : m_fieldViews)
+        if (!ordered.contains(v))
+            ordered.append(v);
+    m_fieldViews = ordered;
 }
 
 // ---- field views' edit-mode events ----

@@ -10,6 +10,9 @@
 
 #include <vellum/Ref.h>
 
+#include <algorithm>
+#include <vector>
+
 using nsVellum::Ref;
 
 namespace {
@@ -163,6 +166,42 @@ bool GXPDFPageFields::clear()
     registerUndoRedo(&GXPDFPageFields::addPageFields, former);
     commitParams(&GXPDFPageFieldsDelegate::pdfPageFieldsRemoveFields, this, former);
     m_pageFields.clear();
+    return true;
+}
+
+bool GXPDFPageFields::reorderPageFields(const GXPDFPageFieldList &order)
+{
+    nsVellum::IPDFPageFields *list = pdfPageFieldsObject();
+    if (!list)
+        return false;
+    std::vector<qsizetype> at;
+    std::vector<nsVellum::IPDFPageField *> engines;
+    for (const auto &field : order) {
+        qsizetype index = -1;
+        for (qsizetype i = 0; field && i < m_pageFields.size(); ++i)
+            if (m_pageFields[i]->ID() == field->ID()) {
+                index = i;
+                break;
+            }
+        if (index < 0 || std::find(at.begin(), at.end(), index) != at.end())
+            return false;
+        at.push_back(index);
+        engines.push_back(m_pageFields[index]->pdfPageField());
+    }
+    if (!list->ReorderFields(engines.data(), engines.size()))
+        return false;
+    std::vector<qsizetype> sorted = at;
+    std::sort(sorted.begin(), sorted.end());
+    GXPDFPageFieldList former;
+    GXPDFPageFieldList moved;
+    for (qsizetype i : sorted)
+        former.append(m_pageFields[i]);
+    for (qsizetype i : at)
+        moved.append(m_pageFields[i]);
+    for (size_t i = 0; i < sorted.size(); ++i)
+        m_pageFields[sorted[i]] = moved[qsizetype(i)];
+    registerUndoRedo(&GXPDFPageFields::reorderPageFields, former);
+    commitParams(&GXPDFPageFieldsDelegate::pdfPageFieldsModifyFields, this, moved);
     return true;
 }
 

@@ -35,6 +35,11 @@ public:
     void addPageFields(const GXPDFPageFieldList &fields);
     void removePageFields(const GXPDFPageFieldList &fields);
     bool clear();
+    // The given fields take, in this order, the places they hold between
+    // them in the list and in /Annots; nothing else moves (/Fields and the
+    // calculation order stay). One undo step; the delegates hear of it as
+    // a modification. NO when the engine refuses.
+    bool reorderPageFields(const GXPDFPageFieldList &order);
     void addFieldToAcroFormCaculateOrders(const std::shared_ptr<GXPDFPageField> &field);
     void removeFieldFromAcroFormCaculateOrders(const std::shared_ptr<GXPDFPageField> &field);
     void clearAcroFormCaculateOrders();

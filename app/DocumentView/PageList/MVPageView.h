@@ -214,6 +214,8 @@ public:
                                       std::shared_ptr<GXPDFPageField> pos) override;
     void pdfPageFieldsRemoveFields(GXPDFPageFields *list, GXPDFPageFieldList fields) override;
     void pdfPageFieldsModifyFields(GXPDFPageFields *list, GXPDFPageFieldList fields) override;
+    // The field views in the order of the page's field list.
+    void syncFieldViewOrder(GXPDFPageFields *list);
 
     // MVFieldViewDelegate, edit mode.
     void formViewMouseDownOnEditMode(const QVariantMap &info) override;

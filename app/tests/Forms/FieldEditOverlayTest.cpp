@@ -66,32 +66,62 @@ struct Recorder : MVFieldCoverViewDelegate {
 
 TEST(FieldCoverViewTest, HandlesAnchorsAndMirroring)
 {
+    // Overlay coordinates count y upward: handle 1 (top left on screen) is at (x, y + h).
     const QRectF field(4, 4, 100, 40);
     struct Hit {
         QPointF point;
         qint64 handle;
     };
     const Hit hits[] = {
-        {{4, 4}, 1},     {{54, 4}, 2},    {{104, 4}, 3},  {{104, 24}, 4}, {{104, 44}, 5}, {{54, 44}, 6},
-        {{4, 44}, 7},    {{4, 24}, 8},    {{2, 2}, 1},    {{50, 20}, 0},  {{1, 12}, -1},  {{107.9, 47.9}, 5},
-        {{108.1, 24}, -1},
+        {{4, 44}, 1},    {{54, 44}, 2},   {{104, 44}, 3},  {{104, 24}, 4}, {{104, 4}, 5}, {{54, 4}, 6},
+        {{4, 4}, 7},     {{4, 24}, 8},    {{2, 46}, 1},    {{50, 20}, 0},  {{1, 12}, -1}, {{107.9, 7.9}, 5},
+        {{108.1, 24}, -1}, {{8, 24}, 0},  {{0, 24}, 8},
     };
     for (const Hit &h : hits) {
         SCOPED_TRACE(QStringLiteral("(%1, %2)").arg(h.point.x()).arg(h.point.y()).toStdString());
         EXPECT_EQ(MVFieldCoverView::handleUnderPoint(h.point, field), h.handle);
     }
-    // A field smaller than a handle: where squares overlap, 7 comes first.
-    EXPECT_EQ(MVFieldCoverView::handleUnderPoint(QPointF(5, 6), QRectF(4, 4, 3, 3)), 7);
+    // A field smaller than a handle: where squares overlap, the order 7, 3, 5, 1, 6, 4, 8, 2 decides.
+    const QRectF tiny(4, 4, 3, 3);
+    EXPECT_EQ(MVFieldCoverView::handleUnderPoint(QPointF(5, 6), tiny), 7);
+    EXPECT_EQ(MVFieldCoverView::handleUnderPoint(QPointF(10, 10), tiny), 3);
+    EXPECT_EQ(MVFieldCoverView::handleUnderPoint(QPointF(10, 2), tiny), 5);
+    EXPECT_EQ(MVFieldCoverView::handleUnderPoint(QPointF(1, 10), tiny), 1);
 
-    // Handle 5 dragged left past the left edge mirrors the field about it.
-    const QRectF mirrored = MVFieldCoverView::transformRect(field, 5, QTransform::fromScale(-0.5, 1));
+    // The factor per handle: each point lies half the field's extent beyond the
+    // handle's edges, so the extents that handle drives grow by 1.5, the others stay.
+    const QRectF r(0, 0, 100, 40);
+    struct Factor {
+        qint64 handle;
+        QPointF point;
+        double fx, fy;
+    };
+    const Factor factors[] = {
+        {1, {-50, 60}, 1.5, 1.5}, {2, {999, 60}, 1, 1.5},  {3, {150, 60}, 1.5, 1.5},  {4, {150, 999}, 1.5, 1},
+        {5, {150, -20}, 1.5, 1.5}, {6, {999, -20}, 1, 1.5}, {7, {-50, -20}, 1.5, 1.5}, {8, {-50, 999}, 1.5, 1},
+        {3, {0, 40}, 0.001, 1},   {5, {-50, 40}, -0.5, 0.001},
+    };
+    for (const Factor &f : factors) {
+        SCOPED_TRACE(f.handle);
+        const QTransform t = MVFieldCoverView::resizeFactors(f.handle, r, f.point);
+        EXPECT_DOUBLE_EQ(t.m11(), f.fx);
+        EXPECT_DOUBLE_EQ(t.m22(), f.fy);
+    }
+    EXPECT_EQ(MVFieldCoverView::baselinePointWithHandlePos(9, r, false), QPointF());
+
+    // Handle 5 dragged left past the left edge mirrors the field about it (page rectangles are y down).
+    const QRectF page(4, 4, 100, 40);
+    const QRectF mirrored = MVFieldCoverView::transformRect(page, 5, QTransform::fromScale(-0.5, 1));
     EXPECT_EQ(mirrored, QRectF(-46, 4, 50, 40));
-    EXPECT_EQ(MVFieldCoverView::invertHandlePos(5, -0.5, 1), 7);
-    EXPECT_EQ(MVFieldCoverView::invertHandlePos(2, 1, -1), 6);
-    EXPECT_EQ(MVFieldCoverView::invertHandlePos(3, -1, -1), 7);
+    EXPECT_EQ(MVFieldCoverView::invertHandlePosByScale(5, -0.5, 1), 7);
+    EXPECT_EQ(MVFieldCoverView::invertHandlePosByScale(2, 1, -1), 6);
+    EXPECT_EQ(MVFieldCoverView::invertHandlePosByScale(3, -1, -1), 7);
     // Edge handles keep the other extent.
-    EXPECT_EQ(MVFieldCoverView::transformRect(field, 2, QTransform::fromScale(1, 1.5)).width(), 100);
-    EXPECT_EQ(MVFieldCoverView::transformRect(field, 8, QTransform::fromScale(2, 1)), QRectF(-96, 4, 200, 40));
+    for (qint64 h : {2, 6})
+        EXPECT_EQ(MVFieldCoverView::transformRect(page, h, QTransform::fromScale(1, 1.5)).width(), 100);
+    for (qint64 h : {4, 8})
+        EXPECT_EQ(MVFieldCoverView::transformRect(page, h, QTransform::fromScale(2, 1)).height(), 40);
+    EXPECT_EQ(MVFieldCoverView::transformRect(page, 8, QTransform::fromScale(2, 1)), QRectF(-96, 4, 200, 40));
 }
 
 TEST(FieldCoverViewTest, GesturesReachTheDelegate)

@@ -185,6 +185,10 @@ public:
     // /Parent, so adding it back restores both.
     virtual bool RemoveField(IPDFPageField *field) = 0;
     virtual bool RemoveAll() = 0;
+    // The given entries (distinct, of this list) take the slots in /Annots
+    // and in the list that they hold between them, in the given order.
+    // Other annotations and entries keep theirs; /Fields and /CO stay.
+    virtual bool ReorderFields(IPDFPageField *const *fields, size_t count) = 0;
 };
 
 // A font of the form's resources (/AcroForm /DR /Font) and its resource name.

@@ -79,6 +79,7 @@ public:
     IPDFPageField *InsertField(IPDFPageField *position, IPDFPageField *field) override;
     bool RemoveField(IPDFPageField *field) override;
     bool RemoveAll() override;
+    bool ReorderFields(IPDFPageField *const *fields, size_t count) override;
 
 private:
     EnginePageFields(std::vector<Ref<IPDFPageField>> fields, DocObject page)

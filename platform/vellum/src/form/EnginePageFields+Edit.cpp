@@ -367,4 +367,55 @@ bool EnginePageFields::RemoveAll()
     return true;
 }
 
+bool EnginePageFields::ReorderFields(IPDFPageField *const *fields, size_t count)
+{
+    std::vector<int> at;
+    at.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const int index = fields ? indexOf(fields[i]) : -1;
+        if (index < 0 || std::find(at.begin(), at.end(), index) != at.end()) {
+            setLastError(Result::InvalidArgument);
+            return false;
+        }
+        at.push_back(index);
+    }
+    if (count == 0)
+        return true;
+    {
+        auto guard = m_page.doc()->lock();
+        fz_context *ctx = threadContext();
+        pdf_obj *page = m_page.get();
+        if (!ctx || !page)
+            return false;
+        const bool ok = fzGuard(ctx, [&] {
+            pdf_obj *annots = pdf_dict_get(ctx, page, PDF_NAME(Annots));
+            std::vector<int> slots;
+            std::vector<pdf_obj *> widgets;
+            for (size_t i = 0; i < count; ++i) {
+                auto *entry = dynamic_cast<EnginePageField *>(m_fields[size_t(at[i])].get());
+                pdf_obj *widget = entry ? entry->widgetObject() : nullptr;
+                const int slot = indexIn(ctx, annots, widget);
+                if (!widget || slot < 0)
+                    fz_throw(ctx, FZ_ERROR_GENERIC, "widget not in /Annots");
+                slots.push_back(slot);
+                widgets.push_back(widget);
+            }
+            std::sort(slots.begin(), slots.end());
+            for (size_t i = 0; i < count; ++i)
+                pdf_array_put(ctx, annots, slots[i], widgets[i]);
+        });
+        if (!ok)
+            return false;
+    }
+    std::vector<int> sorted = at;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<Ref<IPDFPageField>> moved;
+    moved.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        moved.push_back(m_fields[size_t(at[i])]);
+    for (size_t i = 0; i < count; ++i)
+        m_fields[size_t(sorted[i])] = moved[i];
+    return true;
+}
+
 } // namespace nsVellum::engine
