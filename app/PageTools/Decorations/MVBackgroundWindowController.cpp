@@ -30,7 +30,7 @@
 
 namespace {
 
-const QStringList &imageTypes()
+const QStringList &backgroundImageTypes()
 {
     static const QStringList types = {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("bmp"),
                                       QStringLiteral("tif"), QStringLiteral("gif"), QStringLiteral("jpeg"),
@@ -78,7 +78,7 @@ void MVBackgroundWindowController::buildSourcePage(QWidget *page, QVBoxLayout *l
         line->addWidget(button);
         layout->addLayout(line);
     };
-    chooserRow(SourceImage, "Image", m_imagePathChooser, m_btnImagePath, imageTypes());
+    chooserRow(SourceImage, "Image", m_imagePathChooser, m_btnImagePath, backgroundImageTypes());
     chooserRow(SourcePDF, "PDF", m_pdfPathChooser, m_btnPDFPath, {QStringLiteral("pdf")});
     auto *pageRow = new QHBoxLayout;
     pageRow->addSpacing(22);
@@ -383,7 +383,7 @@ void MVBackgroundWindowController::chooseFile(bool image)
     panel->setCanChooseDirectories(false);
     panel->setAllowsMultipleSelection(false);
     panel->setResolvesAliases(false);
-    panel->setAllowedFileTypes(image ? imageTypes() : QStringList{QStringLiteral("pdf")});
+    panel->setAllowedFileTypes(image ? backgroundImageTypes() : QStringList{QStringLiteral("pdf")});
     QPointer<MVBackgroundWindowController> self(this);
     panel->beginSheetModalForWindow(sheet(), [self, panel, image](int response) {
         if (!self || response != cocoa::FilePanel::OK)

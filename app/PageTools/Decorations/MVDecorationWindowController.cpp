@@ -492,7 +492,8 @@ void MVDecorationWindowController::previewImage()
     QList<std::shared_ptr<GXPDFTagged>> list;
     for (const auto &d : previewList())
         list << d;
-    m_imgPreview->setImage(mgr->previewTagged(page, matrix, m_editItem, list));
+    // The engine's pixmap comes bottom row first for this matrix.
+    m_imgPreview->setImage(mgr->previewTagged(page, matrix, m_editItem, list).mirrored(false, true));
     m_imgPreview->update();
 }
 

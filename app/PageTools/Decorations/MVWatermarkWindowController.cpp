@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDoubleSpinBox>
+#include <QFont>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -38,7 +40,7 @@
 
 namespace {
 
-const QStringList &imageTypes()
+const QStringList &watermarkImageTypes()
 {
     static const QStringList types = {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("bmp"),
                                       QStringLiteral("tif"), QStringLiteral("gif"), QStringLiteral("jpeg"),
@@ -307,12 +309,14 @@ void MVWatermarkWindowController::initUIWithElement()
         m_textElement->setFont(fonts->fontWithNSFont(systemName));
         m_textElement->setFontSize(48);
     }
-    QString name = fonts ? fonts->fontWithPDFFont(m_textElement->font()) : QString();
-    if (name.isEmpty() || !GXPDFFontManager::hasSystemFamily(name)) {
+    // The family of the system font that the element's face name gives.
+    const QString face = fonts ? fonts->fontWithPDFFont(m_textElement->font()) : QString();
+    QString name = face.isEmpty() ? QString() : QFontInfo(QFont(face, 48)).family();
+    if (name.isEmpty() || m_cmbFontname->findText(name, Qt::MatchFixedString) < 0) {
         if (fonts)
             m_textElement->setFont(fonts->fontWithNSFont(systemName));
         m_textElement->setFontSize(48);
-        name = systemName;
+        name = QFontInfo(QFont(systemName, 48)).family();
     }
     const int found = m_cmbFontname->findText(name, Qt::MatchFixedString);
     if (found >= 0)
@@ -616,7 +620,7 @@ void MVWatermarkWindowController::chooseFile(bool image)
     panel->setCanChooseDirectories(false);
     panel->setAllowsMultipleSelection(false);
     panel->setResolvesAliases(false);
-    panel->setAllowedFileTypes(image ? imageTypes() : QStringList{QStringLiteral("pdf")});
+    panel->setAllowedFileTypes(image ? watermarkImageTypes() : QStringList{QStringLiteral("pdf")});
     QPointer<MVWatermarkWindowController> self(this);
     panel->beginSheetModalForWindow(sheet(), [self, panel, image](int response) {
         if (!self || response != cocoa::FilePanel::OK)
