@@ -488,12 +488,12 @@ void MVDecorationWindowController::previewImage()
                            ? std::min(box.width() / shown.width(), box.height() / shown.height())
                            : 1.0;
     const QRectF target(0, 0, std::floor(shown.width() * fit), std::floor(shown.height() * fit));
-    const QTransform matrix = page->displayMatrixRotate(target, page->rotate());
+    // The display matrix already turns the page by its own rotation.
+    const QTransform matrix = page->displayMatrixRotate(target, 0);
     QList<std::shared_ptr<GXPDFTagged>> list;
     for (const auto &d : previewList())
         list << d;
-    // The engine's pixmap comes bottom row first for this matrix.
-    m_imgPreview->setImage(mgr->previewTagged(page, matrix, m_editItem, list).mirrored(false, true));
+    m_imgPreview->setImage(mgr->previewTagged(page, matrix, m_editItem, list));
     m_imgPreview->update();
 }
 

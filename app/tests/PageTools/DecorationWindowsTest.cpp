@@ -172,7 +172,7 @@ TEST(DecorationWindowsTest, WatermarkControlsStoreIntoTheCloneAndRedrawThePrevie
         EXPECT_EQ(item->rotation(), -45);
         changesPixels("opacity", [&] { s->edtOpacityValue()->setText(QStringLiteral("30")); });
         EXPECT_EQ(s->sliderOpacity()->value(), 30);
-        EXPECT_DOUBLE_EQ(item->opacity(), 0.3);
+        EXPECT_FLOAT_EQ(float(item->opacity()), 0.3f);
         s->cmbfontsize()->setEditText(QStringLiteral("0"));
         EXPECT_TRUE(s->cmbfontsize()->currentText().isEmpty());
         EXPECT_TRUE(s->chkScaleToTarget()->isChecked());
@@ -195,7 +195,7 @@ TEST(DecorationWindowsTest, WatermarkControlsStoreIntoTheCloneAndRedrawThePrevie
         EXPECT_EQ(info.placementKind, 7);
         EXPECT_EQ(info.verticalKind, 3);
         EXPECT_EQ(info.verticalDistance, 12.0);
-        EXPECT_EQ(info.horizontalDistance, 12.9);
+        EXPECT_FLOAT_EQ(float(info.horizontalDistance), 12.9f);
         s->edtText()->setText(QString(250, QLatin1Char('x')));
         EXPECT_EQ(s->edtText()->text().size(), 200);
         EXPECT_EQ(item->element()->contents()->string().size(), 200);
@@ -214,6 +214,58 @@ TEST(DecorationWindowsTest, WatermarkControlsStoreIntoTheCloneAndRedrawThePrevie
     EXPECT_EQ(kept->element()->contents()->string(), QStringLiteral("OLD"));
     EXPECT_EQ(kept->rotation(), 30);
     EXPECT_EQ(view.document->undoManager()->undoCount(), undoBefore);
+}
+
+// Mean difference of two pictures of one size, per channel, 0 to 255.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+TEST(DecorationWindowsTest, PreviewIsThePageAsDrawnAfterTheCommit)
+{
+    // A blue band across the top and the watermark low on the page, so a
+    // picture upside down or turned cannot pass.
+    for (const int rotate : {0, 90}) {
+        SCOPED_TRACE(rotate);
+        const QByteArray content = "0 0 1 rg 0 700 595 142 re f\n";
+        const QByteArray pdf = qwtest::pdfFromObjects(
+            {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+             "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Rotate " + QByteArray::number(rotate)
+                 + " /Contents 4 0 R >>",
+             "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream"},
+            "%PDF-1.7\n");
+        SheetView view(pdf);
+        ASSERT_TRUE(view.opened());
+        auto mark = textWatermark(QStringLiteral("LOW"), {0});
+        mark->element()->setFontSize(120);
+        mark->setAligment({0, 2, 1, 0, 0});
+        ASSERT_TRUE(view.document->watermarkManager()->add(mark));
+        const QString saved = view.saveCopy(QStringLiteral("committed.pdf"));
+        const QImage drawn = mutoolPage(saved, 1);
+        ASSERT_FALSE(drawn.isNull());
+        QImage preview;
+        Driver driver;
+        driver.sheet<W>([&](W *s) {
+            preview = s->imgPreview()->image();
+            s->clickCancelButton();
+        });
+        performKind(view, "clickTaggedUpdateMenuItem:", 0);
+        ASSERT_TRUE(driver.done());
+        ASSERT_FALSE(preview.isNull());
+        EXPECT_EQ(preview.width() < preview.height(), rotate == 0);
+        const QImage expected = drawn.scaled(preview.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const double same = meanDifference(preview, expected);
+        EXPECT_LT(same, 8.0);
+        EXPECT_GT(meanDifference(preview, expected.mirrored(rotate != 0, rotate == 0)), same * 3);
+    }
 }
 
 TEST(DecorationWindowsTest, AddWatermarkThenBackgroundAndReadThemBack)

@@ -8,6 +8,7 @@
 #include "core/EngineContext.h"
 #include "page/EngineDocPage.h"
 #include "render/EnginePixmap.h"
+#include "render/RenderCore.h"
 #include "resources/EngineResources.h"
 #include "vellum/Decoration.h"
 #include "vellum/Document.h"
@@ -139,7 +140,9 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
     pdf_document *doc = m_doc->pdf();
     if (!ctx || !doc)
         return nullptr;
-    const fz_matrix ctm = fz_make_matrix(matrix.a, matrix.b, matrix.c, matrix.d, matrix.e, matrix.f);
+    // The matrix is from PDF page space, as for every page render.
+    const fz_matrix given = fz_make_matrix(matrix.a, matrix.b, matrix.c, matrix.d, matrix.e, matrix.f);
+    fz_matrix ctm = fz_identity;
     pdf_page *p = nullptr;
     pdf_document *scratch = nullptr;
     pdf_obj *form = nullptr;
@@ -148,12 +151,14 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
     std::vector<std::pair<pdf_obj *, pdf_obj *>> restored;
     std::optional<Pass> pass;
     fz_var(p);
+    fz_var(ctm);
     fz_var(scratch);
     fz_var(form);
     fz_var(dev);
     const bool ok = fzGuard(ctx, [&] {
         const int index = m_doc->pageIndexOfObject(ctx, int(page->GetID()));
         p = pdf_load_page(ctx, doc, index);
+        ctm = pageRunMatrix(ctx, p, given);
         fz_irect area = fz_round_rect(fz_transform_rect(pdf_bound_page(ctx, p), ctm));
         out = EnginePixmap::create(IPDFPixmap::Format32, area.x1 - area.x0, area.y1 - area.y0, nullptr, 0);
         if (!out)
