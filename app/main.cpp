@@ -13,6 +13,8 @@
 #include "Shell/MVProduct.h"
 #include "bundle/Bundle.h"
 #include "ocr/GXPDFOCRManager.h"
+#include "OCR/MVTaskMonitor.h"
+#include "OCR/MVTaskServer.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -61,9 +63,9 @@ int main(int argc, char **argv)
     // Only the first argument chooses the role, compared byte for byte.
     if (argc >= 2 && std::strcmp(argv[1], "-ocrserver") == 0) {
         // The server runs until its parent has gone; without an OCR engine
-        // it has nothing to serve. No application object, window, settings
-        // or log is made in this role.
-        ::_exit(0);
+        // or a listening parent it has nothing to serve. No window or
+        // settings are made in this role.
+        ::_exit(MVTaskServer::sharedOCRServer()->startOCRService(argc, argv));
     }
 
     MVMemoryPolicy::configureHeap();
@@ -73,6 +75,11 @@ int main(int argc, char **argv)
     const QStringList files = filesFromArguments(argc, argv);
     if (MVInstanceChannel::sendToRunningInstance(files, 2000))
         return 0;
+    // Listening before the server child is started at the end of launch.
+    if (!MVProduct::isAppStore()) {
+        singleTaskMonitor = MVTaskMonitor::sharedMonitor();
+        singleTaskMonitor->startMonitorOCR();
+    }
 
     // The web page renderer of PDF creation shares the GUI's OpenGL contexts;
     // as root Chromium runs only without its sandbox (and then without page scripts).

@@ -9,7 +9,10 @@
 //   field_properties_bench [rounds] [form file] [signed file]
 
 #include "BenchSupport.h"
+#include "Controls/Colors/MVColorWell.h"
+#include "FieldProperties/Pages/MVAppearanceViewController.h"
 #include "FieldProperties/Pages/MVGeneralViewController.h"
+#include "FieldProperties/Pages/MVOptionsViewController.h"
 #include "FieldProperties/Window/MVFormTabViewController.h"
 #include "FieldProperties/Window/MVFormsPropertiesWindowController.h"
 #include "controls/TextField.h"
@@ -27,6 +30,8 @@
 #include <mupdf/pdf.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QFile>
 #include <QFileInfo>
 #include <QTabWidget>
@@ -99,6 +104,59 @@ double ours(const QString &path, quint32 kind, int rounds)
         emit general->txtFormName()->textDidBeginEditing(general->txtFormName()->text());
         const auto start = Clock::now();
         general->textDidEndEditing(general->txtFormName());
+        best = std::min(best, seconds(start));
+        QApplication::processEvents();
+    }
+    window->clickCloseBtn();
+    list->removeDelegate(&refresh);
+    doc->undoManager()->removeAllActions();
+    doc->close();
+    return best;
+}
+
+// The first widget of `kind` with its list; null when there is none.
+std::pair<std::shared_ptr<GXPDFPageField>, std::shared_ptr<GXPDFPageFields>> firstOfKind(GXPDFDocument &doc,
+                                                                                         quint32 kind)
+{
+    for (long i = 0; i < doc.pageManager()->count(); ++i)
+        if (auto l = GXPDFPageFields::pdfObject(doc.pageManager()->pageAtIndex(i)))
+            for (const auto &f : l->pageFields())
+                if (f->kind() == kind)
+                    return {f, l};
+    return {nullptr, nullptr};
+}
+
+enum class PageRound { Caption, BorderColour, AppearanceReload };
+
+// Ours: best round of one page action on the first widget of `kind`.
+double oursPage(const QString &path, quint32 kind, PageRound what, int rounds)
+{
+    auto doc = open(path);
+    if (!doc)
+        return -1;
+    auto [field, list] = firstOfKind(*doc, kind);
+    if (!field)
+        return -1;
+    Refresh refresh;
+    list->addDelegate(&refresh);
+    auto *window = MVFormsPropertiesWindowController::share();
+    window->showFormsPropertiesWindowPageView(field, nullptr);
+    MVFormTabViewController *set = window->tabSetForKind(kind);
+    set->tabView()->setCurrentIndex(what == PageRound::Caption ? 2 : 1);
+    QApplication::processEvents();
+    double best = 1e9;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = Clock::now();
+        if (what == PageRound::Caption) {
+            QLineEdit *caption = set->optionsViewController()->txtLable();
+            QTest::keyClick(caption, r % 2 ? Qt::Key_Backspace : Qt::Key_A);
+        } else if (what == PageRound::BorderColour) {
+            MVColorWell *well = set->appearanceViewController()->colorWellFormBorderColor();
+            well->setColor(r % 2 ? QColor(255, 0, 0) : QColor(0, 0, 255));
+            emit well->action(well);
+        } else {
+            set->appearanceViewController()->setAppearanceActiveData();
+        }
         best = std::min(best, seconds(start));
         QApplication::processEvents();
     }
@@ -201,8 +259,27 @@ int main(int argc, char **argv)
         sumTheirs += theirs;
         worst = std::max(worst, mine);
     }
-    fz_drop_context(ctx);
     std::printf("  slowest round: %.2f ms (goal < 16 ms)\n  ratio ours/MuPDF: %.2f\n", worst * 1000,
                 sumTheirs > 0 ? sumOurs / sumTheirs : 0.0);
+    const struct {
+        const char *name;
+        quint32 kind;
+        PageRound what;
+    } pageRounds[] = {
+        {"button caption keystroke", GXPDFPageFieldKindButton, PageRound::Caption},
+        {"text field border colour", GXPDFPageFieldKindTextBox, PageRound::BorderColour},
+        {"Appearance page reload", GXPDFPageFieldKindTextBox, PageRound::AppearanceReload},
+    };
+    std::printf("page rounds, best of %d (ours / MuPDF synthesis of the widget):\n", rounds);
+    for (const auto &p : pageRounds) {
+        const double mine = oursPage(form, p.kind, p.what, rounds);
+        const double theirs = muPDF(ctx, form, scratchDir.filePath(QStringLiteral("scratch.pdf")), int(p.kind), rounds);
+        if (mine < 0 || theirs <= 0) {
+            std::printf("  %-26s no widget of this kind\n", p.name);
+            continue;
+        }
+        std::printf("  %-26s %.3f ms / %.3f ms, ratio %.2f\n", p.name, mine * 1000, theirs * 1000, mine / theirs);
+    }
+    fz_drop_context(ctx);
     return 0;
 }

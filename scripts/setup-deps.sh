@@ -17,7 +17,7 @@ PACKAGES=(
   qpdf mupdf-tools poppler-utils poppler-data python3
   python3-docx python3-openpyxl unrtf libxml2-utils unzip
   xdg-utils qt6-svg-dev xvfb xauth imagemagick dbus-daemon openssl
-  curl qt6-image-formats-plugins libplist-utils
+  curl qt6-image-formats-plugins libplist-utils qt6-multimedia-dev gstreamer1.0-plugins-good
   desktop-file-utils appstream libglib2.0-bin openbox libcups2-dev xdotool
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-noto-cjk fonts-urw-base35 fonts-droid-fallback fontconfig libfontconfig-dev
 )

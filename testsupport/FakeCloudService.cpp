@@ -3,6 +3,8 @@
 #include "cloudkit/CKAuthHelper.h"
 #include "cloudkit/CKContentHash.h"
 
+#include <QTcpServer>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +25,26 @@ FakeCloudService::~FakeCloudService()
 QString FakeCloudService::base() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_server.port());
+}
+
+cloudkit::CKSettings FakeCloudService::settings(int transferTimeoutMs) const
+{
+    cloudkit::CKSettings s;
+    s.appKey = QStringLiteral("testkey");
+    s.apiBase = QUrl(base());
+    s.contentBase = QUrl(base());
+    s.authorizeBase = QUrl(base());
+    s.websiteBase = QUrl(base());
+    s.redirect = QUrl(QStringLiteral("http://127.0.0.1:%1/callback").arg(freeLocalPort()));
+    s.transferTimeoutMs = transferTimeoutMs;
+    return s;
+}
+
+quint16 FakeCloudService::freeLocalPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
 void FakeCloudService::addFolder(const QString &path)

@@ -7,6 +7,8 @@
 
 #include "LoopbackHttpServer.h"
 
+#include "cloudkit/CKSettings.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -33,6 +35,9 @@ public:
     ~FakeCloudService() override;
 
     QString base() const;
+    // Every address pointed at this fake; the redirect goes to a free port of its own.
+    cloudkit::CKSettings settings(int transferTimeoutMs) const;
+    static quint16 freeLocalPort();
     quint16 port() const { return m_server.port(); }
 
     void addFolder(const QString &path);

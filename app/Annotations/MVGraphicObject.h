@@ -126,6 +126,8 @@ public:
     // The crop rectangle's hit test (+PointInRect.cpp): 1 to 8 a handle, 0
     // inside, -1 outside; kept as the handle position.
     int pointInMVGraphicRectanglePos(const QPointF &point);
+    // The same test after taking the bounds from the rectangle's path.
+    int pointInMVGraphicRectanglePosWithImage(const QPointF &point);
     bool isHandleAtPointUnderPoint(const QPointF &handlePoint, const QPointF &point) const;
     static QRectF rectPointAtWidthWidth(const QPointF &point, double width);
     void updateBeginEndPoint();

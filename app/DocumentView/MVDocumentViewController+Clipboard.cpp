@@ -94,7 +94,7 @@ bool MVDocumentViewController::isCopyEnabled() const
         return !m_textSelector->selectedRects().isEmpty() && (!security || security->canCopy());
     }
     if (mode == MVMainModeEdit)
-        return hasSelectedText(focusPageView());
+        return hasSelectedText(focusPageView()) && canCopyDoc();
     // Form mode's selected fields come with their tools.
     return false;
 }
@@ -103,14 +103,15 @@ bool MVDocumentViewController::isCutEnable() const
 {
     // Mode 3 (selected fields) comes with its tools.
     if (mainMode() == MVMainModeEdit)
-        return hasSelectedText(focusPageView()) && !managerOf(focusPageView())->selectedText().isEmpty();
+        return canChangeDoc() && hasSelectedText(focusPageView())
+               && !managerOf(focusPageView())->selectedText().isEmpty();
     return isCommentOrLinkMode(mainMode()) && pageHasSelectedAnnotViews(focusPageView());
 }
 
 bool MVDocumentViewController::isDeleteEnabled() const
 {
     if (mainMode() == MVMainModeEdit)
-        return hasSelectedText(focusPageView());
+        return canChangeDoc() && hasSelectedText(focusPageView());
     return isCommentOrLinkMode(mainMode()) && pageHasSelectedAnnotViews(focusPageView());
 }
 
@@ -136,7 +137,7 @@ bool MVDocumentViewController::isPasteEnable() const
         return first == kFieldPBoard;
     if (mode == MVMainModeEdit) {
         MVParagraphsManager *m = managerOf(focusPageView());
-        return m && m->contentEditMode() == MVContentEditModeSingle
+        return m && canChangeDoc() && m->contentEditMode() == MVContentEditModeSingle
                && m->singleEditSubMode() == MVSingleEditSubModeText && first == QStringLiteral("text/plain");
     }
     return false;

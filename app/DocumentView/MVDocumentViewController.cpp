@@ -457,6 +457,7 @@ void MVDocumentViewController::focusPageViewDidChangePageIndex(MVPageViewControl
     updateElementMode(nullptr);
     m_focusPageIndex = index;
     updateAnnotMode(nullptr);
+    updateFormsStatus();
     if (m_thumbnailViewController && m_thumbnailViewController->isViewLoaded()) {
         m_thumbnailViewController->thumbnailView()->setPointedIndex(index);
         m_thumbnailViewController->scrollToVisible(index);

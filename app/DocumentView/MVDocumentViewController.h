@@ -28,6 +28,8 @@
 
 class GXPDFAction;
 class GXPDFImage;
+class GXPDFContentImage;
+class GXPDFDocument;
 class MVParagraphsManager;
 struct GXPDFParagraphFont;
 class GXPDFBookmarkItem;
@@ -116,7 +118,8 @@ public:
     // Resets the Tools panel of the tool box.
     void updateToolBoxItems();
     MVToolBox *toolBox() const { return m_toolBox.get(); }
-    void updateFormsStatus() {}
+    // Enables the field views and their editors from the fill permission.
+    void updateFormsStatus();
     // Page and document tools.
     bool isRedactAnnotsExisted() const;
     // Page commands (app/PageTools/MVDocumentViewController+PageCommands.cpp):
@@ -408,6 +411,25 @@ public:
     void showInsertImageWindow();
     void insertImageFilesSheetDidEndReturnCode(const QStringList &paths, int returnCode);
     void addPDFImageMatrix(const std::shared_ptr<GXPDFImage> &image, const QTransform &matrix);
+    // The image operations sheet for a page image (a double click on it) and
+    // its end: replace, extract, crop, rotate or mirror through the focus page.
+    void showImageOperationSheet(MVPageView *view, const std::shared_ptr<GXPDFContentImage> &object);
+    void OnImageOperationDidEnd(int returnCode);
+    // Save panels as sheets; files go through a temporary and are revealed
+    // once written; a failure is shown with the file and its reason.
+    void extractImage(const QImage &image);
+    void extractDocumentImages();
+    // One image by the path's extension; false with the reason otherwise.
+    static bool writeImageToFile(const QImage &image, const QString &path, QString *reason);
+    // Every page's images into folder/page_n/image_k.png, n counting pages
+    // with images; answers how many were written, failures by file.
+    static int writeDocumentImagesToFolder(GXPDFDocument *document, const QString &folder, QStringList *failures);
+    // The encodings the save panel offers: what QImageWriter has of png,
+    // tiff, bmp, jpg and gif.
+    static QStringList extractImageTypes();
+    // The crop sheet for the image, with this controller as its delegate.
+    void cropImage(const QImage &image);
+    void cropImageEndCropedImageCropRect(MVWindowController *sheet, const QImage &image, const QRectF &rect) override;
     // ---- edit tool actions (EditMode/MVDocumentViewController+ToolViewforEdit.cpp) ----
     void clickEditTextImages(QObject *sender);
     void clickFormatFont(QObject *sender);

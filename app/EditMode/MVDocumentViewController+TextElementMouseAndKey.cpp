@@ -4,6 +4,8 @@
 
 #include "DocumentView/MVDocumentViewController.h"
 
+#include "MVCropImageController.h"
+#include "MVImageOperationWindowController.h"
 #include "MVParagraphsManager.h"
 #include "MVTextElementModeEventHandler.h"
 
@@ -19,9 +21,15 @@
 
 #include "defaults/UserDefaults.h"
 #include "document/GXPDFDocSecurity.h"
+#include "resources/GXPDFForm.h"
 #include "resources/GXPDFImage.h"
 #include "log/GXPDFHeapLog.h"
+#include "content/GXPDFContentForm.h"
+#include "content/GXPDFContentImage.h"
+#include "content/GXPDFContentObjectList.h"
 #include "page/GXPDFPage.h"
+#include "utils/MVUtils.h"
+#include "workspace/Workspace.h"
 #include "panels/FilePanel.h"
 #include "text/GXPDFPageLayout.h"
 #include "text/GXPDFParagraphFont.h"
@@ -31,10 +39,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
 #include <QPointer>
 #include <QUrl>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -220,15 +232,11 @@ void MVDocumentViewController::copyForText()
 
 void MVDocumentViewController::cutForText()
 {
-    MVParagraphsManager *m = focusParagraphManager();
-    if (!m || !m->singleObject() || !m->editSelectedBounds() || !canChangeDoc())
+    // Copy only where the document allows it; the delete checks the rest.
+    if (!canChangeDoc())
         return;
-    MVPageView::flushAllHeldText();
-    if (canCopyDoc())
-        QGuiApplication::clipboard()->setText(m->selectedText());
-    m->deleteEditParagraphFromBeginCursorPosition();
-    if (MVPageView *view = focusPageView())
-        view->update();
+    copyForText();
+    deleteForText();
 }
 
 void MVDocumentViewController::deleteForText()
@@ -384,4 +392,274 @@ void MVDocumentViewController::addPDFImageMatrix(const std::shared_ptr<GXPDFImag
     if (auto page = view->pdfPage())
         page->updatePageDisplay();
     view->update();
+}
+
+// ---- the image operations sheet ----
+
+namespace {
+
+std::weak_ptr<MVParagraphsManager> &imageSheetManager()
+{
+    static std::weak_ptr<MVParagraphsManager> manager;
+    return manager;
+}
+
+std::unique_ptr<cocoa::FilePanel> &extractPanel()
+{
+    static std::unique_ptr<cocoa::FilePanel> panel;
+    return panel;
+}
+
+QString documentBaseName(const std::shared_ptr<MVDocument> &document, QWidget *window)
+{
+    const QString path = document ? document->pdfDocumentPath() : QString();
+    if (!path.isEmpty())
+        return QFileInfo(path).completeBaseName();
+    return window ? QFileInfo(window->windowTitle()).completeBaseName() : QString();
+}
+
+void showWriteFailures(const QStringList &failures)
+{
+    if (failures.isEmpty())
+        return;
+    MVMessageBox::showMessageBoxOkMessage(QString(), failures.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+QStringList MVDocumentViewController::extractImageTypes()
+{
+    const QList<QByteArray> known = QImageWriter::supportedImageFormats();
+    QStringList types;
+    for (const char *type : {"png", "tiff", "bmp", "jpg", "gif"})
+        if (known.contains(QByteArray(type)))
+            types << QString::fromLatin1(type);
+    return types;
+}
+
+bool MVDocumentViewController::writeImageToFile(const QImage &image, const QString &path, QString *reason)
+{
+    QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("jpeg"))
+        suffix = QStringLiteral("jpg");
+    if (suffix == QLatin1String("tif"))
+        suffix = QStringLiteral("tiff");
+    if (image.isNull()) {
+        *reason = getLocalizedString(QStringLiteral("The image holds no picture data."));
+        return false;
+    }
+    if (!extractImageTypes().contains(suffix)) {
+        *reason = getLocalizedString(QStringLiteral("Images cannot be written as \"%@\".")).replace(QStringLiteral("%@"), suffix);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    QImageWriter writer(&file, suffix.toLatin1());
+    // JPEG and BMP carry no transparency: the picture goes over white.
+    QImage picture = image;
+    if ((suffix == QLatin1String("jpg") || suffix == QLatin1String("bmp")) && image.hasAlphaChannel()) {
+        picture = QImage(image.size(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.drawImage(0, 0, image);
+    }
+    if (!writer.write(picture)) {
+        *reason = writer.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+int MVDocumentViewController::writeDocumentImagesToFolder(GXPDFDocument *document, const QString &folder,
+                                                          QStringList *failures)
+{
+    if (!document)
+        return 0;
+    int written = 0;
+    long n = 0;
+    // Pictures drawn through form objects belong to the page too; a form met
+    // twice on the way down is not entered again.
+    std::function<void(GXPDFContentObjectList *, QList<std::shared_ptr<GXPDFContentImage>> &, QList<const void *> &)>
+        collect = [&collect](GXPDFContentObjectList *list, QList<std::shared_ptr<GXPDFContentImage>> &into,
+                             QList<const void *> &seen) {
+            into << list->contentImages();
+            for (const auto &object : list->contentForm()) {
+                auto form = object ? object->form() : nullptr;
+                auto inner = form ? form->contentList() : nullptr;
+                if (!inner || seen.contains(inner.get()))
+                    continue;
+                seen << inner.get();
+                collect(inner.get(), into, seen);
+            }
+        };
+    for (long i = 0; i < document->pageCount(); ++i) {
+        auto page = document->pageAtIndex(i);
+        auto list = page ? page->pdfContentObjectList() : nullptr;
+        if (!list)
+            continue;
+        QList<std::shared_ptr<GXPDFContentImage>> images;
+        QList<const void *> seen;
+        collect(list.get(), images, seen);
+        if (images.isEmpty())
+            continue;
+        ++n;
+        const QString pageFolder = QStringLiteral("%1/page_%2").arg(folder).arg(n);
+        if (!QDir().mkpath(pageFolder)) {
+            failures->append(QStringLiteral("%1: %2").arg(pageFolder, getLocalizedString(QStringLiteral("The folder could not be made."))));
+            continue;
+        }
+        long k = 0;
+        for (const auto &object : images) {
+            ++k;
+            const QString path = QStringLiteral("%1/image_%2.png").arg(pageFolder).arg(k);
+            auto pdfImage = object ? object->image() : nullptr;
+            QString reason;
+            if (writeImageToFile(pdfImage ? pdfImage->image() : QImage(), path, &reason))
+                ++written;
+            else
+                failures->append(QStringLiteral("%1: %2").arg(path, reason));
+        }
+    }
+    return written;
+}
+
+void MVDocumentViewController::showImageOperationSheet(MVPageView *view,
+                                                       const std::shared_ptr<GXPDFContentImage> &object)
+{
+    auto page = view ? view->pdfPage() : nullptr;
+    auto pdfImage = object ? object->image() : nullptr;
+    if (!page || !pdfImage)
+        return;
+    const long angle = object->rotate();
+    const QImage picture = pdfImage->image();
+    if (picture.isNull())
+        return;
+    const QTransform matrix = object->specialMatrix() * QTransform().rotate(-double(page->rotate()));
+    const QImage shown = MVUtils::rotateImageRotate(MVUtils::transformImageTransform(picture, &matrix), double(angle));
+    imageSheetManager() = view->paragraphManager();
+    auto *sheet = MVWindowController::shareWindowController<MVImageOperationWindowController>();
+    sheet->setSourceDocument(page->pdfDocument());
+    sheet->setImage(shown);
+    sheet->setRotateValue(int(angle));
+    sheet->setMatrix(matrix);
+    QPointer<MVDocumentViewController> self(this);
+    sheet->showModalWindow(window(), [self](int code) {
+        if (self)
+            self->OnImageOperationDidEnd(code);
+    });
+}
+
+void MVDocumentViewController::OnImageOperationDidEnd(int code)
+{
+    auto *sheet = MVWindowController::shareWindowController<MVImageOperationWindowController>();
+    std::shared_ptr<MVParagraphsManager> kept = imageSheetManager().lock();
+    MVParagraphsManager *m = kept ? kept.get() : focusParagraphManager();
+    const QImage image = sheet->image();
+    const QImage updated = sheet->updatedImage();
+    sheet->setImage(QImage());
+    sheet->setUpdatedImage(QImage());
+    sheet->setSourceDocument(nullptr);
+    switch (code) {
+    case MVImageOperationWindowController::EndReplace:
+        if (m && !updated.isNull())
+            m->replaceImage(updated);
+        break;
+    case MVImageOperationWindowController::EndExtractCurrent: extractImage(image); break;
+    case MVImageOperationWindowController::EndExtractAll: extractDocumentImages(); break;
+    case MVImageOperationWindowController::EndCrop: cropImage(image); break;
+    case MVImageOperationWindowController::EndRotate:
+        if (!m)
+            break;
+        switch (sheet->rotateType()) {
+        case MVImageOperationWindowController::RotateTurn: m->rotateImage(sheet->rotateValue()); break;
+        case MVImageOperationWindowController::RotateFlipHorizontal: m->flipImage(false); break;
+        case MVImageOperationWindowController::RotateFlipVertical: m->flipImage(true); break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+    if (MVPageView *view = focusPageView())
+        view->update();
+}
+
+void MVDocumentViewController::extractImage(const QImage &image)
+{
+    if (image.isNull())
+        return;
+    auto &panel = extractPanel();
+    panel = std::make_unique<cocoa::FilePanel>(cocoa::FilePanel::SavePanel);
+    panel->setCanCreateDirectories(true);
+    panel->setAllowedFileTypes(extractImageTypes());
+    panel->setNameFieldStringValue(getLocalizedString(QStringLiteral("image from ")) +
+                                   documentBaseName(m_document.lock(), window()));
+    cocoa::FilePanel *shown = panel.get();
+    panel->beginSheetModalForWindow(window(), [shown, image](int response) {
+        if (response != cocoa::FilePanel::OK || shown->path().isEmpty())
+            return;
+        QString path = shown->path();
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".png");
+        QString reason;
+        if (!writeImageToFile(image, path, &reason)) {
+            showWriteFailures({QStringLiteral("%1: %2").arg(path, reason)});
+            return;
+        }
+        cocoa::Workspace::sharedWorkspace().selectFile(path);
+    });
+}
+
+void MVDocumentViewController::extractDocumentImages()
+{
+    auto document = m_document.lock();
+    if (!document)
+        return;
+    auto &panel = extractPanel();
+    panel = std::make_unique<cocoa::FilePanel>(cocoa::FilePanel::SavePanel);
+    panel->setCanCreateDirectories(true);
+    panel->setNameFieldStringValue(getLocalizedString(QStringLiteral("images from ")) +
+                                   documentBaseName(document, window()));
+    cocoa::FilePanel *shown = panel.get();
+    std::weak_ptr<MVDocument> weak = document;
+    panel->beginSheetModalForWindow(window(), [shown, weak](int response) {
+        auto document = weak.lock();
+        if (!document || response != cocoa::FilePanel::OK || shown->path().isEmpty())
+            return;
+        const QString folder = shown->path();
+        QStringList failures;
+        if (!QDir().mkpath(folder)) {
+            showWriteFailures({QStringLiteral("%1: %2").arg(folder, getLocalizedString(QStringLiteral("The folder could not be made.")))});
+            return;
+        }
+        const int written = writeDocumentImagesToFolder(document.get(), folder, &failures);
+        showWriteFailures(failures);
+        if (written > 0)
+            cocoa::Workspace::sharedWorkspace().selectFile(folder);
+    });
+}
+
+void MVDocumentViewController::cropImage(const QImage &image)
+{
+    auto *sheet = MVWindowController::shareWindowController<MVCropImageController>();
+    sheet->setDelegate(this);
+    sheet->showWithImage(image);
+}
+
+void MVDocumentViewController::cropImageEndCropedImageCropRect(MVWindowController *, const QImage &image,
+                                                               const QRectF &rect)
+{
+    std::shared_ptr<MVParagraphsManager> kept = imageSheetManager().lock();
+    MVParagraphsManager *m = kept ? kept.get() : focusParagraphManager();
+    if (m)
+        m->updateWithImageRect(image, rect);
+    if (MVPageView *view = focusPageView())
+        view->update();
 }

@@ -209,7 +209,8 @@ void MVParagraphsManager::updateWithImageRect(const QImage &cropped, const QRect
     const ObjectRecord record = recordOfSingleObject();
     auto object = std::dynamic_pointer_cast<GXPDFContentImage>(objectOfRecord(record));
     auto pdfImage = object ? object->image() : nullptr;
-    if (!object || !pdfImage || cropped.isNull())
+    // Nothing marked gives nothing to place: the image stays as it is.
+    if (!object || !pdfImage || cropped.isNull() || !(crop.width() > 0 && crop.height() > 0))
         return;
     const long angle = object->rotate() - record.page->rotate();
     const QImage shown = pdfImage->image().transformed(QTransform().rotate(double(angle)));

@@ -15,6 +15,7 @@
 #include "Shell/MVStatusCodes.h"
 
 #include "common/GXPDFCommon.h"
+#include "content/GXPDFContentImage.h"
 #include "content/GXPDFContentObject.h"
 #include "document/GXPDFDocument.h"
 #include "font/GXPDFFont.h"
@@ -131,10 +132,11 @@ void MVTextElementModeEventHandler::pageViewMouseDownForTextElementModePageIndex
     if (object && m->typeForObject(object) == MVEditObjectTypeContent) {
         m->cancelAll();
         m->setSingleObject(object);
-        // The image operations sheet is not built yet: the image stays selected.
-        if (auto content = std::dynamic_pointer_cast<GXPDFContentObject>(object))
-            qInfo("double click on a content object of kind %d", int(content->kind()));
         v->update();
+        if (auto image = std::dynamic_pointer_cast<GXPDFContentImage>(object))
+            c->showImageOperationSheet(v, image);
+        else if (auto content = std::dynamic_pointer_cast<GXPDFContentObject>(object))
+            qInfo("double click on a content object of kind %d", int(content->kind()));
         return;
     }
     if (object && m->contentEditMode() == MVContentEditModeSingle && m->isSameObjectTo(object, single)) {

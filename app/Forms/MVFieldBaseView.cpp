@@ -61,7 +61,6 @@ void MVFieldBaseView::setInitialState()
     m_mouserExit = true;
     m_needHighlightView = false;
     m_selectOnPreviewMode = false;
-    m_enabled = true;
     m_innerFrame = m_borderFrame;
     setBorderColor(Qt::red);
     setFillColor(Qt::green);
@@ -90,7 +89,7 @@ void MVFieldBaseView::initWithPageField(const std::shared_ptr<GXPDFPageField> &f
     setBorderStyle(field->borderStyle());
     setBorderWidth(field->borderWidth());
     m_needsAutoResizeFont = field->fontSize() < 0.5;
-    m_enabled = true;
+    // The fill permission outlives a re-read: it is the document's, not the field's.
     setScale(1);
 }
 
@@ -525,6 +524,26 @@ void MVFieldBaseView::leaveEvent(QEvent *event)
     }
     m_mouserExit = true;
     m_delegate->formViewMouseExitOnPreviewMode(eventDictionary(MVFormMouseEventKey, event));
+}
+
+void MVFieldBaseView::makeFirstResponder()
+{
+    // Keys reach the page view through the view itself (check boxes, buttons).
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void MVFieldBaseView::removeFirstResponder()
+{
+    if (hasFocus())
+        clearFocus();
+}
+
+bool MVFieldBaseView::focusNextPrevChild(bool next)
+{
+    if (isOnPreviewMode())
+        return false;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void MVFieldBaseView::keyPressEvent(QKeyEvent *event)

@@ -87,7 +87,7 @@ public:
     void setOperate(qint64 operate) { m_operate = operate; }
 
     bool needHighlightView() const { return m_needHighlightView; }
-    void setNeedHighlightView(bool on);
+    virtual void setNeedHighlightView(bool on);
     bool needSelectViewOnPreviewMode() const { return m_selectOnPreviewMode; }
     void setNeedSelectViewOnPreviewMode(bool on);
     bool readOnlyOnPreviewMode() const { return m_readOnlyOnPreviewMode; }
@@ -116,7 +116,7 @@ public:
 
     // Whether the view reacts to events (the fill permission).
     bool isFieldEnabled() const { return m_enabled; }
-    void setFieldEnabled(bool on) { m_enabled = on; }
+    virtual void setFieldEnabled(bool on) { m_enabled = on; }
     // The last mouse event seen: 1 down, 2 up, 8 entered, 9 exited.
     quint32 mouseEventState() const { return m_mouseEvent; }
 
@@ -162,8 +162,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
     // Focus hooks of fill-mode selection; the editing kinds give their editor focus.
-    virtual void makeFirstResponder() {}
-    virtual void removeFirstResponder() {}
+    virtual void makeFirstResponder();
+    virtual void removeFirstResponder();
+    // Tab and Backtab are the page view's in fill mode, not Qt's focus chain.
+    bool focusNextPrevChild(bool next) override;
     void drawHighlightEffect(QPainter &p);
     void drawSelectOnPreviewModeEffect(QPainter &p);
     QVariantMap eventDictionary(const QString &key, const QEvent *event);

@@ -6,8 +6,10 @@
 #include "form/GXPDFPageField.h"
 #include "form/GXPDFPageFields.h"
 #include "page/GXPDFPage.h"
+#include "utils/MVUtils.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 MVFieldSignatureView::MVFieldSignatureView(std::shared_ptr<GXPDFPageField> pageField)
     : MVFieldBaseView(), m_pageField(std::move(pageField))
@@ -83,6 +85,27 @@ void MVFieldSignatureView::applyToField()
         fields->modifyPageFields({field});
     else
         field->updateAppearance();
+}
+
+void MVFieldSignatureView::initWithPageField(const std::shared_ptr<GXPDFPageField> &field)
+{
+    MVFieldBaseView::initWithPageField(field);
+    m_surfaceImage = field ? field->formImageIsOn(0, false) : QImage();
+}
+
+void MVFieldSignatureView::paintEvent(QPaintEvent *event)
+{
+    MVFieldBaseView::paintEvent(event);
+    if (m_surfaceImage.isNull())
+        return;
+    const auto field = pdfPageField();
+    const auto page = field ? field->pdfPage() : nullptr;
+    const int degrees = page ? page->rotate() : 0;
+    const QImage shown = degrees % 360 == 0 ? m_surfaceImage : MVUtils::rotateImageRotate(m_surfaceImage, degrees);
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.drawImage(borderFrame(), shown);
 }
 
 void MVFieldSignatureView::mousePressEvent(QMouseEvent *event)

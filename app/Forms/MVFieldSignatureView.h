@@ -1,13 +1,15 @@
 #pragma once
-// The view of a signature field (kind 7). On the page it shows the page's own
-// rendering of the widget under the base view's effects. Its signature side
-// turns a signature appearance into the signature part of the field's graphic
-// information and has the model write the widget's appearance from it.
+// The view of a signature field (kind 7). On the page it draws the widget's
+// own normal appearance, turned with the page; making the view writes
+// nothing, so a signed field keeps its signer's look. Its signature side
+// (the signing window's) turns a signature appearance into the signature part
+// of the field's graphic information and has the model write it.
 
 #include "MVFieldBaseView.h"
 
 #include "form/GXPDFField.h"
 
+#include <QImage>
 #include <QVariantMap>
 
 #include <memory>
@@ -21,9 +23,12 @@ public:
     // A view used off the page, only for the field's signature appearance.
     explicit MVFieldSignatureView(std::shared_ptr<GXPDFPageField> pageField);
 
-    // The page's rendering of the widget shows under the effects.
-    bool drawsContent() const override { return false; }
+    // Reads the field and takes its normal appearance as the image shown.
+    void initWithPageField(const std::shared_ptr<GXPDFPageField> &field) override;
+    bool drawsContent() const override { return true; }
     qint64 formType() const override { return GXPDFPageFieldKindSignature; }
+    QImage surfaceImage() const { return m_surfaceImage; }
+    void setSurfaceImage(const QImage &image) { m_surfaceImage = image; }
 
     std::shared_ptr<GXPDFPageField> pageField() const { return m_pageField ? m_pageField : pdfPageField(); }
 
@@ -44,10 +49,12 @@ protected:
     // to the page, whose controller opens the signing or check window.
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyToField();
 
     std::shared_ptr<GXPDFPageField> m_pageField;
     QVariantMap m_surfaceInfo;
+    QImage m_surfaceImage;
 };

@@ -1,6 +1,7 @@
 #include "MVFieldTextFieldView.h"
 
 #include "MVFieldCoverView.h"
+#include "MVFieldPasswordStore.h"
 #include "MVFieldText.h"
 #include "MVFieldTextScrollView.h"
 #include "MVFieldTextView.h"
@@ -82,8 +83,11 @@ void MVFieldTextFieldView::initWithPageField(const std::shared_ptr<GXPDFPageFiel
     m_scrollView->setUsedForFileSelected(field->isFileSelect());
     editor->setContinuousSpellCheckingEnabled(field->isCheckSpelling());
 
-    const QString value = field->value().isEmpty() ? field->defaultValue() : field->value();
+    // A password typed here lives only in memory; a /V of the file shows until one is typed.
+    const QString stored = MVFieldPasswordStore::fieldValue(*field);
+    const QString value = stored.isEmpty() ? field->defaultValue() : stored;
     setStringValue(value);
+    editor->setCanInputText(isFieldEnabled() && !readOnlyOnPreviewMode());
     setTextFieldAlignment(field->alignment());
     const auto mgr = MVJavaScript::share()->formateMgr(field.get());
     setTextFormateMgr(mgr);
@@ -136,6 +140,13 @@ void MVFieldTextFieldView::observeEditor()
                        editor);
     centre.addObserver(this, MVFormViewRightMouseDownEvent,
                        pass(&MVFieldViewDelegate::formViewRightMouseDownOnPreviewMode, MVFormMouseEventKey), editor);
+}
+
+void MVFieldTextFieldView::setFieldEnabled(bool on)
+{
+    MVFieldBaseView::setFieldEnabled(on);
+    if (MVFieldTextView *editor = formTextView())
+        editor->setCanInputText(on && !readOnlyOnPreviewMode());
 }
 
 void MVFieldTextFieldView::switchTextMode(qint64 mode)

@@ -25,6 +25,8 @@ public:
     void initWithPageField(const std::shared_ptr<GXPDFPageField> &field) override;
     qint64 formType() const override { return GXPDFPageFieldKindTextBox; }
     bool drawsContent() const override { return true; }
+    // The editor takes typing only while filling is allowed and the field is not read-only.
+    void setFieldEnabled(bool on) override;
 
     MVFieldTextScrollView *scrollView() const { return m_scrollView; }
     MVFieldTextView *formTextView() const;

@@ -87,6 +87,7 @@ MVFieldBaseView *MVPageView::newFieldBaseView(const std::shared_ptr<GXPDFPageFie
 void MVPageView::setUpFieldView(MVFieldBaseView *view, bool highlight)
 {
     view->setDelegate(this);
+    view->setFieldEnabled(canFillFormAsOpened());
     view->setNeedHighlightView(highlight);
     view->setFormMode(isFormMainMode() ? 1 : 0);
 }

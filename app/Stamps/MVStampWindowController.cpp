@@ -1,5 +1,9 @@
 #include "MVStampWindowController.h"
 
+#include "MVCreateStampWindowController.h"
+#include "MVEditStampWindowController.h"
+#include "MVStampGroupMgr.h"
+
 #include "controls/ImageNamed.h"
 #include "Controls/MVImageButton.h"
 #include "localization/MVLocalization.h"
@@ -177,8 +181,8 @@ void MVStampWindowController::loadWindow()
     m_editStampBtn->setDisableImage(cocoa::imageNamed(QStringLiteral("MVStampEdit_Disable")));
     m_editStampBtn->setFixedSize(28, 28);
     m_editStampBtn->setToolTip(getLocalizedString(QStringLiteral("Edit")));
-    // Adding and editing open the stamp-creation windows, which are not here yet.
-    m_addStampBtn->setEnabled(false);
+    // Add is always there; Edit and Delete wait for a custom stamp to be selected.
+    m_addStampBtn->setEnabled(true);
     m_editStampBtn->setEnabled(false);
     m_deleteStampBtn->setEnabled(false);
     connect(m_addStampBtn, &QPushButton::clicked, this, [this] { clickStampBtn(0); });
@@ -255,6 +259,7 @@ void MVStampWindowController::selectionDidChange()
 {
     const int item = selectedItem();
     m_deleteStampBtn->setEnabled(item >= 0 && m_model->isCustomItem(item));
+    m_editStampBtn->setEnabled(item >= 0 && m_model->isCustomItem(item));
 }
 
 void MVStampWindowController::imageBrowserCellWasClickedAtIndex(int item)
@@ -284,10 +289,47 @@ void MVStampWindowController::clickStampBtn(int tag)
     case 3:
         setSelectStampToAdding();
         break;
+    case 0:
+        closeStampWindow();
+        MVWindowController::shareWindowController<MVCreateStampWindowController>()->showCreateStampWindow();
+        break;
+    case 2:
+        editSelectedStamp();
+        break;
     default:
-        // 0 and 2 open the stamp-creation windows.
         break;
     }
+}
+
+void MVStampWindowController::editSelectedStamp()
+{
+    const int item = selectedItem();
+    if (item < 0)
+        return;
+    const auto stamp = m_model->itemAtIndex(item);
+    if (!stamp || !m_model->isCustomItem(item))
+        return;
+    auto *editor = MVEditStampWindowController::share();
+    if (editor->showEditStampWindowWithStampData(stamp) == 1) {
+        auto store = MVStampGroupMgr::sharedStampGroupMgr();
+        const auto group = store->stampGroupOfObject(stamp);
+        const QString name = editor->customStampName();
+        const QString category = editor->customStampCategory();
+        if (name != stamp->stampSubject() || !group || category != group->groupName()) {
+            stamp->setStampSubject(name);
+            if (!group || category != group->groupName())
+                store->moveStampObjectToOtherGroupNameGroupName(stamp, category);
+            else
+                store->saveData();
+            stampListViewReloadData();
+            m_collapsedGroups.clear();
+            for (int r = 0; r < m_model->rowCount(); ++r)
+                m_stampListView->setRowHidden(r, false);
+            selectItem(m_model->indexOfItem(stamp));
+            selectionDidChange();
+        }
+    }
+    setSelectStampToAdding();
 }
 
 void MVStampWindowController::deleteSelectedStamp()

@@ -2,7 +2,7 @@
 // The stamp palette: a modal window showing every stamp of the store by
 // group. A click on a stamp chooses it for every document's placement tool
 // and closes the palette; custom stamps can be deleted (button, menu, the
-// Delete key). Adding and editing need the stamp-creation windows.
+// Delete key), edited (name and category), and new ones made.
 
 #include <QObject>
 #include <QPoint>
@@ -53,6 +53,7 @@ private:
     void selectItem(int item);
     void selectionDidChange();
     void deleteSelectedStamp();
+    void editSelectedStamp();
     void setSelectStampToAdding();
     void toggleGroupAtRow(int row);
     void showRightMenu(const QPoint &at);

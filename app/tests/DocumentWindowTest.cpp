@@ -423,12 +423,13 @@ TEST_F(DocumentWindowTest, SaveCutShortKeepsTheFileAndTheTab)
 TEST_F(DocumentWindowTest, CancelOnTheSaveSheetLeavesTheFileAndTheEditsAndALaterSaveWorks)
 {
     auto *window = MVDocumentWindowController::documentWindowController();
-    // Some 24 MB of data the catalog reaches: the writing takes a while.
-    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R /QwPayload [4 0 R 5 0 R 6 0 R] >>",
+    // Some 48 MB of data the catalog reaches: the writing takes a while, even
+    // when a loaded machine shows the sheet late.
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R /QwPayload [4 0 R 5 0 R 6 0 R 7 0 R 8 0 R 9 0 R] >>",
                               "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] >>"};
     QRandomGenerator random(67);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QByteArray data(8 << 20, Qt::Uninitialized);
         random.fillRange(reinterpret_cast<quint32 *>(data.data()), data.size() / 4);
         objects << "<< /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";

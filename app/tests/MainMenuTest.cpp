@@ -119,7 +119,7 @@ TEST_F(MainMenuTest, EveryWindowHasABarOfTheSameItems)
 // those that need a document or a linked cloud account.
 const char *const laterItems[] = {
     "click_Combine_Files_MenuItem:",     "click_Save_Pages_As_One_Image:",
-    "click_OCR_Task_Management:",        "click_Dropbox_Upload_MenuItem:",  "click_Dropbox_Unlink_MenuItem:",
+    "click_Dropbox_Upload_MenuItem:",    "click_Dropbox_Unlink_MenuItem:",
     "click_Print_MenuItem:",             "click_Send_File_MenuItem:",
     "cut:",                              "copy:",                           "paste:",
     "delete:",                           "selectAll:",                      "deselectAll:",

@@ -117,14 +117,63 @@ TEST_F(ProgramProcessTest, OcrServerRoleOnlyInTheFirstPlace)
     ASSERT_TRUE(server->waitForFinished(15000));
     EXPECT_EQ(server->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server->exitCode(), 0);
-    // No window, settings or log were made.
+    // Without a listening parent it ends; no window or settings were made,
+    // only its own log.
     EXPECT_TRUE(filesUnder(QStringLiteral("config")).isEmpty()) << filesUnder(QStringLiteral("config")).join(' ').toStdString();
-    EXPECT_TRUE(filesUnder(QStringLiteral("data")).isEmpty()) << filesUnder(QStringLiteral("data")).join(' ').toStdString();
+    EXPECT_EQ(filesUnder(QStringLiteral("data")),
+              QStringList{m_dir.filePath(QStringLiteral("data/Brightfold/Quireworks/srv_ocr.log"))});
 
     // Later on the command line it is no role: the interface starts.
     QProcess *ui = start({QStringLiteral("x"), QStringLiteral("-ocrserver")}, true);
     EXPECT_TRUE(waitFor([&] { return logRecords({QStringLiteral("Program Startup Succeed!")}) == 1; }));
     EXPECT_EQ(ui->state(), QProcess::Running);
+}
+
+// The OCR server children of a process, by /proc.
+QList<pid_t> ocrServersOf(qint64 parent)
+{
+    QList<pid_t> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toInt(&number));
+        if (!number)
+            continue;
+        const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == parent
+            && readFile(QStringLiteral("/proc/%1/cmdline").arg(pid)).contains("-ocrserver"))
+            found << pid;
+    }
+    return found;
+}
+
+TEST_F(ProgramProcessTest, TheProgramsOcrServerEndsWithIt)
+{
+    const struct {
+        const char *name;
+        int signal;
+    } cases[] = {{"quit", SIGTERM}, {"killed", SIGKILL}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess *program = start({}, true);
+        ASSERT_TRUE(program->waitForStarted(10000));
+        const qint64 pid = program->processId();
+        QList<pid_t> servers;
+        ASSERT_TRUE(waitFor([&] { return !(servers = ocrServersOf(pid)).isEmpty(); }));
+        ASSERT_EQ(servers.size(), 1);
+        // Announced: the program's monitor logged the server's READY.
+        const QString monitorLog = m_dir.filePath(QStringLiteral("data/Brightfold/Quireworks/mon_ocr.log"));
+        EXPECT_TRUE(waitFor([&] { return readFile(monitorLog).contains("MVIPC_STATUS_OCR_SERVER_READY"); }));
+        ::kill(pid_t(pid), c.signal);
+        ASSERT_TRUE(program->waitForFinished(10000));
+        // Gone, or a zombie its new parent has not reaped yet.
+        const QString stat = QStringLiteral("/proc/%1/stat").arg(servers.first());
+        EXPECT_TRUE(waitFor([&] {
+            const QByteArray line = readFile(stat);
+            return line.isEmpty() || line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+        }, 2000));
+        QFile::remove(monitorLog);
+    }
 }
 
 TEST_F(ProgramProcessTest, SecondProgramHandsItsFilesToTheFirstAndCrashesLeaveALocalReport)

@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -67,13 +66,6 @@ struct RecordingDropBoxDelegate : MVDropBoxDelegate {
     QStringList finished;
     void downloadFinish(const QString &path) override { finished << path; }
 };
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QString text(const char *key)
 {
@@ -114,18 +106,7 @@ protected:
         MVDownloadWindowController::setDocumentsFolder(QString());
     }
 
-    cloudkit::CKSettings settings() const
-    {
-        cloudkit::CKSettings s;
-        s.appKey = QStringLiteral("testkey");
-        s.apiBase = QUrl(fake.base());
-        s.contentBase = QUrl(fake.base());
-        s.authorizeBase = QUrl(fake.base());
-        s.websiteBase = QUrl(fake.base());
-        s.redirect = QUrl(QStringLiteral("http://127.0.0.1:%1/callback").arg(freePort()));
-        s.transferTimeoutMs = 3000;
-        return s;
-    }
+    cloudkit::CKSettings settings() const { return fake.settings(3000); }
     void link(bool linked, const cloudkit::CKSettings &s)
     {
         // A file of its own each time: a signed-out session must not find old tokens.
@@ -462,7 +443,7 @@ TEST_F(CloudferryTest, FacadeWaysIn)
         // The site does not answer: one alert, no window, no sign-in.
         AlertCloser alerts;
         cloudkit::CKSettings s = settings();
-        s.websiteBase = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(freePort()));
+        s.websiteBase = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(qwtest::FakeCloudService::freeLocalPort()));
         link(true, s);
         box->uploadFile(local);
         box->DownloadFile();

@@ -53,6 +53,12 @@ void GXPDFAction::setSubmitFields(const QStringList &fields)
     pdfActionSubmitForm()->SetFieldNames(names.get());
 }
 
+void GXPDFAction::setSubmitFields(std::nullopt_t)
+{
+    CHECK_SUBMIT();
+    pdfActionSubmitForm()->SetFieldNames(nullptr);
+}
+
 bool GXPDFAction::submitIncludeFlag() const { return submitFlag() & 1u; }
 bool GXPDFAction::submitIncludeEmptyFields() const { return submitFlag() & 2u; }
 

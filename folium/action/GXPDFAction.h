@@ -94,6 +94,8 @@ public:
     void setSubmitFlag(uint32_t flags);
     std::optional<QStringList> submitFields() const;
     void setSubmitFields(const QStringList &fields);
+    // No list at all: the action submits every field.
+    void setSubmitFields(std::nullopt_t);
     bool submitIncludeFlag() const;
     bool submitIncludeEmptyFields() const;
     // 3 PDF, 2 XFDF, 1 HTML, 0 FDF.

@@ -264,7 +264,6 @@ bool GXPDFDocument::writeSecurityProgress(const std::shared_ptr<GXPDFStream> &ta
                                           const std::shared_ptr<GXPDFProgress> &progress,
                                           const std::function<bool()> &finish)
 {
-    qDebug("saveAs start");
     if (m_delegate)
         m_delegate->pdfDocumentDocumentWillSave(this, nullptr);
     updatePagesContent();
@@ -284,7 +283,6 @@ bool GXPDFDocument::writeSecurityProgress(const std::shared_ptr<GXPDFStream> &ta
     }
     if (m_delegate)
         m_delegate->pdfDocumentDocumentDidSave(this, nullptr);
-    qDebug("saveAs end");
     return ok;
 }
 

@@ -28,6 +28,22 @@ std::shared_ptr<GXPDFSigFieldLock> GXPDFField::fieldLock() const
                      : std::make_shared<GXPDFSigFieldLock>(lock.get());
 }
 
+std::shared_ptr<GXPDFSigFieldLock> GXPDFField::newFieldLock()
+{
+    auto sig = pdfFieldSig();
+    auto lock = Ref<nsVellum::IPDFSigFieldLock>::adopt(sig ? sig->NewFieldLock() : nullptr);
+    if (!lock)
+        return nullptr;
+    return pdfPage() ? std::make_shared<GXPDFSigFieldLock>(lock.get(), pdfPage())
+                     : std::make_shared<GXPDFSigFieldLock>(lock.get());
+}
+
+void GXPDFField::removeFieldLock()
+{
+    if (auto sig = pdfFieldSig())
+        sig->RemoveFieldLock();
+}
+
 std::shared_ptr<GXPDFSignature> GXPDFField::signatureValue() const
 {
     auto sig = pdfFieldSig();

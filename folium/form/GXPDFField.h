@@ -132,6 +132,10 @@ public:
     // Signature fields (GXPDFField+Signature); a field of another kind answers null.
     nsVellum::Ref<nsVellum::IPDFFieldSig> pdfFieldSig() const;
     std::shared_ptr<GXPDFSigFieldLock> fieldLock() const;
+    // A fresh /Lock in place of any other; null for a field that is no
+    // signature field.
+    std::shared_ptr<GXPDFSigFieldLock> newFieldLock();
+    void removeFieldLock();
     std::shared_ptr<GXPDFSignature> signatureValue() const;
     // A new signature dictionary whose Contents holds `size` bytes.
     std::shared_ptr<GXPDFSignature> newSignature(qint64 size);

@@ -8,6 +8,7 @@
 #include "GXPDFAnnotWidget.h"
 #include "GXPDFFieldControl.h"
 #include "page/GXPDFPage.h"
+#include "signature/GXPDFSigFieldLock.h"
 #include "GXPDFPageFieldDelegate.h"
 
 namespace {
@@ -109,4 +110,34 @@ void GXPDFPageField::setJavaScriptKind(const QString &script, qint64 slot)
     action->setJavaScript(script);
     writeActions(slot, {action});
     commitParams(&GXPDFPageFieldDelegate::pdfPageFieldSetCalculateJavaScript, this, script);
+}
+
+std::optional<GXPDFPageField::SigFieldLock> GXPDFPageField::sigFieldLock() const
+{
+    const auto f = field();
+    const auto lock = f ? f->fieldLock() : nullptr;
+    if (!lock)
+        return std::nullopt;
+    return SigFieldLock{lock->lockState(), lock->names()};
+}
+
+void GXPDFPageField::setSigFieldLock(const std::optional<SigFieldLock> &lock)
+{
+    const auto f = field();
+    if (!f || f->kind() != GXPDFPageFieldKindSignature)
+        return;
+    const auto old = sigFieldLock();
+    if (old == lock)
+        return;
+    registerUndoRedo(&GXPDFPageField::setSigFieldLock, old);
+    if (!lock) {
+        f->removeFieldLock();
+        return;
+    }
+    if (const auto written = f->newFieldLock()) {
+        written->setLockState(lock->lockState);
+        // /All names no fields.
+        if (lock->lockState != GXPDFSigFieldLockActionAll)
+            written->setNames(lock->names);
+    }
 }

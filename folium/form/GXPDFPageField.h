@@ -187,6 +187,17 @@ public:
     QString javaScript(qint64 slot);
     void setJavaScriptKind(const QString &script, qint64 slot);
 
+    // ---- a signature field's lock (GXPDFPageField+Actions.cpp) ----
+    // The /Lock of a signature field: which fields signing makes read-only.
+    struct SigFieldLock {
+        quint32 lockState = 0; // GXPDFSigFieldLockAction
+        QStringList names;
+        bool operator==(const SigFieldLock &) const = default;
+    };
+    std::optional<SigFieldLock> sigFieldLock() const;
+    // Null removes /Lock. One undo step.
+    void setSigFieldLock(const std::optional<SigFieldLock> &lock);
+
     // ---- values and check states (GXPDFPageField+Values.cpp) ----
     QString value() const;
     void setValue(const QString &value);

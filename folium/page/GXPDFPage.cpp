@@ -85,6 +85,7 @@ bool GXPDFPage::isCorrupted() const
 
 bool GXPDFPage::reload()
 {
+    forgetShape();
     if (!pdfPageObject() || !pdfPageObject()->Reload()) {
         logEngineFailure("reload");
         return false;
@@ -92,11 +93,31 @@ bool GXPDFPage::reload()
     return true;
 }
 
+nsVellum::PDFPageShape GXPDFPage::shape() const
+{
+    std::lock_guard<std::mutex> guard(m_shapeMutex);
+    if (!m_shape) {
+        nsVellum::IPDFDocPage *page = pdfPageObject();
+        nsVellum::PDFPageShape read;
+        read.mediaBox = page->GetMediaBox();
+        read.cropBox = page->GetCropBox();
+        read.rotation = page->GetRotation();
+        m_shape = read;
+    }
+    return *m_shape;
+}
+
+void GXPDFPage::forgetShape()
+{
+    std::lock_guard<std::mutex> guard(m_shapeMutex);
+    m_shape.reset();
+}
+
 QPointF GXPDFPage::mediaOrigin() const
 {
     if (!pdfPageObject())
         return QPointF();
-    const nsVellum::PDFRectF m = pdfPageObject()->GetMediaBox();
+    const nsVellum::PDFRectF m = shape().mediaBox;
     return QPointF(std::min(m.left, m.right), std::min(m.bottom, m.top));
 }
 
@@ -142,7 +163,8 @@ QRectF GXPDFPage::cropBox()
     const bool cached = m_cropBox.x() != 0 || m_cropBox.y() != 0 || m_cropBox.width() != 0 || m_cropBox.height() != 0;
     if (cached || !pdfPageObject())
         return m_cropBox;
-    m_cropBox = cropFromOrigin(pdfPageObject()->GetCropBox(), pdfPageObject()->GetMediaBox());
+    const nsVellum::PDFPageShape read = shape();
+    m_cropBox = cropFromOrigin(read.cropBox, read.mediaBox);
     return m_cropBox;
 }
 
@@ -173,7 +195,7 @@ QRectF GXPDFPage::mediaBox() const
 {
     if (!pdfPageObject())
         return QRectF();
-    const nsVellum::PDFRectF m = pdfPageObject()->GetMediaBox();
+    const nsVellum::PDFRectF m = shape().mediaBox;
     return QRectF(0, 0, std::fabs(m.right - m.left), std::fabs(m.top - m.bottom));
 }
 
@@ -243,7 +265,7 @@ void GXPDFPage::setTrimBox(const QRectF &rect)
 
 int GXPDFPage::rotate() const
 {
-    return pdfPageObject() ? int(pdfPageObject()->GetRotation()) : 0;
+    return pdfPageObject() ? int(shape().rotation) : 0;
 }
 
 void GXPDFPage::setRotate(int degrees)
@@ -266,7 +288,10 @@ double GXPDFPage::userUnit() const
 
 QSizeF GXPDFPage::size() const
 {
-    return pdfPageObject() ? GXPDFCommon::convertPDFSizeToNSSize(pdfPageObject()->GetSize()) : QSizeF();
+    if (!pdfPageObject())
+        return QSizeF();
+    const nsVellum::PDFRectF crop = shape().cropBox;
+    return GXPDFCommon::convertPDFSizeToNSSize({crop.right - crop.left, crop.top - crop.bottom});
 }
 
 QTransform GXPDFPage::displayMatrixRotate(const QRectF &rect, int rotate) const
@@ -278,8 +303,8 @@ QTransform GXPDFPage::displayMatrixRotate(const QRectF &rect, int rotate) const
     const auto fits = [](double v) { return v > -2147483648.0 && v < 2147483648.0; };
     if (!fits(rect.x()) || !fits(rect.y()) || !fits(rect.width()) || !fits(rect.height()))
         return QTransform(0, 0, 0, 0, 0, 0);
-    const auto m = pdfPageObject()->GetDisplayMatrix(int32_t(rect.x()), int32_t(rect.y()), int32_t(rect.width()),
-                                                     int32_t(rect.height()), rotate);
+    const auto m = nsVellum::GetPdfDisplayMatrixOfShape(shape(), int32_t(rect.x()), int32_t(rect.y()),
+                                                        int32_t(rect.width()), int32_t(rect.height()), rotate);
     return GXPDFCommon::convertPDFMatrixToNSTransform(m);
 }
 

@@ -144,11 +144,18 @@ public:
 
 private:
     QPointF mediaOrigin() const;
+    // The engine's boxes and turn of the page, read once and again after
+    // each change made here: the display maps the page without holding its
+    // document, which a save written on a worker holds meanwhile.
+    nsVellum::PDFPageShape shape() const;
+    void forgetShape();
     void releaseTextMembers();
     QImage renderImage(const QSizeF &size, long contentKind);
     QImage renderImage(const QSizeF &size, long contentKind, const QTransform &matrix);
 
     QRectF m_cropBox; // the zero rectangle: not cached yet
+    mutable std::mutex m_shapeMutex;
+    mutable std::optional<nsVellum::PDFPageShape> m_shape;
     bool m_needCommitModify = false;
     std::shared_ptr<GXPDFPageFields> m_pageFields;
     std::mutex m_textMutex;

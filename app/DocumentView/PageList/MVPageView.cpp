@@ -1,5 +1,7 @@
 #include "MVPageView.h"
 
+#include "Forms/MVFieldBaseView.h"
+
 #include "Annotations/MVAnnotBaseView.h"
 #include "EditMode/MVParagraphsManager.h"
 
@@ -353,6 +355,10 @@ void MVPageView::mousePressEvent(QMouseEvent *event)
     // A double click that comes after its release (as QTest sends it) is a
     // press and a release in one.
     const bool lateDoubleClick = event->type() == QEvent::MouseButtonDblClick && !m_leftButtonDown;
+    // A click on the page beside the fields ends filling the focused one.
+    if (!m_selectedFieldViews.isEmpty() && m_selectedFieldViews.first()->isOnPreviewMode()
+        && !fieldViewAtPoint(event->position()))
+        removeAllSelectedFieldViews();
     makeFirstResponder();
     m_leftButtonDown = true;
     const int counted = calcClickCount(event);

@@ -28,6 +28,7 @@ class GXPDFPage;
 class GXPDFPageAnnot;
 class GXPDFPageAnnots;
 class GXPDFPageFields;
+class GXPDFAction;
 class MVAnnotBaseView;
 class MVFieldBaseView;
 class MVPageRenderQueue;
@@ -220,6 +221,39 @@ public:
     void formViewMouseDraggedOnEditMode(const QVariantMap &info) override;
     void formViewRightMouseDownOnEditMode(const QVariantMap &info) override;
     void formViewDoubleClickOnEditMode(const QVariantMap &info) override;
+
+    // MVFieldViewDelegate, fill mode (Forms/MVPageView+FieldFill.cpp).
+    void formViewMouseDownOnPreviewMode(const QVariantMap &info) override;
+    void formViewRightMouseDownOnPreviewMode(const QVariantMap &info) override;
+    void formViewMouseUpOnPreviewMode(const QVariantMap &info) override;
+    void formViewMouseEnterOnPreviewMode(const QVariantMap &info) override;
+    void formViewMouseExitOnPreviewMode(const QVariantMap &info) override;
+    void formViewOnFocusOnPreviewMode(const QVariantMap &info) override;
+    void formViewOnBlurOnPreviewMode(const QVariantMap &info) override;
+    void formViewCommonKeyDownOnPreviewMode(const QVariantMap &info) override;
+    void comboBoxSelectedItemClickedOnPreviewMode(const QVariantMap &info) override;
+    void listBoxSelectedItemClickedOnPreviewMode(const QVariantMap &info) override;
+    // GXPDFPageFieldDelegate: a calculation set in the properties shows its result.
+    void pdfPageFieldSetCalculateJavaScript(GXPDFPageField *field, QString script) override;
+
+    // Filling: the page's document allows it now, and as it was opened.
+    bool canFillForm() const;
+    bool canFillFormAsOpened() const;
+    // A calculation's result as text: six decimals at most, "%E" when 16 digits or more.
+    static QString calculateResultText(double result);
+    void processActionList(const std::optional<QList<std::shared_ptr<GXPDFAction>>> &actions);
+    bool processValidate(const std::shared_ptr<GXPDFPageField> &field);
+    bool stringValueIsValidateFormat(const std::shared_ptr<GXPDFPageField> &field, const QString &value);
+    bool stringValueIsValidateJS(const std::shared_ptr<GXPDFPageField> &field, const QString &value);
+    // The widgets recalculated, in document order, dependants after them.
+    GXPDFPageFieldList processCalclate(const std::shared_ptr<GXPDFPageField> &field);
+    void setCalculateResult(const std::shared_ptr<GXPDFPageField> &field, const QStringList &names);
+    QStringList evaluateFieldsWithPageField(const std::shared_ptr<GXPDFPageField> &field) const;
+    GXPDFPageFieldList allFieldsWithDocument() const;
+    GXPDFPageFieldList allFieldsByName(const QString &name) const;
+    bool pageFieldIfNeedUpdate(MVFieldBaseView *view) const;
+    // Enables the field views and their editors from the fill permission.
+    void updateFieldViewsEnabled(bool canFill);
 
     // GXPDFPageAnnotsDelegate.
     void pdfPageAnnotsNewAnnots(GXPDFPageAnnots *list, GXPDFPageAnnotList annots) override;

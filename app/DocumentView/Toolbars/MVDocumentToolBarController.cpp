@@ -14,6 +14,7 @@
 #include "Controls/SplitButtons/MVMarkupButton.h"
 #include "Controls/SplitButtons/MVOCRToolbarButton.h"
 #include "Shell/MVProduct.h"
+#include "OCR/MVOCRTaskWindowController.h"
 #include "PageTools/MVRedactButton.h"
 #include "Controls/PullDowns/MVScaleButton.h"
 #include "Shell/MVStatus.h"
@@ -506,7 +507,13 @@ void MVDocumentToolBarController::clickToolBarOCR()
 
 void MVDocumentToolBarController::clickToolBarOCRTask()
 {
-    // The OCR task list is not built yet.
+    MVOCRTaskWindowController::sharedController()->showTaskManager(m_ocrTaskV2Button);
+}
+
+qint64 MVDocumentToolBarController::ocrTaskCount()
+{
+    return MVOCRTaskWindowController::hasSharedController() ? MVOCRTaskWindowController::sharedController()->taskCount()
+                                                            : 0;
 }
 
 void MVDocumentToolBarController::clickToolBarConvert()

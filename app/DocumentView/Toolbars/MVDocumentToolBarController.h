@@ -120,8 +120,8 @@ protected:
 private:
     void awakeFromNib();
     void setModeStatus(qint64 mainMode);
-    // The OCR task list is not built yet: it holds no task.
-    static qint64 ocrTaskCount() { return 0; }
+    // The tasks of the OCR task list (none before it exists).
+    static qint64 ocrTaskCount();
     // The highlight tool needs the annotation handler family on the view.
     bool hasAnnotationFamily() const;
 

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -51,7 +52,7 @@ cocoa::TextField *numberBox(QWidget *parent)
 
 MVOptionsViewController::MVOptionsViewController() = default;
 
-MVOptionsViewController::~MVOptionsViewController() = default;
+MVOptionsViewController::~MVOptionsViewController() { delete m_wndIconPlacement; }
 
 QStackedWidget *MVOptionsViewController::optionsView()
 {
@@ -73,11 +74,11 @@ QWidget *MVOptionsViewController::viewFromNib(const QString &nibName)
     m_optionsView->setObjectName(nibName);
     m_optionsView->setMinimumHeight(0);
     m_optionsView->addWidget(makeTextSubPage());
-    m_optionsView->addWidget(emptyPage(QStringLiteral("checkBoxOptions"), 0));
-    m_optionsView->addWidget(emptyPage(QStringLiteral("radioButtonOptions"), 0));
-    m_optionsView->addWidget(makeTableSubPage(&m_tbvItemList));
-    m_optionsView->addWidget(makeTableSubPage(&m_tbvCombBoxItemList));
-    m_optionsView->addWidget(makeTableSubPage(&m_tblViewState));
+    m_optionsView->addWidget(makeCheckSubPage(false));
+    m_optionsView->addWidget(makeCheckSubPage(true));
+    m_optionsView->addWidget(makeChoiceSubPage(false));
+    m_optionsView->addWidget(makeChoiceSubPage(true));
+    m_optionsView->addWidget(makeButtonSubPage());
     for (int i = 1; i < m_optionsView->count(); ++i)
         m_optionsView->widget(i)->setMinimumHeight(0), m_optionsView->widget(i)->setMaximumHeight(QWIDGETSIZE_MAX);
     m_stateArray.clear();
@@ -167,23 +168,6 @@ QWidget *MVOptionsViewController::makeTextSubPage()
     m_txtLabAlert->setWordWrap(true);
     outer->addWidget(m_txtLabAlert);
     outer->addStretch();
-    return page;
-}
-
-QWidget *MVOptionsViewController::makeTableSubPage(QTableWidget **table)
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(20, 16, 20, 10);
-    auto *t = new QTableWidget(0, 1, page);
-    t->horizontalHeader()->hide();
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->verticalHeader()->hide();
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(t);
-    *table = t;
     return page;
 }
 

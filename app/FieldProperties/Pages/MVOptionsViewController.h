@@ -7,6 +7,7 @@
 
 #include "FieldProperties/Window/MVFormViewController.h"
 
+#include <QImage>
 #include <QList>
 #include <QStringList>
 
@@ -15,8 +16,13 @@
 class GXPDFChoiceItem;
 class MVCGFloatNumberFormat;
 class MVSelectIcomWindowController;
+class MVIconView;
 class QCheckBox;
 class QComboBox;
+class QDialog;
+class QLineEdit;
+class QPushButton;
+class QSlider;
 class QPlainTextEdit;
 class QStackedWidget;
 class QTableWidget;
@@ -79,17 +85,122 @@ public:
     void textFieldItemDefaultValueEndEditing();
     void textFieldItemDefaultValueDidChange();
 
-    // Sub-pages of the other kinds come with their own loaders.
-    void setCheckBoxFormActiveData() {}
-    void setRadioButtonFormActiveData() {}
-    void setListBoxFormActiveData() {}
-    void setComBoxFormActiveData() {}
-    void setButtonFormActiveData() {}
-    void setCheckBoxFormActiveLock(bool enable) { (void)enable; }
-    void setRadioButtonFormActiveLock(bool enable) { (void)enable; }
-    void setListBoxActiveLock(bool enable) { (void)enable; }
-    void setComBoxActiveLock(bool enable) { (void)enable; }
-    void setButtonFormActiveLock(bool enable) { (void)enable; }
+    // Check box and radio button sub-pages (MVOptionsViewController+CheckBox.cpp).
+    void setCheckBoxFormActiveData();
+    void setRadioButtonFormActiveData();
+    void setCheckBoxFormActiveLock(bool enable);
+    void setRadioButtonFormActiveLock(bool enable);
+    void clickCheckBoxStylePopbtn();
+    void clickCheckBoxDefaultValueBtn();
+    void clickRadioButtonStylePopbtn();
+    void clickRadioButtonDefaultValueBtn();
+    void clickRadioButtonSelectBtn();
+    void checkBoxItemValueDidChanged();
+    void radioButtonItemValueDidChanged();
+
+    // List box and combo box sub-pages (MVOptionsViewController+Choice.cpp).
+    void setListBoxFormActiveData();
+    void setComBoxFormActiveData();
+    void setListBoxActiveLock(bool enable);
+    void setComBoxActiveLock(bool enable);
+    void setListBoxFormActiveEnable();
+    void setCombBoxFormActiveEnable();
+    void itemValueDidChanged(QLineEdit *sender);
+    void combBoxItemValueDidChanged(QLineEdit *sender);
+    void clickListBoxAddBtn();
+    void clickCombBoxAddBtn();
+    void clickListBoxDeleteBtn();
+    void clickCombBoxDeleteBtn();
+    void clickListBoxUpBtn();
+    void clickListBoxDownBtn();
+    void clickCombBoxUpBtn();
+    void clickCombBoxDownBtn();
+    void clickListBoxSortItemsBtn();
+    void clickCombBoxSortItemsBtn();
+    void clickListBoxMulSelectedBtn();
+    void clickListBoxCommitSelectBtn();
+    void clickCombBoxCustomValueBtn();
+    void clickCombBoxCommitSelectBtn();
+    void commitListBoxFormItems(qint64 index);
+    void commitCombBoxFormItems(qint64 index);
+    void setListBoxSelectedItemAndExportValue();
+    void setComboBoxSelectedItemAndExportValue();
+    // A row of one of the sub-pages' tables was selected.
+    void tableViewSelectionDidChange(QTableWidget *table);
+
+    // Button sub-page and the icon placement window (MVOptionsViewController+Button.cpp).
+    void setButtonFormActiveData();
+    void setButtonFormActiveLock(bool enable);
+    void setButtonFormActiveEnable();
+    void setTblViewStateData(qint64 highlightMode);
+    void clickLayoutPopbtn();
+    void clickBehaviorPopbtn();
+    void clickChooseIconBtn();
+    void clickClearBtn();
+    void clickAdvancedBtn();
+    void buttonItemValueDidChanged();
+    // A row of the state table was selected.
+    void clickStateRow();
+    void setIconPlaceWindowData();
+    void setIconPlaceWindowActiveEnable();
+    void clickWhenToScalePopbtn();
+    void clickScalePopbtn();
+    void clickFittoboundsBtn() {}
+    void clickIconPosSldbtn();
+    void clickResetBtn();
+    void clickOKBtn();
+    void clickCancelBtn();
+    void closeIconPlacementWindow();
+
+    QComboBox *popbtnCheckBoxStyle() const { return m_popbtnCheckBoxStyle; }
+    QLineEdit *txtCheckBoxValue() const { return m_txtCheckBoxValue; }
+    QCheckBox *btnCheckBoxDefault() const { return m_btnCheckBoxDefault; }
+    QLabel *txtLabCheckBoxInfo() const { return m_txtLabCheckBoxInfo; }
+    QComboBox *popbtnRadioButtonStyle() const { return m_popbtnRadioButtonStyle; }
+    QLineEdit *txtRadioButtonValue() const { return m_txtRadioButtonValue; }
+    QCheckBox *btnRadioButtonDefault() const { return m_btnRadioButtonDefault; }
+    QCheckBox *btnRadioButtonSelectSame() const { return m_btnRadioButtonSelectSame; }
+    QLabel *txtLabRadioButtonInfo() const { return m_txtLabRadioButtonInfo; }
+
+    // The controls of the list box (`combo` false) or combo box sub-page.
+    struct ChoiceControls {
+        QLineEdit *item = nullptr;
+        QLabel *itemLabel = nullptr;
+        QLineEdit *exportValue = nullptr;
+        QLabel *exportLabel = nullptr;
+        QPushButton *add = nullptr;
+        QTableWidget *table = nullptr;
+        QLabel *tableLabel = nullptr;
+        QPushButton *remove = nullptr;
+        QPushButton *up = nullptr;
+        QPushButton *down = nullptr;
+        QCheckBox *sort = nullptr;
+        // List box: multiple selection; combo box: custom text.
+        QCheckBox *flag = nullptr;
+        QCheckBox *commit = nullptr;
+        QLabel *note = nullptr;
+    };
+    const ChoiceControls &choiceControls(bool combo) const { return combo ? m_combo : m_list; }
+
+    QComboBox *popbtnLayout() const { return m_popbtnLayout; }
+    QComboBox *popbtnBehavior() const { return m_popbtnBehavior; }
+    QPushButton *btnAdvanced() const { return m_btnAdvanced; }
+    QLineEdit *txtLable() const { return m_txtLable; }
+    QLabel *imgViewIcon() const { return m_imgViewIcon; }
+    QImage imgViewIconImage() const { return m_iconPreview; }
+    QPushButton *btnChooseIcon() const { return m_btnChooseIcon; }
+    QPushButton *btnClear() const { return m_btnClear; }
+    QDialog *wndIconPlacement() const { return m_wndIconPlacement; }
+    QComboBox *popbtnWhenToScale() const { return m_popbtnWhenToScale; }
+    QComboBox *popbtnScale() const { return m_popbtnScale; }
+    QCheckBox *btnFitToBounds() const { return m_btnFitToBounds; }
+    QSlider *sldIconPosX() const { return m_sldIconPosX; }
+    QSlider *sldIconPosY() const { return m_sldIconPosY; }
+    QLabel *txtLabIconPos() const { return m_txtLabIconPos; }
+    QPushButton *btnIconReset() const { return m_btnIconReset; }
+    QPushButton *btnIconCacel() const { return m_btnIconCacel; }
+    QPushButton *btnIConOK() const { return m_btnIConOK; }
+    MVIconView *mvIconView() const { return m_mvIconView; }
 
     QStringList &stateArray() { return m_stateArray; }
     QList<std::shared_ptr<GXPDFChoiceItem>> &itemListArray() { return m_itemListArray; }
@@ -114,7 +225,32 @@ protected:
 
 private:
     QWidget *makeTextSubPage();
-    QWidget *makeTableSubPage(QTableWidget **table);
+    QWidget *makeCheckSubPage(bool radio);
+    QWidget *makeChoiceSubPage(bool combo);
+    QWidget *makeButtonSubPage();
+    void makeIconPlacementWindow();
+    void connectSubPages();
+    // Choice sub-pages: the page's list of the kind, the interlocks, the
+    // store with a default selection, the selected row.
+    QList<std::shared_ptr<GXPDFChoiceItem>> &choiceItems(bool combo) { return combo ? m_itemComboxArray : m_itemListArray; }
+    void setChoiceFormActiveData(bool combo);
+    void setChoiceActiveLock(bool combo, bool enable);
+    void setChoiceFormActiveEnable(bool combo);
+    void choiceItemValueDidChanged(bool combo, QLineEdit *sender);
+    void clickChoiceAddBtn(bool combo);
+    void clickChoiceDeleteBtn(bool combo);
+    void clickChoiceMoveBtn(bool combo, int step);
+    void clickChoiceSortItemsBtn(bool combo);
+    void clickChoiceFlagBtn(bool combo, QCheckBox *sender);
+    void commitChoiceFormItems(bool combo, qint64 index);
+    void setChoiceSelectedItemAndExportValue(bool combo);
+    void choiceRowSelected(bool combo);
+    int selectedRow(QTableWidget *table) const;
+    // Button sub-page: the selected state row, the icon preview.
+    int selectedStateRow() const;
+    void showIconPreview(const QImage &icon);
+    void setCheckStyle(QComboBox *popup);
+    void setDefaultChecked(QCheckBox *box);
     void initActiveTag();
     void initActiveTitle();
     void initTextFormActiveTag();
@@ -147,4 +283,50 @@ private:
     QTableWidget *m_tbvItemList = nullptr;
     QTableWidget *m_tbvCombBoxItemList = nullptr;
     bool m_cutting = false;
+
+    QComboBox *m_popbtnCheckBoxStyle = nullptr;
+    QLabel *m_txtLabCheckBoxStyle = nullptr;
+    QLineEdit *m_txtCheckBoxValue = nullptr;
+    QLabel *m_txtLabCheckBoxValue = nullptr;
+    QCheckBox *m_btnCheckBoxDefault = nullptr;
+    QLabel *m_txtLabCheckBoxInfo = nullptr;
+    QComboBox *m_popbtnRadioButtonStyle = nullptr;
+    QLabel *m_txtLabRadioButtonStyle = nullptr;
+    QLineEdit *m_txtRadioButtonValue = nullptr;
+    QLabel *m_txtLabRadioButtonValue = nullptr;
+    QCheckBox *m_btnRadioButtonDefault = nullptr;
+    QCheckBox *m_btnRadioButtonSelectSame = nullptr;
+    QLabel *m_txtLabRadioButtonInfo = nullptr;
+
+    ChoiceControls m_list;
+    ChoiceControls m_combo;
+    // Rows selected by the page itself are no user's choice.
+    bool m_selectingRow = false;
+
+    QComboBox *m_popbtnLayout = nullptr;
+    QLabel *m_txtLabLayout = nullptr;
+    QPushButton *m_btnAdvanced = nullptr;
+    QComboBox *m_popbtnBehavior = nullptr;
+    QLabel *m_txtLabBehavior = nullptr;
+    QLabel *m_txtLabState = nullptr;
+    QLineEdit *m_txtLable = nullptr;
+    QLabel *m_txtLabLable = nullptr;
+    QLabel *m_imgViewIcon = nullptr;
+    QLabel *m_txtLabIcon = nullptr;
+    QImage m_iconPreview;
+    QPushButton *m_btnChooseIcon = nullptr;
+    QPushButton *m_btnClear = nullptr;
+    QDialog *m_wndIconPlacement = nullptr;
+    QComboBox *m_popbtnWhenToScale = nullptr;
+    QLabel *m_txtLabWhenToScale = nullptr;
+    QComboBox *m_popbtnScale = nullptr;
+    QLabel *m_txtLabScale = nullptr;
+    QCheckBox *m_btnFitToBounds = nullptr;
+    QSlider *m_sldIconPosX = nullptr;
+    QSlider *m_sldIconPosY = nullptr;
+    QLabel *m_txtLabIconPos = nullptr;
+    QPushButton *m_btnIconReset = nullptr;
+    QPushButton *m_btnIconCacel = nullptr;
+    QPushButton *m_btnIConOK = nullptr;
+    MVIconView *m_mvIconView = nullptr;
 };

@@ -90,6 +90,9 @@ public:
     MVButtonFormTabView *buttonFormTabView() const { return m_buttonFormTabView.get(); }
     QTabWidget *tabViewFormsProperties() const { return m_tabViewFormsProperties; }
     MVGeneralViewController *generalViewController() const { return m_generalViewController.get(); }
+    // The signature field's Actions and Signed pages.
+    MVAcionsViewController *signatureActionsViewController() const { return m_actionsViewController.get(); }
+    MVSignedViewController *signedViewController() const { return m_signedViewController.get(); }
     QCheckBox *btnLock() const { return m_btnLock; }
     QPushButton *btnClose() const { return m_btnClose; }
     QLabel *txtLabForbit() const { return m_txtLabForbit; }

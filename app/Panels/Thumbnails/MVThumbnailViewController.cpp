@@ -27,8 +27,18 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
-MVThumbnailViewController::MVThumbnailViewController(QObject *parent) : MVViewController(QString(), parent) {}
+namespace {
+constexpr int kChangedPagesDelayMs = 250;
+}
+
+MVThumbnailViewController::MVThumbnailViewController(QObject *parent) : MVViewController(QString(), parent)
+{
+    m_changedTimer.setSingleShot(true);
+    m_changedTimer.setInterval(kChangedPagesDelayMs);
+    QObject::connect(&m_changedTimer, &QTimer::timeout, this, [this] { refreshChangedPages(); });
+}
 
 MVThumbnailViewController::~MVThumbnailViewController()
 {
@@ -389,9 +399,31 @@ QString MVThumbnailViewController::dragOutsideApplicationDidEndSelectedIndexOutp
 
 void MVThumbnailViewController::pdfPageUpdateDisplay(GXPDFPage *page, std::nullptr_t)
 {
-    if (auto manager = pageManager())
-        if (auto shared = manager->pageAtIndex(manager->indexOfPage(page)))
-            updateThumbnailCellsDisplay({shared});
+    auto manager = pageManager();
+    auto shared = manager ? manager->pageAtIndex(manager->indexOfPage(page)) : nullptr;
+    if (!shared)
+        return;
+    for (const auto &pending : m_changedPages)
+        if (pending.lock() == shared)
+            return;
+    m_changedPages.append(shared);
+    // Not restarted by later changes: steady typing still shows within the delay.
+    if (!m_changedTimer.isActive())
+        m_changedTimer.start();
+}
+
+void MVThumbnailViewController::refreshChangedPages()
+{
+    QList<std::shared_ptr<GXPDFPage>> pages;
+    for (const auto &pending : std::exchange(m_changedPages, {}))
+        if (auto page = pending.lock())
+            pages.append(page);
+    auto manager = pageManager();
+    if (!manager || pages.isEmpty())
+        return;
+    // Pages removed meanwhile have no cell to refresh.
+    pages.removeIf([&](const std::shared_ptr<GXPDFPage> &page) { return manager->indexOfPage(page.get()) < 0; });
+    updateThumbnailCellsDisplay(pages);
 }
 
 void MVThumbnailViewController::pdfPageUpdatePart(GXPDFPage *page, QRectF) { pdfPageUpdateDisplay(page, nullptr); }

@@ -17,6 +17,7 @@
 #include "decoration/GXPDFWatermarkManager.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -95,6 +96,7 @@ private:
     void refreshIndexes(const QList<long> &indexes);
     void unregister();
     std::shared_ptr<GXPDFPageManager> pageManager();
+    void refreshChangedPages();
 
     QPointer<MVThumbnailView> m_thumbnailView;
     QPointer<MVPageRenderQueue> m_renderQueue;
@@ -102,4 +104,8 @@ private:
     // What the panel registered with, to leave it when it goes.
     std::weak_ptr<GXPDFDocument> m_registeredDocument;
     QList<std::weak_ptr<GXPDFObject>> m_registered;
+    // Pages whose drawing changed (typing, drags) are drawn again at most
+    // this often, so a run of edits costs the page view no second render.
+    QTimer m_changedTimer;
+    QList<std::weak_ptr<GXPDFPage>> m_changedPages;
 };

@@ -8,6 +8,9 @@
 #include "log/GXPDFHeapLog.h"
 #include "MVCrashReporter.h"
 #include "MVInstanceChannel.h"
+#include "OCR/MVOCRTaskWindowController.h"
+#include "OCR/MVTaskMonitor.h"
+#include "Shell/MVProduct.h"
 #include "Shell/Documents/MVDocument.h"
 #include "Shell/Documents/MVDocumentController.h"
 #include "DocumentView/MVDocumentViewController.h"
@@ -81,6 +84,12 @@ void MVAppDelegate::applicationWillFinishLaunching()
 
 void MVAppDelegate::applicationDidFinishLaunching()
 {
+    // The monitor listens already (main started it); App Store builds have none.
+    if (singleTaskMonitor && !MVProduct::isAppStore())
+        singleTaskMonitor->startServer();
+    MVOCRTaskWindowController *tasks = MVOCRTaskWindowController::sharedController();
+    tasks->loadWindowHidden();
+    setBusyQuery([tasks] { return tasks->isBusy(); });
     // Early, so that the previews are drawn before a font menu first opens.
     MVFontManager::defaultFontManager();
     if (!MVDocumentController::share()->currentDocumentWindowController())
@@ -229,6 +238,9 @@ void MVAppDelegate::applicationWillTerminate()
     if (MVFontManager::hasDefaultFontManager())
         MVFontManager::defaultFontManager()->writeFontGroupDataToFile();
     cocoa::UserDefaults::standardUserDefaults().synchronize();
+    // Only our own child still running our program is killed.
+    if (singleTaskMonitor)
+        singleTaskMonitor->killServer();
     if (m_exitHandler) {
         m_exitHandler();
         return;

@@ -2,6 +2,7 @@
 // instead of) passing the action to the focused document.
 
 #include "MVAppMainMenu.h"
+#include "OCR/MVOCRTaskWindowController.h"
 
 #include "common/GXPDFCommon.h"
 #include "Shell/Windows/MVAboutWindowController.h"
@@ -19,6 +20,7 @@
 #include "workspace/Workspace.h"
 #include "cloudferry/MVDropBox.h"
 #include "Shell/MVStatusCodes.h"
+#include "Stamps/MVCreateStampWindowController.h"
 
 #include <QDebug>
 #include <QFile>
@@ -40,6 +42,7 @@ void MVAppMainMenu::registerOwnEffects()
     own("click_PDF_from_Window_Capture:", &MVAppMainMenu::click_PDF_from_Window_Capture, false);
     own("click_PDF_from_Selection_Capture:", &MVAppMainMenu::click_PDF_from_Selection_Capture, false);
     own("click_PDF_from_Web_Page:", &MVAppMainMenu::click_PDF_from_Web_Page, false);
+    own("click_OCR_Task_Management:", &MVAppMainMenu::click_OCR_Task_Management, false);
     own("click_Close_MenuItem:", &MVAppMainMenu::click_Close_MenuItem, true);
     own("click_Full_Screen_Page_MenuItem:", &MVAppMainMenu::click_Full_Screen_Page_MenuItem, false);
     own("click_Zoom_In:", &MVAppMainMenu::click_Zoom_In, false);
@@ -50,6 +53,7 @@ void MVAppMainMenu::registerOwnEffects()
     own("click_Check_For_Updates_MenuItem:", &MVAppMainMenu::click_Check_For_Updates_MenuItem, true);
     own("click_License_Agreement_MenuItem:", &MVAppMainMenu::click_License_Agreement_MenuItem, true);
     own("terminate:", &MVAppMainMenu::terminate, false);
+    own("clickTestCreateStampMenuItem:", &MVAppMainMenu::clickTestCreateStampMenuItem, false);
     own("clickTestContactCustomerServiceMenuItem:", &MVAppMainMenu::clickTestContactCustomerServiceMenuItem, false);
     own("clickSaveImageToDesktopMenuItem:", &MVAppMainMenu::clickSaveImageToDesktopMenuItem, false);
     own("clickAddAnnotWriterMenuItem:", &MVAppMainMenu::clickAddAnnotWriterMenuItem, false);
@@ -168,6 +172,14 @@ QString MVAppMainMenu::licenseCopyPath()
     return folder.isNull() ? QString() : folder + QStringLiteral("/EULA.pdf");
 }
 
+void MVAppMainMenu::click_OCR_Task_Management(QAction *)
+{
+    QWidget *window = MVOCRTaskWindowController::sharedController()->window();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void MVAppMainMenu::click_License_Agreement_MenuItem(QAction *)
 {
     // Into this user's private folder: a file of that name planted in the
@@ -232,3 +244,10 @@ void MVAppMainMenu::downloadFinish(const QString &localPath)
 {
     MVDocumentController::share()->openAndShowPDFFile(QUrl::fromLocalFile(localPath));
 }
+
+int MVAppMainMenu::showCreateStampWindow()
+{
+    return MVWindowController::shareWindowController<MVCreateStampWindowController>()->showCreateStampWindow();
+}
+
+void MVAppMainMenu::clickTestCreateStampMenuItem(QAction *) { showCreateStampWindow(); }

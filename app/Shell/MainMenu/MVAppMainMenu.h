@@ -66,6 +66,7 @@ public:
     void click_PDF_from_Window_Capture(QAction *sender);
     void click_PDF_from_Selection_Capture(QAction *sender);
     void click_PDF_from_Web_Page(QAction *sender);
+    void click_OCR_Task_Management(QAction *sender);
     void click_Close_MenuItem(QAction *sender);
     void click_Full_Screen_Page_MenuItem(QAction *sender);
     // The current window's toolbar takes the zoom keys: 24 larger, 27 smaller.
@@ -78,6 +79,9 @@ public:
     void click_License_Agreement_MenuItem(QAction *sender);
     void terminate(QAction *sender);
     // Test menu (debug builds).
+    // The create-stamp window.
+    void clickTestCreateStampMenuItem(QAction *);
+    static int showCreateStampWindow();
     void clickTestContactCustomerServiceMenuItem(QAction *) {}
     void clickSaveImageToDesktopMenuItem(QAction *);
     void clickAddAnnotWriterMenuItem(QAction *);

@@ -877,9 +877,14 @@ TEST_F(EditView, ReadOnlyDocumentSelectsButChangesNothing)
     key(v, Qt::Key_Return, {}, QStringLiteral("\r"));
     type(v, QStringLiteral("zz"));
     m()->selectAllText();
+    // The menu offers no change on such a document, only the copy.
+    EXPECT_TRUE(c()->isCopyEnabled());
+    EXPECT_FALSE(c()->isCutEnable());
+    EXPECT_FALSE(c()->isDeleteEnabled());
     c()->performAction("cut:", nullptr);
     c()->performAction("delete:", nullptr);
     QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    EXPECT_FALSE(c()->isPasteEnable());
     c()->performAction("paste:", nullptr);
     c()->pageFormatDidChangedFontSize(30);
     m()->cancelAll();

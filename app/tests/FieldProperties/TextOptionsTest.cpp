@@ -4,6 +4,7 @@
 
 #include "PropertiesWindowFixtures.h"
 
+#include "FieldProperties/MVJavaScript.h"
 #include "FieldProperties/Pages/MVCGFloatNumberFormat.h"
 #include "FieldProperties/Pages/MVOptionsViewController.h"
 #include "FieldProperties/Window/MVTextFormTabView.h"

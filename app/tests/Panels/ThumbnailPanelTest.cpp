@@ -199,6 +199,20 @@ TEST(ThumbnailPanelTest, ChangedPagesRefreshTheirCellsOnly)
     // A turned page's picture is turned too.
     const QSizeF turned = p.cell(3)->pageImage().deviceIndependentSize();
     EXPECT_GT(turned.width(), turned.height());
+
+    // A burst of drawing changes (typing, a drag) redraws each cell once,
+    // shortly after, not once per change.
+    refreshed.clear();
+    for (int i = 0; i < 5; ++i)
+        p.panel->pdfPageUpdateDisplay(manager->pageAtIndex(2).get(), nullptr);
+    p.panel->pdfPageUpdatePart(manager->pageAtIndex(4).get(), QRectF(0, 0, 10, 10));
+    p.panel->pdfPageUpdateDisplay(manager->pageAtIndex(2).get(), nullptr);
+    EXPECT_TRUE(refreshed.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed.size() >= 2; }, 5000));
+    QTest::qWait(300);
+    ASSERT_TRUE(p.settle());
+    std::sort(refreshed.begin(), refreshed.end());
+    EXPECT_EQ(refreshed, (QList<qint64>{2, 4}));
 }
 
 TEST(ThumbnailPanelTest, SelectionStaysOnItsCellsWhenPagesGo)

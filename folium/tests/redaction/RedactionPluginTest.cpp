@@ -192,6 +192,13 @@ TEST(RedactionWalk, TextCutsAtTheArea)
         // taking the descent as above it would start.
         {"descent given positive: foot of the third", QRectF(130, 500.5, 8, 2.5), {"AB", "DE"}, &kTextDescentUp},
         {"descent given positive: foot of all five", QRectF(90, 500.5, 100, 2.5), {}, &kTextDescentUp},
+        // Helvetica drawn with the built-in stand-in reaches as high and as
+        // low as Helvetica does (514.36 and 495.86), not as the stand-in's
+        // full heights: the lines next to it stay.
+        {"standard font: the line above", QRectF(90, 515, 100, 10), {"ABCDE"}},
+        {"standard font: the line below", QRectF(90, 485, 100, 10.5), {"ABCDE"}},
+        {"standard font: the tops of the capitals", QRectF(130, 513.5, 8, 10), {"AB", "DE"}},
+        {"standard font: just under the baseline", QRectF(130, 490, 8, 6.5), {"AB", "DE"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

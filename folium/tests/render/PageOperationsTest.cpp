@@ -276,6 +276,38 @@ TEST(PageOperations, RotatingAddsTheDegreesAndUndoTakesThemBack)
     EXPECT_EQ(0, page->rotate());
 }
 
+// What the display maps a page by is kept from the engine's last answer; a
+// turn or a crop made on the page is seen at once, as the engine maps it.
+TEST(PageOperations, TheKeptShapeFollowsTurnsAndCrops)
+{
+    Fixture f(buildPdf({"<</Type /Catalog /Pages 2 0 R>>", "<</Type /Pages /Kids [3 0 R] /Count 1>>",
+                        "<</Type /Page /Parent 2 0 R /MediaBox [0 0 600 800] /CropBox [5 5 595 795]>>"}));
+    ASSERT_TRUE(f.doc);
+    const auto page = f.manager->pageAtIndex(0);
+    const auto sameAsEngine = [&](const QRectF &rect, int extra) {
+        const auto m = page->pdfPageObject()->GetDisplayMatrix(int32_t(rect.x()), int32_t(rect.y()),
+                                                               int32_t(rect.width()), int32_t(rect.height()), extra);
+        return page->displayMatrixRotate(rect, extra)
+               == QTransform(m.a, m.b, m.c, m.d, m.e, m.f);
+    };
+    EXPECT_EQ(QSizeF(590, 790), page->showRect().size());
+    EXPECT_TRUE(sameAsEngine(QRectF(0, 0, 590, 790), 0));
+    for (const int degrees : {90, 180, 270, 0}) {
+        SCOPED_TRACE(degrees);
+        page->setRotate(degrees);
+        EXPECT_EQ(degrees, page->rotate());
+        EXPECT_EQ(degrees % 180 ? QSizeF(790, 590) : QSizeF(590, 790), page->showRect().size());
+        EXPECT_TRUE(sameAsEngine(QRectF(3, 4, 400, 300), 0));
+        EXPECT_TRUE(sameAsEngine(QRectF(0, 0, 100, 100), 90));
+    }
+    page->setCropBox(QRectF(10, 20, 300, 400));
+    EXPECT_EQ(QSizeF(300, 400), page->size());
+    EXPECT_TRUE(sameAsEngine(QRectF(0, 0, 300, 400), 0));
+    page->setMediaBox(QRectF(0, 0, 500, 500));
+    EXPECT_EQ(QRectF(0, 0, 500, 500), page->mediaBox());
+    EXPECT_TRUE(sameAsEngine(QRectF(0, 0, 300, 400), 270));
+}
+
 TEST(PageOperations, CroppingByMarginsFollowsTheShownEdges)
 {
     const struct {

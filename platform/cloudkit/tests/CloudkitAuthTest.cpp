@@ -25,20 +25,12 @@ using namespace cktest;
 
 namespace {
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 class CloudkitSignInTest : public CloudkitTest {
 protected:
     void SetUp() override
     {
         CloudkitTest::SetUp();
         s = settingsForFake();
-        s.redirect = QUrl(QStringLiteral("http://127.0.0.1:%1/callback").arg(freePort()));
         signedOut = std::make_unique<CKSession>(s, dir.filePath(QStringLiteral("signin/tokens.json")));
         helper = std::make_unique<CKAuthHelper>(signedOut.get());
         cocoa::Workspace::sharedWorkspace().setOpener([this](const QString &target) {

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTcpServer>
 #include <QTest>
 
 #include <algorithm>
@@ -368,10 +367,8 @@ TEST_F(CloudkitTest, WebsiteReachabilityTakesAnyAnswer)
     EXPECT_EQ(fake.seen.last().path, "/contact");
 
     CKSettings s = settingsForFake();
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    s.websiteBase = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort()));
-    probe.close(); // nothing listens there now
+    // Nothing listens there now.
+    s.websiteBase = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(FakeCloudService::freeLocalPort()));
     useSettings(s);
     EXPECT_FALSE(session->canReachWebsite(3000));
     s.websiteBase = QUrl(QStringLiteral("http://site.example.invalid"));

@@ -50,15 +50,7 @@ QStringList LogCapture::lines()
 
 cloudkit::CKSettings CloudkitTest::settingsForFake() const
 {
-    cloudkit::CKSettings s;
-    s.appKey = QStringLiteral("testkey");
-    s.apiBase = QUrl(fake.base());
-    s.contentBase = QUrl(fake.base());
-    s.authorizeBase = QUrl(fake.base());
-    s.websiteBase = QUrl(fake.base());
-    s.redirect = QUrl(QStringLiteral("http://127.0.0.1:1/callback"));
-    s.transferTimeoutMs = 5000;
-    return s;
+    return fake.settings(5000);
 }
 
 void CloudkitTest::SetUp()

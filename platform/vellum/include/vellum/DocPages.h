@@ -1,6 +1,7 @@
 #pragma once
 // The ordered pages of a document.
 
+#include "Export.h"
 #include "Types.h"
 #include "Unknown.h"
 
@@ -17,6 +18,11 @@ struct PDFPageShape {
     PDFRectF cropBox;
     int32_t rotation = 0;
 };
+
+// The matrix IPDFDocPage::GetDisplayMatrix answers for a page of that shape:
+// callers that keep a page's shape need not hold its document to map it.
+VELLUM_EXPORT TPDFMatrix<float> GetPdfDisplayMatrixOfShape(const PDFPageShape &shape, int32_t x, int32_t y,
+                                                           int32_t width, int32_t height, int32_t rotate);
 
 class IPDFDocPages : public IPDFUnknown {
 public:

@@ -94,6 +94,11 @@ public:
     virtual IPDFSignature *GetSignatureValue() = 0;
     // The dictionary in /Lock; null when the field has none.
     virtual IPDFSigFieldLock *GetFieldLock() = 0;
+    // Gives the field a fresh /Lock (/Type /SigFieldLock, /Action /All, no
+    // /Fields) in place of any it had; null on failure.
+    virtual IPDFSigFieldLock *NewFieldLock() = 0;
+    // Removes /Lock; true also when the field had none.
+    virtual bool RemoveFieldLock() = 0;
     // Gives the field a new signature dictionary in /V, a plain indirect
     // object: /Type /Sig, a /ByteRange placeholder wide enough for any four
     // ten-digit numbers, and /Contents of `size` zero bytes (written as 2 *

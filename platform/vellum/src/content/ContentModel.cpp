@@ -3,6 +3,7 @@
 #include "core/EngineContext.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace nsVellum::engine::content {
@@ -103,6 +104,59 @@ void orderFontExtent(float &ascent, float &descent)
 {
     ascent = std::fabs(ascent);
     descent = -std::fabs(descent);
+}
+
+namespace {
+
+struct StandardExtent {
+    const char *name;
+    float ascent, descent;
+};
+
+// Ascender and descender of the fourteen standard fonts' metrics; Symbol
+// and ZapfDingbats give none, their bounding boxes stand in.
+constexpr StandardExtent kStandardExtents[] = {
+    {"Courier", 629, -157},          {"Courier-Bold", 629, -157},     {"Courier-Oblique", 629, -157},
+    {"Courier-BoldOblique", 629, -157}, {"Helvetica", 718, -207},     {"Helvetica-Bold", 718, -207},
+    {"Helvetica-Oblique", 718, -207}, {"Helvetica-BoldOblique", 718, -207}, {"Times-Roman", 683, -217},
+    {"Times-Bold", 683, -217},       {"Times-Italic", 683, -217},     {"Times-BoldItalic", 683, -217},
+    {"Symbol", 1010, -293},          {"ZapfDingbats", 820, -143},
+};
+constexpr size_t kStandardCount = sizeof kStandardExtents / sizeof kStandardExtents[0];
+
+// The built-in font data MuPDF loads for each standard font: a font made
+// from one of them is a stand-in (the data is static, the same for every context).
+const unsigned char *const *standardFontData(fz_context *ctx)
+{
+    static const auto data = [ctx] {
+        std::array<const unsigned char *, kStandardCount> d{};
+        for (size_t i = 0; i < kStandardCount; ++i) {
+            int length = 0;
+            d[i] = fz_lookup_base14_font(ctx, kStandardExtents[i].name, &length);
+        }
+        return d;
+    }();
+    return data.data();
+}
+
+} // namespace
+
+void glyphBoxExtent(fz_context *ctx, pdf_font_desc *font, float &ascent, float &descent)
+{
+    // A font that gives no height of one side gets the common one.
+    ascent = font && font->ascent ? font->ascent * 0.001f : 0.8f;
+    descent = font && font->descent ? font->descent * 0.001f : -0.2f;
+    const fz_buffer *buffer = font && font->font ? font->font->buffer : nullptr;
+    if (buffer && buffer->data) {
+        const unsigned char *const *data = standardFontData(ctx);
+        for (size_t i = 0; i < kStandardCount; ++i)
+            if (data[i] && data[i] == buffer->data) {
+                ascent = kStandardExtents[i].ascent * 0.001f;
+                descent = kStandardExtents[i].descent * 0.001f;
+                break;
+            }
+    }
+    orderFontExtent(ascent, descent);
 }
 
 std::vector<TextChar> decodeText(fz_context *ctx, const ContentItem &item)

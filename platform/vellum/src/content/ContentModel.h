@@ -208,6 +208,11 @@ std::vector<TextChar> decodeText(fz_context *ctx, const ContentItem &item);
 // some fonts give their descent as a positive number, which would turn the
 // glyph boxes inside out and leave them empty.
 void orderFontExtent(float &ascent, float &descent);
+// The extent of a font's glyph boxes, ordered as above; 0.8 or -0.2 for a
+// side the font gives none. A standard font drawn with MuPDF's built-in stand-in gets the
+// standard font's own ascender and descender: the stand-in's heights reach
+// well into the lines above and below.
+void glyphBoxExtent(fz_context *ctx, pdf_font_desc *font, float &ascent, float &descent);
 // The text matrix after the item's text has been shown.
 fz_matrix textEndMatrix(fz_context *ctx, const GState &gs, const fz_matrix &tm, const std::vector<TextElement> &text);
 // Bounds of an item in default page space.

@@ -85,9 +85,8 @@ PDFRectF EngineContentText::GetCharRect(uint32_t index)
             return PDFRectF();
         pdf_font_desc *font = m_item->gs->text.font.get();
         const float w = font ? pdf_lookup_hmtx(ctx, font, chars[index].cid).w * 0.001f : 0.5f;
-        float asc = font && font->ascent ? font->ascent * 0.001f : 0.8f;
-        float desc = font && font->descent ? font->descent * 0.001f : -0.2f;
-        orderFontExtent(asc, desc);
+        float asc = 0, desc = 0;
+        glyphBoxExtent(ctx, font, asc, desc);
         return fromFzRect(fz_transform_rect(fz_make_rect(0, desc, w, asc), chars[index].trm));
     });
 }

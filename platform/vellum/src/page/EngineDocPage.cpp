@@ -383,12 +383,36 @@ TPDFSize<float> EngineDocPage::GetSize()
 TPDFMatrix<float> EngineDocPage::GetDisplayMatrix(int32_t x, int32_t y, int32_t width, int32_t height,
                                                   int32_t rotate)
 {
-    PDFRectF crop = ordered(GetCropBox());
+    // A page that cannot be read maps as one of empty boxes.
+    const PDFPageShape shape = [this]() -> PDFPageShape {
+        PAGE_LOCK_OR(PDFPageShape())
+        return shapeOf(ctx, page);
+    }();
+    return GetPdfDisplayMatrixOfShape(shape, x, y, width, height, rotate);
+}
+
+IPDFPageFields *EngineDocPage::GetPageFields()
+{
+    PAGE_LOCK_OR(nullptr)
+    return EnginePageFields::create(m_doc, page);
+}
+
+#undef PAGE_LOCK_OR
+
+} // namespace nsVellum::engine
+
+namespace nsVellum {
+
+TPDFMatrix<float> GetPdfDisplayMatrixOfShape(const PDFPageShape &shape, int32_t x, int32_t y, int32_t width,
+                                             int32_t height, int32_t rotate)
+{
+    using engine::ordered;
+    PDFRectF crop = ordered(shape.cropBox);
     if (crop.right <= crop.left || crop.top <= crop.bottom)
-        crop = ordered(GetMediaBox());
+        crop = ordered(shape.mediaBox);
     const float cw = crop.right - crop.left;
     const float ch = crop.bottom < crop.top ? crop.top - crop.bottom : 0;
-    const long total = long(GetRotation()) + long(rotate);
+    const long total = long(shape.rotation) + long(rotate);
     int r = int(((total % 360) + 360) % 360);
     if (r % 90 != 0)
         r = 0;
@@ -415,12 +439,4 @@ TPDFMatrix<float> EngineDocPage::GetDisplayMatrix(int32_t x, int32_t y, int32_t 
     return m;
 }
 
-IPDFPageFields *EngineDocPage::GetPageFields()
-{
-    PAGE_LOCK_OR(nullptr)
-    return EnginePageFields::create(m_doc, page);
-}
-
-#undef PAGE_LOCK_OR
-
-} // namespace nsVellum::engine
+} // namespace nsVellum

@@ -82,6 +82,8 @@ public:
     uint64_t GetID() override { return m_field->id(); }
     IPDFSignature *GetSignatureValue() override;
     IPDFSigFieldLock *GetFieldLock() override;
+    IPDFSigFieldLock *NewFieldLock() override;
+    bool RemoveFieldLock() override;
     IPDFSignature *NewSignature(int32_t size) override;
 
 private:

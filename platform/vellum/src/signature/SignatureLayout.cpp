@@ -275,6 +275,27 @@ IPDFSigFieldLock *EngineFieldSig::GetFieldLock()
     return EngineSigFieldLock::create(m_field->doc(), lock);
 }
 
+IPDFSigFieldLock *EngineFieldSig::NewFieldLock()
+{
+    ANNOT_LOCK_OR(m_field, nullptr)
+    pdf_obj *lock = nullptr;
+    const bool ok = fzGuard(ctx, [&] {
+        lock = pdf_add_new_dict(ctx, m_field->doc()->pdf(), 2);
+        pdf_dict_put_name(ctx, lock, PDF_NAME(Type), "SigFieldLock");
+        pdf_dict_put(ctx, lock, PDF_NAME(Action), PDF_NAME(All));
+        pdf_dict_put(ctx, m_field->dict(ctx), PDF_NAME(Lock), lock);
+    });
+    IPDFSigFieldLock *result = ok ? EngineSigFieldLock::create(m_field->doc(), lock) : nullptr;
+    pdf_drop_obj(ctx, lock);
+    return result;
+}
+
+bool EngineFieldSig::RemoveFieldLock()
+{
+    ANNOT_LOCK_OR(m_field, false)
+    return fzGuard(ctx, [&] { pdf_dict_del(ctx, m_field->dict(ctx), PDF_NAME(Lock)); });
+}
+
 IPDFSignature *EngineFieldSig::NewSignature(int32_t size)
 {
     if (size <= 0) {
