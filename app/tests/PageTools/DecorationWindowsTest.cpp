@@ -32,6 +32,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <cstring>
+
 namespace decoration_windows_tests {
 
 using namespace pagetoolstest;
@@ -327,11 +329,10 @@ TEST(DecorationWindowsTest, AddWatermarkThenBackgroundAndReadThemBack)
     const QString saved = QDir(outputFolder(out)).filePath(QStringLiteral("decorated.pdf"));
     QFile::remove(saved);
     ASSERT_TRUE(view.document->saveToPath(saved));
-    const QStringList texts = pageTexts(saved);
-    ASSERT_EQ(texts.size(), 5);
-    EXPECT_TRUE(texts[1].contains(QStringLiteral("DRAFT")));
-    EXPECT_FALSE(texts[0].contains(QStringLiteral("DRAFT")));
-    EXPECT_TRUE(texts[3].contains(QStringLiteral("DRAFT")));
+    ASSERT_EQ(pageTexts(saved).size(), 5);
+    // Even pages: page numbers 2 and 4.
+    for (int page = 1; page <= 5; ++page)
+        EXPECT_EQ(drawnPageText(saved, page).contains(QStringLiteral("DRAFT")), page % 2 == 0) << page;
     for (int page = 1; page <= 5; ++page) {
         const QImage drawn = mutoolPage(saved, page);
         ASSERT_FALSE(drawn.isNull());
@@ -409,23 +410,31 @@ TEST(DecorationWindowsTest, AddAsksAndReplaceOrAddNewOrCancel)
             });
         performKind(view, "clickTaggedAddMenuItem:", 0);
         ASSERT_TRUE(driver.done());
+        // The command's own step closes with its event turn.
+        QCoreApplication::processEvents();
         ASSERT_EQ(driver.boxes.size(), 1);
         EXPECT_TRUE(driver.boxes[0].contains(question));
         EXPECT_TRUE(driver.boxes[0].contains(
             QStringLiteral("Note: If you choose to add another watermark, it might overlap the existing one.")));
-        EXPECT_EQ(view.document->watermarkManager()->count(), c.count);
+        for (const char *answer : {"Replace Existing", "Add New", "Cancel"})
+            EXPECT_TRUE(driver.boxes[0].contains(QString::fromLatin1(answer))) << answer;
+        auto manager = view.document->watermarkManager();
+        EXPECT_EQ(manager->count(), c.count);
         EXPECT_EQ(view.document->undoManager()->undoCount(), undoBefore + (c.opens ? 1 : 0));
+        if (c.opens) {
+            // One undo step takes the edit back whole (a save empties the
+            // undo stack, so this comes first); redo puts it again.
+            view.document->undoManager()->undo();
+            ASSERT_EQ(manager->count(), 1);
+            EXPECT_EQ(manager->objectAtIndex(0)->element()->contents()->string(), QStringLiteral("FIRST"));
+            view.document->undoManager()->redo();
+            EXPECT_EQ(manager->count(), c.count);
+        }
         const QString saved = view.saveCopy(QStringLiteral("saved.pdf"));
         const QStringList texts = pageTexts(saved);
         ASSERT_EQ(texts.size(), 3);
         EXPECT_EQ(texts[0].contains(QStringLiteral("FIRST")), c.answer != 1000);
         EXPECT_EQ(texts[0].contains(QStringLiteral("SECOND")), c.opens);
-        if (c.opens) {
-            // One undo step takes the edit back whole.
-            view.document->undoManager()->undo();
-            EXPECT_EQ(view.document->watermarkManager()->count(), 1);
-            EXPECT_TRUE(pageTexts(view.saveCopy(QStringLiteral("undone.pdf")))[0].contains(QStringLiteral("FIRST")));
-        }
     }
 }
 
@@ -454,16 +463,26 @@ TEST(DecorationWindowsTest, BackgroundOffersOnlyReplaceAndRemoveAsksAndUndoes)
     EXPECT_TRUE(driver.boxes[0].contains(QStringLiteral("Replace Existing")));
     EXPECT_FALSE(driver.boxes[0].contains(QStringLiteral("Add New")));
 
-    QTemporaryDir logs;
-    driver.box(1000);
-    performKind(view, "clickTaggedRemoveMenuItem:", 0);
-    ASSERT_TRUE(driver.done());
-    EXPECT_TRUE(driver.boxes.last().contains(QStringLiteral("Are you sure you want to permanently remove the watermark?")));
-    EXPECT_EQ(view.document->watermarkManager()->count(), 0);
-    EXPECT_FALSE(pageTexts(view.saveCopy(QStringLiteral("removed.pdf")))[0].contains(QStringLiteral("DRAFT")));
-    view.document->undoManager()->undo();
-    EXPECT_EQ(view.document->watermarkManager()->count(), 1);
-    EXPECT_TRUE(pageTexts(view.saveCopy(QStringLiteral("back.pdf")))[0].contains(QStringLiteral("DRAFT")));
+    // Remove asks; one undo brings the watermark back (before a save, which
+    // empties the undo stack); removing again leaves it off the saved file.
+    for (const char *step : {"undone", "removed"}) {
+        SCOPED_TRACE(step);
+        driver.box(1000);
+        performKind(view, "clickTaggedRemoveMenuItem:", 0);
+        ASSERT_TRUE(driver.done());
+        EXPECT_TRUE(
+            driver.boxes.last().contains(QStringLiteral("Are you sure you want to permanently remove the watermark?")));
+        EXPECT_EQ(view.document->watermarkManager()->count(), 0);
+        const bool undo = std::strcmp(step, "undone") == 0;
+        if (undo) {
+            view.document->undoManager()->undo();
+            EXPECT_EQ(view.document->watermarkManager()->count(), 1);
+        }
+        const QStringList texts = pageTexts(view.saveCopy(QString::fromLatin1(step) + QStringLiteral(".pdf")));
+        ASSERT_EQ(texts.size(), 2);
+        EXPECT_EQ(texts[0].contains(QStringLiteral("DRAFT")), undo);
+        EXPECT_EQ(view.document->backgroundManager()->count(), 1);
+    }
 }
 
 TEST(DecorationWindowsTest, AFailedReplaceKeepsTheOldDecorationsAndLeavesNoStep)

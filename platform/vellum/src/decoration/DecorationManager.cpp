@@ -61,6 +61,23 @@ private:
     int m_stored; // settings object while stored; 0 when not
 };
 
+// A watermark or background without its content (a file element whose page
+// was never read or is gone, an image element without its image) would be
+// stored as an empty placement on every page.
+bool drawsSomething(const Decoration &d)
+{
+    if (d.isHeaderFooter())
+        return true;
+    const Element *e = d.element.get();
+    if (!e)
+        return false;
+    switch (e->kind) {
+    case IPDFTaggedElement::File: return e->form != nullptr;
+    case IPDFTaggedElement::Image: return e->image != nullptr;
+    default: return true;
+    }
+}
+
 template <class Interface, class Decoration_>
 class Manager final : public CPdfUnknown<Interface> {
 public:
@@ -88,7 +105,7 @@ public:
     IPDFReversibleOperation *Add(Decoration_ *decoration) override
     {
         auto d = decorationOf(decoration);
-        if (!d || d->kind != m_kind || !m_doc->pdf())
+        if (!d || d->kind != m_kind || !m_doc->pdf() || !drawsSomething(*d))
             return setLastError(Result::InvalidArgument), nullptr;
         return new Operation(m_doc, d, true, 0);
     }
