@@ -305,14 +305,21 @@ void MVWatermarkWindowController::initUIWithElement()
         m_textElement = GXPDFTaggedElement::pdfObjectForText();
     auto fonts = GXPDFFontManager::pdfObject(m_editDocument);
     const QString systemName = GXPDFFontManager::defaultFont().family();
-    if (!m_textElement->font() && fonts) {
+    // A text read back from the file names its face but holds no font
+    // object: it keeps that face and size until a family is chosen, so
+    // OK without changes draws it as before.
+    const bool storedFace = !m_textElement->font() && m_updateItem && kind == 0;
+    if (!m_textElement->font() && fonts && !storedFace) {
         m_textElement->setFont(fonts->fontWithNSFont(systemName));
         m_textElement->setFontSize(48);
     }
     // The family of the system font that the element's face name gives.
     const QString face = fonts ? fonts->fontWithPDFFont(m_textElement->font()) : QString();
     QString name = face.isEmpty() ? QString() : QFontInfo(QFont(face, 48)).family();
-    if (name.isEmpty() || m_cmbFontname->findText(name, Qt::MatchFixedString) < 0) {
+    if (storedFace) {
+        if (name.isEmpty())
+            name = QFontInfo(QFont(systemName, 48)).family();
+    } else if (name.isEmpty() || m_cmbFontname->findText(name, Qt::MatchFixedString) < 0) {
         if (fonts)
             m_textElement->setFont(fonts->fontWithNSFont(systemName));
         m_textElement->setFontSize(48);
@@ -371,7 +378,9 @@ void MVWatermarkWindowController::initAdvanceUI()
         m_cmbfontsize->setEditText(QString());
     if (m_taggedEditType == EditBatch)
         m_radioPageRangeType->button(RangeEven)->setEnabled(true);
-    if (const auto pages = m_editItem->pages(); pages && m_taggedEditType != EditBatch) {
+    // A new watermark answers an empty list before it has pages of its own:
+    // it starts on every page rather than on an empty custom range.
+    if (const auto pages = m_editItem->pages(); pages && m_updateItem && m_taggedEditType != EditBatch) {
         m_customPageRangeViewController->setEnabled(true);
         setPageRangeCustom(*pages);
     }

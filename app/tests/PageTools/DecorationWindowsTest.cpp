@@ -345,7 +345,6 @@ TEST(DecorationWindowsTest, AddWatermarkThenBackgroundAndReadThemBack)
     }
 
     // Reopened: one of each, with their settings; Update and OK change no pixel.
-    SheetView reopened(QByteArray(), QStringLiteral("unused.pdf"));
     auto again = MVDocumentController::share()->openAndShowPDFFile(QUrl::fromLocalFile(saved));
     ASSERT_TRUE(again);
     (void)QTest::qWaitFor([&] { return again->documentViewController() &&
