@@ -1,5 +1,7 @@
 #include "MVBackgroundWindowController.h"
 
+#include "core/GXPDFFactory.h"
+
 #include "PageTools/Pages/MVCustomPageRangeViewController.h"
 
 #include "Controls/Colors/MVColorWell.h"
@@ -306,6 +308,12 @@ void MVBackgroundWindowController::saveUIDataToElement()
         if (number > count || number < 1)
             number = 1;
         m_pdfFileElement->setPageNumber(number);
+        // The page is read into the element once per source and page.
+        if (m_selectPDFDocument && (m_loadedSource != m_selectPDFDocument.get() || m_loadedPage != number)) {
+            m_pdfFileElement->loadContent(GXPDFFactory::shareFactory());
+            m_loadedSource = m_selectPDFDocument.get();
+            m_loadedPage = number;
+        }
         m_editItem->setElement(m_pdfFileElement);
         const bool was = m_sliderPageNumber->blockSignals(true);
         m_sliderPageNumber->setRange(1, int(std::max(1L, count)));
@@ -408,6 +416,7 @@ void MVBackgroundWindowController::openSelectDocument(const QString &path)
     if (m_selectPDFDocument)
         m_selectPDFDocument->close();
     m_selectPDFDocument = opened;
+    m_loadedSource = nullptr;
     m_pdfPathChooser->setPath(path);
     m_loading = true;
     m_edtPageNumber->setText(QStringLiteral("1"));

@@ -66,6 +66,9 @@ private:
     std::shared_ptr<GXPDFTaggedElement> m_pdfFileElement;
     std::shared_ptr<MVDocument> m_selectPDFDocument;
     QString m_readImagePath;
+    // The source document and page whose content the file element holds.
+    const void *m_loadedSource = nullptr;
+    long m_loadedPage = 0;
 
     QButtonGroup *m_radioSourceType = nullptr;
     MVColorWell *m_btnColor = nullptr;
