@@ -95,7 +95,9 @@ void MVBackgroundWindowController::buildSourcePage(QWidget *page, QVBoxLayout *l
     pageRow->addWidget(m_sliderPageNumber);
     pageRow->addStretch();
     layout->addLayout(pageRow);
+    // Holds the count text; the preview strip's label shows it.
     m_textFieldPageCount = new QLabel(page);
+    m_textFieldPageCount->hide();
 }
 
 QString MVBackgroundWindowController::titleFor(bool updating) const
@@ -137,6 +139,8 @@ void MVBackgroundWindowController::initTaggedObject()
         m_editItem->setScale(1.0);
     }
     m_pathElement = GXPDFTaggedElement::pdfObjectForPath();
+    // A new colour background starts white rather than hiding the page.
+    m_pathElement->setFillColor(Qt::white);
     m_imageElement = GXPDFTaggedElement::pdfObjectForImage();
     m_pdfFileElement = GXPDFTaggedElement::pdfObjectForPDFFile();
     if (auto e = m_editItem->element()) {

@@ -181,11 +181,17 @@ void MVDecorationWindowController::buildContent(QWidget *body, QVBoxLayout *layo
         b->setAutoDefault(false);
         b->setFixedWidth(32);
     }
+    // The button that goes back sits left with "<", whichever it is.
+    const bool upGoesBack = pageUpStep() < 0;
+    QPushButton *back = upGoesBack ? m_btnPageUp : m_btnPageDown;
+    QPushButton *forward = upGoesBack ? m_btnPageDown : m_btnPageUp;
+    back->setText(QStringLiteral("<"));
+    forward->setText(QStringLiteral(">"));
     nav->addStretch();
-    nav->addWidget(m_btnPageDown);
+    nav->addWidget(back);
     nav->addWidget(m_edtPreviewPageNum);
     nav->addWidget(m_countPageNum);
-    nav->addWidget(m_btnPageUp);
+    nav->addWidget(forward);
     nav->addStretch();
     left->addLayout(nav);
     left->addStretch();
