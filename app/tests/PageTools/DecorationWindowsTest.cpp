@@ -8,6 +8,10 @@
 #include "PageTools/Decorations/MVWatermarkWindowController.h"
 #include "PageTools/Pages/MVCustomPageRangeViewController.h"
 
+#include "DocumentView/PageList/MVPageListView.h"
+#include "DocumentView/PageList/MVPageView.h"
+#include "DocumentView/PageList/MVPageViewController.h"
+
 #include "Controls/Colors/MVColorWell.h"
 #include "Controls/Skinned/MVImage.h"
 #include "Shell/PathChooser/MVPathChooser.h"
@@ -482,6 +486,33 @@ TEST(DecorationWindowsTest, BackgroundOffersOnlyReplaceAndRemoveAsksAndUndoes)
         EXPECT_EQ(texts[0].contains(QStringLiteral("DRAFT")), undo);
         EXPECT_EQ(view.document->backgroundManager()->count(), 1);
     }
+}
+
+TEST(DecorationWindowsTest, PageViewRedrawsWhereADecorationLandsAndLeaves)
+{
+    SheetView view(labelledPdf(2));
+    ASSERT_TRUE(view.opened());
+    view.controller->view()->resize(800, 1000);
+    view.controller->view()->show();
+    MVPageListView *list = view.controller->pageViewController()->pageListView();
+    const auto shown = [list] {
+        MVPageView *page = list->existingPageViewAtIndex(0);
+        return page ? page->pageImage() : QImage();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown().isNull(); }, 5000));
+    const QImage plain = shown();
+    auto bg = GXPDFBackground::pdfObject();
+    auto path = GXPDFTaggedElement::pdfObjectForPath();
+    path->setFillColor(Qt::yellow);
+    bg->setElement(path);
+    bg->setOpacity(1);
+    bg->setScale(1);
+    bg->setPages({0});
+    ASSERT_TRUE(view.document->backgroundManager()->add(bg));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() != plain; }, 5000)) << "the added background shows";
+    const QImage yellow = shown();
+    view.document->undoManager()->undo();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown() != yellow; }, 5000)) << "the undone background goes";
 }
 
 TEST(DecorationWindowsTest, AFailedReplaceKeepsTheOldDecorationsAndLeavesNoStep)
