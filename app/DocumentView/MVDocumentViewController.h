@@ -49,6 +49,8 @@ class MVPageView;
 class MVPageViewController;
 class MVProgressWindowController;
 class GXPDFProgress;
+class GXPDFTagged;
+class MVProgressWidget;
 class MVRedactionViewController;
 class MVSearchViewController;
 class MVSplitView;
@@ -148,6 +150,17 @@ public:
     void clickInsertBlankPageButton(QAction *sender) { insertBlankPage(sender); }
     void clickSplitDocumentButton(QAction *sender);
     void saveDocumentAndSplitDocument(QAction *sender);
+    // The decoration commands; the sender's data is the kind (0 watermark,
+    // 2 background, 3 header and footer, 4 Bates number).
+    long countWithTaggedType(long kind) const;
+    std::shared_ptr<GXPDFTagged> firstTaggedItemWithTaggedKind(long kind) const;
+    void clickTaggedAddMenuItem(QAction *sender);
+    void clickTaggedUpdateMenuItem(QAction *sender);
+    void clickTaggedRemoveMenuItem(QAction *sender);
+    void clickTaggedBatchAddMenuItem(QAction *sender);
+    void clickTaggedBatchRemoveMenuItem(QAction *sender);
+    void updateUIWhileStart(MVProgressWidget *widget);
+    void updateUIWhileCommitted(MVProgressWidget *widget);
     static bool answersPageCommand(const QByteArray &action);
     bool performPageCommand(const QByteArray &action, QAction *sender);
     // The redaction commands (PageTools/MVDocumentViewController+Redaction.cpp).

@@ -60,6 +60,11 @@ const QHash<QByteArray, PageCommand> &pageCommandTable()
         {"clickInsertBlankPageButton:", &C::clickInsertBlankPageButton},
         {"clickSplitDocumentButton:", &C::clickSplitDocumentButton},
         {"saveDocumentAndSplitDocument:", &C::saveDocumentAndSplitDocument},
+        {"clickTaggedAddMenuItem:", &C::clickTaggedAddMenuItem},
+        {"clickTaggedUpdateMenuItem:", &C::clickTaggedUpdateMenuItem},
+        {"clickTaggedRemoveMenuItem:", &C::clickTaggedRemoveMenuItem},
+        {"clickTaggedBatchAddMenuItem:", &C::clickTaggedBatchAddMenuItem},
+        {"clickTaggedBatchRemoveMenuItem:", &C::clickTaggedBatchRemoveMenuItem},
     };
     return table;
 }

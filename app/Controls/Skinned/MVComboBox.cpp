@@ -63,6 +63,11 @@ void MVComboBox::updateTrackingAreas()
 void MVComboBox::resizeEvent(QResizeEvent *e)
 {
     QComboBox::resizeEvent(e);
+    // The painted title follows the edit field, also for a box laid out in
+    // code rather than read from an interface file.
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    m_textFrame = QRectF(style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this));
     updateTrackingAreas();
 }
 

@@ -8,6 +8,8 @@
 
 #include "Shell/Documents/MVDocument.h"
 
+#include "decoration/GXPDFBackgroundManager.h"
+#include "decoration/GXPDFWatermarkManager.h"
 #include "document/GXPDFDocument.h"
 #include "document/GXPDFEngineWork.h"
 #include "page/GXPDFPage.h"
@@ -30,6 +32,47 @@ constexpr int kFirstScreenPollMs = 2;
 // finds them drawn.
 constexpr qint64 kPagesDrawnAhead = 2;
 }
+
+class MVPageViewController::DecorationWatch final : public GXPDFWatermarkDelegate, public GXPDFBackgroundDelegate {
+public:
+    DecorationWatch(MVPageViewController *owner, const std::shared_ptr<GXPDFDocument> &document)
+        : m_owner(owner), m_watermarks(document->watermarkManagerNotInit()),
+          m_backgrounds(document->backgroundManagerNotInit())
+    {
+        if (auto m = m_watermarks.lock())
+            m->addDelegate(static_cast<GXPDFWatermarkDelegate *>(this));
+        if (auto m = m_backgrounds.lock())
+            m->addDelegate(static_cast<GXPDFBackgroundDelegate *>(this));
+    }
+    ~DecorationWatch() override
+    {
+        if (auto m = m_watermarks.lock())
+            m->removeDelegate(static_cast<GXPDFWatermarkDelegate *>(this));
+        if (auto m = m_backgrounds.lock())
+            m->removeDelegate(static_cast<GXPDFBackgroundDelegate *>(this));
+    }
+    void pdfWatermarkManagerPageIndexs(GXPDFWatermarkManager *, const QList<long> &indexes) override
+    {
+        redraw(indexes);
+    }
+    void pdfBackgroundManagerPageIndexs(GXPDFBackgroundManager *, const QList<long> &indexes) override
+    {
+        redraw(indexes);
+    }
+
+private:
+    // Only pages with a view are drawn again; the others draw fresh when they come near sight.
+    void redraw(const QList<long> &indexes)
+    {
+        MVPageListView *list = m_owner->m_pageListView;
+        for (long index : indexes)
+            if (MVPageView *view = list ? list->existingPageViewAtIndex(index) : nullptr)
+                view->updateImageToDisplay();
+    }
+    MVPageViewController *m_owner;
+    std::weak_ptr<GXPDFWatermarkManager> m_watermarks;
+    std::weak_ptr<GXPDFBackgroundManager> m_backgrounds;
+};
 
 MVPageViewController::MVPageViewController(QObject *parent)
     : MVViewController(QString(), parent), m_renderQueue(std::make_unique<MVPageRenderQueue>()),
@@ -141,6 +184,7 @@ MVPageListView *MVPageViewController::pageListView()
 
 void MVPageViewController::withdrawDelegates()
 {
+    m_decorationWatch.reset();
     if (auto manager = m_registeredManager.lock()) {
         manager->removeDelegate(this);
         manager->removePageDelegate(this);
@@ -209,7 +253,7 @@ void MVPageViewController::reloadView()
         // only as pages come near sight, page objects only as asked for.
         manager->addPageDelegate(this);
         m_registeredManager = manager;
-        // The decoration managers join here once the document has them.
+        m_decorationWatch = std::make_unique<DecorationWatch>(this, document);
         // Reading a page's size parses its dictionary: a long document shows
         // its first pages before the rest are read.
         const qint64 total = manager->listedCount();

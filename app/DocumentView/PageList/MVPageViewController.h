@@ -169,6 +169,9 @@ private:
     // every page), to withdraw it. The list shows the manager's pages in
     // its order.
     std::weak_ptr<GXPDFPageManager> m_registeredManager;
+    // Redraws the pages a watermark or background was put on or taken off.
+    class DecorationWatch;
+    std::unique_ptr<DecorationWatch> m_decorationWatch;
     std::unique_ptr<MVFinder> m_finder;
     // Pages from this index on are laid out at an estimated size.
     qint64 m_estimatedFrom = 0;

@@ -21,9 +21,11 @@
 #include "testsupport/PdfBuilder.h"
 #include "testsupport/TestSupport.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -31,6 +33,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +100,19 @@ inline QStringList pageTexts(const QString &path)
     for (QString &page : pages)
         page = page.trimmed();
     return pages;
+}
+
+// A page's text in the order it is drawn, without white space: text turned
+// off the page's axes comes out of the layout reading one letter at a time.
+inline QString drawnPageText(const QString &path, int page)
+{
+    QByteArray out;
+    const QString number = QString::number(page);
+    if (qwtest::runTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-f"), number,
+                                                      QStringLiteral("-l"), number, path, QStringLiteral("-")},
+                        &out) != 0)
+        return {};
+    return QString::fromUtf8(out).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
 inline int qpdfPageCount(const QString &path)
@@ -200,10 +216,18 @@ inline QString modalBoxText()
         return {};
     if (modal->property("mvController").isValid())
         return {};
+    // The message and the titles of the buttons shown: a question is told
+    // apart by the answers it offers. The box draws a title into its
+    // button's picture and keeps it as the tool tip.
     QString text;
     for (QLabel *label : modal->findChildren<QLabel *>())
         if (!label->text().isEmpty())
             text += label->text() + QLatin1Char('\n');
+    for (QAbstractButton *button : modal->findChildren<QAbstractButton *>()) {
+        const QString title = button->text().isEmpty() ? button->toolTip() : button->text();
+        if (button->isVisibleTo(modal) && !title.isEmpty())
+            text += title + QLatin1Char('\n');
+    }
     return text;
 }
 
@@ -287,8 +311,14 @@ inline void answerPanelsWith(const QString &path)
             d.reject();
             return;
         }
-        d.setDirectory(QFileInfo(path).absolutePath());
-        d.selectFile(QFileInfo(path).fileName());
+        if (d.fileMode() == QFileDialog::Directory) {
+            // A folder chooser answers the folder it shows when nothing in
+            // it is picked.
+            d.setDirectory(path);
+        } else {
+            d.setDirectory(QFileInfo(path).absolutePath());
+            d.selectFile(QFileInfo(path).fileName());
+        }
         static_cast<QDialog &>(d).accept();
     });
 }

@@ -210,8 +210,12 @@ TEST_F(ToolBoxTest, ResetFollowsPermissionsAndDecorations)
         const bool carried[] = {c.rotate, c.rotate, c.extract, c.replace};
         for (qint64 tag = 0; tag < 4; ++tag)
             EXPECT_EQ(panel->rowView(QStringLiteral("Pages"), tag)->isEnabled(), carried[tag]) << tag;
+        // The document view carries the watermark commands: their rows
+        // follow their permissions, and a row without one of its own is on.
         for (qint64 tag = 0; tag < 4; ++tag)
-            EXPECT_FALSE(panel->rowView(QStringLiteral("Watermark"), tag)->isEnabled()) << tag;
+            EXPECT_EQ(panel->rowView(QStringLiteral("Watermark"), tag)->isEnabled(),
+                      panel->permissionOf(QStringLiteral("Watermark"), tag).value_or(true))
+                << tag;
         // Protection carries all but the batch: Remove Security as permitted.
         const auto protection = [panel](qint64 tag) { return panel->rowView(QStringLiteral("Protection"), tag)->isEnabled(); };
         EXPECT_TRUE(protection(0));

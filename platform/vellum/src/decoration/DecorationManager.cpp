@@ -8,6 +8,7 @@
 #include "core/EngineContext.h"
 #include "page/EngineDocPage.h"
 #include "render/EnginePixmap.h"
+#include "render/RenderCore.h"
 #include "resources/EngineResources.h"
 #include "vellum/Decoration.h"
 #include "vellum/Document.h"
@@ -60,6 +61,23 @@ private:
     int m_stored; // settings object while stored; 0 when not
 };
 
+// A watermark or background without its content (a file element whose page
+// was never read or is gone, an image element without its image) would be
+// stored as an empty placement on every page.
+bool drawsSomething(const Decoration &d)
+{
+    if (d.isHeaderFooter())
+        return true;
+    const Element *e = d.element.get();
+    if (!e)
+        return false;
+    switch (e->kind) {
+    case IPDFTaggedElement::File: return e->form != nullptr;
+    case IPDFTaggedElement::Image: return e->image != nullptr;
+    default: return true;
+    }
+}
+
 template <class Interface, class Decoration_>
 class Manager final : public CPdfUnknown<Interface> {
 public:
@@ -87,7 +105,7 @@ public:
     IPDFReversibleOperation *Add(Decoration_ *decoration) override
     {
         auto d = decorationOf(decoration);
-        if (!d || d->kind != m_kind || !m_doc->pdf())
+        if (!d || d->kind != m_kind || !m_doc->pdf() || !drawsSomething(*d))
             return setLastError(Result::InvalidArgument), nullptr;
         return new Operation(m_doc, d, true, 0);
     }
@@ -139,7 +157,9 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
     pdf_document *doc = m_doc->pdf();
     if (!ctx || !doc)
         return nullptr;
-    const fz_matrix ctm = fz_make_matrix(matrix.a, matrix.b, matrix.c, matrix.d, matrix.e, matrix.f);
+    // The matrix is from PDF page space, as for every page render.
+    const fz_matrix given = fz_make_matrix(matrix.a, matrix.b, matrix.c, matrix.d, matrix.e, matrix.f);
+    fz_matrix ctm = fz_identity;
     pdf_page *p = nullptr;
     pdf_document *scratch = nullptr;
     pdf_obj *form = nullptr;
@@ -148,12 +168,14 @@ IPDFPixmap *Manager<Interface, Decoration_>::Preview(IPDFDocPage *page, const TP
     std::vector<std::pair<pdf_obj *, pdf_obj *>> restored;
     std::optional<Pass> pass;
     fz_var(p);
+    fz_var(ctm);
     fz_var(scratch);
     fz_var(form);
     fz_var(dev);
     const bool ok = fzGuard(ctx, [&] {
         const int index = m_doc->pageIndexOfObject(ctx, int(page->GetID()));
         p = pdf_load_page(ctx, doc, index);
+        ctm = pageRunMatrix(ctx, p, given);
         fz_irect area = fz_round_rect(fz_transform_rect(pdf_bound_page(ctx, p), ctm));
         out = EnginePixmap::create(IPDFPixmap::Format32, area.x1 - area.x0, area.y1 - area.y0, nullptr, 0);
         if (!out)

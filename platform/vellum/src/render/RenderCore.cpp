@@ -11,9 +11,6 @@
 #include <cmath>
 
 namespace nsVellum::engine {
-namespace {
-
-const char *usageName(int32_t usageKind) { return usageKind == 2 ? "Print" : "View"; }
 
 // From MuPDF's page space (y down, rotated) to device, given our matrix from
 // PDF page space in points (the page's user unit applied, as our page boxes
@@ -27,6 +24,10 @@ fz_matrix pageRunMatrix(fz_context *ctx, pdf_page *page, fz_matrix matrix)
         unit = 1;
     return fz_concat(fz_concat(fz_invert_matrix(pageCtm), fz_scale(unit, unit)), matrix);
 }
+
+namespace {
+
+const char *usageName(int32_t usageKind) { return usageKind == 2 ? "Print" : "View"; }
 
 bool skipsWidget(fz_context *ctx, pdf_annot *widget, const std::vector<uint64_t> &skipped)
 {

@@ -35,6 +35,10 @@ struct DrawParams {
 
 enum class DrawResult { Done, Stopped, Failed };
 
+// From MuPDF's page space to device, given our matrix from PDF page space
+// in points (the page's user unit applied).
+fz_matrix pageRunMatrix(fz_context *ctx, pdf_page *page, fz_matrix matrix);
+
 // Draws into the pixmap (already positioned at device pixel 0, 0).
 DrawResult drawIntoPixmap(fz_context *ctx, const DrawSource &source, const DrawParams &params, fz_pixmap *target,
                           IPDFRenderPause *pause);
