@@ -9,7 +9,7 @@
 
 #include "DocumentView/MVWindowController.h"
 
-#include <upswell/MVPipedUnarchiver.h>
+#include "upswell/MVPipedUnarchiver.h"
 
 #include <QPointer>
 
