@@ -3,6 +3,7 @@
 #include "MVOCRCheckBox.h"
 
 #include "Shell/MVMessageBox.h"
+#include "Shell/Preferences/PreferencesWindowController.h"
 #include "defaults/UserDefaults.h"
 #include "localization/MVLocalization.h"
 #include "shared/MVOCRLanguages.h"
@@ -13,12 +14,12 @@
 
 namespace {
 
-int g_turn = 0;
+int g_singleModeTurn = 0;
 
-const QString selectKey = QStringLiteral("MVOCRLanguageSelect");
-const QString singleKey = QStringLiteral("mvkOCRSINGLELANG");
+const QString languageSelectKey = QStringLiteral("MVOCRLanguageSelect");
+const QString languageSingleKey = QStringLiteral("mvkOCRSINGLELANG");
 
-QString joined(const QList<int> &indexes)
+QString joinedLanguageIndexes(const QList<int> &indexes)
 {
     QStringList parts;
     for (int i : indexes)
@@ -26,11 +27,11 @@ QString joined(const QList<int> &indexes)
     return parts.join(QLatin1Char(','));
 }
 
-int realID(int index) { return index >= 0 && index < 25 ? ocrLanguageRealIDList[index] : 0; }
+int languageRealID(int index) { return index >= 0 && index < 25 ? ocrLanguageRealIDList[index] : 0; }
 
 } // namespace
 
-int LanguageController::singleModeTurn() { return g_turn; }
+int LanguageController::singleModeTurn() { return g_singleModeTurn; }
 
 LanguageController::LanguageController(QWidget *area, QObject *parent) : QObject(parent)
 {
@@ -61,7 +62,12 @@ LanguageController::LanguageController(QWidget *area, QObject *parent) : QObject
     awakeFromNib();
 }
 
-LanguageController::~LanguageController() = default;
+LanguageController::~LanguageController()
+{
+    // The OCR language window must not reach a list that has gone.
+    if (sharedOCRLanguageController == this)
+        sharedOCRLanguageController = nullptr;
+}
 
 MVOCRCheckBox *LanguageController::rowCheckBox(int index) const
 {
@@ -76,10 +82,10 @@ QList<int> &LanguageController::previousList(int turn) { return turn % 2 == 0 &&
 void LanguageController::awakeFromNib()
 {
     loadOCRLanguages();
-    const qint64 single = cocoa::UserDefaults::standardUserDefaults().integerForKey(singleKey);
+    const qint64 single = cocoa::UserDefaults::standardUserDefaults().integerForKey(languageSingleKey);
     m_singleModeCheckBox->setChecked(single == 1);
     if (single == 1 && !m_indexes.isEmpty())
-        previousList(g_turn + 1) = {m_indexes.first()};
+        previousList(g_singleModeTurn + 1) = {m_indexes.first()};
 }
 
 void LanguageController::setArraySupportedOCRLanguages(const QList<MVLanguage> &rows)
@@ -94,10 +100,10 @@ void LanguageController::loadOCRLanguages()
     for (int i = 0; i < DVOCRLanguageCount; ++i)
         rows << MVLanguage(i, 0);
     auto &defaults = cocoa::UserDefaults::standardUserDefaults();
-    QString text = defaults.stringForKey(selectKey);
+    QString text = defaults.stringForKey(languageSelectKey);
     if (text.isEmpty()) {
         text = QStringLiteral("0");
-        defaults.setStringForKey(text, selectKey);
+        defaults.setStringForKey(text, languageSelectKey);
     }
     m_enabled.clear();
     m_indexes.clear();
@@ -110,7 +116,7 @@ void LanguageController::loadOCRLanguages()
         rows[index].state = 1;
         m_enabled << rows[index];
         m_indexes << index;
-        m_enabledIDs << realID(index);
+        m_enabledIDs << languageRealID(index);
     }
     setArraySupportedOCRLanguages(rows);
 }
@@ -123,13 +129,13 @@ void LanguageController::refreshChecks()
 
 void LanguageController::storeSelection(const QList<int> &indexes)
 {
-    cocoa::UserDefaults::standardUserDefaults().setStringForKey(joined(indexes), selectKey);
+    cocoa::UserDefaults::standardUserDefaults().setStringForKey(joinedLanguageIndexes(indexes), languageSelectKey);
 }
 
 void LanguageController::selectOCRLanguages()
 {
     if (m_singleModeCheckBox->isChecked()) {
-        const int turn = ++g_turn;
+        const int turn = ++g_singleModeTurn;
         QList<int> &previous = previousList(turn);
         QList<int> &current = currentList(turn);
         const int p = previous.isEmpty() ? 0 : previous.first();
@@ -148,7 +154,7 @@ void LanguageController::selectOCRLanguages()
         for (MVLanguage &row : m_rows)
             row.state = row.languageID == c ? 1 : 0;
         m_enabled = {m_rows[c]};
-        m_enabledIDs = {realID(c)};
+        m_enabledIDs = {languageRealID(c)};
         storeSelection(current);
     } else {
         m_enabled.clear();
@@ -158,14 +164,14 @@ void LanguageController::selectOCRLanguages()
             if (row.state == 1) {
                 m_enabled << row;
                 m_indexes << int(row.languageID);
-                m_enabledIDs << realID(int(row.languageID));
+                m_enabledIDs << languageRealID(int(row.languageID));
             }
         if (m_indexes.isEmpty()) {
             showEmptyAlert();
             m_rows[0].state = 1;
             m_enabled = {m_rows[0]};
             m_indexes = {0};
-            m_enabledIDs = {realID(0)};
+            m_enabledIDs = {languageRealID(0)};
         }
         storeSelection(m_indexes);
     }
@@ -175,7 +181,7 @@ void LanguageController::selectOCRLanguages()
 void LanguageController::switchSingleSelectionMode()
 {
     const bool on = m_singleModeCheckBox->isChecked();
-    cocoa::UserDefaults::standardUserDefaults().setIntegerForKey(on ? 1 : 0, singleKey);
+    cocoa::UserDefaults::standardUserDefaults().setIntegerForKey(on ? 1 : 0, languageSingleKey);
     if (!on || m_enabled.size() <= 1)
         return;
     const int kept = int(m_enabled.first().languageID);
@@ -184,7 +190,7 @@ void LanguageController::switchSingleSelectionMode()
     m_enabled = {m_rows[kept]};
     m_indexes = {kept};
     m_backup = {kept};
-    m_enabledIDs = {realID(kept)};
+    m_enabledIDs = {languageRealID(kept)};
     storeSelection({kept});
     refreshChecks();
 }

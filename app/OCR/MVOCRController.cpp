@@ -28,11 +28,11 @@
 
 namespace {
 
-int g_resizeDuration = 250;
+int g_languageWindowResizeMs = 250;
 
-QString languagesKey() { return QString::fromLatin1(DVPrefKey_ocrLanguageIndexesArray); }
+QString languageIndexesKey() { return QString::fromLatin1(DVPrefKey_ocrLanguageIndexesArray); }
 
-QVariantList asVariants(const QList<int> &indexes)
+QVariantList languageVariants(const QList<int> &indexes)
 {
     QVariantList list;
     for (int i : indexes)
@@ -46,7 +46,7 @@ MVOCRController::MVOCRController() : m_configs(&DVConfig::share()) {}
 
 MVOCRController::~MVOCRController() = default;
 
-void MVOCRController::setResizeDuration(int ms) { g_resizeDuration = qMax(0, ms); }
+void MVOCRController::setResizeDuration(int ms) { g_languageWindowResizeMs = qMax(0, ms); }
 
 MVOCRController *MVOCRController::shareWindowController()
 {
@@ -165,6 +165,7 @@ QWidget *MVOCRController::windowFromNib(const QString &nibName)
     for (MVBlackImageButton *b : {m_buttonCancel, m_buttonOK}) {
         b->setFixedSize(96, 30);
         b->awakeFromNib();
+        b->setAlignment(cocoa::Button::CenterAlignment);
         b->setStyleSheet(QStringLiteral("background: #282828; color: white; border-radius: 3px;"));
         buttons->addWidget(b);
     }
@@ -226,9 +227,8 @@ void MVOCRController::refreshRows()
     for (int i = 0; i < m_rowButtons.size() && i < m_languages.size(); ++i) {
         const MVLanguage &row = m_languages[i];
         m_rowButtons[i]->setImage(cocoa::imageNamed(row.statusImage));
-        QPalette palette = m_rowLabels[i]->palette();
-        palette.setColor(QPalette::WindowText, row.labelColor);
-        m_rowLabels[i]->setPalette(palette);
+        // A style sheet: the row's own sheet would override a palette.
+        m_rowLabels[i]->setStyleSheet(QStringLiteral("color: %1;").arg(row.labelColor.name()));
         m_rowFrames[i]->setStyleSheet(row.blueBorderHidden
                                           ? QStringLiteral("QFrame#%1 { border: 1px solid transparent; }")
                                                 .arg(m_rowFrames[i]->objectName())
@@ -278,7 +278,7 @@ QLabel *MVOCRController::rowLabel(int index) const
 
 void MVOCRController::storeIndexes(const QList<int> &indexes)
 {
-    m_configs->setValueForKey(asVariants(indexes), languagesKey());
+    m_configs->setValueForKey(languageVariants(indexes), languageIndexesKey());
     MVOCRPreferencesViewController::sharedController()->loadLanguages();
 }
 
@@ -363,7 +363,7 @@ void MVOCRController::resizeAnimated(int height)
     if (m_resize)
         m_resize->stop();
     // The origin stays where it is; only the height moves.
-    if (g_resizeDuration == 0) {
+    if (g_languageWindowResizeMs == 0) {
         w->setFixedSize(WindowWidth, height);
         return;
     }
@@ -374,7 +374,7 @@ void MVOCRController::resizeAnimated(int height)
                 win->setFixedSize(WindowWidth, value.toInt());
         });
     }
-    m_resize->setDuration(g_resizeDuration);
+    m_resize->setDuration(g_languageWindowResizeMs);
     m_resize->setStartValue(w->height());
     m_resize->setEndValue(height);
     m_resize->start();

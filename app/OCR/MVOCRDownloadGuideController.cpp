@@ -28,10 +28,10 @@
 
 namespace {
 
-std::unique_ptr<MVOCRDownloadGuideController> g_guide;
-int g_unpackDelay = 100;
-int g_closeDelay = 1000;
-std::function<QString(QWidget *)> g_filePanel;
+std::unique_ptr<MVOCRDownloadGuideController> g_downloadGuide;
+int g_guideUnpackDelay = 100;
+int g_guideCloseDelay = 1000;
+std::function<QString(QWidget *)> g_guideFilePanel;
 
 constexpr int WindowWidth = 780;
 constexpr int WindowHeight = 440;
@@ -41,31 +41,31 @@ constexpr int BoxHeight = 290;
 // Bounds on what one recognition data file may be.
 constexpr qint64 MaxDataFileSize = qint64(512) << 20;
 
-QColor rgb(int r, int g, int b) { return QColor(r, g, b); }
+QColor guideColor(int r, int g, int b) { return QColor(r, g, b); }
 
-QPen dashedPen()
+QPen guideDashedPen()
 {
-    QPen pen(rgb(200, 200, 200), 2);
+    QPen pen(guideColor(200, 200, 200), 2);
     pen.setDashPattern({5.0 / 2, 4.0 / 2}); // in line widths
     return pen;
 }
 
-QPixmap dottedLineImage(int width, int height)
+QPixmap guideDottedLineImage(int width, int height)
 {
     QPixmap pixmap(width, height);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.setPen(dashedPen());
+    p.setPen(guideDashedPen());
     p.drawLine(QPointF(width / 2.0, 0), QPointF(width / 2.0, height));
     return pixmap;
 }
 
-QPixmap frameImage(int width, int height, bool columns)
+QPixmap guideFrameImage(int width, int height, bool columns)
 {
     QPixmap pixmap(width, height);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.setPen(dashedPen());
+    p.setPen(guideDashedPen());
     const QRectF r = QRectF(0, 0, width, height).adjusted(1, 1, -1, -1);
     p.drawRect(r);
     if (columns) {
@@ -75,7 +75,7 @@ QPixmap frameImage(int width, int height, bool columns)
     return pixmap;
 }
 
-QLabel *text(QWidget *parent, const char *name, const QRect &frame, int pixel = 12, const QColor &color = rgb(60, 60, 60))
+QLabel *guideText(QWidget *parent, const char *name, const QRect &frame, int pixel = 12, const QColor &color = guideColor(60, 60, 60))
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -92,7 +92,7 @@ QLabel *text(QWidget *parent, const char *name, const QRect &frame, int pixel = 
 }
 
 // Only folders and plain, non-executable recognition data, English among them.
-bool checkFramework(const QString &root, QString *why)
+bool checkGuideFramework(const QString &root, QString *why)
 {
     struct stat st{};
     if (::lstat(QFile::encodeName(root).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -138,7 +138,14 @@ bool checkFramework(const QString &root, QString *why)
     return true;
 }
 
-bool copyTree(const QString &from, const QString &to)
+// The information dictionary's, else the link table's of the current language.
+QString supportAddress()
+{
+    const QString info = cocoa::Bundle::mainBundle()->objectForInfoDictionaryKey(QStringLiteral("SupportURL")).toString();
+    return info.isEmpty() ? Refreshbay::share().defaultLanURLs().value(QStringLiteral("SupportURL")).toString() : info;
+}
+
+bool copyGuideTree(const QString &from, const QString &to)
 {
     if (!QDir().mkpath(to))
         return false;
@@ -146,7 +153,7 @@ bool copyTree(const QString &from, const QString &to)
     for (const QFileInfo &info : source.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
         const QString target = to + QLatin1Char('/') + info.fileName();
         if (info.isDir()) {
-            if (!copyTree(info.filePath(), target))
+            if (!copyGuideTree(info.filePath(), target))
                 return false;
         } else if (!QFile::copy(info.filePath(), target)
                    || !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
@@ -174,26 +181,26 @@ MVOCRDownloadGuideController::~MVOCRDownloadGuideController()
 
 MVOCRDownloadGuideController *MVOCRDownloadGuideController::controller()
 {
-    if (g_guide && g_guide->dialog() && cocoa::Application::isSheetShowing(g_guide->dialog()))
-        cocoa::Application::endSheet(g_guide->dialog(), 0);
-    g_guide.reset();
-    g_guide = std::make_unique<MVOCRDownloadGuideController>();
-    g_guide->initWithWindowNibName(QStringLiteral("MVOCRDownloadGuideController"));
-    g_guide->window();
-    return g_guide.get();
+    if (g_downloadGuide && g_downloadGuide->dialog() && cocoa::Application::isSheetShowing(g_downloadGuide->dialog()))
+        cocoa::Application::endSheet(g_downloadGuide->dialog(), 0);
+    g_downloadGuide.reset();
+    g_downloadGuide = std::make_unique<MVOCRDownloadGuideController>();
+    g_downloadGuide->initWithWindowNibName(QStringLiteral("MVOCRDownloadGuideController"));
+    g_downloadGuide->window();
+    return g_downloadGuide.get();
 }
 
-MVOCRDownloadGuideController *MVOCRDownloadGuideController::current() { return g_guide.get(); }
+MVOCRDownloadGuideController *MVOCRDownloadGuideController::current() { return g_downloadGuide.get(); }
 
 void MVOCRDownloadGuideController::setDelays(int unpackMs, int closeMs)
 {
-    g_unpackDelay = qMax(0, unpackMs);
-    g_closeDelay = qMax(0, closeMs);
+    g_guideUnpackDelay = qMax(0, unpackMs);
+    g_guideCloseDelay = qMax(0, closeMs);
 }
 
 void MVOCRDownloadGuideController::setFilePanel(std::function<QString(QWidget *)> panel)
 {
-    g_filePanel = std::move(panel);
+    g_guideFilePanel = std::move(panel);
 }
 
 QDialog *MVOCRDownloadGuideController::dialog() const { return qobject_cast<QDialog *>(loadedWindow()); }
@@ -228,17 +235,17 @@ QWidget *MVOCRDownloadGuideController::windowFromNib(const QString &nibName)
     const QRect introduce(16, 40, BoxWidth - 32, 80);
     const QRect note(16, 130, BoxWidth - 32, 90);
     const QRect action((BoxWidth - 160) / 2, BoxHeight - 50, 160, 30);
-    m_installIntroduceTxt = text(m_installBox, "installIntroduceTxt", introduce, 14);
-    m_installNoteTxt = text(m_installBox, "installNoteTxt", note, 12, rgb(118, 118, 118));
+    m_installIntroduceTxt = guideText(m_installBox, "installIntroduceTxt", introduce, 14);
+    m_installNoteTxt = guideText(m_installBox, "installNoteTxt", note, 12, guideColor(118, 118, 118));
     m_installBtn = button(m_installBox, "installBtn", action);
     m_recommendImageView = new QLabel(m_installBox);
     m_recommendImageView->setObjectName(QStringLiteral("recommendImageView"));
     m_recommendImageView->setGeometry(0, 0, 48, 48);
-    m_downloadIntroduceTxt = text(m_downloadBox, "downloadIntroduceTxt", introduce, 14);
-    m_downloadNoteTxt = text(m_downloadBox, "downloadNoteTxt", note, 12, rgb(118, 118, 118));
+    m_downloadIntroduceTxt = guideText(m_downloadBox, "downloadIntroduceTxt", introduce, 14);
+    m_downloadNoteTxt = guideText(m_downloadBox, "downloadNoteTxt", note, 12, guideColor(118, 118, 118));
     m_downloadBtn = button(m_downloadBox, "downloadBtn", action);
-    m_manualIntroduceTxt = text(m_manualBox, "manualIntroduceTxt", introduce, 14);
-    m_manualNoteTxt = text(m_manualBox, "manualNoteTxt", note, 12, rgb(118, 118, 118));
+    m_manualIntroduceTxt = guideText(m_manualBox, "manualIntroduceTxt", introduce, 14);
+    m_manualNoteTxt = guideText(m_manualBox, "manualNoteTxt", note, 12, guideColor(118, 118, 118));
     m_manualBtn = button(m_manualBox, "manualBtn", action);
 
     // The manual steps, in the left half of the stretched manual box.
@@ -246,11 +253,11 @@ QWidget *MVOCRDownloadGuideController::windowFromNib(const QString &nibName)
     m_dottedLineImageView = new QLabel(w);
     m_dottedLineImageView->setObjectName(QStringLiteral("dottedLineImageView"));
     m_dottedLineImageView->setGeometry(20 + (3 * BoxWidth + 20) / 2 - 2, BoxTop + 10, 4, BoxHeight - 20);
-    m_firstStepTxt = text(w, "firstStepTxt", QRect(40, BoxTop + 20, stepWidth, 40));
+    m_firstStepTxt = guideText(w, "firstStepTxt", QRect(40, BoxTop + 20, stepWidth, 40));
     m_manualDownloadBtn = button(w, "manualDownloadBtn", QRect(40, BoxTop + 62, 120, 28));
-    m_secondStepTxt = text(w, "secondStepTxt", QRect(40, BoxTop + 104, stepWidth, 52));
+    m_secondStepTxt = guideText(w, "secondStepTxt", QRect(40, BoxTop + 104, stepWidth, 52));
     m_manualSelectBtn = button(w, "manualSelectBtn", QRect(40, BoxTop + 158, 120, 28));
-    m_thirdStepTxt = text(w, "thirdStepTxt", QRect(40, BoxTop + 200, stepWidth, 40));
+    m_thirdStepTxt = guideText(w, "thirdStepTxt", QRect(40, BoxTop + 200, stepWidth, 40));
     m_manualInstallBtn = button(w, "manualInstallBtn", QRect(40, BoxTop + 242, 120, 28));
 
     m_noteTxt = new QTextBrowser(w);
@@ -272,8 +279,7 @@ QWidget *MVOCRDownloadGuideController::windowFromNib(const QString &nibName)
     connect(m_manualSelectBtn, &cocoa::Button::action, this, [this] { clickManualSelectBtn(); });
     connect(m_manualInstallBtn, &cocoa::Button::action, this, [this] { clickManualInstallBtn(); });
     connect(m_noteTxt, &QTextBrowser::anchorClicked, this, [](const QUrl &) {
-        const QString support =
-            cocoa::Bundle::mainBundle()->objectForInfoDictionaryKey(QStringLiteral("SupportURL")).toString();
+        const QString support = supportAddress();
         if (!support.isEmpty())
             cocoa::Workspace::sharedWorkspace().openURL(QUrl(support));
     });
@@ -314,15 +320,14 @@ void MVOCRDownloadGuideController::initControllers()
     setButtonImage(m_manualDownloadBtn, getLocalizedString(QStringLiteral("Download")));
     setButtonImage(m_manualSelectBtn, getLocalizedString(QStringLiteral("Select")));
     setButtonImage(m_manualInstallBtn, getLocalizedString(QStringLiteral("Install")));
-    setButtonImage(m_okBtn, getLocalizedString(QStringLiteral("Close")), rgb(40, 40, 40), rgb(100, 100, 100));
+    setButtonImage(m_okBtn, getLocalizedString(QStringLiteral("Close")), guideColor(40, 40, 40), guideColor(100, 100, 100));
 
-    m_dottedLineImageView->setPixmap(dottedLineImage(m_dottedLineImageView->width(), m_dottedLineImageView->height()));
+    m_dottedLineImageView->setPixmap(guideDottedLineImage(m_dottedLineImageView->width(), m_dottedLineImageView->height()));
     m_dottedLineImageView->hide();
-    m_gridlinesImageView->setPixmap(frameImage(m_gridlinesImageView->width(), m_gridlinesImageView->height(), true));
+    m_gridlinesImageView->setPixmap(guideFrameImage(m_gridlinesImageView->width(), m_gridlinesImageView->height(), true));
     m_recommendImageView->setPixmap(QPixmap::fromImage(cocoa::imageNamed(QStringLiteral("recommended_mark.png"))));
 
-    const QString support =
-        cocoa::Bundle::mainBundle()->objectForInfoDictionaryKey(QStringLiteral("SupportURL")).toString();
+    const QString support = supportAddress();
     m_noteTxt->document()->setBaseUrl(QUrl(support));
     m_noteTxt->document()->setDefaultStyleSheet(
         QStringLiteral(".link { text-decoration: none; color: #2BB4FF; font-size: 12px; }"
@@ -377,7 +382,7 @@ QString MVOCRDownloadGuideController::faceTitle(const MVImageButton *button)
 
 void MVOCRDownloadGuideController::setButtonImage(MVImageButton *button, const QString &title)
 {
-    drawButtonImage(button, title, rgb(255, 121, 0), rgb(255, 150, 0));
+    drawButtonImage(button, title, guideColor(255, 121, 0), guideColor(255, 150, 0));
 }
 
 void MVOCRDownloadGuideController::setButtonImage(MVImageButton *button, const QString &title, const QColor &normal,
@@ -388,7 +393,7 @@ void MVOCRDownloadGuideController::setButtonImage(MVImageButton *button, const Q
 
 namespace {
 
-QFont faceFont()
+QFont guideFaceFont()
 {
     QFont font;
     font.setPointSize(12);
@@ -396,9 +401,9 @@ QFont faceFont()
 }
 
 // Widened or heightened to hold the title, origin kept.
-void fitToTitle(QWidget *button, const QString &title)
+void fitGuideButton(QWidget *button, const QString &title)
 {
-    const QFontMetrics metrics(faceFont());
+    const QFontMetrics metrics(guideFaceFont());
     const QSize textSize = metrics.size(Qt::TextSingleLine, title);
     QRect frame = button->geometry();
     if (frame.width() <= textSize.width())
@@ -408,7 +413,7 @@ void fitToTitle(QWidget *button, const QString &title)
     button->setGeometry(frame);
 }
 
-QImage face(const QSize &size, qreal ratio, const QString &title, const QColor &back, const QColor &front,
+QImage guideFace(const QSize &size, qreal ratio, const QString &title, const QColor &back, const QColor &front,
             double fraction)
 {
     QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
@@ -426,7 +431,7 @@ QImage face(const QSize &size, qreal ratio, const QString &title, const QColor &
         p.fillPath(part, front);
     }
     p.setPen(Qt::white);
-    p.setFont(faceFont());
+    p.setFont(guideFaceFont());
     p.drawText(all, Qt::AlignCenter, title);
     return image;
 }
@@ -436,10 +441,10 @@ QImage face(const QSize &size, qreal ratio, const QString &title, const QColor &
 void MVOCRDownloadGuideController::drawButtonImage(MVImageButton *button, const QString &title, const QColor &back,
                                                    const QColor &pressed)
 {
-    fitToTitle(button, title);
+    fitGuideButton(button, title);
     const qreal ratio = button->devicePixelRatioF();
-    const QImage normal = face(button->size(), ratio, title, back, back, 0);
-    const QImage down = face(button->size(), ratio, title, pressed, pressed, 0);
+    const QImage normal = guideFace(button->size(), ratio, title, back, back, 0);
+    const QImage down = guideFace(button->size(), ratio, title, pressed, pressed, 0);
     button->setImage(normal);
     button->setNormalImage(normal);
     button->setMouseOnImage(normal);
@@ -450,8 +455,8 @@ void MVOCRDownloadGuideController::drawButtonImage(MVImageButton *button, const 
 
 void MVOCRDownloadGuideController::setUnarchiverImage(MVImageButton *button, const QString &title, double percent)
 {
-    fitToTitle(button, title);
-    const QImage image = face(button->size(), button->devicePixelRatioF(), title, rgb(255, 201, 0), rgb(255, 121, 0),
+    fitGuideButton(button, title);
+    const QImage image = guideFace(button->size(), button->devicePixelRatioF(), title, guideColor(255, 201, 0), guideColor(255, 121, 0),
                               percent);
     button->setImage(image);
     button->setNormalImage(image);
@@ -545,11 +550,11 @@ void MVOCRDownloadGuideController::clickManualBtn()
                                        QPoint(manual.right(), install.top() + install.height() - 1)));
         m_manualState = 1;
         m_dottedLineImageView->show();
-        setButtonImage(m_manualBtn, getLocalizedString(QStringLiteral("Other Solutions")), rgb(40, 40, 40),
-                       rgb(100, 100, 100));
-        setButtonImage(m_okBtn, getLocalizedString(QStringLiteral("OK")), rgb(40, 40, 40), rgb(100, 100, 100));
+        setButtonImage(m_manualBtn, getLocalizedString(QStringLiteral("Other Solutions")), guideColor(40, 40, 40),
+                       guideColor(100, 100, 100));
+        setButtonImage(m_okBtn, getLocalizedString(QStringLiteral("OK")), guideColor(40, 40, 40), guideColor(100, 100, 100));
         m_gridlinesImageView->setPixmap(
-            frameImage(m_gridlinesImageView->width(), m_gridlinesImageView->height(), false));
+            guideFrameImage(m_gridlinesImageView->width(), m_gridlinesImageView->height(), false));
         m_manualNoteTxt->setText(getLocalizedString(QStringLiteral("Note:\nPlease follow the installing steps on the left.")));
     } else {
         m_installBox->show();
@@ -560,8 +565,8 @@ void MVOCRDownloadGuideController::clickManualBtn()
         m_manualState = 0;
         m_dottedLineImageView->hide();
         setButtonImage(m_manualBtn, getLocalizedString(QStringLiteral("Installing Instructions")));
-        setButtonImage(m_okBtn, getLocalizedString(QStringLiteral("Close")), rgb(40, 40, 40), rgb(100, 100, 100));
-        m_gridlinesImageView->setPixmap(frameImage(m_gridlinesImageView->width(), m_gridlinesImageView->height(), true));
+        setButtonImage(m_okBtn, getLocalizedString(QStringLiteral("Close")), guideColor(40, 40, 40), guideColor(100, 100, 100));
+        m_gridlinesImageView->setPixmap(guideFrameImage(m_gridlinesImageView->width(), m_gridlinesImageView->height(), true));
         m_manualNoteTxt->setText(getLocalizedString(QStringLiteral(
             "Note:\r1.Please click the installing instructions button below and follow the steps to get it done.\r2.The "
             "download will happen on your browser.")));
@@ -584,8 +589,8 @@ QString MVOCRDownloadGuideController::shortenedPath(const QString &path)
 void MVOCRDownloadGuideController::clickManualSelectBtn()
 {
     QString chosen;
-    if (g_filePanel) {
-        chosen = g_filePanel(loadedWindow());
+    if (g_guideFilePanel) {
+        chosen = g_guideFilePanel(loadedWindow());
     } else {
         QFileDialog panel(loadedWindow(), QString(),
                           QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
@@ -645,7 +650,7 @@ void MVOCRDownloadGuideController::clickManualInstallBtn()
         m_totleSize = 0;
         // Marked as started at once, so a click before the delay is ignored too.
         m_pendingUnpack = true;
-        QTimer::singleShot(g_unpackDelay, this, [self, path] {
+        QTimer::singleShot(g_guideUnpackDelay, this, [self, path] {
             if (!self)
                 return;
             self->m_pendingUnpack = false;
@@ -747,7 +752,7 @@ void MVOCRDownloadGuideController::installPackage()
         return;
     }
     QString why;
-    if (!checkFramework(source, &why)) {
+    if (!checkGuideFramework(source, &why)) {
         failInstall(QStringLiteral("Failed"), why);
         return;
     }
@@ -767,7 +772,7 @@ void MVOCRDownloadGuideController::installPackage()
         }
         const QString staging = QFile::decodeName(pattern);
         const QString staged = staging + QLatin1Char('/') + QFileInfo(source).fileName();
-        if (!copyTree(source, staged) || !QFile::rename(staged, destination)) {
+        if (!copyGuideTree(source, staged) || !QFile::rename(staged, destination)) {
             QDir(staging).removeRecursively();
             failInstall(QStringLiteral("Failed"), QStringLiteral("cannot place %1").arg(destination));
             return;
@@ -782,7 +787,7 @@ void MVOCRDownloadGuideController::installPackage()
     m_lastError.clear();
     setButtonImage(m_manualInstallBtn, getLocalizedString(QStringLiteral("Succeeded")));
     QPointer<MVOCRDownloadGuideController> self(this);
-    QTimer::singleShot(g_closeDelay, this, [self] {
+    QTimer::singleShot(g_guideCloseDelay, this, [self] {
         if (self)
             self->clickOkBtn();
     });

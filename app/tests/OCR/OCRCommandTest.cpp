@@ -13,6 +13,9 @@
 #include "OCR/MVOCRTaskWindowController.h"
 #include "OCR/MVOCRTipInstallWindowController.h"
 #include "Shell/Documents/MVDocument.h"
+#include "Shell/NoticeBar/MVFormToolBarController.h"
+#include "Controls/MVButtonSteppedUp.h"
+#include "Controls/MVCustomButton.h"
 #include "Shell/MVProduct.h"
 #include "bundle/Bundle.h"
 #include "log/GXPDFHeapLog.h"
@@ -182,6 +185,33 @@ TEST_F(OcrCommandTest, LongNamesAreShortenedAndLanguagesReachTheTaskInTheOrderCh
     EXPECT_EQ(script.shown(), 1);
     ASSERT_EQ(queued().size(), 1);
     EXPECT_EQ(queued().first()->languages(), (QList<int>{16, 6}));
+}
+
+TEST_F(OcrCommandTest, TheNoticeBarsButtonAndTheEditQuestionRunTheCommand)
+{
+    auto document = openBytes(QStringLiteral("notice.pdf"), ocrtests::scanOf({{QStringLiteral("Notice")}}));
+    ASSERT_TRUE(document);
+    MVFormToolBarController *bar = document->documentViewController()->formtoolbarController();
+    ASSERT_EQ(bar->currFormType(), 2);
+    ASSERT_TRUE(bar->hightlightFieldsBtn()->isEnabled());
+    {
+        ModalScript script;
+        script.add([](QWidget *) { MVOCRController::shareWindowController()->cancelOCR(); });
+        bar->clickHighLightButton();
+        EXPECT_EQ(script.shown(), 1);
+        EXPECT_TRUE(queued().isEmpty());
+    }
+    // Edit on a scanned page offers OCR first; "Perform OCR" leads to the languages.
+    ModalScript script;
+    QStringList texts;
+    script.clickInBox(QStringLiteral("Perform OCR"), &texts);
+    script.add(&OcrCommandTest::goOn);
+    m_window->docToolBarController()->clickToolBarEdit(m_window->docToolBarController()->editButton());
+    EXPECT_EQ(script.shown(), 2);
+    EXPECT_TRUE(texts.join(QLatin1Char(' ')).contains(
+        QStringLiteral(" has detected that this page does not have editable text or has scanned content.")));
+    ASSERT_EQ(queued().size(), 1);
+    EXPECT_EQ(QFileInfo(queued().first()->fullPath()).fileName(), QStringLiteral("notice.pdf"));
 }
 
 TEST_F(OcrCommandTest, ThePreparationShowsTheGuideOrTheTipOrLetsOcrRun)
