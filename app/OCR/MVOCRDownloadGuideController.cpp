@@ -10,6 +10,7 @@
 #include "windows/Application.h"
 #include "workspace/Workspace.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -184,6 +185,12 @@ MVOCRDownloadGuideController *MVOCRDownloadGuideController::controller()
     if (g_downloadGuide && g_downloadGuide->dialog() && cocoa::Application::isSheetShowing(g_downloadGuide->dialog()))
         cocoa::Application::endSheet(g_downloadGuide->dialog(), 0);
     g_downloadGuide.reset();
+    static const bool registered = [] {
+        // Gone with the application object, as the shared window controllers.
+        qAddPostRoutine([] { g_downloadGuide.reset(); });
+        return true;
+    }();
+    (void)registered;
     g_downloadGuide = std::make_unique<MVOCRDownloadGuideController>();
     g_downloadGuide->initWithWindowNibName(QStringLiteral("MVOCRDownloadGuideController"));
     g_downloadGuide->window();
@@ -232,8 +239,8 @@ QWidget *MVOCRDownloadGuideController::windowFromNib(const QString &nibName)
         b->setGeometry(frame);
         return b;
     };
-    const QRect introduce(16, 40, BoxWidth - 32, 80);
-    const QRect note(16, 130, BoxWidth - 32, 90);
+    const QRect introduce(16, 40, BoxWidth - 32, 96);
+    const QRect note(16, 140, BoxWidth - 32, 90);
     const QRect action((BoxWidth - 160) / 2, BoxHeight - 50, 160, 30);
     m_installIntroduceTxt = guideText(m_installBox, "installIntroduceTxt", introduce, 14);
     m_installNoteTxt = guideText(m_installBox, "installNoteTxt", note, 12, guideColor(118, 118, 118));

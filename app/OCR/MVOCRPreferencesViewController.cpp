@@ -7,6 +7,7 @@
 #include "transmute/DVConfig.h"
 #include "transmute/DVTables.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,6 +78,12 @@ QWidget *MVOCRPreferencesViewController::view()
         switchSingleSelection();
     });
     m_view = v;
+    // The pane goes with the application object unless a window took it.
+    qAddPostRoutine([] {
+        QWidget *view = sharedController()->m_view;
+        if (view && !view->parentWidget())
+            delete view;
+    });
     awakeFromNib();
     return v;
 }
