@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QTimer>
 #include <QUrl>
 
 namespace ocr_guide_tests {
@@ -218,6 +219,16 @@ TEST_F(OcrGuideTest, TheFileChoiceAndTheTwoViews)
     EXPECT_TRUE(m_guide->secondStepTxt()->text().contains(QStringLiteral("FREngine.framework or ")));
     // Without an address the download buttons stay off.
     EXPECT_FALSE(m_guide->manualDownloadBtn()->isEnabled());
+}
+
+TEST_F(OcrGuideTest, WithoutAWindowItRunsModalAndCloseEndsTheRun)
+{
+    m_guide = MVOCRDownloadGuideController::controller();
+    MVOCRDownloadGuideController *guide = m_guide;
+    QTimer::singleShot(0, guide, [guide] { guide->clickOkBtn(); });
+    guide->showSheetWindow(nullptr);
+    EXPECT_EQ(guide->showStyle(), 2);
+    EXPECT_FALSE(guide->window()->isVisible());
 }
 
 } // namespace ocr_guide_tests
