@@ -165,10 +165,11 @@ QWidget *MVOCRController::windowFromNib(const QString &nibName)
     for (MVBlackImageButton *b : {m_buttonCancel, m_buttonOK}) {
         b->setFixedSize(96, 30);
         b->awakeFromNib();
-        b->setAlignment(cocoa::Button::CenterAlignment);
         b->setStyleSheet(QStringLiteral("background: #282828; color: white; border-radius: 3px;"));
         buttons->addWidget(b);
     }
+    for (MVBlackImageButton *b : {m_buttonCancel, m_buttonOK})
+        b->setTitleAlignment(cocoa::Button::CenterAlignment);
     m_buttonCancel->setTitle(QStringLiteral("Cancel"));
     m_buttonOK->setTitle(QStringLiteral("OK"));
     layout->addLayout(buttons);

@@ -47,6 +47,7 @@ QWidget *MVOCRTipInstallWindowController::windowFromNib(const QString &nibName)
     ok->setObjectName(QStringLiteral("okBtn"));
     ok->setFixedSize(96, 28);
     ok->awakeFromNib();
+    ok->setTitleAlignment(cocoa::Button::CenterAlignment);
     ok->setTitle(getLocalizedString(QStringLiteral("OK")));
     ok->setStyleSheet(QStringLiteral("background: #282828; color: white; border-radius: 3px;"));
     row->addWidget(ok);

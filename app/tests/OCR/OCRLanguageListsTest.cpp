@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace ocr_language_lists_tests {
 
 namespace {
@@ -148,8 +150,10 @@ TEST_F(OcrLanguageListsTest, TheWindowResizesAndWillNotCloseWithoutALanguage)
 
     // An empty stored list: both buttons answer with the alert sheet.
     m_config->setValueForKey(QVariantList{}, QString::fromLatin1(DVPrefKey_ocrLanguageIndexesArray));
-    for (auto press : {&MVOCRController::gotoOCR, &MVOCRController::cancelOCR}) {
-        (m_window->*press)();
+    MVOCRController *window = m_window;
+    const std::function<void()> presses[] = {[window] { window->gotoOCR(); }, [window] { window->cancelOCR(); }};
+    for (const auto &press : presses) {
+        press();
         ASSERT_TRUE(m_window->alert());
         QStringList texts;
         for (QLabel *label : m_window->alert()->window()->findChildren<QLabel *>())
