@@ -71,6 +71,8 @@ int main(int argc, char **argv)
     MVMemoryPolicy::configureHeap();
     QApplication::setOrganizationName(QStringLiteral("Brightfold"));
     QApplication::setApplicationName(QStringLiteral("Quireworks"));
+    // Before any thread and the server child, which inherits it.
+    MVProduct::publishInstalledOCRDataFolder();
     // One program per user: a later start hands its files over and ends.
     const QStringList files = filesFromArguments(argc, argv);
     if (MVInstanceChannel::sendToRunningInstance(files, 2000))

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev
   libmupdf-dev libharfbuzz-dev libfreetype-dev libjbig2dec0-dev libopenjp2-7-dev
   libjpeg62-turbo-dev libgumbo-dev libmujs-dev zlib1g-dev libgif-dev
-  libssl-dev libplist-dev libzip-dev libxlsxwriter-dev libpolyclipping-dev
+  libssl-dev libplist-dev libzip-dev libxlsxwriter-dev libpolyclipping-dev libarchive-dev
   liblcms2-dev qt6-webengine-dev
   libtesseract-dev libleptonica-dev tesseract-ocr
   tesseract-ocr-eng tesseract-ocr-deu tesseract-ocr-fra tesseract-ocr-ita tesseract-ocr-por tesseract-ocr-spa tesseract-ocr-ell tesseract-ocr-tur tesseract-ocr-rus tesseract-ocr-pol tesseract-ocr-ces tesseract-ocr-slk tesseract-ocr-ukr

@@ -216,6 +216,12 @@ public:
     // Whether a command that hands the file on may go on: no changes, "Don't
     // Save", or "Save" that left no unsaved changes.
     bool saveChangesBeforeCommand();
+    // OCR of this file (OCR/MVDocumentViewController+ToolViewforOCR.cpp): the
+    // save question, the language window, then one task in the task list.
+    void clickOCR_InThisFile(QObject *sender = nullptr);
+    void performOCRFunction();
+    void clickOCR_InMultipleFiles(QObject *sender = nullptr);
+    void clickOCR_Setting(QObject *sender = nullptr);
     // The save tool view's buttons.
     void clickSaveButton(QObject *) { saveDocument(); }
     void clickSaveAsButton(QObject *) { saveDocumentAs(); }

@@ -1,9 +1,14 @@
 #include "MVProduct.h"
 
 #include "bundle/Bundle.h"
+#include "ocr/GXPDFOCRManager.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstdlib>
 
 MVProduct::MVProduct(std::shared_ptr<cocoa::Bundle> bundle)
     : m_bundle(std::move(bundle))
@@ -56,14 +61,61 @@ QString MVProduct::productName() const
     return m_bundle->objectForInfoDictionaryKey(QStringLiteral("CFBundleName")).toString();
 }
 
-bool MVProduct::isIncludeOCRModle()
+namespace {
+
+QString g_ocrPluginError;
+
+QString pluginPath()
 {
     const QString dir = cocoa::Bundle::mainBundle()->executableDirectory();
-    return !dir.isEmpty() && QFileInfo::exists(QDir(dir).filePath(QStringLiteral("libtextsight.so")));
+    return dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("libtextsight.so"));
+}
+
+} // namespace
+
+QString MVProduct::privateFrameworksPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Frameworks");
+}
+
+QString MVProduct::installedOCRDataFolder()
+{
+    return privateFrameworksPath() + QStringLiteral("/FREngine.framework/tessdata");
+}
+
+QString MVProduct::systemOCRDataFolder()
+{
+    const QString prefix = qEnvironmentVariable("TESSDATA_PREFIX");
+    return prefix.isEmpty() ? QStringLiteral("/usr/share/tesseract-ocr/5/tessdata") : prefix;
+}
+
+void MVProduct::publishInstalledOCRDataFolder()
+{
+    ::setenv("QW_OCR_INSTALLED_DATA", QFile::encodeName(installedOCRDataFolder()).constData(), 0);
+}
+
+bool MVProduct::isIncludeOCRModle()
+{
+    const QString plugin = pluginPath();
+    if (plugin.isEmpty() || !QFileInfo::exists(plugin))
+        return false;
+    for (const QString &folder : {installedOCRDataFolder(), systemOCRDataFolder()})
+        if (QFileInfo(QDir(folder).filePath(QStringLiteral("eng.traineddata"))).isFile())
+            return true;
+    return false;
 }
 
 bool MVProduct::isInvalidOCRPath()
 {
-    const QString path = cocoa::Bundle::mainBundle()->executablePath();
-    return !QFileInfo(path).isWritable() || path.contains(QLatin1Char(' '));
+    const QString plugin = pluginPath();
+    if (plugin.isEmpty() || !QFileInfo::exists(plugin)) {
+        g_ocrPluginError.clear();
+        return false;
+    }
+    QString error;
+    const bool opens = GXPDFOCRManager::canLoadPlugin(plugin, &error);
+    g_ocrPluginError = opens ? QString() : error;
+    return !opens;
 }
+
+QString MVProduct::ocrPluginError() { return g_ocrPluginError; }

@@ -34,10 +34,23 @@ public:
     // The localised "CFBundleName", read anew on every call.
     QString productName() const;
 
-    // Whether the OCR plug-in lies beside the executable.
+    // Whether the OCR plug-in lies beside the executable and English
+    // recognition data is in the installed or the system data folder.
     static bool isIncludeOCRModle();
-    // The executable is not writable, or its path holds a blank.
+    // The plug-in is there but does not open (the loader's failure).
     static bool isInvalidOCRPath();
+    // Why the plug-in did not open at the last isInvalidOCRPath; empty when it did.
+    static QString ocrPluginError();
+    // Installed OCR parts: <AppData>/Frameworks, since the program's own
+    // folder is not writable for its users.
+    static QString privateFrameworksPath();
+    // The recognition data the guide installs ("FREngine.framework/tessdata").
+    static QString installedOCRDataFolder();
+    // The system's recognition data: TESSDATA_PREFIX, else Tesseract's folder.
+    static QString systemOCRDataFolder();
+    // Tells the OCR plug-in (of this process and of the server child, which
+    // inherits it) where installed data lies; kept when already set.
+    static void publishInstalledOCRDataFolder();
 
     static bool isGreaterEqualSystemVersion(const QString &version);
     static int compareSystemVersion(const QString &version);

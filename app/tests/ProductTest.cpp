@@ -80,31 +80,32 @@ TEST(ProductTest, OcrPluginAndPath)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const auto previous = cocoa::Bundle::mainBundle();
+    const QByteArray oldPrefix = qgetenv("TESSDATA_PREFIX");
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("with blank")));
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("plain")));
-    const QString blankExe = dir.filePath(QStringLiteral("with blank/Quireworks"));
-    const QString plainExe = dir.filePath(QStringLiteral("plain/Quireworks"));
-    ASSERT_TRUE(touch(blankExe));
-    ASSERT_TRUE(touch(plainExe));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
+    const QString exe = dir.filePath(QStringLiteral("with blank/Quireworks"));
+    ASSERT_TRUE(touch(exe));
+    cocoa::Bundle::setMainBundle(bundle(QStringLiteral("a.b.c"), exe));
+    qputenv("TESSDATA_PREFIX", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
 
-    const struct {
-        const char *name;
-        QString executable;
-        bool invalid;
-    } rows[] = {{"blank in a writable folder", blankExe, true},
-                {"writable without blank", plainExe, false},
-                {"missing executable", dir.filePath(QStringLiteral("plain/none")), true}};
-    for (const auto &r : rows) {
-        SCOPED_TRACE(r.name);
-        cocoa::Bundle::setMainBundle(bundle(QStringLiteral("a.b.c"), r.executable));
-        EXPECT_EQ(MVProduct::isInvalidOCRPath(), r.invalid);
-    }
-
-    cocoa::Bundle::setMainBundle(bundle(QStringLiteral("a.b.c"), plainExe));
+    // No plug-in: not included, and nothing to call invalid (a blank in the
+    // path is no fault of ours on Linux).
     EXPECT_FALSE(MVProduct::isIncludeOCRModle());
-    ASSERT_TRUE(touch(dir.filePath(QStringLiteral("plain/libtextsight.so"))));
+    EXPECT_FALSE(MVProduct::isInvalidOCRPath());
+    // A plug-in but no English data yet.
+    ASSERT_TRUE(touch(dir.filePath(QStringLiteral("with blank/libtextsight.so"))));
+    EXPECT_FALSE(MVProduct::isIncludeOCRModle());
+    ASSERT_TRUE(touch(dir.filePath(QStringLiteral("data/eng.traineddata"))));
     EXPECT_TRUE(MVProduct::isIncludeOCRModle());
+    // An empty file is no library: the loader's words are kept.
+    EXPECT_TRUE(MVProduct::isInvalidOCRPath());
+    EXPECT_FALSE(MVProduct::ocrPluginError().isEmpty());
+
     cocoa::Bundle::setMainBundle(previous);
+    if (oldPrefix.isNull())
+        qunsetenv("TESSDATA_PREFIX");
+    else
+        qputenv("TESSDATA_PREFIX", oldPrefix);
 }
 
 TEST(ProductTest, SystemVersionComparisons)

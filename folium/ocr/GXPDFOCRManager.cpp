@@ -44,6 +44,35 @@ QString GXPDFOCRManager::pluginFolder()
     return g_pluginFolder.isEmpty() ? programFolder() : g_pluginFolder;
 }
 
+bool GXPDFOCRManager::canLoadPlugin(const QString &path, QString *error)
+{
+    std::lock_guard<std::mutex> guard(g_loadMutex);
+    const QString own = (g_pluginFolder.isEmpty() ? programFolder() : g_pluginFolder) +
+                        QStringLiteral("/libtextsight.so");
+    const bool isOwn = QFileInfo(path).canonicalFilePath() == QFileInfo(own).canonicalFilePath();
+    if (g_library && isOwn)
+        return true;
+    ::dlerror();
+    void *library = ::dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_LOCAL);
+    if (!library) {
+        if (error)
+            *error = QString::fromLocal8Bit(::dlerror());
+        return false;
+    }
+    if (!::dlsym(library, "CreateOcrFactory")) {
+        if (error)
+            *error = QString::fromLocal8Bit(::dlerror());
+        ::dlclose(library);
+        return false;
+    }
+    // The model's own plug-in stays open for the engine; any other goes.
+    if (isOwn && !g_library)
+        g_library = library;
+    else
+        ::dlclose(library);
+    return true;
+}
+
 GXPDFOCRManager *GXPDFOCRManager::pdfObjectWithOwner(GXPDFDocument *owner)
 {
     std::lock_guard<std::mutex> guard(g_loadMutex);

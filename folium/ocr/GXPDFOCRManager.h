@@ -37,6 +37,9 @@ public:
     // The folder the plug-in is looked for in; the program's folder unless set.
     static void setPluginFolder(const QString &folder);
     static QString pluginFolder();
+    // Whether the plug-in at path opens and exports its factory; error
+    // gets the loader's words when not.
+    static bool canLoadPlugin(const QString &path, QString *error);
 
     explicit GXPDFOCRManager(nsVellum::IPDFOcrProcessor *processor, GXPDFDocument *owner = nullptr);
     ~GXPDFOCRManager() override;

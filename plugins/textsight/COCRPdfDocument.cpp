@@ -85,7 +85,7 @@ bool COCRPdfDocument::ensureEngine()
     // An engine that could not start (no language data yet) is tried again,
     // so data installed later works without a restart.
     if (!g_Engine)
-        LoadFREngine({});
+        LoadFREngine({ocrengine::ChooseDataFolder(std::string())});
     if (g_Engine && !m_params.languageDatabase)
         m_params.Init();
     return g_Engine != nullptr;
@@ -118,6 +118,16 @@ int32_t COCRPdfDocument::SetRecogniseLanguage(const RecogniseLanguageEnum *ids, 
     if (!ids)
         return -1;
     m_languages.assign(ids, ids + count);
+    // Installed data serves a run that it covers whole; else the system's.
+    std::u32string names;
+    for (uint64_t i = 0; i < count; ++i)
+        names += (i ? U"," : U"") + gxOCR::Language2InternalStr(ids[i]);
+    const std::string folder = ocrengine::ChooseDataFolder(nsGXPDF::nsOcr::wstring_to_utf8string(names));
+    if (g_Engine && g_Engine->dataFolder() != folder) {
+        m_params = {};
+        UnloadFREngine();
+        LoadFREngine({folder});
+    }
     try {
         if (!ensureEngine()) {
             m_params.SetRecogniseLanguages(ids, count);

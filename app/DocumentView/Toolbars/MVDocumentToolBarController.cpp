@@ -14,7 +14,10 @@
 #include "Controls/SplitButtons/MVMarkupButton.h"
 #include "Controls/SplitButtons/MVOCRToolbarButton.h"
 #include "Shell/MVProduct.h"
+#include "OCR/MVOCRDownloadGuideController.h"
 #include "OCR/MVOCRTaskWindowController.h"
+#include "OCR/MVOCRTipInstallWindowController.h"
+#include "Shell/MVMessageBox.h"
 #include "PageTools/MVRedactButton.h"
 #include "Controls/PullDowns/MVScaleButton.h"
 #include "Shell/MVStatus.h"
@@ -324,8 +327,7 @@ void MVDocumentToolBarController::setControllersEnable(bool enable)
         control->setEnabled(enable);
     // Text markup waits for the annotation tools on the focused view.
     m_highlightButton->setEnabled(enable && hasAnnotationFamily());
-    // OCR starts with the OCR front end; until then its left part stays off.
-    m_ocrTaskV2Button->setLeftEnabled(false);
+    m_ocrTaskV2Button->setLeftEnabled(enable);
     m_ocrTaskV2Button->setRightEnabled(ocrTaskCount() > 0);
     // Conversion opens the converter window, which is not built yet.
     m_convertButton->setEnabled(false);
@@ -418,8 +420,20 @@ void MVDocumentToolBarController::clickToolBarMarkup(cocoa::Button *sender)
 void MVDocumentToolBarController::clickToolBarEdit(cocoa::Button *sender)
 {
     setModeStatus(sender->state() == 0 ? 2 : 0);
-    // A scanned document would be offered OCR here; that question comes with
-    // the OCR front end, the only answer it offers beyond going on.
+    auto document = focusDocument();
+    if (!document || !document->isScannedDocument())
+        return;
+    const QString heading =
+        getLocalizedString(
+            QStringLiteral("%@ has detected that this page does not have editable text or has scanned content. "))
+            .replace(QStringLiteral("%@"), MVProduct::defaultProduct()->productName());
+    const int answer = MVMessageBox::showMessageBoxMessageFirstButtonSecondButtonThirdButton(
+        heading,
+        getLocalizedString(QStringLiteral("The OCR(Optical Character Recognition)can recognize text which you can edit, "
+                                          "copy and search from scanned PDF. This Process may take a while.")),
+        getLocalizedString(QStringLiteral("Perform OCR")), getLocalizedString(QStringLiteral("Continue")), QString());
+    if (answer == 1000)
+        clickToolBarOCR();
 }
 
 void MVDocumentToolBarController::clickToolBarForm(cocoa::Button *sender)
@@ -493,15 +507,24 @@ void MVDocumentToolBarController::clickToolBarHighlight(MVMarkupButton *sender)
 
 bool MVDocumentToolBarController::prepareOCRModle()
 {
-    // The OCR engine's install check and its sheets come with the OCR front
-    // end; until then OCR cannot start.
-    return false;
+    MVDocumentViewController *controller = focusDocViewController();
+    QWidget *window = controller ? controller->window() : nullptr;
+    if (!MVProduct::isIncludeOCRModle()) {
+        MVOCRDownloadGuideController::controller()->showSheetWindow(window);
+        return false;
+    }
+    if (MVProduct::isInvalidOCRPath()) {
+        MVWindowController::shareWindowController<MVOCRTipInstallWindowController>()->showSheetWindow(window);
+        return false;
+    }
+    return true;
 }
 
 void MVDocumentToolBarController::clickToolBarOCR()
 {
     if (prepareOCRModle() && focusDocument()) {
-        // clickOCR_InThisFile comes with the OCR front end.
+        if (MVDocumentViewController *controller = focusDocViewController())
+            controller->clickOCR_InThisFile();
     }
 }
 
@@ -555,8 +578,6 @@ void MVDocumentToolBarController::statusDidChanged(MVStatusCenter *center)
         m_scaleButton->setFloatValue(float(status->scale()));
         if (!m_pageNumberField->hasFocus())
             m_pageNumberField->setText(QString::number(status->pageNumber()));
-        m_ocrTaskV2Button->setLeftEnabled(false);
-        m_ocrTaskV2Button->setRightEnabled(ocrTaskCount() > 0);
     }
     if (document) {
         auto security = document->permissionsChanged() ? document->originalDocSecurity() : document->docSecurity();

@@ -6,6 +6,13 @@
 #include "MVFormToolBarView.h"
 #include "MVFormToolbarCloseButton.h"
 #include "localization/MVLocalization.h"
+#include "DocumentView/MVDocumentViewController.h"
+#include "OCR/MVOCRDownloadGuideController.h"
+#include "OCR/MVOCRTipInstallWindowController.h"
+#include "Shell/Documents/MVDocument.h"
+#include "Shell/Documents/MVDocumentController.h"
+#include "Shell/Documents/MVDocumentWindowController.h"
+#include "Shell/MVProduct.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -151,10 +158,10 @@ void MVFormToolBarController::showFormToolBarShowType(bool show, int type)
         m_hightlightFieldsBtn->setTitle(buttonTitle(type));
         m_menuItems[type]->setChecked(true);
         barView()->setBackgroundColor(backgroundColorOf(type));
-        // Highlighting fields and OCR come with their own tools.
+        // Highlighting fields and unlocking come with their own tools.
         const bool carried = type == 0 ? m_delegate && m_delegate->respondsToRequireOwnerpassword()
                            : type == 1 ? m_delegate && m_delegate->respondsToHightlightExistingFields()
-                                       : false;
+                                       : true;
         m_hightlightFieldsBtn->setEnabled(carried);
     } else {
         bar->hide();
@@ -180,9 +187,28 @@ void MVFormToolBarController::clickHighLightButton()
             m_delegate->hightlightExistingFields(m_hightlightFieldsBtn);
         break;
     default:
-        // OCR on this file comes with the OCR front end.
+        if (m_currFormType == 2 && prepareOCRModle()) {
+            MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController();
+            auto document = window ? window->focusDocument() : nullptr;
+            if (MVDocumentViewController *controller = document ? document->documentViewController() : nullptr)
+                controller->clickOCR_InThisFile();
+        }
         break;
     }
+}
+
+bool MVFormToolBarController::prepareOCRModle()
+{
+    if (!MVProduct::isIncludeOCRModle()) {
+        MVDocumentWindowController *window = MVDocumentController::share()->currentDocumentWindowController();
+        MVOCRDownloadGuideController::controller()->showSheetWindow(window ? window->window() : nullptr);
+        return false;
+    }
+    if (MVProduct::isInvalidOCRPath()) {
+        MVWindowController::shareWindowController<MVOCRTipInstallWindowController>()->showSheetWindow(view()->window());
+        return false;
+    }
+    return true;
 }
 
 void MVFormToolBarController::prepareTypeMenu()

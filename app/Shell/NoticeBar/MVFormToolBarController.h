@@ -38,6 +38,9 @@ public:
     bool isHightLightMode() const { return m_statusFlag; }
 
     void clickHighLightButton();
+    // The OCR engine check of "Perform OCR": the guide or the reinstall tip
+    // as a sheet, and false, when OCR cannot run.
+    bool prepareOCRModle();
     void clickTypeChangeButton();
     void showToolBarType(QAction *item);
     // Before the menu pops up: only the notices that apply are offered.

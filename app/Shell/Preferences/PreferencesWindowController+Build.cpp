@@ -1,4 +1,5 @@
 // Building the window: what the interface file holds.
+#include "OCR/LanguageController.h"
 #include "PreferencesWindowController.h"
 
 #include "PreferencesColorWell.h"
@@ -289,6 +290,7 @@ QWidget *PreferencesWindowController::buildOCRView()
     ocrLanguageArea = new QWidget(v);
     ocrLanguageArea->setObjectName(QStringLiteral("ocrLanguageArea"));
     layout->addWidget(ocrLanguageArea, 1);
+    m_ocrLanguageController = new LanguageController(ocrLanguageArea, this);
     return v;
 }
 

@@ -1,5 +1,7 @@
 #include "PreferencesWindowController.h"
 
+#include "OCR/LanguageController.h"
+
 #include "windows/Application.h"
 #include "bundle/Bundle.h"
 #include "localization/MVLocalization.h"
@@ -43,6 +45,8 @@ void PreferencesWindowController::windowDidLoad()
 {
     sharedOCRLanguageController = m_ocrLanguageController;
     sharedPreferencesWindowLoaded = 1;
+    if (m_ocrLanguageController)
+        m_ocrLanguageController->setPrefWindow(preferencesWindow);
 
     // The panes are children of the content view already; localise them too.
     MVLocalization::localizeStringsFromTable(preferencesWindow->centralWidget(), QStringLiteral("Localizable"));

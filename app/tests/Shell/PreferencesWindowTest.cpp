@@ -78,6 +78,8 @@ TEST_F(PreferencesWindowTest, FirstOpeningStoresExactlyTheFirstOpenValues)
         {QStringLiteral("epubBgColIsCustom"), 0}, {QStringLiteral("epubIgnoreImg"), 0},
         {QStringLiteral("HTMLEachPageAsAnImage"), 0}, {QStringLiteral("HtmlTextColIsCustom"), 0},
         {QStringLiteral("HTMLBgColIsCustom"), 0}, {QStringLiteral("HTMLIgnoreImg"), 0}, {QStringLiteral("IMAGEMode"), 0},
+        // The OCR pane's language list starts with English.
+        {QStringLiteral("MVOCRLanguageSelect"), QStringLiteral("0")},
     };
     const QStringList colours{QStringLiteral("epoubCustomTextCol"), QStringLiteral("epubCustomBgCol"),
                               QStringLiteral("HtmlCustomTextCol"), QStringLiteral("HTMLCustomBgCol")};

@@ -103,8 +103,8 @@ TEST_F(NoticeBarTest, EachFixtureGetsItsNotice)
         EXPECT_EQ(bar()->hightlightFieldsBtn()->title(), c.button);
         EXPECT_EQ(bar()->txtLabDocHasForm()->text(), MVFormToolBarController::noticeText(c.type));
         EXPECT_FALSE(bar()->closeBtn()->isVisible());
-        // Only the password is carried out now.
-        EXPECT_EQ(bar()->hightlightFieldsBtn()->isEnabled(), c.type == 0);
+        // The password and OCR are carried out; highlighting fields is not yet.
+        EXPECT_EQ(bar()->hightlightFieldsBtn()->isEnabled(), c.type == 0 || c.type == 2);
     }
 }
 

@@ -206,6 +206,26 @@ std::string ResolveDataFolder(const std::string &requested)
     return SystemDataFolder;
 }
 
+std::string ChooseDataFolder(const std::string &names)
+{
+    const char *installed = std::getenv("QW_OCR_INSTALLED_DATA");
+    if (installed && *installed && hasData(installed, "eng")) {
+        const std::string codes = LanguageCodesFromNames(names.empty() ? "English" : names, nullptr);
+        bool all = !codes.empty();
+        size_t start = 0;
+        while (all && start < codes.size()) {
+            size_t end = codes.find('+', start);
+            if (end == std::string::npos)
+                end = codes.size();
+            all = hasData(installed, codes.substr(start, end - start));
+            start = end + 1;
+        }
+        if (all)
+            return installed;
+    }
+    return ResolveDataFolder(std::string());
+}
+
 std::string LanguageCodesFromNames(const std::string &names, std::string *error)
 {
     std::vector<std::string> codes;

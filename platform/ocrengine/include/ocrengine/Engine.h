@@ -42,6 +42,10 @@ void SetFREngineErrorInfo(const std::string &description);
 std::string LanguageCodesFromNames(const std::string &names, std::string *error);
 // The data folder the engine reads, as StartupValues resolve it.
 std::string ResolveDataFolder(const std::string &requested);
+// The folder a run in these engine language names reads: the installed data
+// (the folder in QW_OCR_INSTALLED_DATA) when it holds English and every one
+// of them, else the resolved folder.
+std::string ChooseDataFolder(const std::string &names);
 
 class FRDocument;
 
