@@ -17,16 +17,11 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QPropertyAnimation>
-#include <QSequentialAnimationGroup>
-#include <QTextEdit>
 #include <QUrl>
 
 namespace {
@@ -49,35 +44,6 @@ QImage dragMarkImage()
 }
 
 } // namespace
-
-// An application-wide event filter standing in for an event monitor.
-class MVBatchFileItemView::Monitor : public QObject
-{
-public:
-    Monitor(MVBatchFileItemView *tile, bool local)
-        : QObject(tile), m_tile(tile), m_local(local)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~Monitor() override
-    {
-        if (qApp)
-            qApp->removeEventFilter(this);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Every event is passed on unchanged.
-        if (m_local)
-            m_tile->localMonitorEvent(watched, event);
-        else
-            m_tile->globalMonitorEvent(watched, event);
-        return false;
-    }
-
-private:
-    MVBatchFileItemView *m_tile;
-    bool m_local;
-};
 
 MVBatchFileItemView::MVBatchFileItemView(QWidget *parent)
     : MVFileItemView(nullptr, parent)
@@ -388,76 +354,36 @@ void MVBatchFileItemView::shakeViewWithAnimation(QWidget *view)
     if (!view)
         return;
     ++m_shakeCount;
-    for (auto *running : view->findChildren<QSequentialAnimationGroup *>(QStringLiteral("Shake"),
-                                                                         Qt::FindDirectChildrenOnly)) {
-        running->stop();
-        view->move(running->property("origin").toPoint());
-        running->deleteLater();
-    }
-    const QPoint origin = view->pos();
-    auto *group = new QSequentialAnimationGroup(view);
-    group->setObjectName(QStringLiteral("Shake"));
-    group->setProperty("origin", origin);
-    // Left, right and back to the left, then the same way back (auto-reverse).
-    for (bool forward : {true, false}) {
-        auto *move = new QPropertyAnimation(view, "pos", group);
-        move->setDuration(mvfilelist::duration(MVFileListTimingShake));
-        move->setStartValue(origin + QPoint(-5, 0));
-        move->setKeyValueAt(0.5, origin + QPoint(5, 0));
-        move->setEndValue(origin + QPoint(-5, 0));
-        move->setDirection(forward ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
-        group->addAnimation(move);
-    }
-    connect(group, &QAbstractAnimation::finished, view, [view, group, origin] {
-        view->move(origin);
-        group->deleteLater();
-    });
-    group->start();
+    MVTileSupport::shakeViewWithAnimation(view, mvfilelist::duration(MVFileListTimingShake));
 }
 
 void MVBatchFileItemView::addGlobalMonitorForEventsMatchingMask()
 {
     removeGlobalMonitor();
     if (qApp)
-        m_globalMonitor = new Monitor(this, false);
+        m_globalMonitor = new MVTileSupport::Monitor(this, [this](QObject *w, QEvent *e) { globalMonitorEvent(w, e); });
 }
 
 void MVBatchFileItemView::addLocalMonitorForEventsMatchingMask()
 {
     removeLocalMonitor();
     if (qApp)
-        m_localMonitor = new Monitor(this, true);
+        m_localMonitor = new MVTileSupport::Monitor(this, [this](QObject *w, QEvent *e) { localMonitorEvent(w, e); });
 }
 
 void MVBatchFileItemView::removeGlobalMonitor()
 {
-    if (!m_globalMonitor)
-        return;
-    // Deleted later: the monitor may be the one calling.
-    m_globalMonitor->deleteLater();
-    qApp->removeEventFilter(m_globalMonitor);
-    m_globalMonitor = nullptr;
+    MVTileSupport::Monitor::remove(m_globalMonitor);
 }
 
 void MVBatchFileItemView::removeLocalMonitor()
 {
-    if (!m_localMonitor)
-        return;
-    m_localMonitor->deleteLater();
-    qApp->removeEventFilter(m_localMonitor);
-    m_localMonitor = nullptr;
+    MVTileSupport::Monitor::remove(m_localMonitor);
 }
 
 bool MVBatchFileItemView::globalMonitorEvent(QObject *watched, QEvent *event)
 {
-    // There is no watching other applications here: the application going
-    // inactive, or the tile's window losing activation, stands for a click
-    // somewhere else.
-    const bool appLeft = event->type() == QEvent::ApplicationDeactivate
-                         || (event->type() == QEvent::ApplicationStateChange && watched == qApp
-                             && QGuiApplication::applicationState() != Qt::ApplicationActive);
-    const bool windowLeft = event->type() == QEvent::WindowDeactivate && watched == window();
-    if (!appLeft && !windowLeft)
+    if (!MVTileSupport::leavesWindow(watched, event, window()))
         return false;
     removeGlobalMonitor();
     setShowPasswordBar(false);
@@ -467,13 +393,10 @@ bool MVBatchFileItemView::globalMonitorEvent(QObject *watched, QEvent *event)
 bool MVBatchFileItemView::localMonitorEvent(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
-    case QEvent::KeyPress: {
-        QWidget *focus = QApplication::focusWidget();
-        if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
-            || qobject_cast<QPlainTextEdit *>(focus))
+    case QEvent::KeyPress:
+        if (MVTileSupport::textEntryHasFocus())
             return false;
         break;
-    }
     case QEvent::Wheel:
         break;
     case QEvent::MouseButtonPress:

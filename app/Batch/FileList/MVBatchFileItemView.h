@@ -88,7 +88,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class Monitor;
     bool localMonitorEvent(QObject *watched, QEvent *event);
     bool globalMonitorEvent(QObject *watched, QEvent *event);
     void correctDragMark();
@@ -99,8 +98,8 @@ private:
     bool m_iconIsDamagedMark = false;
     QString m_lastRefused;
     int m_shakeCount = 0;
-    Monitor *m_localMonitor = nullptr;
-    Monitor *m_globalMonitor = nullptr;
+    MVTileSupport::Monitor *m_localMonitor = nullptr;
+    MVTileSupport::Monitor *m_globalMonitor = nullptr;
 
     QLabel *m_fileNameTextField;
     QLabel *m_fileSizeTextField;

@@ -1,0 +1,173 @@
+#include "MVTileSupport.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
+#include <QTextEdit>
+#include <QWindow>
+
+namespace {
+const char *const kFading = "mvFading";
+}
+
+MVTileSupport::Fading MVTileSupport::fadingOf(const QWidget *view)
+{
+    return view ? Fading(view->property(kFading).toInt()) : MVFadeNone;
+}
+
+void MVTileSupport::setHiddenWithAnimation(QWidget *view, bool hidden, int showMs, int hideMs,
+                                           const std::function<void()> &done)
+{
+    if (!view)
+        return;
+    // Already on its way there, or there and still: nothing to do. A fade
+    // the other way is turned round.
+    const Fading running = fadingOf(view);
+    if (running == (hidden ? MVFadeEaseOut : MVFadeEaseIn) || (running == MVFadeNone && view->isHidden() == hidden))
+        return;
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(view);
+        view->setGraphicsEffect(effect);
+    }
+    for (auto *running : view->findChildren<QPropertyAnimation *>(QStringLiteral("mvFade"), Qt::FindDirectChildrenOnly))
+        running->stop(), running->deleteLater();
+    auto *animation = new QPropertyAnimation(effect, "opacity", view);
+    animation->setObjectName(QStringLiteral("mvFade"));
+    if (hidden) {
+        animation->setDuration(hideMs);
+        animation->setStartValue(1.0);
+        animation->setEndValue(0.0);
+        animation->setEasingCurve(QEasingCurve::OutQuad);
+        view->setProperty(kFading, int(MVFadeEaseOut));
+    } else {
+        view->setHidden(false);
+        animation->setDuration(showMs);
+        animation->setStartValue(0.0);
+        animation->setEndValue(1.0);
+        animation->setEasingCurve(QEasingCurve::InQuad);
+        view->setProperty(kFading, int(MVFadeEaseIn));
+    }
+    QObject::connect(animation, &QPropertyAnimation::finished, view, [view, hidden, done, animation] {
+        animation->deleteLater();
+        view->setProperty(kFading, int(MVFadeNone));
+        // The view drops its effect, as a layer is dropped after the fade.
+        view->setGraphicsEffect(nullptr);
+        if (hidden)
+            view->setHidden(true);
+        if (done)
+            done();
+    });
+    animation->start();
+}
+
+void MVTileSupport::shakeViewWithAnimation(QWidget *view, int ms)
+{
+    if (!view)
+        return;
+    for (auto *running : view->findChildren<QSequentialAnimationGroup *>(QStringLiteral("Shake"),
+                                                                         Qt::FindDirectChildrenOnly)) {
+        running->stop();
+        view->move(running->property("origin").toPoint());
+        running->deleteLater();
+    }
+    const QPoint origin = view->pos();
+    auto *group = new QSequentialAnimationGroup(view);
+    group->setObjectName(QStringLiteral("Shake"));
+    group->setProperty("origin", origin);
+    // Left, right and back to the left, then the same way back (auto-reverse).
+    for (bool forward : {true, false}) {
+        auto *move = new QPropertyAnimation(view, "pos", group);
+        move->setDuration(ms);
+        move->setStartValue(origin + QPoint(-5, 0));
+        move->setKeyValueAt(0.5, origin + QPoint(5, 0));
+        move->setEndValue(origin + QPoint(-5, 0));
+        move->setDirection(forward ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+        group->addAnimation(move);
+    }
+    QObject::connect(group, &QAbstractAnimation::finished, view, [view, group, origin] {
+        view->move(origin);
+        group->deleteLater();
+    });
+    group->start();
+}
+
+QImage MVTileSupport::viewImage(QWidget *tile)
+{
+    QImage image(tile->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (tile->size().isEmpty())
+        return image;
+    // render() walks the subviews in order and passes hidden ones over.
+    tile->render(&image, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+    return image;
+}
+
+bool MVTileSupport::Progress::update(double next)
+{
+    // Half a percent is the least change worth a redraw.
+    if (next < value + 0.5)
+        return false;
+    value = next;
+    return true;
+}
+
+void MVTileSupport::Progress::paint(QPainter &painter, const QRectF &bounds, bool selected) const
+{
+    if (flag)
+        painter.fillRect(QRectF(bounds.x(), bounds.y(), bounds.width() * value / 100.0, bounds.height()),
+                         QColor(221, 242, 255));
+    else if (selected)
+        painter.fillRect(QRectF(bounds.x(), bounds.y(), bounds.width(), bounds.height() - 1), QColor(207, 236, 255));
+}
+
+MVTileSupport::Monitor::Monitor(QObject *parent, Handler handler) : QObject(parent), m_handler(std::move(handler))
+{
+    qApp->installEventFilter(this);
+}
+
+MVTileSupport::Monitor::~Monitor()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+bool MVTileSupport::Monitor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_handler)
+        m_handler(watched, event);
+    return false;
+}
+
+void MVTileSupport::Monitor::remove(Monitor *&monitor)
+{
+    if (!monitor)
+        return;
+    qApp->removeEventFilter(monitor);
+    monitor->deleteLater();
+    monitor = nullptr;
+}
+
+bool MVTileSupport::leavesWindow(QObject *watched, QEvent *event, const QWidget *window)
+{
+    const bool appLeft = event->type() == QEvent::ApplicationDeactivate
+                         || (event->type() == QEvent::ApplicationStateChange && watched == qApp
+                             && QGuiApplication::applicationState() != Qt::ApplicationActive);
+    // A menu popping up over the window takes its activation but does not
+    // leave it.
+    const QWindow *now = QGuiApplication::focusWindow();
+    const bool windowLeft = event->type() == QEvent::WindowDeactivate && watched == window
+                            && !QApplication::activePopupWidget() && !(now && now->type() == Qt::Popup);
+    return appLeft || windowLeft;
+}
+
+bool MVTileSupport::textEntryHasFocus()
+{
+    QWidget *focus = QApplication::focusWidget();
+    return qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus);
+}

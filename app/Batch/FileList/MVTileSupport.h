@@ -1,0 +1,64 @@
+#pragma once
+// The mechanics the batch tiles and the converter tiles share: fading a
+// subview in and out, shaking it, the progress fill and selection fill, the
+// tile's picture for drags, and the application-wide event filter that
+// stands in for an event monitor while a tile's pop-up is open.
+
+#include <QImage>
+#include <QObject>
+
+#include <functional>
+
+class QPainter;
+class QRectF;
+class QWidget;
+
+class MVTileSupport {
+public:
+    enum Fading { MVFadeNone = 0, MVFadeEaseIn, MVFadeEaseOut };
+
+    // Fades a view in (ease-in over showMs) or out (ease-out over hideMs). A
+    // view already in, or fading to, the asked state is left alone and `done`
+    // not run; a fade the other way is replaced.
+    static void setHiddenWithAnimation(QWidget *view, bool hidden, int showMs, int hideMs,
+                                       const std::function<void()> &done = {});
+    static Fading fadingOf(const QWidget *view);
+    // Left, right and back, twice, over 2 × ms; a shake still running is
+    // replaced from the view's resting place.
+    static void shakeViewWithAnimation(QWidget *view, int ms);
+
+    // The tile as it is drawn, hidden parts left out.
+    static QImage viewImage(QWidget *tile);
+
+    // A tile's progress bar: redrawn only for a change of half a percent.
+    struct Progress {
+        bool flag = false;
+        double value = 0;
+        void start() { flag = true, value = 0; }
+        // Whether the value changed enough to be drawn.
+        bool update(double next);
+        void stop() { flag = false, value = 0; }
+        // The progress fill, else the selection fill, else nothing.
+        void paint(QPainter &painter, const QRectF &bounds, bool selected) const;
+    };
+
+    // An application-wide event filter: every event reaches the handler and
+    // is passed on unchanged. Removed when deleted.
+    class Monitor : public QObject {
+    public:
+        using Handler = std::function<void(QObject *watched, QEvent *event)>;
+        Monitor(QObject *parent, Handler handler);
+        ~Monitor() override;
+        bool eventFilter(QObject *watched, QEvent *event) override;
+        // Stops at once and deletes itself later: the monitor may be the one calling.
+        static void remove(Monitor *&monitor);
+
+    private:
+        Handler m_handler;
+    };
+    // What stands in for a click in another application: the application
+    // going inactive, or the tile's window losing activation.
+    static bool leavesWindow(QObject *watched, QEvent *event, const QWidget *window);
+    // A text field or text view has the keyboard focus.
+    static bool textEntryHasFocus();
+};
