@@ -359,16 +359,12 @@ void MVBatchFileItemView::shakeViewWithAnimation(QWidget *view)
 
 void MVBatchFileItemView::addGlobalMonitorForEventsMatchingMask()
 {
-    removeGlobalMonitor();
-    if (qApp)
-        m_globalMonitor = new MVTileSupport::Monitor(this, [this](QObject *w, QEvent *e) { globalMonitorEvent(w, e); });
+    MVTileSupport::Monitor::install(m_globalMonitor, this, [this](QObject *w, QEvent *e) { globalMonitorEvent(w, e); });
 }
 
 void MVBatchFileItemView::addLocalMonitorForEventsMatchingMask()
 {
-    removeLocalMonitor();
-    if (qApp)
-        m_localMonitor = new MVTileSupport::Monitor(this, [this](QObject *w, QEvent *e) { localMonitorEvent(w, e); });
+    MVTileSupport::Monitor::install(m_localMonitor, this, [this](QObject *w, QEvent *e) { localMonitorEvent(w, e); });
 }
 
 void MVBatchFileItemView::removeGlobalMonitor()

@@ -39,20 +39,17 @@ void MVFileItemView::setFileItem(const std::shared_ptr<MVFileItem> &fileItem)
 
 void MVFileItemView::startProgress()
 {
-    m_progress.start();
-    update();
+    m_progress.start(this);
 }
 
 void MVFileItemView::updateProgress(double value)
 {
-    if (m_progress.update(value))
-        update();
+    m_progress.update(this, value);
 }
 
 void MVFileItemView::stopProgress()
 {
-    m_progress.stop();
-    update();
+    m_progress.stop(this);
 }
 
 void MVFileItemView::paintEvent(QPaintEvent *)

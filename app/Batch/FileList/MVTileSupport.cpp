@@ -108,13 +108,27 @@ QImage MVTileSupport::viewImage(QWidget *tile)
     return image;
 }
 
-bool MVTileSupport::Progress::update(double next)
+void MVTileSupport::Progress::start(QWidget *tile)
+{
+    flag = true;
+    value = 0;
+    tile->update();
+}
+
+void MVTileSupport::Progress::update(QWidget *tile, double next)
 {
     // Half a percent is the least change worth a redraw.
     if (next < value + 0.5)
-        return false;
+        return;
     value = next;
-    return true;
+    tile->update();
+}
+
+void MVTileSupport::Progress::stop(QWidget *tile)
+{
+    flag = false;
+    value = 0;
+    tile->update();
 }
 
 void MVTileSupport::Progress::paint(QPainter &painter, const QRectF &bounds, bool selected) const
@@ -142,6 +156,13 @@ bool MVTileSupport::Monitor::eventFilter(QObject *watched, QEvent *event)
     if (m_handler)
         m_handler(watched, event);
     return false;
+}
+
+void MVTileSupport::Monitor::install(Monitor *&slot, QObject *parent, Handler handler)
+{
+    remove(slot);
+    if (qApp)
+        slot = new Monitor(parent, std::move(handler));
 }
 
 void MVTileSupport::Monitor::remove(Monitor *&monitor)

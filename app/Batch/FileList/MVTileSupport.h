@@ -34,10 +34,10 @@ public:
     struct Progress {
         bool flag = false;
         double value = 0;
-        void start() { flag = true, value = 0; }
-        // Whether the value changed enough to be drawn.
-        bool update(double next);
-        void stop() { flag = false, value = 0; }
+        // Each redraws the tile when the bar changed.
+        void start(QWidget *tile);
+        void update(QWidget *tile, double next);
+        void stop(QWidget *tile);
         // The progress fill, else the selection fill, else nothing.
         void paint(QPainter &painter, const QRectF &bounds, bool selected) const;
     };
@@ -50,6 +50,9 @@ public:
         Monitor(QObject *parent, Handler handler);
         ~Monitor() override;
         bool eventFilter(QObject *watched, QEvent *event) override;
+        // Replaces the monitor in `slot` with a new one (none without an
+        // application).
+        static void install(Monitor *&slot, QObject *parent, Handler handler);
         // Stops at once and deletes itself later: the monitor may be the one calling.
         static void remove(Monitor *&monitor);
 

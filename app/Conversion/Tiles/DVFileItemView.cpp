@@ -204,7 +204,7 @@ void DVFileItemView::setFileItem(const std::shared_ptr<DVFileItem> &fileItem)
 {
     m_fileItem = fileItem;
     m_paginationFormat = AllPages;
-    m_progress.stop();
+    m_progress.stop(this);
     s_skipMouseEventFlag = false;
     auto &center = cocoa::NotificationCenter::defaultCenter();
     center.removeObserver(this);
@@ -398,20 +398,17 @@ void DVFileItemView::clickOCRButton()
 
 void DVFileItemView::startProgress()
 {
-    m_progress.start();
-    update();
+    m_progress.start(this);
 }
 
 void DVFileItemView::updateProgress(double value)
 {
-    if (m_progress.update(value))
-        update();
+    m_progress.update(this, value);
 }
 
 void DVFileItemView::stopProgress()
 {
-    m_progress.stop();
-    update();
+    m_progress.stop(this);
 }
 
 void DVFileItemView::paintEvent(QPaintEvent *)
@@ -632,16 +629,12 @@ bool DVFileItemView::eventFilter(QObject *watched, QEvent *event)
 
 void DVFileItemView::addGlobalMonitorForEventsMatchingMask()
 {
-    removeGlobalMonitor();
-    if (qApp)
-        m_globalMonitor = new MVTileSupport::Monitor(this, [this](QObject *w, QEvent *e) { globalMonitorEvent(w, e); });
+    MVTileSupport::Monitor::install(m_globalMonitor, this, [this](QObject *w, QEvent *e) { globalMonitorEvent(w, e); });
 }
 
 void DVFileItemView::addLocalMonitorForEventsMatchingMask()
 {
-    removeLocalMonitor();
-    if (qApp)
-        m_localMonitor = new MVTileSupport::Monitor(this, [this](QObject *w, QEvent *e) { localMonitorEvent(w, e); });
+    MVTileSupport::Monitor::install(m_localMonitor, this, [this](QObject *w, QEvent *e) { localMonitorEvent(w, e); });
 }
 
 void DVFileItemView::removeGlobalMonitor()

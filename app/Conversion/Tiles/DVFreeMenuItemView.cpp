@@ -2,23 +2,26 @@
 
 #include "DVFreeMenuItemViewDelegate.h"
 
+#include "Controls/Skinned/MVFreeMenuItemView.h"
+#include "Shell/MVProduct.h"
 #include "controls/ImageView.h"
+#include "controls/LayoutMetrics.h"
 
-#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <algorithm>
 
 DVFreeMenuItemView::DVFreeMenuItemView(const QRect &frame, QWidget *parent) : QWidget(parent)
 {
     setGeometry(frame);
     setMouseTracking(true);
-    // The modern look: clear until the option view gives the hover colour.
-    m_backgroundColor = Qt::transparent;
-    m_slipColor = Qt::transparent;
+    // Later systems let the menu's own background show through; the option
+    // view gives the hover colour.
+    const bool later = MVProduct::isGreaterEqualSystemVersion(QStringLiteral("10.10.0"));
+    m_backgroundColor = later ? QColor(Qt::transparent) : QColor(Qt::white);
+    m_slipColor = m_backgroundColor;
     m_view = new QWidget(this);
     m_view->setGeometry(rect());
     m_view->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -102,17 +105,13 @@ void DVFreeMenuItemView::setSlipColor(const QColor &color)
 
 void DVFreeMenuItemView::relayout()
 {
-    const QRectF content = QRectF(rect()).adjusted(27, 2, -27, -2);
     const bool hasImage = !m_imageView->image().isNull();
-    const qreal d = hasImage ? content.height() : 0;
-    const qreal g = hasImage ? 16.5 : 0;
-    const qreal lineHeight = std::min(content.height(), QFontMetricsF(m_textField->font()).lineSpacing());
-    m_imageView->setGeometry(QRectF(content.x(), content.y(), d, content.height()).toRect());
-    m_textField->setGeometry(QRectF(content.x() + d + g, content.y() + (content.height() - lineHeight) / 2,
-                                    content.width() - d - g, lineHeight)
-                                 .toRect());
-    m_selectedImageView->setGeometry(QRectF(2, content.y(), d, content.height()).toRect());
-    m_textField->setAlignment((hasImage ? Qt::AlignLeft : Qt::AlignHCenter) | Qt::AlignVCenter);
+    MVFreeMenuItemView::layoutImageAndLabel(QRectF(rect()), hasImage, cocoa::defaultLineHeightForFont(m_textField->font()),
+                                            m_imageView, m_textField, 27, 16.5);
+    // The check mark in the left margin, as tall as the picture; none
+    // without a picture.
+    const QRect picture = m_imageView->geometry();
+    m_selectedImageView->setGeometry(2, picture.y(), hasImage ? picture.width() : 0, picture.height());
 }
 
 void DVFreeMenuItemView::resizeEvent(QResizeEvent *event)

@@ -5,6 +5,7 @@
 
 #include "controls/ImageNamed.h"
 #include "controls/ImageView.h"
+#include "controls/LayoutMetrics.h"
 #include "localization/MVLocalization.h"
 
 #include <QApplication>
@@ -212,7 +213,7 @@ void DVOptionView::resignMenuItemViews()
         return;
     m_optionMenu->setMinimumWidth(kMenuMinimumWidth);
     const QFontMetricsF metrics(m_optionMenu->font());
-    const int rowHeight = int(std::ceil(metrics.lineSpacing() + 8));
+    const int rowHeight = int(std::ceil(cocoa::defaultLineHeightForFont(m_optionMenu->font()) + 8));
     const int boxRight = m_box->geometry().x() + m_box->geometry().width();
     for (QAction *item : m_optionMenu->actions()) {
         auto *widgetAction = qobject_cast<QWidgetAction *>(item);

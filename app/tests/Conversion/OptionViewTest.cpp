@@ -7,6 +7,7 @@
 
 #include "controls/ImageNamed.h"
 #include "controls/ImageView.h"
+#include "controls/LayoutMetrics.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -124,7 +125,7 @@ TEST(OptionView, RowGeometry)
     QMenu *menu = f.view->optionMenu();
     EXPECT_GE(menu->minimumWidth(), 300);
     const int boxRight = f.view->box()->geometry().right() + 1;
-    const int lineHeight = int(std::ceil(QFontMetricsF(menu->font()).lineSpacing() + 8));
+    const int lineHeight = int(std::ceil(cocoa::defaultLineHeightForFont(menu->font()) + 8));
     for (QAction *item : f.items()) {
         SCOPED_TRACE(item->text().toStdString());
         DVFreeMenuItemView *row = rowOf(item);
