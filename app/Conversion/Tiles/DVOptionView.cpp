@@ -215,6 +215,7 @@ void DVOptionView::resignMenuItemViews()
     const QFontMetricsF metrics(m_optionMenu->font());
     const int rowHeight = int(std::ceil(cocoa::defaultLineHeightForFont(m_optionMenu->font()) + 8));
     const int boxRight = m_box->geometry().x() + m_box->geometry().width();
+    bool made = false;
     for (QAction *item : m_optionMenu->actions()) {
         auto *widgetAction = qobject_cast<QWidgetAction *>(item);
         if (!widgetAction)
@@ -229,10 +230,19 @@ void DVOptionView::resignMenuItemViews()
             row->setDelegate(this);
             row->setLabelFont(m_optionMenu->font());
             widgetAction->setDefaultWidget(row);
+            made = true;
         }
         row->setLabel(item->text());
         row->setImage(imageOfItem(item));
         row->setSelected(item->isChecked());
+    }
+    // A menu takes an item's widget when the item joins it: items that were
+    // in it already join again, in their order.
+    if (made) {
+        const QList<QAction *> items = m_optionMenu->actions();
+        for (QAction *item : items)
+            m_optionMenu->removeAction(item);
+        m_optionMenu->addActions(items);
     }
 }
 

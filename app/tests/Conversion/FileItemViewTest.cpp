@@ -524,3 +524,51 @@ TEST(ConverterTile, OpenRunsOnlyForAConvertedFileWhoseOutputExists)
 }
 
 } // namespace converter_tile_tests
+
+namespace converter_tile_tests {
+
+// A host window of tiles in their states, one with its format menu open and
+// one with its info bar, drawn as the user sees it (kept as a picture when
+// QW_TEST_OUTPUT_DIR is set).
+TEST(ConverterTile, LookOfAHostWindow)
+{
+    if (skipFixtures())
+        GTEST_SKIP() << "fixtures could not be written";
+    Host host;
+    host.resize(1270, 500);
+    DVFileItemView *damaged = host.add(fixtures().truncated, 0);
+    DVFileItemView *locked = host.add(fixtures().encrypted, 1);
+    DVFileItemView *scan = host.add(fixtures().imageOnly, 2);
+    DVFileItemView *normal = host.add(fixtures().twelve, 0);
+    normal->move(640, 10);
+    (void)damaged;
+    scan->clickInfoButton();
+    normal->fileItem()->setStatus(1);
+    normal->refresh();
+    normal->clickOptionButton();
+    locked->clickOptionButton();
+    DVOptionView *format = normal->formatOptionView();
+    format->mouseDown(QPoint(5, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return format->optionMenu()->isVisible(); }, 2000));
+    QTest::qWait(50);
+
+    QImage shot = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QMenu *menu = format->optionMenu();
+    {
+        QPainter painter(&shot);
+        painter.drawPixmap(host.mapFromGlobal(menu->pos()), menu->grab());
+    }
+    const qreal ratio = shot.devicePixelRatio();
+    auto pixel = [&](QWidget *w, QPoint p) {
+        return shot.pixelColor((QPointF(w->mapTo(&host, p)) * ratio).toPoint());
+    };
+    EXPECT_EQ(pixel(scan->infoBox(), QPoint(5, 5)), QColor(201, 234, 255));
+    EXPECT_EQ(pixel(normal->formatOptionView(), QPoint(600, 25)), QColor(241, 241, 241));
+    EXPECT_FALSE(locked->passwordBox()->isHidden());
+    EXPECT_FALSE(normal->openButton()->isHidden());
+    if (!qEnvironmentVariableIsEmpty("QW_TEST_OUTPUT_DIR"))
+        shot.save(QDir(qEnvironmentVariable("QW_TEST_OUTPUT_DIR")).filePath(QStringLiteral("DVFileItemView.png")));
+    menu->hide();
+}
+
+} // namespace converter_tile_tests

@@ -162,6 +162,10 @@ TEST(OptionView, PressingARowClosesTheMenuAndRunsItsActionOnce)
     EXPECT_EQ(f.view->optionMenu()->pos(), f.view->mapToGlobal(QPoint(0, f.view->height() + 6)));
     QAction *excel = f.items().at(1);
     DVFreeMenuItemView *row = rowOf(excel);
+    // The menu shows our rows, not its own drawing of the items.
+    EXPECT_TRUE(row->isVisible());
+    EXPECT_EQ(row->window(), f.view->optionMenu());
+    EXPECT_GE(row->width(), f.view->box()->geometry().right() + 1);
     QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(40, row->height() / 2));
     QCoreApplication::processEvents();
     EXPECT_FALSE(f.view->optionMenu()->isVisible());
