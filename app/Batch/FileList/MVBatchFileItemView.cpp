@@ -102,11 +102,7 @@ MVBatchFileItemView::MVBatchFileItemView(QWidget *parent)
     m_dragMarkImageView->hide();
 }
 
-MVBatchFileItemView::~MVBatchFileItemView()
-{
-    removeGlobalMonitor();
-    removeLocalMonitor();
-}
+MVBatchFileItemView::~MVBatchFileItemView() = default;
 
 MVBatchFileItemView *MVBatchFileItemView::fileItemViewOwner(const std::shared_ptr<MVBatchFileItem> &fileItem,
                                                            QObject *)
@@ -357,65 +353,20 @@ void MVBatchFileItemView::shakeViewWithAnimation(QWidget *view)
     MVTileSupport::shakeViewWithAnimation(view, mvfilelist::duration(MVFileListTimingShake));
 }
 
-void MVBatchFileItemView::addGlobalMonitorForEventsMatchingMask()
-{
-    MVTileSupport::Monitor::install(m_globalMonitor, this, [this](QObject *w, QEvent *e) { globalMonitorEvent(w, e); });
-}
-
-void MVBatchFileItemView::addLocalMonitorForEventsMatchingMask()
-{
-    MVTileSupport::Monitor::install(m_localMonitor, this, [this](QObject *w, QEvent *e) { localMonitorEvent(w, e); });
-}
-
-void MVBatchFileItemView::removeGlobalMonitor()
-{
-    MVTileSupport::Monitor::remove(m_globalMonitor);
-}
-
-void MVBatchFileItemView::removeLocalMonitor()
-{
-    MVTileSupport::Monitor::remove(m_localMonitor);
-}
-
-bool MVBatchFileItemView::globalMonitorEvent(QObject *watched, QEvent *event)
+void MVBatchFileItemView::globalMonitorEvent(QObject *watched, QEvent *event)
 {
     if (!MVTileSupport::leavesWindow(watched, event, window()))
-        return false;
+        return;
     removeGlobalMonitor();
     setShowPasswordBar(false);
-    return true;
 }
 
-bool MVBatchFileItemView::localMonitorEvent(QObject *watched, QEvent *event)
+void MVBatchFileItemView::localMonitorEvent(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (MVTileSupport::textEntryHasFocus())
-            return false;
-        break;
-    case QEvent::Wheel:
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove: {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        // The window sees the event before its widgets: one look is enough.
-        if (!widget || (event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton))
-            return false;
-        const QPoint at = mapFromGlobal(mouse->globalPosition()).toPoint();
-        if ((!m_passwordBox->isHidden() && m_passwordBox->geometry().contains(at))
-            || (!m_passwordButton->isHidden() && m_passwordButton->geometry().contains(at)))
-            return false;
-        if (widget->window() != window())
-            return false;
-        break;
-    }
-    default:
-        return false;
-    }
+    if (!MVTileSupport::closesPopUps(this, watched, event, {m_passwordBox, m_passwordButton}))
+        return;
     removeLocalMonitor();
     setShowPasswordBar(false);
-    return true;
 }
 
 #include "moc_MVBatchFileItemView.cpp"

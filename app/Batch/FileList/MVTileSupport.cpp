@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPropertyAnimation>
@@ -165,6 +166,22 @@ void MVTileSupport::Monitor::install(Monitor *&slot, QObject *parent, Handler ha
         slot = new Monitor(parent, std::move(handler));
 }
 
+MVTileSupport::PopUpMonitors::~PopUpMonitors()
+{
+    removeLocalMonitor();
+    removeGlobalMonitor();
+}
+
+void MVTileSupport::PopUpMonitors::addGlobalMonitorForEventsMatchingMask()
+{
+    Monitor::install(m_globalMonitor, nullptr, [this](QObject *w, QEvent *e) { globalMonitorEvent(w, e); });
+}
+
+void MVTileSupport::PopUpMonitors::addLocalMonitorForEventsMatchingMask()
+{
+    Monitor::install(m_localMonitor, nullptr, [this](QObject *w, QEvent *e) { localMonitorEvent(w, e); });
+}
+
 void MVTileSupport::Monitor::remove(Monitor *&monitor)
 {
     if (!monitor)
@@ -191,4 +208,34 @@ bool MVTileSupport::textEntryHasFocus()
 {
     QWidget *focus = QApplication::focusWidget();
     return qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus);
+}
+
+bool MVTileSupport::closesPopUps(const QWidget *tile, QObject *watched, QEvent *event,
+                                 std::initializer_list<const QWidget *> keep)
+{
+    if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window()->windowType() == Qt::Popup)
+        return false;
+    if (auto *window = qobject_cast<QWindow *>(watched); window && window->type() == Qt::Popup)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return !textEntryHasFocus();
+    case QEvent::Wheel:
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove: {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        // The window sees the event before its widgets: one look is enough.
+        if (!widget || (event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton))
+            return false;
+        const QPoint at = tile->mapFromGlobal(mouse->globalPosition()).toPoint();
+        for (const QWidget *view : keep)
+            if (!view->isHidden() && view->geometry().contains(at))
+                return false;
+        return widget->window() == tile->window();
+    }
+    default:
+        return false;
+    }
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <initializer_list>
 
 class QPainter;
 class QRectF;
@@ -59,9 +60,36 @@ public:
     private:
         Handler m_handler;
     };
+    // A tile's pair of monitors while a pop-up of it is open; removed with
+    // the tile, before its subviews go.
+    class PopUpMonitors {
+    public:
+        virtual ~PopUpMonitors();
+        void addGlobalMonitorForEventsMatchingMask();
+        void addLocalMonitorForEventsMatchingMask();
+        void removeGlobalMonitor() { Monitor::remove(m_globalMonitor); }
+        void removeLocalMonitor() { Monitor::remove(m_localMonitor); }
+        bool hasLocalMonitor() const { return m_localMonitor != nullptr; }
+        bool hasGlobalMonitor() const { return m_globalMonitor != nullptr; }
+
+    protected:
+        virtual void localMonitorEvent(QObject *watched, QEvent *event) = 0;
+        virtual void globalMonitorEvent(QObject *watched, QEvent *event) = 0;
+
+    private:
+        Monitor *m_localMonitor = nullptr;
+        Monitor *m_globalMonitor = nullptr;
+    };
+
     // What stands in for a click in another application: the application
     // going inactive, or the tile's window losing activation.
     static bool leavesWindow(QObject *watched, QEvent *event, const QWidget *window);
     // A text field or text view has the keyboard focus.
     static bool textEntryHasFocus();
+    // What a local monitor closes the pop-ups for: a key while no text has
+    // the focus, a wheel turn, a press or drag in the tile's window outside
+    // the views kept (shown ones only). Events of popup menus, which track
+    // by themselves, close nothing.
+    static bool closesPopUps(const QWidget *tile, QObject *watched, QEvent *event,
+                             std::initializer_list<const QWidget *> keep);
 };

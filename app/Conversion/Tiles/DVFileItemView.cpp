@@ -27,7 +27,6 @@
 #include <QPainter>
 #include <QThread>
 #include <QTimer>
-#include <QWindow>
 
 namespace {
 
@@ -53,17 +52,6 @@ DVCustomBox *plainBox(QWidget *parent, const QColor &fill)
     box->setBorderWidth(0);
     box->setFillColor(fill);
     return box;
-}
-
-// Popup windows (the option menus) run their own tracking: the monitors
-// leave what happens in them alone.
-bool inPopup(QObject *watched)
-{
-    if (auto *widget = qobject_cast<QWidget *>(watched))
-        return widget->window()->windowType() == Qt::Popup;
-    if (auto *window = qobject_cast<QWindow *>(watched))
-        return window->type() == Qt::Popup;
-    return false;
 }
 
 } // namespace
@@ -627,26 +615,6 @@ bool DVFileItemView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void DVFileItemView::addGlobalMonitorForEventsMatchingMask()
-{
-    MVTileSupport::Monitor::install(m_globalMonitor, this, [this](QObject *w, QEvent *e) { globalMonitorEvent(w, e); });
-}
-
-void DVFileItemView::addLocalMonitorForEventsMatchingMask()
-{
-    MVTileSupport::Monitor::install(m_localMonitor, this, [this](QObject *w, QEvent *e) { localMonitorEvent(w, e); });
-}
-
-void DVFileItemView::removeGlobalMonitor()
-{
-    MVTileSupport::Monitor::remove(m_globalMonitor);
-}
-
-void DVFileItemView::removeLocalMonitor()
-{
-    MVTileSupport::Monitor::remove(m_localMonitor);
-}
-
 void DVFileItemView::closePopUps()
 {
     setShowToolBar(false);
@@ -663,35 +631,11 @@ void DVFileItemView::globalMonitorEvent(QObject *watched, QEvent *event)
 
 void DVFileItemView::localMonitorEvent(QObject *watched, QEvent *event)
 {
-    if (inPopup(watched))
+    if (!MVTileSupport::closesPopUps(this, watched, event,
+                                     {m_optionBox, m_pageCountButton, m_optionButton, m_infoButton, m_passwordBox}))
         return;
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (MVTileSupport::textEntryHasFocus())
-            return;
-        break;
-    case QEvent::Wheel:
+    if (event->type() == QEvent::Wheel)
         s_skipMouseEventFlag = false;
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove: {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!widget || (event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton))
-            return;
-        const QPoint at = mapFromGlobal(mouse->globalPosition()).toPoint();
-        for (QWidget *view : {static_cast<QWidget *>(m_optionBox), static_cast<QWidget *>(m_pageCountButton),
-                              static_cast<QWidget *>(m_optionButton), static_cast<QWidget *>(m_infoButton),
-                              static_cast<QWidget *>(m_passwordBox)})
-            if (!view->isHidden() && view->geometry().contains(at))
-                return;
-        if (widget->window() != window())
-            return;
-        break;
-    }
-    default:
-        return;
-    }
     removeLocalMonitor();
     closePopUps();
 }

@@ -31,7 +31,10 @@ class Button;
 class ImageView;
 } // namespace cocoa
 
-class DVFileItemView : public QWidget, public DVCustomButtonDelegate, public DVOptionViewDelegate {
+class DVFileItemView : public QWidget,
+                       public DVCustomButtonDelegate,
+                       public DVOptionViewDelegate,
+                       public MVTileSupport::PopUpMonitors {
     Q_OBJECT
 public:
     static constexpr int standardWidth = 610;
@@ -88,12 +91,6 @@ public:
     static void setHiddenWithAnimation(QWidget *view, bool hidden, const std::function<void()> &done = {});
     void shakeViewWithAnimation(QWidget *view);
     int shakeCount() const { return m_shakeCount; }
-    void addGlobalMonitorForEventsMatchingMask();
-    void addLocalMonitorForEventsMatchingMask();
-    void removeGlobalMonitor();
-    void removeLocalMonitor();
-    bool hasLocalMonitor() const { return m_localMonitor != nullptr; }
-    bool hasGlobalMonitor() const { return m_globalMonitor != nullptr; }
 
     void textDidBeginEditing();
     void textDidEndEditing(QObject *field);
@@ -145,8 +142,8 @@ private:
     bool isVisibled() const;
     void showAnimated(QWidget *view, bool show);
     void foldAndClickAgain(void (DVFileItemView::*click)());
-    void globalMonitorEvent(QObject *watched, QEvent *event);
-    void localMonitorEvent(QObject *watched, QEvent *event);
+    void globalMonitorEvent(QObject *watched, QEvent *event) override;
+    void localMonitorEvent(QObject *watched, QEvent *event) override;
     void closePopUps();
     void statusReset();
     void openOptionView(DVOptionView *open, DVOptionView *other);
@@ -158,8 +155,6 @@ private:
     DVOptionView *m_formatOptionView = nullptr;
     DVOptionView *m_paginationOptionView = nullptr;
     long m_paginationFormat = AllPages;
-    MVTileSupport::Monitor *m_localMonitor = nullptr;
-    MVTileSupport::Monitor *m_globalMonitor = nullptr;
     MVTileSupport::Progress m_progress;
     bool m_showToolBar = false;
     int m_shakeCount = 0;

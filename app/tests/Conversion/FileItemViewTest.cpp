@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QWheelEvent>
 #include <QWidgetAction>
@@ -456,10 +457,19 @@ TEST(ConverterTile, WhatClosesAPopUp)
              QApplication::sendEvent(qApp, &deactivate);
          },
          false},
-        {"the main menu opening",
+        {"the main menu's notification",
          [](Host &, DVFileItemView *, QPushButton *) {
              cocoa::NotificationCenter::defaultCenter().postNotificationName(
                  QString::fromLatin1(NSMenuDidBeginTrackingNotification), MVAppMainMenu::share());
+         },
+         false},
+        {"a main menu opening",
+         [](Host &h, DVFileItemView *, QPushButton *) {
+             QMenuBar *bar = MVAppMainMenu::share()->menuBarForWindow(&h);
+             QMenu *first = bar->actions().value(0) ? bar->actions().value(0)->menu() : nullptr;
+             ASSERT_NE(first, nullptr);
+             emit first->aboutToShow();
+             delete bar;
          },
          false},
     };
