@@ -52,20 +52,8 @@ MVBatchFileItemView::MVBatchFileItemView(QWidget *parent)
     m_indexImageView->setGeometry(8, 25, 34, 30);
     m_iconImageView = new cocoa::ImageView(this);
     m_iconImageView->setGeometry(48, 15, kIconSize.width(), kIconSize.height());
-    m_fileNameTextField = new QLabel(this);
-    m_fileNameTextField->setGeometry(112, 17, 280, 22);
-    QFont nameFont = m_fileNameTextField->font();
-    nameFont.setPointSizeF(13);
-    m_fileNameTextField->setFont(nameFont);
-    m_fileNameTextField->setStyleSheet(QStringLiteral("color: rgb(51, 51, 51); background: transparent;"));
-    m_fileSizeTextField = new QLabel(this);
-    m_fileSizeTextField->setGeometry(112, 42, 200, 20);
-    QFont sizeFont = m_fileSizeTextField->font();
-    sizeFont.setPointSizeF(11);
-    m_fileSizeTextField->setFont(sizeFont);
-    m_fileSizeTextField->setStyleSheet(QStringLiteral("color: rgb(153, 153, 153); background: transparent;"));
-    for (QLabel *label : {m_fileNameTextField, m_fileSizeTextField})
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_fileNameTextField = MVTileSupport::makeNameField(this, QRect(112, 17, 280, 22));
+    m_fileSizeTextField = MVTileSupport::makeSizeField(this, QRect(112, 42, 200, 20));
 
     m_passwordBox = new QFrame(this);
     m_passwordBox->setObjectName(QStringLiteral("passwordBox"));
@@ -118,11 +106,7 @@ void MVBatchFileItemView::setFileItem(const std::shared_ptr<MVFileItem> &fileIte
     MVFileItemView::setFileItem(fileItem);
     m_batchItem = std::dynamic_pointer_cast<MVBatchFileItem>(fileItem);
     const QString path = fileItem ? fileItem->srcFilePath() : QString();
-    // Long names keep their start and their end.
-    m_fileNameTextField->setText(QFontMetrics(m_fileNameTextField->font())
-                                     .elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle,
-                                                 m_fileNameTextField->width()));
-    m_fileNameTextField->setToolTip(path);
+    MVTileSupport::showFileName(m_fileNameTextField, path);
     m_fileSizeTextField->setText(stringWithFileSize(fileItem ? fileItem->fileSize() : 0));
     m_passwordButton->hide();
     m_passwordBox->hide();

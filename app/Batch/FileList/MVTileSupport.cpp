@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -107,6 +109,37 @@ QImage MVTileSupport::viewImage(QWidget *tile)
     // render() walks the subviews in order and passes hidden ones over.
     tile->render(&image, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
     return image;
+}
+
+namespace {
+QLabel *tileField(QWidget *tile, const QRect &frame, qreal points, const char *colour)
+{
+    auto *field = new QLabel(tile);
+    field->setGeometry(frame);
+    QFont font = field->font();
+    font.setPointSizeF(points);
+    field->setFont(font);
+    field->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(colour)));
+    field->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return field;
+}
+} // namespace
+
+QLabel *MVTileSupport::makeNameField(QWidget *tile, const QRect &frame)
+{
+    return tileField(tile, frame, 13, "rgb(51, 51, 51)");
+}
+
+QLabel *MVTileSupport::makeSizeField(QWidget *tile, const QRect &frame)
+{
+    return tileField(tile, frame, 11, "rgb(153, 153, 153)");
+}
+
+void MVTileSupport::showFileName(QLabel *field, const QString &path)
+{
+    // Long names keep their start and their end.
+    field->setText(QFontMetrics(field->font()).elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle, field->width()));
+    field->setToolTip(path);
 }
 
 void MVTileSupport::Progress::start(QWidget *tile)

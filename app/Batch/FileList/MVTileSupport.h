@@ -10,8 +10,11 @@
 #include <functional>
 #include <initializer_list>
 
+class QLabel;
 class QPainter;
+class QRect;
 class QRectF;
+class QString;
 class QWidget;
 
 class MVTileSupport {
@@ -30,6 +33,13 @@ public:
 
     // The tile as it is drawn, hidden parts left out.
     static QImage viewImage(QWidget *tile);
+
+    // The file's name (13 points, dark) and size (11 points, grey) fields of
+    // a tile; the pointer passes through them to the tile.
+    static QLabel *makeNameField(QWidget *tile, const QRect &frame);
+    static QLabel *makeSizeField(QWidget *tile, const QRect &frame);
+    // The file's name, shortened in its middle to fit; the whole path as tooltip.
+    static void showFileName(QLabel *field, const QString &path);
 
     // A tile's progress bar: redrawn only for a change of half a percent.
     struct Progress {

@@ -60,20 +60,8 @@ DVFileItemView::DVFileItemView(QWidget *parent) : QWidget(parent)
 {
     resize(standardWidth, standardHeight);
 
-    m_fileNameTextField = new QLabel(this);
-    m_fileNameTextField->setGeometry(20, 16, 270, 22);
-    QFont nameFont = m_fileNameTextField->font();
-    nameFont.setPointSizeF(13);
-    m_fileNameTextField->setFont(nameFont);
-    m_fileNameTextField->setStyleSheet(QStringLiteral("color: rgb(51, 51, 51); background: transparent;"));
-    m_fileSizeTextField = new QLabel(this);
-    m_fileSizeTextField->setGeometry(20, 42, 200, 20);
-    QFont sizeFont = m_fileSizeTextField->font();
-    sizeFont.setPointSizeF(11);
-    m_fileSizeTextField->setFont(sizeFont);
-    m_fileSizeTextField->setStyleSheet(QStringLiteral("color: rgb(153, 153, 153); background: transparent;"));
-    for (QLabel *label : {m_fileNameTextField, m_fileSizeTextField})
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_fileNameTextField = MVTileSupport::makeNameField(this, QRect(20, 16, 270, 22));
+    m_fileSizeTextField = MVTileSupport::makeSizeField(this, QRect(20, 42, 200, 20));
 
     m_pageCountButton = new cocoa::Button(this);
     m_pageCountButton->setGeometry(296, 28, 90, 24);
@@ -200,10 +188,7 @@ void DVFileItemView::setFileItem(const std::shared_ptr<DVFileItem> &fileItem)
                        [this](const cocoa::Notification &) { appMainMenuWillSendActionNotification(); });
 
     const QString path = fileItem ? fileItem->srcFilePath() : QString();
-    m_fileNameTextField->setText(QFontMetrics(m_fileNameTextField->font())
-                                     .elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle,
-                                                 m_fileNameTextField->width()));
-    m_fileNameTextField->setToolTip(path);
+    MVTileSupport::showFileName(m_fileNameTextField, path);
     m_fileSizeTextField->setText(DVConvertObject::stringWithFileSize(fileItem ? fileItem->fileSize() : 0));
     m_infoBox->hide();
     m_passwordBox->hide();
