@@ -207,12 +207,15 @@ MVTileSupport::PopUpMonitors::~PopUpMonitors()
 
 void MVTileSupport::PopUpMonitors::addGlobalMonitorForEventsMatchingMask()
 {
-    Monitor::install(m_globalMonitor, nullptr, [this](QObject *w, QEvent *e) { globalMonitorEvent(w, e); });
+    // A child of the tile: one waiting to be deleted goes with it.
+    Monitor::install(m_globalMonitor, dynamic_cast<QObject *>(this),
+                     [this](QObject *w, QEvent *e) { globalMonitorEvent(w, e); });
 }
 
 void MVTileSupport::PopUpMonitors::addLocalMonitorForEventsMatchingMask()
 {
-    Monitor::install(m_localMonitor, nullptr, [this](QObject *w, QEvent *e) { localMonitorEvent(w, e); });
+    Monitor::install(m_localMonitor, dynamic_cast<QObject *>(this),
+                     [this](QObject *w, QEvent *e) { localMonitorEvent(w, e); });
 }
 
 void MVTileSupport::Monitor::remove(Monitor *&monitor)

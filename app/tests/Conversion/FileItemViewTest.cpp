@@ -25,6 +25,8 @@
 #include <QWheelEvent>
 #include <QWidgetAction>
 
+#include <thread>
+
 namespace converter_tile_tests {
 
 using namespace conversiontest;
@@ -141,6 +143,27 @@ TEST(ConverterTile, DisplayStates)
         EXPECT_FALSE(tile->openButton()->isHidden());
         delete tile;
     }
+}
+
+TEST(ConverterTile, MadeOnTheMainThreadOnly)
+{
+    if (skipFixtures())
+        GTEST_SKIP() << "fixtures could not be written";
+    // The grid's loader opens the item; widgets belong to the main thread.
+    std::shared_ptr<DVFileItem> item;
+    DVFileItemView *offThread = reinterpret_cast<DVFileItemView *>(1);
+    std::thread loader([&] {
+        item = DVFileItem::fileItemWithFile(fixtures().one);
+        offThread = DVFileItemView::fileItemViewOwner(item, nullptr);
+    });
+    loader.join();
+    EXPECT_EQ(offThread, nullptr);
+    std::unique_ptr<DVFileItemView> tile(DVFileItemView::fileItemViewOwner(item, nullptr));
+    ASSERT_NE(tile, nullptr);
+    // Filled in at once, at the standard size.
+    EXPECT_EQ(tile->size(), QSize(610, 80));
+    EXPECT_EQ(tile->fileNameTextField()->text(), QStringLiteral("one.pdf"));
+    EXPECT_EQ(tile->mainFrame(), QRect(0, 0, 610, 80));
 }
 
 TEST(ConverterTile, TitlesAndTooltips)
