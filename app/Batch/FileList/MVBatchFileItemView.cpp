@@ -17,16 +17,11 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
-#include <QPropertyAnimation>
-#include <QSequentialAnimationGroup>
-#include <QTextEdit>
 #include <QUrl>
 
 namespace {
@@ -50,35 +45,6 @@ QImage dragMarkImage()
 
 } // namespace
 
-// An application-wide event filter standing in for an event monitor.
-class MVBatchFileItemView::Monitor : public QObject
-{
-public:
-    Monitor(MVBatchFileItemView *tile, bool local)
-        : QObject(tile), m_tile(tile), m_local(local)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~Monitor() override
-    {
-        if (qApp)
-            qApp->removeEventFilter(this);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Every event is passed on unchanged.
-        if (m_local)
-            m_tile->localMonitorEvent(watched, event);
-        else
-            m_tile->globalMonitorEvent(watched, event);
-        return false;
-    }
-
-private:
-    MVBatchFileItemView *m_tile;
-    bool m_local;
-};
-
 MVBatchFileItemView::MVBatchFileItemView(QWidget *parent)
     : MVFileItemView(nullptr, parent)
 {
@@ -86,20 +52,8 @@ MVBatchFileItemView::MVBatchFileItemView(QWidget *parent)
     m_indexImageView->setGeometry(8, 25, 34, 30);
     m_iconImageView = new cocoa::ImageView(this);
     m_iconImageView->setGeometry(48, 15, kIconSize.width(), kIconSize.height());
-    m_fileNameTextField = new QLabel(this);
-    m_fileNameTextField->setGeometry(112, 17, 280, 22);
-    QFont nameFont = m_fileNameTextField->font();
-    nameFont.setPointSizeF(13);
-    m_fileNameTextField->setFont(nameFont);
-    m_fileNameTextField->setStyleSheet(QStringLiteral("color: rgb(51, 51, 51); background: transparent;"));
-    m_fileSizeTextField = new QLabel(this);
-    m_fileSizeTextField->setGeometry(112, 42, 200, 20);
-    QFont sizeFont = m_fileSizeTextField->font();
-    sizeFont.setPointSizeF(11);
-    m_fileSizeTextField->setFont(sizeFont);
-    m_fileSizeTextField->setStyleSheet(QStringLiteral("color: rgb(153, 153, 153); background: transparent;"));
-    for (QLabel *label : {m_fileNameTextField, m_fileSizeTextField})
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_fileNameTextField = MVTileSupport::makeNameField(this, QRect(112, 17, 280, 22));
+    m_fileSizeTextField = MVTileSupport::makeSizeField(this, QRect(112, 42, 200, 20));
 
     m_passwordBox = new QFrame(this);
     m_passwordBox->setObjectName(QStringLiteral("passwordBox"));
@@ -136,11 +90,7 @@ MVBatchFileItemView::MVBatchFileItemView(QWidget *parent)
     m_dragMarkImageView->hide();
 }
 
-MVBatchFileItemView::~MVBatchFileItemView()
-{
-    removeGlobalMonitor();
-    removeLocalMonitor();
-}
+MVBatchFileItemView::~MVBatchFileItemView() = default;
 
 MVBatchFileItemView *MVBatchFileItemView::fileItemViewOwner(const std::shared_ptr<MVBatchFileItem> &fileItem,
                                                            QObject *)
@@ -156,11 +106,7 @@ void MVBatchFileItemView::setFileItem(const std::shared_ptr<MVFileItem> &fileIte
     MVFileItemView::setFileItem(fileItem);
     m_batchItem = std::dynamic_pointer_cast<MVBatchFileItem>(fileItem);
     const QString path = fileItem ? fileItem->srcFilePath() : QString();
-    // Long names keep their start and their end.
-    m_fileNameTextField->setText(QFontMetrics(m_fileNameTextField->font())
-                                     .elidedText(QFileInfo(path).fileName(), Qt::ElideMiddle,
-                                                 m_fileNameTextField->width()));
-    m_fileNameTextField->setToolTip(path);
+    MVTileSupport::showFileName(m_fileNameTextField, path);
     m_fileSizeTextField->setText(stringWithFileSize(fileItem ? fileItem->fileSize() : 0));
     m_passwordButton->hide();
     m_passwordBox->hide();
@@ -388,115 +334,23 @@ void MVBatchFileItemView::shakeViewWithAnimation(QWidget *view)
     if (!view)
         return;
     ++m_shakeCount;
-    for (auto *running : view->findChildren<QSequentialAnimationGroup *>(QStringLiteral("Shake"),
-                                                                         Qt::FindDirectChildrenOnly)) {
-        running->stop();
-        view->move(running->property("origin").toPoint());
-        running->deleteLater();
-    }
-    const QPoint origin = view->pos();
-    auto *group = new QSequentialAnimationGroup(view);
-    group->setObjectName(QStringLiteral("Shake"));
-    group->setProperty("origin", origin);
-    // Left, right and back to the left, then the same way back (auto-reverse).
-    for (bool forward : {true, false}) {
-        auto *move = new QPropertyAnimation(view, "pos", group);
-        move->setDuration(mvfilelist::duration(MVFileListTimingShake));
-        move->setStartValue(origin + QPoint(-5, 0));
-        move->setKeyValueAt(0.5, origin + QPoint(5, 0));
-        move->setEndValue(origin + QPoint(-5, 0));
-        move->setDirection(forward ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
-        group->addAnimation(move);
-    }
-    connect(group, &QAbstractAnimation::finished, view, [view, group, origin] {
-        view->move(origin);
-        group->deleteLater();
-    });
-    group->start();
+    MVTileSupport::shakeViewWithAnimation(view, mvfilelist::duration(MVFileListTimingShake));
 }
 
-void MVBatchFileItemView::addGlobalMonitorForEventsMatchingMask()
+void MVBatchFileItemView::globalMonitorEvent(QObject *watched, QEvent *event)
 {
-    removeGlobalMonitor();
-    if (qApp)
-        m_globalMonitor = new Monitor(this, false);
-}
-
-void MVBatchFileItemView::addLocalMonitorForEventsMatchingMask()
-{
-    removeLocalMonitor();
-    if (qApp)
-        m_localMonitor = new Monitor(this, true);
-}
-
-void MVBatchFileItemView::removeGlobalMonitor()
-{
-    if (!m_globalMonitor)
+    if (!MVTileSupport::leavesWindow(watched, event, window()))
         return;
-    // Deleted later: the monitor may be the one calling.
-    m_globalMonitor->deleteLater();
-    qApp->removeEventFilter(m_globalMonitor);
-    m_globalMonitor = nullptr;
-}
-
-void MVBatchFileItemView::removeLocalMonitor()
-{
-    if (!m_localMonitor)
-        return;
-    m_localMonitor->deleteLater();
-    qApp->removeEventFilter(m_localMonitor);
-    m_localMonitor = nullptr;
-}
-
-bool MVBatchFileItemView::globalMonitorEvent(QObject *watched, QEvent *event)
-{
-    // There is no watching other applications here: the application going
-    // inactive, or the tile's window losing activation, stands for a click
-    // somewhere else.
-    const bool appLeft = event->type() == QEvent::ApplicationDeactivate
-                         || (event->type() == QEvent::ApplicationStateChange && watched == qApp
-                             && QGuiApplication::applicationState() != Qt::ApplicationActive);
-    const bool windowLeft = event->type() == QEvent::WindowDeactivate && watched == window();
-    if (!appLeft && !windowLeft)
-        return false;
     removeGlobalMonitor();
     setShowPasswordBar(false);
-    return true;
 }
 
-bool MVBatchFileItemView::localMonitorEvent(QObject *watched, QEvent *event)
+void MVBatchFileItemView::localMonitorEvent(QObject *watched, QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        QWidget *focus = QApplication::focusWidget();
-        if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QTextEdit *>(focus)
-            || qobject_cast<QPlainTextEdit *>(focus))
-            return false;
-        break;
-    }
-    case QEvent::Wheel:
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove: {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        // The window sees the event before its widgets: one look is enough.
-        if (!widget || (event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton))
-            return false;
-        const QPoint at = mapFromGlobal(mouse->globalPosition()).toPoint();
-        if ((!m_passwordBox->isHidden() && m_passwordBox->geometry().contains(at))
-            || (!m_passwordButton->isHidden() && m_passwordButton->geometry().contains(at)))
-            return false;
-        if (widget->window() != window())
-            return false;
-        break;
-    }
-    default:
-        return false;
-    }
+    if (!MVTileSupport::closesPopUps(this, watched, event, {m_passwordBox, m_passwordButton}))
+        return;
     removeLocalMonitor();
     setShowPasswordBar(false);
-    return true;
 }
 
 #include "moc_MVBatchFileItemView.cpp"

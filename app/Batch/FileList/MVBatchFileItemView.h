@@ -27,7 +27,7 @@ enum MVBatchFileItemState : long {
     MVBatchFileItemStateProcessed = 1,
 };
 
-class MVBatchFileItemView : public MVFileItemView
+class MVBatchFileItemView : public MVFileItemView, public MVTileSupport::PopUpMonitors
 {
     Q_OBJECT
 public:
@@ -56,12 +56,6 @@ public:
     // Times the password box was shaken.
     int shakeCount() const { return m_shakeCount; }
 
-    void addGlobalMonitorForEventsMatchingMask();
-    void addLocalMonitorForEventsMatchingMask();
-    void removeGlobalMonitor();
-    void removeLocalMonitor();
-    bool hasLocalMonitor() const { return m_localMonitor != nullptr; }
-    bool hasGlobalMonitor() const { return m_globalMonitor != nullptr; }
 
     void textDidBeginEditing();
     void textDidEndEditing();
@@ -88,9 +82,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    class Monitor;
-    bool localMonitorEvent(QObject *watched, QEvent *event);
-    bool globalMonitorEvent(QObject *watched, QEvent *event);
+    void localMonitorEvent(QObject *watched, QEvent *event) override;
+    void globalMonitorEvent(QObject *watched, QEvent *event) override;
     void correctDragMark();
 
     std::shared_ptr<MVBatchFileItem> m_batchItem;
@@ -99,8 +92,6 @@ private:
     bool m_iconIsDamagedMark = false;
     QString m_lastRefused;
     int m_shakeCount = 0;
-    Monitor *m_localMonitor = nullptr;
-    Monitor *m_globalMonitor = nullptr;
 
     QLabel *m_fileNameTextField;
     QLabel *m_fileSizeTextField;

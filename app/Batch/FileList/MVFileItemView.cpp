@@ -4,14 +4,11 @@
 #include "MVFileListTiming.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
-#include <QPropertyAnimation>
 #include <QThread>
 
 namespace {
 std::atomic<int> s_offMainThread{0};
-const char *const kFading = "mvFading";
 }
 
 MVFileItemView::MVFileItemView(const std::shared_ptr<MVFileItem> &fileItem, QWidget *parent)
@@ -42,25 +39,17 @@ void MVFileItemView::setFileItem(const std::shared_ptr<MVFileItem> &fileItem)
 
 void MVFileItemView::startProgress()
 {
-    m_progressFlag = true;
-    m_progressValue = 0;
-    update();
+    m_progress.start(this);
 }
 
 void MVFileItemView::updateProgress(double value)
 {
-    // Half a percent is the least change worth a redraw.
-    if (value < m_progressValue + 0.5)
-        return;
-    m_progressValue = value;
-    update();
+    m_progress.update(this, value);
 }
 
 void MVFileItemView::stopProgress()
 {
-    m_progressFlag = false;
-    m_progressValue = 0;
-    update();
+    m_progress.stop(this);
 }
 
 void MVFileItemView::paintEvent(QPaintEvent *)
@@ -68,68 +57,18 @@ void MVFileItemView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QRectF bounds = rect();
     painter.fillRect(bounds, Qt::white);
-    if (m_progressFlag) {
-        painter.fillRect(QRectF(bounds.x(), bounds.y(), bounds.width() * m_progressValue / 100.0, bounds.height()),
-                         QColor(221, 242, 255));
-    } else if (m_delegate && m_delegate->isSelected(this)) {
-        painter.fillRect(QRectF(bounds.x(), bounds.y(), bounds.width(), bounds.height() - 1), QColor(207, 236, 255));
-    }
+    m_progress.paint(painter, bounds, m_delegate && m_delegate->isSelected(this));
 }
 
 QImage MVFileItemView::viewImage()
 {
-    QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    if (size().isEmpty())
-        return image;
-    // render() walks the subviews in order and passes hidden ones over.
-    render(&image, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::DrawWindowBackground);
-    return image;
-}
-
-MVFileItemView::Fading MVFileItemView::fadingOf(const QWidget *view)
-{
-    return view ? Fading(view->property(kFading).toInt()) : MVFadeNone;
+    return MVTileSupport::viewImage(this);
 }
 
 void MVFileItemView::setHiddenWithAnimation(QWidget *view, bool hidden, const std::function<void()> &done)
 {
-    if (!view || view->isHidden() == hidden)
-        return;
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(view);
-        view->setGraphicsEffect(effect);
-    }
-    // A fade of the view still running is replaced by this one.
-    for (auto *running : view->findChildren<QPropertyAnimation *>(QStringLiteral("mvFade"), Qt::FindDirectChildrenOnly))
-        running->stop(), running->deleteLater();
-    auto *animation = new QPropertyAnimation(effect, "opacity", view);
-    animation->setObjectName(QStringLiteral("mvFade"));
-    animation->setDuration(mvfilelist::duration(MVFileListTimingFade));
-    if (hidden) {
-        animation->setStartValue(1.0);
-        animation->setEndValue(0.0);
-        animation->setEasingCurve(QEasingCurve::OutQuad);
-        view->setProperty(kFading, int(MVFadeEaseOut));
-    } else {
-        view->setHidden(false);
-        animation->setStartValue(0.0);
-        animation->setEndValue(1.0);
-        animation->setEasingCurve(QEasingCurve::InQuad);
-        view->setProperty(kFading, int(MVFadeEaseIn));
-    }
-    QObject::connect(animation, &QPropertyAnimation::finished, view, [view, hidden, done, animation] {
-        animation->deleteLater();
-        view->setProperty(kFading, int(MVFadeNone));
-        // The view drops its effect, as a layer is dropped after the fade.
-        view->setGraphicsEffect(nullptr);
-        if (hidden)
-            view->setHidden(true);
-        if (done)
-            done();
-    });
-    animation->start();
+    MVTileSupport::setHiddenWithAnimation(view, hidden, mvfilelist::duration(MVFileListTimingFade),
+                                          mvfilelist::duration(MVFileListTimingFade), done);
 }
 
 #include "moc_MVFileItemView.cpp"

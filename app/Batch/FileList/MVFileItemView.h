@@ -3,6 +3,7 @@
 // the selection highlight, a progress bar and its own picture for drags.
 
 #include "MVFileItemViewProtocol.h"
+#include "MVTileSupport.h"
 
 #include <QImage>
 #include <QRect>
@@ -36,8 +37,8 @@ public:
     void startProgress();
     void updateProgress(double value);
     void stopProgress();
-    bool progressFlag() const { return m_progressFlag; }
-    double progressValue() const { return m_progressValue; }
+    bool progressFlag() const { return m_progress.flag; }
+    double progressValue() const { return m_progress.value; }
 
     // The tile as it is drawn, hidden parts left out.
     QImage viewImage();
@@ -46,8 +47,11 @@ public:
     // view already in the asked state is left alone and `done` not run.
     static void setHiddenWithAnimation(QWidget *view, bool hidden, const std::function<void()> &done = {});
     // The fade running on a view, or MVFadeNone.
-    enum Fading { MVFadeNone = 0, MVFadeEaseIn, MVFadeEaseOut };
-    static Fading fadingOf(const QWidget *view);
+    using Fading = MVTileSupport::Fading;
+    static constexpr Fading MVFadeNone = MVTileSupport::MVFadeNone;
+    static constexpr Fading MVFadeEaseIn = MVTileSupport::MVFadeEaseIn;
+    static constexpr Fading MVFadeEaseOut = MVTileSupport::MVFadeEaseOut;
+    static Fading fadingOf(const QWidget *view) { return MVTileSupport::fadingOf(view); }
 
     // Tiles made on another thread than the application's, since start.
     static int tilesMadeOffMainThread();
@@ -59,6 +63,5 @@ protected:
 
 private:
     std::shared_ptr<MVFileItem> m_fileItem;
-    bool m_progressFlag = false;
-    double m_progressValue = 0;
+    MVTileSupport::Progress m_progress;
 };

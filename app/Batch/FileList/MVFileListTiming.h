@@ -12,6 +12,10 @@ enum MVFileListTiming {
     MVFileListTimingPauseAfterLast = 500,
     MVFileListTimingPauseBeforeNext = 1000,
     MVFileListTimingPageTimer = 800,
+    // The converter tiles: their quicker fade out, and the pause before a
+    // click is performed again after the tool bar has folded.
+    MVFileListTimingTileFadeOut = 100,
+    MVFileListTimingTileReclick = 300,
 };
 
 namespace mvfilelist {

@@ -1,86 +1,24 @@
 #pragma once
-// A page chooser: a previous button, up to nine page-number fields and a
-// next button in one centred row, with a small box behind the current
-// page's number. With more pages than fields it shows the first and last
-// numbers, "..." gaps and five numbers around the current page.
+// The program's page chooser: the shared pager, telling an
+// MVPaginationViewDelegate of the user's clicks.
 
-#include <QPointer>
-#include <QWidget>
+#include "MVPaginationViewBase.h"
 
-#include <set>
-
-class DVCustomBox;
 class MVPaginationViewDelegate;
-class QLabel;
-class QParallelAnimationGroup;
-class QPropertyAnimation;
 
-namespace cocoa {
-class Button;
-}
-
-class MVPaginationView : public QWidget {
+class MVPaginationView : public MVPaginationViewBase {
     Q_OBJECT
 public:
-    struct Range {
-        unsigned long long location = 0;
-        unsigned long long length = 0;
-    };
-    static constexpr int kFieldCount = 9;
-
-    // The pager with its fields, buttons and boxes, built in code, at
-    // `frame` in `owner`.
     static MVPaginationView *paginationViewOwner(const QRect &frame, QWidget *owner);
-    void initMembers();
 
     MVPaginationViewDelegate *delegate() const { return m_delegate; }
     void setDelegate(MVPaginationViewDelegate *delegate) { m_delegate = delegate; }
-    // Shows the fields the range needs and selects its first page.
-    void setRange(const Range &range);
-    Range range() const { return m_range; }
-    unsigned long long pagination() const { return m_pagination; }
-    void selectPaginationIsAnimation(unsigned long long page, bool animated);
-
-    QList<QLabel *> textFields() const;
-    QList<QLabel *> visibleTextFields() const;
-    // The numbers the visible fields show, without the "..." fields.
-    std::set<unsigned long long> currentPaginations() const;
-    QLabel *textFieldWithPagination(unsigned long long page) const;
-    // The visible fields' texts, in order.
-    QStringList shownTexts() const;
-    void relayout(bool animated);
-    bool isAnimating() const;
-
-    void clcikPreviousButton();
-    void clickNextButton();
-
-    // Ready-made fades of the pager (its opacity effect), not started; the
-    // pager owns them.
-    QPropertyAnimation *easeOutAnimation();
-    QPropertyAnimation *easeInAnimation();
-
-    cocoa::Button *previousButton() const { return m_previousButton; }
-    cocoa::Button *nextButton() const { return m_nextButton; }
-    DVCustomBox *shadowBox() const { return m_shadowBox; }
-    DVCustomBox *backBox() const { return m_backBox; }
 
 protected:
-    explicit MVPaginationView(QWidget *parent = nullptr);
-    void mousePressEvent(QMouseEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
+    explicit MVPaginationView(QWidget *parent = nullptr) : MVPaginationViewBase(parent) {}
+    void tellDelegate() override;
 
 private:
-    void tellDelegate();
-    void placeView(QWidget *view, const QRect &frame, bool animated);
-    QPropertyAnimation *fade(qreal from, qreal to, int ms, int easing);
-
+    friend class MVPaginationViewBase;
     MVPaginationViewDelegate *m_delegate = nullptr;
-    QLabel *m_textFields[kFieldCount] = {};
-    unsigned long long m_pagination = 0;
-    Range m_range;
-    cocoa::Button *m_previousButton = nullptr;
-    cocoa::Button *m_nextButton = nullptr;
-    DVCustomBox *m_shadowBox = nullptr;
-    DVCustomBox *m_backBox = nullptr;
-    QPointer<QParallelAnimationGroup> m_group;
 };

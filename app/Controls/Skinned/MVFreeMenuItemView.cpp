@@ -25,11 +25,11 @@ MVFreeMenuItemView::MVFreeMenuItemView(QWidget *parent)
 }
 
 void MVFreeMenuItemView::layoutImageAndLabel(const QRectF &b, bool hasImage, qreal lineHeight, QWidget *imageView,
-                                             QLabel *label)
+                                             QLabel *label, qreal inset, qreal gap)
 {
-    const QRectF c(b.x() + 10, b.y() + 2, b.width() - 20, b.height() - 4);
+    const QRectF c(b.x() + inset, b.y() + 2, b.width() - 2 * inset, b.height() - 4);
     const qreal iw = hasImage ? c.height() : 0;
-    const qreal g = hasImage ? 10 : 0;
+    const qreal g = hasImage ? gap : 0;
     const qreal lh = qMin(lineHeight, c.height());
     imageView->setGeometry(QRectF(c.x(), c.y(), iw, c.height()).toRect());
     label->setGeometry(QRectF(c.x() + iw + g, c.y() + (c.height() - lh) / 2, c.width() - iw - g, lh).toRect());

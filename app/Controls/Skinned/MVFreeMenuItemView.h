@@ -44,9 +44,10 @@ public:
     QLabel *textField() const { return m_textField; }
 
     // Lays a picture view and a label into `bounds` as the item views and
-    // the button do: the picture square at the left, the label after it.
+    // the button do: the picture square at the left, `inset` in, the label
+    // `gap` after it.
     static void layoutImageAndLabel(const QRectF &bounds, bool hasImage, qreal lineHeight, QWidget *imageView,
-                                    QLabel *label);
+                                    QLabel *label, qreal inset = 10, qreal gap = 10);
 
 protected:
     void enterEvent(QEnterEvent *e) override;

@@ -5,6 +5,7 @@
 #include "DocumentView/MVDocumentViewController.h"
 #include "Shell/Documents/MVDocumentWindowController.h"
 #include "localization/MVLocalization.h"
+#include "notifications/NotificationCenter.h"
 #include "MVMainMenuProtocol.h"
 #include "Shell/MVProduct.h"
 #include "Shell/MVStatus.h"
@@ -233,7 +234,11 @@ QMenuBar *MVAppMainMenu::menuBarForWindow(QWidget *window)
     bar->setObjectName(QStringLiteral("mainMenu"));
     bar->setNativeMenuBar(false);
     const auto prepare = [this](QMenu *menu) {
-        connect(menu, &QMenu::aboutToShow, this, [this, menu] { validateMenu(menu); });
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            cocoa::NotificationCenter::defaultCenter().postNotificationName(
+                QString::fromLatin1(NSMenuDidBeginTrackingNotification), this);
+            validateMenu(menu);
+        });
         // Closed menus leave their items enabled, so that a key equivalent
         // reaches itemTriggered, which asks again.
         connect(menu, &QMenu::aboutToHide, this, [menu] {

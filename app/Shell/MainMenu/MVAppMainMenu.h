@@ -19,6 +19,10 @@
 
 #include <functional>
 
+// Posted through the default centre, with the shared menu object, whenever
+// one of the main menus opens; pop-ups inside modal windows close on it.
+inline constexpr const char *NSMenuDidBeginTrackingNotification = "NSMenuDidBeginTrackingNotification";
+
 class MVMainMenuProtocol;
 class QAction;
 class QMenu;

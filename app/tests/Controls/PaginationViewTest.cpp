@@ -5,6 +5,8 @@
 #include "controls/ImageNamed.h"
 #include "Controls/Pagination/MVPaginationView.h"
 #include "Controls/Pagination/MVPaginationViewDelegate.h"
+#include "Conversion/DVPaginationView.h"
+#include "Conversion/DVPaginationViewDelegate.h"
 
 #include <QLabel>
 #include <QPropertyAnimation>
@@ -18,28 +20,45 @@ using namespace controlstest;
 
 namespace {
 
-struct Told : MVPaginationViewDelegate {
+// Both page choosers share one pager; each tells its own delegate.
+template <class View, class Delegate>
+struct Told : Delegate {
     QList<unsigned long long> pages;
-    void paginationViewPaginationDidChange(MVPaginationView *, unsigned long long page) override { pages.append(page); }
+    void paginationViewPaginationDidChange(View *, unsigned long long page) override { pages.append(page); }
 };
 
+template <class View>
+struct DelegateOf;
+template <>
+struct DelegateOf<MVPaginationView> {
+    using type = MVPaginationViewDelegate;
+};
+template <>
+struct DelegateOf<DVPaginationView> {
+    using type = DVPaginationViewDelegate;
+};
+
+template <class View>
 class Pager : public ControlWindow {
 public:
-    MVPaginationView *make(unsigned long long location, unsigned long long length)
+    View *make(unsigned long long location, unsigned long long length)
     {
-        MVPaginationView *p = MVPaginationView::paginationViewOwner(QRect(10, 100, 460, 30), &window);
+        View *p = View::paginationViewOwner(QRect(10, 100, 460, 30), &window);
         p->show();
         p->setDelegate(&told);
         p->setRange({location, length});
         return p;
     }
-    static QString row(const MVPaginationView *p) { return p->shownTexts().join(QLatin1Char(' ')); }
-    Told told;
+    static QString row(const MVPaginationViewBase *p) { return p->shownTexts().join(QLatin1Char(' ')); }
+    Told<View, typename DelegateOf<View>::type> told;
 };
+
+using Pagers = ::testing::Types<MVPaginationView, DVPaginationView>;
+TYPED_TEST_SUITE(Pager, Pagers);
 
 } // namespace
 
-TEST_F(Pager, LabelsForRangesAndPages)
+TYPED_TEST(Pager, LabelsForRangesAndPages)
 {
     struct Case {
         const char *name;
@@ -50,21 +69,27 @@ TEST_F(Pager, LabelsForRangesAndPages)
     };
     const Case cases[] = {
         {"1-5", 1, 5, {}, "1 2 3 4 5", false, true},
+        {"1-5 at 3", 1, 5, {3}, "1 2 3 4 5", true, true},
         {"1-20 at 1", 1, 20, {}, "1 2 3 4 5 6 7 ... 20", false, true},
         {"1-20 at 20", 1, 20, {20}, "1 ... 14 15 16 17 18 19 20", true, false},
         {"1-20 7 to 8", 1, 20, {7, 8}, "1 ... 4 5 6 7 8 ... 20", true, true},
         {"1-20 7 to 8 to 9", 1, 20, {7, 8, 9}, "1 ... 5 6 7 8 9 ... 20", true, true},
         {"1-20 7 to 8 to 9 to 8", 1, 20, {7, 8, 9, 8}, "1 ... 5 6 7 8 9 ... 20", true, true},
+        // A page of the first seven shows the head, even when it is shown.
+        {"1-20 7 to 8 to 9 to 6", 1, 20, {7, 8, 9, 6}, "1 2 3 4 5 6 7 ... 20", true, true},
+        {"1-20 13 to 9 to 10 to 8", 1, 20, {13, 9, 10, 8}, "1 ... 8 9 10 11 12 ... 20", true, true},
+        {"1-10 at 5", 1, 10, {5}, "1 2 3 4 5 6 7 ... 10", true, true},
+        {"1-10 at 8", 1, 10, {8}, "1 ... 4 5 6 7 8 9 10", true, true},
         {"1-20 back from 14 to 13", 1, 20, {20, 14, 13}, "1 ... 13 14 15 16 17 ... 20", true, true},
         {"0-9 at 8", 0, 9, {8}, "0 1 2 3 4 5 6 7 8", true, false},
     };
     QList<QPair<QString, QImage>> sheet;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        MVPaginationView *p = make(c.location, c.length);
+        TypeParam *p = this->make(c.location, c.length);
         for (unsigned long long page : c.steps)
             p->selectPaginationIsAnimation(page, false);
-        EXPECT_EQ(row(p), QString::fromLatin1(c.row));
+        EXPECT_EQ(this->row(p), QString::fromLatin1(c.row));
         EXPECT_EQ(p->visibleTextFields().size(), qMin<qsizetype>(9, qsizetype(c.length)));
         EXPECT_EQ(p->previousButton()->isEnabled(), c.previous);
         EXPECT_EQ(cocoa::imageName(p->previousButton()->image()),
@@ -83,15 +108,15 @@ TEST_F(Pager, LabelsForRangesAndPages)
         EXPECT_EQ(p->previousButton()->geometry().right() + 1, left - 5);
         EXPECT_EQ(p->nextButton()->geometry().left(), right + 5);
         if (c.length == 5 || c.length == 20)
-            sheet.append({QString::fromLatin1(c.name), look(p)});
+            sheet.append({QString::fromLatin1(c.name), this->look(p)});
         delete p;
     }
-    keepSheet("MVPaginationView", sheet);
+    keepSheet(QString::fromLatin1(TypeParam::staticMetaObject.className()), sheet);
 }
 
-TEST_F(Pager, EmptyRangeDisablesBothButtonsInPlace)
+TYPED_TEST(Pager, EmptyRangeDisablesBothButtonsInPlace)
 {
-    MVPaginationView *p = make(1, 20);
+    TypeParam *p = this->make(1, 20);
     const QRect previous = p->previousButton()->geometry(), next = p->nextButton()->geometry();
     for (unsigned long long location : {1ULL, 0ULL, 7ULL}) {
         SCOPED_TRACE(location);
@@ -107,30 +132,31 @@ TEST_F(Pager, EmptyRangeDisablesBothButtonsInPlace)
     }
 }
 
-TEST_F(Pager, UserActionsTellTheDelegate)
+TYPED_TEST(Pager, UserActionsTellTheDelegate)
 {
-    MVPaginationView *p = make(1, 20);
+    TypeParam *p = this->make(1, 20);
+    auto &told = this->told;
     // Previous at the first page: no change, still told.
     p->clcikPreviousButton();
     EXPECT_EQ(told.pages, QList<unsigned long long>{1});
-    click(p->nextButton());
+    this->click(p->nextButton());
     EXPECT_EQ(p->pagination(), 2u);
     p->selectPaginationIsAnimation(10, false);
-    EXPECT_EQ(row(p), QStringLiteral("1 ... 6 7 8 9 10 ... 20"));
+    EXPECT_EQ(this->row(p), QStringLiteral("1 ... 6 7 8 9 10 ... 20"));
     told.pages.clear();
     // The left "..." goes to the first page, the right one to the last.
     QLabel *leftGap = p->visibleTextFields().at(1);
-    finish();
-    click(leftGap);
+    this->finish();
+    this->click(leftGap);
     EXPECT_EQ(p->pagination(), 1u);
     p->selectPaginationIsAnimation(10, false);
-    finish();
+    this->finish();
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20);
-    click(p->visibleTextFields().at(7));
+    this->click(p->visibleTextFields().at(7));
     EXPECT_EQ(p->pagination(), 20u);
-    finish();
+    this->finish();
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20);
-    click(p->visibleTextFields().at(3));
+    this->click(p->visibleTextFields().at(3));
     EXPECT_EQ(p->pagination(), 15u);
     EXPECT_EQ(told.pages, (QList<unsigned long long>{1, 20, 15}));
     p->clickNextButton();
@@ -142,10 +168,10 @@ TEST_F(Pager, UserActionsTellTheDelegate)
     EXPECT_EQ(told.pages.last(), 20u);
 }
 
-TEST_F(Pager, AnimatedSelectEndsOnTheUnanimatedFrames)
+TYPED_TEST(Pager, AnimatedSelectEndsOnTheUnanimatedFrames)
 {
-    MVPaginationView *animated = make(1, 20);
-    MVPaginationView *plain = make(1, 20);
+    TypeParam *animated = this->make(1, 20);
+    TypeParam *plain = this->make(1, 20);
     plain->move(10, 200);
     animated->selectPaginationIsAnimation(9, true);
     plain->selectPaginationIsAnimation(9, false);
