@@ -10,6 +10,7 @@
 #include "Shell/MVMessageBox.h"
 #include "Controls/MVImageButton.h"
 #include "Forms/MVFieldCoverView.h"
+#include "Forms/MVFormConstants.h"
 #include "DocumentView/RightMenu/MVRightMenu.h"
 #include "Shell/MainMenu/MVMainMenuProtocol.h"
 #include "form/GXPDFChoiceItem.h"

@@ -25,6 +25,7 @@
 #include "Shell/MVStatusCenter.h"
 #include "Shell/MVStatusCodes.h"
 #include "action/GXPDFAction.h"
+#include "form/GXPDFFieldGraphic.h"
 #include "form/GXPDFPageField.h"
 #include "form/GXPDFPageFields.h"
 #include "notifications/NotificationCenter.h"

@@ -9,6 +9,7 @@
 #include "PageTools/Pages/MVReplacePagesWindowController.h"
 #include "PageTools/Pages/MVSplitPagesWindowController.h"
 
+#include "Controls/Skinned/MVTokenField.h"
 #include "Controls/ToolBox/MVChildItemView.h"
 #include "DocumentView/RightMenu/MVRightMenu.h"
 #include "DocumentView/ToolBox/MVToolBox.h"
