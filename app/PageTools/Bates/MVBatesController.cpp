@@ -79,6 +79,10 @@ QString MVBatesController::appliedText(long done, long total)
 
 void MVBatesController::buildSheets()
 {
+    if (m_commitingWindow && m_commitDoneWindow)
+        return;
+    delete m_commitingWindow;
+    delete m_commitDoneWindow;
     const auto white = [](QDialog *d) {
         QPalette p = d->palette();
         p.setColor(QPalette::Window, Qt::white);
@@ -167,6 +171,7 @@ bool MVBatesController::startCommitBatesNumber(const std::shared_ptr<GXPDFBatesN
         return false;
     if (m_thread.joinable())
         m_thread.join();
+    buildSheets();
     m_batesStartNumber = item->startNumber();
     setStartNumbers(m_batesItems, m_batesStartNumber);
     m_itemCount = m_batesItems.size();
@@ -234,8 +239,11 @@ void MVBatesController::finishRun(const QList<MVBatesItem::Written> &written, bo
             m_revealed << w.path;
     }
     m_running = false;
+    buildSheets();
     cocoa::Application::endSheet(m_commitingWindow, cancelled ? 0 : 1);
     m_commitingWindow->hide();
+    // A sheet leaves the window it was shown on, which may close before it.
+    m_commitingWindow->setParent(nullptr, m_commitingWindow->windowFlags());
     if (!m_revealed.isEmpty())
         cocoa::Workspace::sharedWorkspace().selectFiles(m_revealed);
     m_doneInfo->setText(appliedText(numberedCount(), m_itemCount));
@@ -248,6 +256,7 @@ void MVBatesController::finishRun(const QList<MVBatesItem::Written> &written, bo
         if (done) {
             cocoa::Application::endSheet(done, 1);
             done->hide();
+            done->setParent(nullptr, done->windowFlags());
         }
     });
     emit runFinished(numberedCount(), m_itemCount, cancelled);

@@ -334,7 +334,8 @@ TEST(BatesNumberingTest, AddGathersFilesAndNumbersThemOnIntoTheirFolder)
     QDir().mkpath(chosen);
 
     Driver driver;
-    gatherInto(driver, chosen, {second, damaged, third});
+    // The folder panel answers with the folder that holds the picked name.
+    gatherInto(driver, QDir(chosen).filePath(QStringLiteral("pick")), {second, damaged, third});
     driver.sheet<W>([](W *s) {
         EXPECT_EQ(s->batesItemCount(), 3);
         EXPECT_FALSE(s->btnPageUp()->isEnabled());
@@ -351,7 +352,7 @@ TEST(BatesNumberingTest, AddGathersFilesAndNumbersThemOnIntoTheirFolder)
     ASSERT_TRUE(driver.done(60000));
     ASSERT_TRUE(waitForRun());
     const QString folder = chosen + QStringLiteral("/Bates Numbering");
-    EXPECT_EQ(run()->outputFolder(), QUrl::fromLocalFile(folder));
+    EXPECT_EQ(run()->outputFolder().toLocalFile().toStdString(), folder.toStdString());
     ASSERT_EQ(run()->batesItems().size(), 3);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name),
               (QStringList{"first.pdf", "first_(1).pdf", "second.pdf"}));
