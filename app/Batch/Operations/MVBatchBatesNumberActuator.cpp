@@ -5,6 +5,8 @@
 #include "PageTools/Bates/MVBatesItem.h"
 #include "localization/MVLocalization.h"
 
+#include "operations/OperationQueue.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -40,6 +42,8 @@ void MVBatchBatesNumberActuator::joinWorker()
 void MVBatchBatesNumberActuator::startProcess()
 {
     joinWorker();
+    // Closing a document reaches the main queue; it is made here, on its thread.
+    cocoa::OperationQueue::mainQueue();
     m_cancelled = false;
     m_handedOver = false;
     {

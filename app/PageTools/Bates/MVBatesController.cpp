@@ -5,6 +5,8 @@
 #include "decoration/GXPDFBatesNumber.h"
 #include "localization/MVLocalization.h"
 
+#include "operations/OperationQueue.h"
+
 #include "windows/Application.h"
 #include "workspace/Workspace.h"
 
@@ -172,6 +174,8 @@ bool MVBatesController::startCommitBatesNumber(const std::shared_ptr<GXPDFBatesN
     if (m_thread.joinable())
         m_thread.join();
     buildSheets();
+    // Closing a document reaches the main queue; it is made here, on its thread.
+    cocoa::OperationQueue::mainQueue();
     m_batesStartNumber = item->startNumber();
     setStartNumbers(m_batesItems, m_batesStartNumber);
     m_itemCount = m_batesItems.size();
