@@ -129,6 +129,10 @@ void MVBatesController::buildSheets()
     m_commitDoneWindow->setMinimumWidth(460);
 }
 
+QDialog *MVBatesController::commitingWindow() const { return m_commitingWindow; }
+
+QDialog *MVBatesController::commitDoneWindow() const { return m_commitDoneWindow; }
+
 QWidget *MVBatesController::mainWindow() const
 {
     if (auto *current = MVDocumentController::share()->currentDocumentWindowController())

@@ -67,8 +67,8 @@ public:
     // "Bates Numbering has been successfully applied to %ld of %ld PDF files. "
     static QString appliedText(long done, long total);
 
-    QDialog *commitingWindow() const { return m_commitingWindow; }
-    QDialog *commitDoneWindow() const { return m_commitDoneWindow; }
+    QDialog *commitingWindow() const;
+    QDialog *commitDoneWindow() const;
     QLabel *addInfo() const { return m_addInfo; }
     QLabel *addInfo2() const { return m_addInfo2; }
     QPushButton *cancelButton() const { return m_cancelButton; }
