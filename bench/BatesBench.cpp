@@ -17,6 +17,8 @@
 #include "resources/GXPDFFontManager.h"
 #include "values/strings/GXPDFStream.h"
 
+#include "workspace/Workspace.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -112,7 +114,15 @@ int main(int argc, char **argv)
     }
     const auto item = abc();
 
-    // Ours: the whole run, no pause.
+    // Anchor: one copy at a time on this thread.
+    auto start = Clock::now();
+    for (int i = 0; i < kCopies; ++i)
+        if (!numberOne(copies[i], dir.filePath(QStringLiteral("anchor/copy%1.pdf").arg(i)), item, 1 + 20L * i))
+            return 1;
+    const double anchor = seconds(start);
+
+    // Ours: the whole run, no pause; the written files are not shown.
+    cocoa::Workspace::sharedWorkspace().setOpener([](const QString &) { return true; });
     QList<std::shared_ptr<MVBatesItem>> items;
     for (const QString &copy : copies) {
         auto bates = std::make_shared<MVBatesItem>();
@@ -130,7 +140,7 @@ int main(int argc, char **argv)
         numbered = done;
         loop.quit();
     });
-    auto start = Clock::now();
+    start = Clock::now();
     if (!run->startCommitBatesNumber(item))
         return 1;
     loop.exec();
@@ -140,12 +150,6 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // Anchor: one copy at a time on this thread.
-    start = Clock::now();
-    for (int i = 0; i < kCopies; ++i)
-        if (!numberOne(copies[i], dir.filePath(QStringLiteral("anchor/copy%1.pdf").arg(i)), item, 1 + 20L * i))
-            return 1;
-    const double anchor = seconds(start);
 
     const double pauses = kCopies * std::chrono::duration<double>(MVBatesController::kPauseAfterFile).count();
     std::printf("run over %d files of 20 pages: %.3f s (no pause); with the 0.5 s pauses: %.3f s\n", kCopies, ours,

@@ -39,8 +39,10 @@ MVBatesController *MVBatesController::sharedBatesController()
 {
     static MVBatesController *shared = [] {
         auto *made = new MVBatesController;
-        // Lives as long as the application.
-        QObject::connect(qApp, &QObject::destroyed, [made] { delete made; });
+        // Lives as long as the application; a run still going when it
+        // quits is cancelled and taken back. Its windows go with the process.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, made, [made] { made->stopWorker(true); });
+        QObject::connect(qApp, &QObject::destroyed, [made] { made->stopWorker(false); });
         return made;
     }();
     return shared;
@@ -50,12 +52,21 @@ MVBatesController::MVBatesController() { buildSheets(); }
 
 MVBatesController::~MVBatesController()
 {
-    m_cancel = true;
-    m_pauseWake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    stopWorker(false);
     delete m_commitingWindow;
     delete m_commitDoneWindow;
+}
+
+void MVBatesController::stopWorker(bool finish)
+{
+    if (!m_thread.joinable())
+        return;
+    m_cancel = true;
+    m_pauseWake.notify_all();
+    m_thread.join();
+    // The worker's last word is queued; with an event loop left it is read now.
+    if (finish)
+        QCoreApplication::sendPostedEvents(this);
 }
 
 void MVBatesController::setPauseAfterFile(std::chrono::microseconds pause) { batesrun::pauseMicroseconds() = pause.count(); }

@@ -56,6 +56,9 @@ public:
     bool isRunning() const { return m_running; }
     // The committing sheet's Cancel.
     void cancelRun();
+    // Cancels a run and waits for its worker; `finish` also takes back what
+    // it wrote (the queued end of the run is handled at once).
+    void stopWorker(bool finish);
 
     long batesStartNumber() const { return m_batesStartNumber; }
     long itemCount() const { return m_itemCount; }
