@@ -202,6 +202,8 @@ TEST(HeaderFooterWindowTest, AddPutsPageNumbersAndDatesOnTheChosenPages)
             EXPECT_EQ(s->radioPageRangeType()->checkedId(), W::RangeAll);
             EXPECT_EQ(s->marginField(0)->text(), QStringLiteral("0.5"));
             EXPECT_EQ(s->marginField(2)->text(), QStringLiteral("1.0"));
+            EXPECT_EQ(s->cmbfontsize()->currentText(), QStringLiteral("8"));
+            EXPECT_FALSE(s->cmbFontname()->currentText().isEmpty());
             // The insert menu appends the combos' formats.
             s->slotField(W::HeaderLeft)->setText(QStringLiteral("Printed "));
             s->mvMenuButtonClick(s->slotButton(W::HeaderLeft));
