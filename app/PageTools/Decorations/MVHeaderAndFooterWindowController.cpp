@@ -454,6 +454,13 @@ int MVHeaderAndFooterWindowController::showEditWindowDocumentUpdateItem(
     initAdvanceUI();
     m_loading = false;
     synchronousPreviewImage();
+    // The skinned combos draw their text in the frame they measure: once
+    // the window shows at its laid-out size.
+    QTimer::singleShot(0, this, [this] {
+        for (QComboBox *combo : {m_cmbFontname, m_cmbfontsize, m_cmbPageNumFormat, m_cmbDateFormat,
+                                 m_cmbStartPageFormat})
+            static_cast<MVComboBox *>(combo)->awakeFromNib();
+    });
     const int code = runSheet(nullptr);
     m_modalReturn = code == 1 ? 1 : 0;
     if (sheet())
