@@ -1,15 +1,18 @@
 // The Tools panel's page actions: the thumbnails panel, the split, which
 // splits the file as stored, and the decoration commands (watermark,
-// background; the header and footer and Bates kinds wait for their window).
+// background, header and footer, Bates numbers).
 
 #include "DocumentView/MVDocumentViewController.h"
 
+#include "PageTools/Bates/MVBatesController.h"
 #include "PageTools/Decorations/MVBackgroundWindowController.h"
+#include "PageTools/Decorations/MVHeaderAndFooterWindowController.h"
 #include "PageTools/Decorations/MVWatermarkWindowController.h"
 #include "PageTools/Pages/MVSplitPagesWindowController.h"
 
 #include "Batch/Common/MVBatchFileItem.h"
 #include "Batch/Common/MVBatchProcessor.h"
+#include "Batch/Operations/MVBatchBatesNumberActuator.h"
 #include "Batch/Operations/MVBatchWatermarkActuator.h"
 
 #include "DocumentView/Panels/MVLeftSideBarController.h"
@@ -58,6 +61,19 @@ void runWatermarkBatch(MVDocument *document, const std::shared_ptr<GXPDFWatermar
     if (document && !document->filePath().isEmpty())
         processor->addFileItem(std::make_shared<MVBatchFileItem>(document->filePath()));
     processor->showWindow(nullptr);
+}
+
+// The batch window gathering files for a Bates run, the document's file
+// first; answers whether it ended with files handed over.
+bool gatherBatesFiles(MVDocument *document)
+{
+    auto actuator = MVBatchBatesNumberActuator::batchActuator();
+    auto processor = MVBatchProcessor::batchProcessor(actuator);
+    if (document && !document->filePath().isEmpty())
+        processor->addFileItem(std::make_shared<MVBatchFileItem>(document->filePath()));
+    const int answer = processor->showWindow(nullptr);
+    return answer == 1 && actuator->handedOver() &&
+           !MVBatesController::sharedBatesController()->batesItems().isEmpty();
 }
 
 } // namespace
@@ -211,6 +227,18 @@ void MVDocumentViewController::clickTaggedAddMenuItem(QAction *sender)
         auto window = MVWindowController::windowController<MVBackgroundWindowController>();
         window->showEditWindowDocumentUpdateItem(mode, document.get(),
                                                 replace ? std::static_pointer_cast<GXPDFBackground>(first) : nullptr);
+    } else if (kind == KindHeaderFooter) {
+        auto window = MVWindowController::windowController<MVHeaderAndFooterWindowController>();
+        window->showEditWindowDocumentUpdateItem(
+            mode, document.get(), replace ? std::static_pointer_cast<GXPDFHeaderFooter>(first) : nullptr);
+    } else if (kind == KindBates && gatherBatesFiles(document.get())) {
+        auto window = MVWindowController::windowController<MVHeaderAndFooterWindowController>();
+        window->initAsBatesNumberingWithItemCount(
+            MVBatesController::sharedBatesController()->batesItems().size());
+        // The document's own numbers go only once the window ends with OK.
+        if (window->showEditWindowDocumentUpdateItem(mode, document.get(), nullptr) == 1 && replace)
+            if (auto manager = document->batesNumberManager())
+                manager->removeAll();
     }
     makePagesFirstResponder();
 }
@@ -232,6 +260,25 @@ void MVDocumentViewController::clickTaggedUpdateMenuItem(QAction *sender)
         auto window = MVWindowController::windowController<MVBackgroundWindowController>();
         window->showEditWindowDocumentUpdateItem(MVDecorationWindowController::EditUpdate, document.get(),
                                                 std::static_pointer_cast<GXPDFBackground>(first));
+    } else if (kind == KindHeaderFooter) {
+        auto window = MVWindowController::windowController<MVHeaderAndFooterWindowController>();
+        window->showEditWindowDocumentUpdateItem(MVHeaderAndFooterWindowController::EditUpdate, document.get(),
+                                                std::static_pointer_cast<GXPDFHeaderFooter>(first));
+    } else if (kind == KindBates) {
+        auto *run = MVBatesController::sharedBatesController();
+        if (run->batesItems().isEmpty() && !run->isRunning()) {
+            // No gathered files: the open document's file, numbered into a
+            // new file beside it.
+            auto item = std::make_shared<MVBatesItem>();
+            item->setPassword(document->password());
+            item->setOutputFolder(QFileInfo(document->filePath()).absolutePath());
+            item->readInfoFromURL(QUrl::fromLocalFile(document->filePath()));
+            run->initWithBatesItemsOutputFolder({item}, QUrl::fromLocalFile(item->outputFolder()));
+        }
+        auto window = MVWindowController::windowController<MVHeaderAndFooterWindowController>();
+        window->initAsBatesNumberingWithItemCount(1);
+        window->showEditWindowDocumentUpdateItem(MVHeaderAndFooterWindowController::EditUpdate, document.get(),
+                                                std::static_pointer_cast<GXPDFHeaderFooter>(first));
     }
     makePagesFirstResponder();
 }
@@ -244,11 +291,16 @@ void MVDocumentViewController::clickTaggedRemoveMenuItem(QAction *sender)
     const long kind = kindOf(sender);
     logKind(kind, "Remove Watermark", "Remove Background", "Remove Header Footer", "Remove Bates Number",
             document->description());
-    // The header and footer and Bates kinds wait for their window.
-    if (kind != KindWatermark && kind != KindBackground)
-        return;
-    const char *question = kind == KindWatermark ? "Are you sure you want to permanently remove the watermark?"
-                                                 : "Are you sure you want to permanently remove the background?";
+    const char *question = nullptr;
+    switch (kind) {
+    case KindWatermark: question = "Are you sure you want to permanently remove the watermark?"; break;
+    case KindBackground: question = "Are you sure you want to permanently remove the background?"; break;
+    case KindHeaderFooter:
+        question = "Are you sure you want to permanently remove the header and footer information?";
+        break;
+    case KindBates: question = "Are you sure you want to permanently remove the bates numbering?"; break;
+    default: return;
+    }
     const int answer = MVMessageBox::showMessageBoxOkCancelMessage(getLocalizedString(QStringLiteral("Note:")),
                                                                    getLocalizedString(QString::fromLatin1(question)));
     if (answer != 1000 || countWithTaggedType(kind) == 0)

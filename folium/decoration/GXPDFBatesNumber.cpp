@@ -94,6 +94,12 @@ void GXPDFBatesNumber::addPosition(long position)
         m_positions |= uint64_t(1) << position;
 }
 
+void GXPDFBatesNumber::removePosition(long position)
+{
+    if (position >= 0 && position <= 8)
+        m_positions &= ~(uint64_t(1) << position);
+}
+
 long GXPDFBatesNumber::containsPosition(long position) const
 {
     return position >= 0 && position <= 8 ? long(m_positions & (uint64_t(1) << position)) : 0;

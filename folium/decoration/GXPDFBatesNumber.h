@@ -35,6 +35,7 @@ public:
     bool isValidString(const QString &text) { return text == batesNumberString(); }
     QString stringValue() const { return m_stringValue; }
     void addPosition(long position);
+    void removePosition(long position);
     long containsPosition(long position) const;
     uint64_t positionsMakeSence() const { return m_positions; }
     // Writes the prefix, number and suffix to the system log.

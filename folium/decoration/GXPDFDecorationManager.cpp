@@ -155,12 +155,19 @@ void GXPDFDecorationManager::removeAll()
     } else {
         beginUndoRedoGroup();
     }
-    while (count() > 0) {
-        if (!removeTagged(taggedAtIndex(0)))
+    // The engine's list is read once: without a kept list it stays as
+    // loaded until the next load, so counting down would never end.
+    QList<std::shared_ptr<GXPDFTagged>> all;
+    for (long i = 0; i < count(); ++i)
+        if (auto d = taggedAtIndex(i))
+            all << d;
+    for (const auto &d : all)
+        if (!removeTagged(d))
             break;
-    }
     if (keepsList() && count() == 0)
         m_list.clear();
+    if (!keepsList())
+        engineLoad();
     if (isBates()) {
         if (um)
             um->endUndoGrouping();

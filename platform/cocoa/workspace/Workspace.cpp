@@ -52,6 +52,37 @@ bool Workspace::selectFile(const QString &path)
     return startXdgOpen(QFileInfo(absolute).absolutePath());
 }
 
+bool Workspace::selectFiles(const QStringList &paths)
+{
+    QStringList absolute;
+    for (const QString &path : paths)
+        if (!path.isEmpty() && QFileInfo::exists(path))
+            absolute << QFileInfo(path).absoluteFilePath();
+    if (absolute.isEmpty())
+        return false;
+    if (absolute.size() == 1)
+        return selectFile(absolute.first());
+    if (m_opener) {
+        bool all = true;
+        for (const QString &path : std::as_const(absolute))
+            all = m_opener(path) && all;
+        return all;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+        QStringList uris;
+        for (const QString &path : std::as_const(absolute))
+            uris << QString::fromUtf8(QUrl::fromLocalFile(path).toEncoded());
+        call << uris << QString();
+        if (bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage)
+            return true;
+    }
+    return startXdgOpen(QFileInfo(absolute.first()).absolutePath());
+}
+
 void Workspace::setOpener(Opener opener)
 {
     m_opener = std::move(opener);

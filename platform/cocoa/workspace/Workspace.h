@@ -5,6 +5,7 @@
 // through here; tests install a recording opener instead.
 
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -28,6 +29,9 @@ public:
     // service), else opens its folder. False when the path names nothing.
     // An installed opener receives the file's absolute path instead.
     bool selectFile(const QString &path);
+    // The same for several files at once (one ShowItems call); paths that
+    // name nothing are left out. An installed opener receives each in turn.
+    bool selectFiles(const QStringList &paths);
 
     // Replaces the opener; an empty function restores `xdg-open`.
     void setOpener(Opener opener);
