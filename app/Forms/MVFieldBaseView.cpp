@@ -140,6 +140,15 @@ double MVFieldBaseView::scaleWith72DPI() const
     return m_scale * 72 / (dpi > 0 ? dpi : 72);
 }
 
+double MVFieldBaseView::shownFontSizeInViewUnits(const QFont &shown) const
+{
+    // A font sized in pixels is in the view's units already.
+    if (shown.pointSizeF() <= 0)
+        return shown.pixelSize();
+    const double k = scaleWith72DPI();
+    return k > 0 ? shown.pointSizeF() * m_scale / k : shown.pointSizeF();
+}
+
 void MVFieldBaseView::autoJustSubviewFrames()
 {
     // The children are laid out again without nudging the frame, which

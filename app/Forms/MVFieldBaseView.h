@@ -72,6 +72,9 @@ public:
     // Multiplies PDF point sizes so that Qt's point fonts show them at the
     // view's scale: scale x 72 / the screen's logical DPI.
     double scaleWith72DPI() const;
+    // The size of a shown Qt font in the view's own units, the units of the
+    // field's rectangle and of the appearance drawn from this view.
+    double shownFontSizeInViewUnits(const QFont &shown) const;
     void autoJustSubviewFrames();
     bool mousePointInView(const QPointF &localPoint) const { return rect().contains(localPoint.toPoint()); }
 

@@ -105,7 +105,7 @@ void MVFieldComboBoxView::initWithPageField(const std::shared_ptr<GXPDFPageField
     setTextFormateMgr(mgr);
     observeEditor();
     field->setGraphicInfo(graphicDictionary());
-    field->setResizeFontSize(MVFieldText::fontSize(textFontWithScale()));
+    field->setResizeFontSize(shownFontSizeInViewUnits(textFontWithScale()));
     // Opening a form never rewrites the appearance the file holds.
     const auto ap = field->fieldAP();
     const auto appearance = ap ? ap->appearance() : nullptr;

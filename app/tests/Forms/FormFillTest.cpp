@@ -35,11 +35,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -593,6 +597,139 @@ TEST(FormSignatureViewTest, ViewingKeepsTheSignedAppearance)
     const QByteArray original = streamOf(file, n1);
     EXPECT_FALSE(original.isEmpty());
     EXPECT_EQ(original, streamOf(saved, n2));
+}
+
+// Reads every widget's field value through MuPDF's form API, then each
+// widget's /V (its own or its parent's), /AS and whether it has /AP /N.
+const char *ReadBackScript = R"(
+var doc = new PDFDocument(scriptArgs[0]);
+var widgets = doc.loadPage(0).getWidgets();
+for (var i = 0; i < widgets.length; ++i)
+    print(widgets[i].getLabel() + "=" + widgets[i].getValue());
+var annots = doc.findPage(0).get("Annots");
+for (var i = 0; i < annots.length; ++i) {
+    var a = annots.get(i), f = a.get("T") ? a : a.get("Parent"), ap = a.get("AP");
+    print(f.get("T") + " V=" + f.get("V") + " AS=" + a.get("AS") + " AP=" + (ap && ap.get("N") ? "yes" : "no"));
+}
+)";
+
+TEST_F(FormFillTest, FilledThroughTheViewsOtherReadersReadTheValues)
+{
+    for (const char *tool : {"qpdf", "mutool", "pdftotext"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " not installed";
+    write({"name"});
+    const QString saved = dir.filePath(QStringLiteral("filled.pdf"));
+    {
+        Shown s(path);
+        ASSERT_TRUE(s.view);
+        s.fill(QStringLiteral("name"), QStringLiteral("Ada Lovelace"));
+        const auto click = [](QWidget *w) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+            QCoreApplication::processEvents();
+        };
+        auto *cb = s.viewOf(QStringLiteral("cb"));
+        auto *r2 = s.viewOf(QStringLiteral("rg"), 1);
+        auto *combo = s.viewOf<MVFieldComboBoxView>(QStringLiteral("combo"));
+        auto *list = s.viewOf<MVFieldListBoxView>(QStringLiteral("list"));
+        ASSERT_TRUE(cb && r2 && combo && list);
+        click(cb);
+        click(r2);
+        QTimer::singleShot(0, [&] {
+            if (QMenu *menu = combo->openMenu()) {
+                menu->actions().at(2)->trigger();
+                menu->close();
+            }
+        });
+        QTest::mouseClick(combo, Qt::LeftButton, {}, combo->arrowRect().center().toPoint());
+        s.view->removeAllSelectedFieldViews();
+        const int h = list->rowHeight();
+        QTest::mouseClick(list->tableView()->viewport(), Qt::LeftButton, {}, QPoint(10, h + h / 2));
+        QTest::mouseClick(list->tableView()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          QPoint(10, 3 * h + h / 2));
+        s.view->removeAllSelectedFieldViews();
+        ASSERT_TRUE(s.doc->saveToPathSecurityProgress(saved, nullptr, nullptr));
+    }
+    qwtest::keepOutput(saved, QStringLiteral("form-filled-views.pdf"));
+
+    // qpdf: the values and states, with an appearance for each widget.
+    QByteArray out;
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), saved}, &out), 0);
+    const QJsonObject json = QJsonDocument::fromJson(out).object();
+    const QJsonObject objects = json.value("qpdf").toArray().at(1).toObject();
+    QMap<QString, QString> values, states, normalLooks;
+    QStringList radioStates;
+    for (const QJsonValue &v : json.value("acroform").toObject().value("fields").toArray()) {
+        const QJsonObject field = v.toObject();
+        const QString name = field.value("fullname").toString();
+        const QJsonObject widget = field.value("annotation").toObject();
+        const QJsonObject dict =
+            objects.value(QStringLiteral("obj:") + widget.value("object").toString()).toObject().value("value").toObject();
+        EXPECT_TRUE(dict.value("/AP").toObject().contains("/N") || dict.value("/AP").isString()) << name.toStdString();
+        normalLooks.insert(name, dict.value("/AP").toObject().value("/N").toString());
+        if (name == QLatin1String("rg"))
+            radioStates << widget.value("appearancestate").toString();
+        else
+            states.insert(name, widget.value("appearancestate").toString());
+        const QJsonValue value = field.value("value");
+        QStringList parts;
+        for (const QJsonValue &item : value.isArray() ? value.toArray() : QJsonArray{value})
+            parts << item.toString().remove(QRegularExpression(QStringLiteral("^u:")));
+        values.insert(name, parts.join(u','));
+    }
+    EXPECT_EQ(values.value("name"), QStringLiteral("Ada Lovelace"));
+    EXPECT_EQ(values.value("cb"), QStringLiteral("/Yes"));
+    EXPECT_EQ(states.value("cb"), QStringLiteral("/Yes"));
+    EXPECT_EQ(values.value("rg"), QStringLiteral("/R2"));
+    EXPECT_EQ(radioStates, QStringList({"/Off", "/R2"}));
+    EXPECT_EQ(values.value("combo"), QStringLiteral("Three"));
+    EXPECT_EQ(values.value("list"), QStringLiteral("Green,Black"));
+    // The typed and chosen texts are drawn at the size their /DA gives.
+    for (const char *name : {"name", "combo"}) {
+        QByteArray look;
+        qwtest::runTool(QStringLiteral("qpdf"),
+                        {QStringLiteral("--show-object=") + normalLooks.value(QLatin1String(name)),
+                         QStringLiteral("--filtered-stream-data"), saved},
+                        &look);
+        EXPECT_TRUE(look.contains(" 12 Tf")) << name << "\n" << look.toStdString();
+    }
+
+    // MuPDF reads the same values back.
+    const QString js = dir.filePath(QStringLiteral("read.js"));
+    ASSERT_TRUE(fieldfixtures::writeFile(js, ReadBackScript));
+    QByteArray read, errors;
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("mutool"), {QStringLiteral("run"), js, saved}, &read, &errors), 0)
+        << errors.toStdString();
+    const QStringList lines = QString::fromUtf8(read).split(u'\n', Qt::SkipEmptyParts);
+    for (const char *line : {"name=Ada Lovelace", "cb=Yes", "rg=R2", "combo=Three",
+                             "name V=Ada Lovelace AS=undefined AP=yes", "cb V=Yes AS=Yes AP=yes",
+                             "rg V=R2 AS=Off AP=yes", "rg V=R2 AS=R2 AP=yes", "combo V=Three AS=undefined AP=yes",
+                             "list V=[(Green)(Black)] AS=undefined AP=yes"})
+        EXPECT_TRUE(lines.contains(QLatin1String(line))) << line << "\n" << read.toStdString();
+
+    // The saved appearances carry the text another reader extracts and draws.
+    QByteArray text;
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("pdftotext"), {saved, QStringLiteral("-")}, &text), 0);
+    for (const char *shown : {"Ada Lovelace", "Three"})
+        EXPECT_TRUE(text.contains(shown)) << shown << "\n" << text.toStdString();
+    const QString png = dir.filePath(QStringLiteral("filled.png"));
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("mutool"),
+                              {QStringLiteral("draw"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-o"),
+                               png, saved}),
+              0);
+    qwtest::keepOutput(png, QStringLiteral("form-filled-views.png"));
+    const QImage drawn(png);
+    ASSERT_EQ(drawn.size(), QSize(612, 792));
+    // Dark pixels inside a /Rect (PDF points, y up) where text was drawn.
+    const auto inked = [&](int x, int y, int w, int hgt) {
+        int dark = 0;
+        for (int py = 792 - y - hgt; py < 792 - y; ++py)
+            for (int px = x; px < x + w; ++px)
+                dark += qGray(drawn.pixel(px, py)) < 100;
+        return dark;
+    };
+    EXPECT_GT(inked(42, 742, 196, 18), 20); // the typed name
+    EXPECT_GT(inked(302, 642, 120, 18), 10); // the combo's choice
 }
 
 } // namespace form_fill_tests
