@@ -133,6 +133,20 @@ TEST_F(AppearanceFormatTest, BordersFillsAndTextAreSavedAsOtherReadersReadThem)
     if (!hasQpdf())
         GTEST_SKIP() << "qpdf not installed";
     auto *page = appearance(GXPDFPageFieldKindTextBox);
+    {
+        // The size box shows the field's size, drawn in its laid-out edit field.
+        MVComboBox *size = page->cmbFormFontSize();
+        EXPECT_EQ(size->currentText(), QString::number(byKind.value(GXPDFPageFieldKindTextBox)->fontSize()));
+        QImage shown(size->size(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        size->render(&shown);
+        int dark = 0;
+        const QRect field = size->textFrame().toRect().intersected(shown.rect());
+        for (int y = field.top(); y <= field.bottom(); ++y)
+            for (int x = field.left(); x <= field.right(); ++x)
+                dark += qGray(shown.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 10);
+    }
     pick(page->colorWellFormBorderColor(), QColor(255, 0, 0));
     pick(page->colorWellFormFillColor(), QColor::fromRgbF(0, 0, 1, 0.5));
     EXPECT_EQ(byKind.value(GXPDFPageFieldKindTextBox)->fillColor().alphaF(), 1.0);
