@@ -732,4 +732,84 @@ TEST_F(FormFillTest, FilledThroughTheViewsOtherReadersReadTheValues)
     EXPECT_GT(inked(302, 642, 120, 18), 10); // the combo's choice
 }
 
+// Fields laid out for an unturned page (/MK /R 0) on a page turned a quarter:
+// their views lie across the page upright, and what is filled there is saved
+// in the form's own box, border whole and text inside.
+TEST_F(FormFillTest, FieldsAcrossATurnedPageAreSavedInTheirOwnBox)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("mutool")).isEmpty())
+        GTEST_SKIP() << "mutool not installed";
+    const QByteArray mk = " /P 5 0 R /F 4 /DA (/Helv 12 Tf 0 g) /MK << /R 0 /BC [0 0 1] >>";
+    const struct {
+        const char *name;
+        QRect rect;
+        QByteArray entries;
+    } fields[] = {
+        {"t", QRect(50, 700, 200, 22), "/FT /Tx /T (t)"},
+        {"c", QRect(50, 650, 200, 22), "/FT /Ch /Ff 131072 /T (c) /Opt [(One) (Two)] /V (One)"},
+        {"l", QRect(50, 560, 200, 60), "/FT /Ch /T (l) /Opt [(Red) (Green)]"},
+    };
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R /AcroForm 3 0 R >>",
+                              "<< /Type /Pages /Kids [5 0 R] /Count 1 >>",
+                              "<< /Fields [6 0 R 7 0 R 8 0 R] /DR << /Font << /Helv 4 0 R >> >> >>",
+                              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate 90 /Annots [6 0 R 7 0 R "
+                              "8 0 R] >>"};
+    for (const auto &f : fields)
+        objects << "<< /Type /Annot /Subtype /Widget " + f.entries + " /Rect "
+                       + formfill::rectOf(f.rect.x(), f.rect.y(), f.rect.width(), f.rect.height()) + mk + " >>";
+    ASSERT_TRUE(fieldfixtures::writeFile(path, qwtest::pdfFromObjects(objects, "%PDF-1.7\n")));
+    const QString saved = dir.filePath(QStringLiteral("across.pdf"));
+    {
+        Shown s(path);
+        ASSERT_TRUE(s.view);
+        auto *combo = s.viewOf<MVFieldComboBoxView>(QStringLiteral("c"));
+        auto *list = s.viewOf<MVFieldListBoxView>(QStringLiteral("l"));
+        ASSERT_TRUE(combo && list);
+        // Upright across the page: taller than wide.
+        EXPECT_GT(combo->height(), combo->width());
+        s.fill(QStringLiteral("t"), QStringLiteral("Typed"));
+        QTimer::singleShot(0, [&] {
+            if (QMenu *menu = combo->openMenu()) {
+                menu->actions().at(1)->trigger();
+                menu->close();
+            }
+        });
+        QTest::mouseClick(combo, Qt::LeftButton, {}, combo->arrowRect().center().toPoint());
+        s.view->removeAllSelectedFieldViews();
+        QTest::mouseClick(list->tableView()->viewport(), Qt::LeftButton, {}, QPoint(5, list->rowHeight() / 2));
+        s.view->removeAllSelectedFieldViews();
+        EXPECT_EQ(s.field("c")->value(), QStringLiteral("Two"));
+        ASSERT_TRUE(s.doc->saveToPathSecurityProgress(saved, nullptr, nullptr));
+    }
+    qwtest::keepOutput(saved, QStringLiteral("form-across-turned-page.pdf"));
+    const QString png = dir.filePath(QStringLiteral("across.png"));
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-r"),
+                                                          QStringLiteral("72"), QStringLiteral("-o"), png, saved}),
+              0);
+    qwtest::keepOutput(png, QStringLiteral("form-across-turned-page.png"));
+    const QImage drawn(png);
+    ASSERT_EQ(drawn.size(), QSize(792, 612));
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.name);
+        // Turned a quarter clockwise: page (x, y) shows at pixel (y, x).
+        const QRect shown(f.rect.y(), f.rect.x(), f.rect.height(), f.rect.width());
+        const auto count = [&](const QRect &r, auto &&test) {
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += test(drawn.pixelColor(x, y));
+            return n;
+        };
+        const auto blue = [](const QColor &c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; };
+        const int side = 3;
+        EXPECT_GT(count(QRect(shown.left(), shown.top(), side, shown.height()), blue), shown.height() / 2);
+        EXPECT_GT(count(QRect(shown.right() - side + 1, shown.top(), side, shown.height()), blue), shown.height() / 2);
+        EXPECT_GT(count(QRect(shown.left(), shown.top(), shown.width(), side), blue), shown.width() / 2);
+        EXPECT_GT(count(QRect(shown.left(), shown.bottom() - side + 1, shown.width(), side), blue), shown.width() / 2);
+        EXPECT_GT(count(shown.adjusted(side, side, -side, -side), [](const QColor &c) { return qGray(c.rgb()) < 100; }),
+                  10);
+    }
+}
+
 } // namespace form_fill_tests
