@@ -766,8 +766,24 @@ TEST_F(FormFillTest, FieldsAcrossATurnedPageAreSavedInTheirOwnBox)
         auto *combo = s.viewOf<MVFieldComboBoxView>(QStringLiteral("c"));
         auto *list = s.viewOf<MVFieldListBoxView>(QStringLiteral("l"));
         ASSERT_TRUE(combo && list);
-        // Upright across the page: taller than wide.
+        // Across the page: taller than wide, showing the saved look turned
+        // with the page (its text runs down the view) until it is filled in.
         EXPECT_GT(combo->height(), combo->width());
+        EXPECT_TRUE(combo->showsTurnedLook());
+        EXPECT_TRUE(list->showsTurnedLook());
+        const QImage look = combo->grab().toImage();
+        QRect ink;
+        for (int y = 0; y < look.height(); ++y)
+            for (int x = 0; x < look.width(); ++x)
+                if (const QColor c = look.pixelColor(x, y); std::max({c.red(), c.green(), c.blue()}) < 100)
+                    ink |= QRect(x, y, 1, 1);
+        EXPECT_GT(ink.height(), 2 * ink.width());
+        // Turned clockwise, as the page: the text starts at the top.
+        EXPECT_LT(ink.top(), look.height() / 3);
+        s.view->addSelectedFieldView(combo);
+        EXPECT_FALSE(combo->showsTurnedLook());
+        s.view->removeAllSelectedFieldViews();
+        EXPECT_TRUE(combo->showsTurnedLook());
         s.fill(QStringLiteral("t"), QStringLiteral("Typed"));
         QTimer::singleShot(0, [&] {
             if (QMenu *menu = combo->openMenu()) {
