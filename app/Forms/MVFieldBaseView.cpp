@@ -5,6 +5,7 @@
 #include "MVFormConstants.h"
 
 #include "form/GXPDFPageField.h"
+#include "page/GXPDFPage.h"
 #include "localization/MVLocalization.h"
 #include "utils/MVUtils.h"
 
@@ -138,6 +139,30 @@ double MVFieldBaseView::scaleWith72DPI() const
     const QScreen *screen = QGuiApplication::primaryScreen();
     const double dpi = screen ? screen->logicalDotsPerInch() : 72;
     return m_scale * 72 / (dpi > 0 ? dpi : 72);
+}
+
+QImage MVFieldBaseView::turnedAppearanceImage() const
+{
+    const auto field = pdfPageField();
+    const auto page = field ? field->pdfPage() : nullptr;
+    if (!page)
+        return {};
+    const int degrees = int(((page->rotate() % 360) + 360) % 360);
+    const int turn = int(((field->rotate() % 360) + 360) % 360);
+    if (degrees == turn)
+        return {};
+    const QImage look = field->formImageIsOn(0, false);
+    // The page turns clockwise; rotateImageRotate turns counter-clockwise.
+    return look.isNull() || degrees == 0 ? look : MVUtils::rotateImageRotate(look, 360 - degrees);
+}
+
+double MVFieldBaseView::shownFontSizeInViewUnits(const QFont &shown) const
+{
+    // A font sized in pixels is in the view's units already.
+    if (shown.pointSizeF() <= 0)
+        return shown.pixelSize();
+    const double k = scaleWith72DPI();
+    return k > 0 ? shown.pointSizeF() * m_scale / k : shown.pointSizeF();
 }
 
 void MVFieldBaseView::autoJustSubviewFrames()

@@ -13,6 +13,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -72,6 +73,13 @@ public:
     // Multiplies PDF point sizes so that Qt's point fonts show them at the
     // view's scale: scale x 72 / the screen's logical DPI.
     double scaleWith72DPI() const;
+    // The size of a shown Qt font in the view's own units, the units of the
+    // field's rectangle and of the appearance drawn from this view.
+    double shownFontSizeInViewUnits(const QFont &shown) const;
+    // The field's saved look as its page shows it, when the field's form
+    // lies turned against the page and its upright editor would not show it
+    // so; null otherwise.
+    QImage turnedAppearanceImage() const;
     void autoJustSubviewFrames();
     bool mousePointInView(const QPointF &localPoint) const { return rect().contains(localPoint.toPoint()); }
 

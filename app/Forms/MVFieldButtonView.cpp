@@ -52,7 +52,7 @@ void MVFieldButtonView::initWithPageField(const std::shared_ptr<GXPDFPageField> 
     m_labelIconView->setTextColor(field->fontColor().isValid() ? field->fontColor() : QColor(Qt::black));
     MVFieldBaseView::setNeedHighlightView(false);
     field->setGraphicInfo(graphicDictionary());
-    field->setResizeFontSize(MVFieldText::fontSize(textFontWithScale()));
+    field->setResizeFontSize(shownFontSizeInViewUnits(textFontWithScale()));
     // Opening a form never rewrites the appearance the file holds.
     const auto ap = field->fieldAP();
     const auto appearance = ap ? ap->appearance() : nullptr;

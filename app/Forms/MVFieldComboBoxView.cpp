@@ -105,12 +105,22 @@ void MVFieldComboBoxView::initWithPageField(const std::shared_ptr<GXPDFPageField
     setTextFormateMgr(mgr);
     observeEditor();
     field->setGraphicInfo(graphicDictionary());
-    field->setResizeFontSize(MVFieldText::fontSize(textFontWithScale()));
+    field->setResizeFontSize(shownFontSizeInViewUnits(textFontWithScale()));
     // Opening a form never rewrites the appearance the file holds.
     const auto ap = field->fieldAP();
     const auto appearance = ap ? ap->appearance() : nullptr;
     if (!appearance || !appearance->appearance(0))
         field->updateAppearance();
+    // Turned against its page, the field shows its saved look until it is
+    // filled in; the editor is upright.
+    m_turnedLook = turnedAppearanceImage();
+    const MVFieldTextView *editor = formTextView();
+    m_scrollView->setVisible(m_turnedLook.isNull() || (editor && editor->hasFocus()));
+}
+
+bool MVFieldComboBoxView::showsTurnedLook() const
+{
+    return !m_turnedLook.isNull() && m_scrollView && m_scrollView->isHidden();
 }
 
 void MVFieldComboBoxView::observeEditor()
@@ -241,6 +251,7 @@ void MVFieldComboBoxView::makeFirstResponder()
     MVFieldTextView *editor = formTextView();
     if (!editor)
         return;
+    m_scrollView->show();
     editor->setIsTextEditMode(true);
     m_scrollView->autoResizeTextViewAndFontSize();
     if (!editor->hasFocus())
@@ -262,6 +273,8 @@ void MVFieldComboBoxView::removeFirstResponder()
     m_scrollView->autoResizeTextViewAndFontSize();
     if (editor->hasFocus())
         editor->clearFocus();
+    if (!m_turnedLook.isNull())
+        m_scrollView->hide();
 }
 
 QPointF MVFieldComboBoxView::menuPoint(double menuHeight) const
@@ -354,6 +367,11 @@ void MVFieldComboBoxView::paintEvent(QPaintEvent *event)
             m_scrollView->setFrame(scrollTextViewRect());
     }
     QPainter p(this);
+    if (showsTurnedLook()) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(borderFrame(), m_turnedLook);
+        return;
+    }
     p.setRenderHint(QPainter::Antialiasing);
     graphicCreator().bezierTriangleComboBoxPath(m_triangleLength).fill(p, Qt::black);
 }

@@ -39,6 +39,9 @@ public:
     QString displayStringValue() const;
     MVFieldTextView *formTextView() const;
     MVFieldTextScrollView *scrollTextView() const { return m_scrollView; }
+    // The saved look is shown in place of the upright editor (a field turned
+    // against its page, not being filled in).
+    bool showsTurnedLook() const;
 
     QFont textFont() const override;
     void setTextFont(const QFont &font) override;
@@ -87,4 +90,5 @@ private:
     bool m_autoSortList = false;
     bool m_allowEdit = true;
     QMenu *m_openMenu = nullptr;
+    QImage m_turnedLook;
 };

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -98,6 +99,16 @@ void MVFieldListBoxView::initWithPageField(const std::shared_ptr<GXPDFPageField>
     const auto appearance = ap ? ap->appearance() : nullptr;
     if (!appearance || !appearance->appearance(0))
         field->updateAppearance();
+    // Turned against its page, the field shows its saved look until it is
+    // filled in; the table is upright.
+    m_turnedLook = turnedAppearanceImage();
+    const MVFieldTableView *table = tableView();
+    m_scrollView->setVisible(m_turnedLook.isNull() || (table && table->hasFocus()));
+}
+
+bool MVFieldListBoxView::showsTurnedLook() const
+{
+    return !m_turnedLook.isNull() && m_scrollView && m_scrollView->isHidden();
 }
 
 void MVFieldListBoxView::observeTable()
@@ -310,6 +321,8 @@ void MVFieldListBoxView::updateScroller()
 
 void MVFieldListBoxView::makeFirstResponder()
 {
+    if (m_scrollView)
+        m_scrollView->show();
     updateScroller();
     if (MVFieldTableView *table = tableView(); table && !table->hasFocus())
         table->setFocus(Qt::OtherFocusReason);
@@ -320,6 +333,8 @@ void MVFieldListBoxView::removeFirstResponder()
     updateScroller();
     if (MVFieldTableView *table = tableView(); table && table->hasFocus())
         table->clearFocus();
+    if (m_scrollView && !m_turnedLook.isNull())
+        m_scrollView->hide();
 }
 
 void MVFieldListBoxView::placeScrollView()
@@ -337,6 +352,12 @@ void MVFieldListBoxView::resizeEvent(QResizeEvent *event)
 void MVFieldListBoxView::paintEvent(QPaintEvent *event)
 {
     MVFieldBaseView::paintEvent(event);
+    if (showsTurnedLook()) {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(borderFrame(), m_turnedLook);
+        return;
+    }
     if (m_scrollView && m_scrollView->size() != innerFrame().size().toSize()) {
         placeScrollView();
         autoReszieFont();

@@ -51,6 +51,9 @@ public:
     MVFieldTableView *tableView() const;
     MVFieldListBoxScrollView *scrollView() const { return m_scrollView; }
     void updateScroller();
+    // The saved look is shown in place of the upright table (a field turned
+    // against its page, not being filled in).
+    bool showsTurnedLook() const;
 
     QVariantMap graphicDictionary() const override;
 
@@ -74,4 +77,5 @@ private:
     QFont m_cellFont;
     QColor m_textColor = Qt::black;
     bool m_autoSortList = false;
+    QImage m_turnedLook;
 };

@@ -108,7 +108,7 @@ void MVFieldTextFieldView::initWithPageField(const std::shared_ptr<GXPDFPageFiel
     }
     observeEditor();
     field->setGraphicInfo(graphicDictionary());
-    field->setResizeFontSize(MVFieldText::fontSize(textFontWithScale()));
+    field->setResizeFontSize(shownFontSizeInViewUnits(textFontWithScale()));
     // A widget with an appearance keeps it until an edit commits: opening or
     // scrolling a form never rewrites what the file holds.
     const auto ap = field->fieldAP();

@@ -98,9 +98,19 @@ GXPDFFieldGraphic::GXPDFFieldGraphic(std::shared_ptr<GXPDFPageField> formItem) :
         return;
     _reads = readsOf(*_formItem);
     _info = _formItem->graphicInfo();
-    // A field no view has described draws from its own properties.
-    if (_info.isEmpty())
+    // A field no view has described draws from its own properties. So does
+    // one turned a quarter against its page: its view lies across the page
+    // upright, so the view's shapes have the form's width and height swapped.
+    // The view's one-line text (formatted, or a password's asterisks) stays.
+    if (_info.isEmpty()) {
         _info = describe(*_formItem, _reads);
+    } else if (acrossItsPage(*_formItem, _reads.turn)) {
+        const QVariant shown = _info.value(GXPDFFieldMouseUpText);
+        _info = describe(*_formItem, _reads);
+        if (shown.isValid() && !_reads.multiline
+            && (_reads.kind == GXPDFPageFieldKindTextBox || _reads.kind == GXPDFPageFieldKindComboBox))
+            _info.insert(GXPDFFieldMouseUpText, shown);
+    }
     _turn = _reads.turn;
     _box = _reads.box;
     const quint32 kind = _reads.kind;
@@ -145,6 +155,13 @@ int GXPDFFieldGraphic::fieldTurn(const GXPDFPageField &field)
 }
 
 QSizeF GXPDFFieldGraphic::turnedSize(const GXPDFPageField &field) { return turnedSize(field, fieldTurn(field)); }
+
+bool GXPDFFieldGraphic::acrossItsPage(const GXPDFPageField &field, int turn)
+{
+    const int page = field.pdfPage() ? field.pdfPage()->rotate() : 0;
+    const int d = ((page - turn) % 360 + 360) % 360;
+    return d == 90 || d == 270;
+}
 
 QSizeF GXPDFFieldGraphic::turnedSize(const GXPDFPageField &field, int turn)
 {

@@ -153,6 +153,9 @@ public:
     // and height exchanged when the field stands turned against the page).
     static QSizeF turnedSize(const GXPDFPageField &field);
     static QSizeF turnedSize(const GXPDFPageField &field, int turn);
+    // Whether the field's form lies a quarter turn against its page's
+    // rotation (a field view then shows it across the page, upright).
+    static bool acrossItsPage(const GXPDFPageField &field, int turn);
     // The size a field's text is drawn at: its own, or with automatic size
     // (0 in /DA and none set by a view) the largest at which the lines fit
     // the rectangle, wrapped at its width when multiline.

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include <dlfcn.h>
 
@@ -170,23 +172,38 @@ __attribute__((noinline)) QString GXPDFHeapLog::backtraceValue()
     const int count = ::backtrace(frames, 32);
     if (count <= 0)
         return QString();
-    // Count from this function's own frame: instrumented builds put an
-    // interceptor's frame in front of it.
-    int own = 0;
-    for (int i = 0; i < count && i < 4; ++i) {
-        Dl_info info;
-        if (::dladdr(frames[i], &info) && info.dli_sname
-            && std::strstr(info.dli_sname, "GXPDFHeapLog14backtraceValue")) {
-            own = i;
-            break;
+    // Naming a frame (dladdr, backtrace_symbols) costs far more than the rest
+    // of a record, and a frame's address always names the same place: both
+    // are looked up once per address.
+    static std::mutex lock;
+    static QHash<quintptr, QString> names;
+    static int own = -1;
+    std::lock_guard guard(lock);
+    if (own < 0) {
+        // Count from this function's own frame: instrumented builds put an
+        // interceptor's frame in front of it.
+        own = 0;
+        for (int i = 0; i < count && i < 4; ++i) {
+            Dl_info info;
+            if (::dladdr(frames[i], &info) && info.dli_sname
+                && std::strstr(info.dli_sname, "GXPDFHeapLog14backtraceValue")) {
+                own = i;
+                break;
+            }
         }
     }
     const int wanted = std::min(own + 3, count - 1);
+    const quintptr at = reinterpret_cast<quintptr>(frames[wanted]);
+    if (const auto found = names.constFind(at); found != names.constEnd())
+        return found.value();
     char **symbols = ::backtrace_symbols(frames + wanted, 1);
     if (!symbols)
         return QString();
     const QString line = QString::fromLocal8Bit(symbols[0]);
     ::free(symbols);
+    if (names.size() >= 4096)
+        names.clear();
+    names.insert(at, line);
     return line;
 }
 

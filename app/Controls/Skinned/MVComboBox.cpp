@@ -28,9 +28,7 @@ void MVComboBox::awakeFromNib()
 {
     m_customImageNormal = cocoa::imageNamed(QStringLiteral("view_arrow-1_normal"));
     m_customImageDown = cocoa::imageNamed(QStringLiteral("view_arrow-1_down"));
-    QStyleOptionComboBox opt;
-    initStyleOption(&opt);
-    m_textFrame = QRectF(style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this));
+    updateTextFrame();
     if (!m_borderColor.isValid())
         m_borderColor = skinned::systemGray();
     m_titleAlignment = 2;
@@ -60,14 +58,19 @@ void MVComboBox::updateTrackingAreas()
     m_mouseTrack.install(cocoa::TrackingArea::MouseEnteredAndExited | cocoa::TrackingArea::ActiveInActiveApp);
 }
 
-void MVComboBox::resizeEvent(QResizeEvent *e)
+void MVComboBox::updateTextFrame()
 {
-    QComboBox::resizeEvent(e);
-    // The painted title follows the edit field, also for a box laid out in
-    // code rather than read from an interface file.
     QStyleOptionComboBox opt;
     initStyleOption(&opt);
     m_textFrame = QRectF(style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this));
+}
+
+void MVComboBox::resizeEvent(QResizeEvent *e)
+{
+    QComboBox::resizeEvent(e);
+    // The text is drawn in the edit field of the current size, also for a
+    // box made in code that is never sent awakeFromNib.
+    updateTextFrame();
     updateTrackingAreas();
 }
 

@@ -43,6 +43,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    void updateTextFrame();
+
     QImage m_customImageNormal, m_customImageDown;
     QRectF m_textFrame;
     cocoa::TrackingArea m_mouseTrack;

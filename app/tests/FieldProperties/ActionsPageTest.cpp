@@ -157,9 +157,7 @@ protected:
     QString inSub, fdf, outside;
 };
 
-// Off until the engine keeps a trigger added after a page preview was drawn
-// on the main thread: that trigger's key never reaches the saved /AA.
-TEST_F(ActionsPageTest, DISABLED_EveryKindOnEveryTriggerIsSavedInTreeOrderAndUndoes)
+TEST_F(ActionsPageTest, EveryKindOnEveryTriggerIsSavedInTreeOrderAndUndoes)
 {
     if (!hasQpdf())
         GTEST_SKIP() << "no qpdf";

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
@@ -132,6 +133,20 @@ TEST_F(AppearanceFormatTest, BordersFillsAndTextAreSavedAsOtherReadersReadThem)
     if (!hasQpdf())
         GTEST_SKIP() << "qpdf not installed";
     auto *page = appearance(GXPDFPageFieldKindTextBox);
+    {
+        // The size box shows the field's size, drawn in its laid-out edit field.
+        MVComboBox *size = page->cmbFormFontSize();
+        EXPECT_EQ(size->currentText(), QString::number(byKind.value(GXPDFPageFieldKindTextBox)->fontSize()));
+        QImage shown(size->size(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        size->render(&shown);
+        int dark = 0;
+        const QRect field = size->textFrame().toRect().intersected(shown.rect());
+        for (int y = field.top(); y <= field.bottom(); ++y)
+            for (int x = field.left(); x <= field.right(); ++x)
+                dark += qGray(shown.pixel(x, y)) < 128;
+        EXPECT_GT(dark, 10);
+    }
     pick(page->colorWellFormBorderColor(), QColor(255, 0, 0));
     pick(page->colorWellFormFillColor(), QColor::fromRgbF(0, 0, 1, 0.5));
     EXPECT_EQ(byKind.value(GXPDFPageFieldKindTextBox)->fillColor().alphaF(), 1.0);
@@ -315,6 +330,81 @@ TEST_F(AppearanceFormatTest, CategoriesTheFieldCannotTakeAreRefused)
         "dropdown, first change the dropdown list values in the Options panel to match this format.")))
         << shown.join(u'|').toStdString();
     EXPECT_TRUE(combo->javaScript(MVFieldScriptSlotFormat).isEmpty());
+}
+
+// Types into one field in MuPDF with its scripts on, printing the value
+// after each try, and saves what it made.
+const char *TypeScript = R"(
+var doc = new PDFDocument(scriptArgs[0]);
+doc.enableJS();
+var page = doc.loadPage(0);
+var widgets = page.getWidgets();
+for (var i = 0; i < widgets.length; ++i) {
+    if (widgets[i].getLabel() != scriptArgs[2])
+        continue;
+    for (var a = 3; a < scriptArgs.length; ++a) {
+        widgets[i].setTextValue(scriptArgs[a]);
+        print(widgets[i].getValue());
+    }
+}
+page.update();
+doc.save(scriptArgs[1]);
+)";
+
+TEST_F(AppearanceFormatTest, AnotherReaderDrawsTheAppearanceAndRunsTheFormatSetOnThePages)
+{
+    for (const char *tool : {"qpdf", "mutool", "pdftotext"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " not installed";
+    auto text = byKind.value(GXPDFPageFieldKindTextBox);
+    auto *look = appearance(GXPDFPageFieldKindTextBox);
+    pick(look->colorWellFormBorderColor(), QColor(255, 0, 0));
+    pick(look->colorWellFormFillColor(), QColor(255, 255, 0));
+    choose(look->popbtnFormLineThickness(), 6);
+    choose(look->popbtnFormLineStyle(), 3);
+    auto *shape = format(GXPDFPageFieldKindTextBox);
+    choose(shape->popbtnSelectFormatCategory(), MVFormFormateTypeNumber);
+    choose(shape->popbtnSeparatorStyle(), 0);
+    const QString ours = saveAs(QStringLiteral("pages-other-reader.pdf"));
+    const QJsonObject widget = savedWidget(ours, text->name());
+    const QJsonArray rect = widget.value("/Rect").toArray();
+    ASSERT_EQ(rect.size(), 4);
+
+    // Our saved appearance at 144 dpi: a red border round a yellow fill.
+    const QString png = dir.filePath(QStringLiteral("pages-other-reader.png"));
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-r"),
+                                                          QStringLiteral("144"), QStringLiteral("-o"), png, ours}),
+              0);
+    qwtest::keepOutput(png);
+    const QImage drawn(png);
+    ASSERT_EQ(drawn.size(), QSize(1224, 1584));
+    const double x0 = rect[0].toDouble() * 2, x1 = rect[2].toDouble() * 2;
+    const double top = (792 - rect[3].toDouble()) * 2, bottom = (792 - rect[1].toDouble()) * 2;
+    const int midY = int((top + bottom) / 2);
+    // A thick border is 6 points wide: 12 pixels, probed 4 pixels in.
+    EXPECT_EQ(drawn.pixelColor(int(x0) + 4, midY), QColor(255, 0, 0));
+    EXPECT_EQ(drawn.pixelColor(int(x1) - 5, midY), QColor(255, 0, 0));
+    EXPECT_EQ(drawn.pixelColor(int(x0) + 30, int(top) + 4), QColor(255, 0, 0));
+    EXPECT_EQ(drawn.pixelColor(int(x0) + 30, midY), QColor(255, 255, 0));
+    // Outside the field the page stays white.
+    EXPECT_EQ(drawn.pixelColor(int(x0) - 6, midY), QColor(Qt::white));
+
+    // MuPDF runs the keystroke and format scripts the Format page wrote:
+    // a number is taken and shown formatted, letters are refused.
+    const QString js = dir.filePath(QStringLiteral("type.js")), typed = dir.filePath(QStringLiteral("typed.pdf"));
+    ASSERT_TRUE(fieldfixtures::writeFile(js, TypeScript));
+    QByteArray values, errors;
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("mutool"), {QStringLiteral("run"), js, ours, typed, text->name(),
+                                                          QStringLiteral("1234.5"), QStringLiteral("abc")},
+                              &values, &errors),
+              0)
+        << errors.toStdString();
+    qwtest::keepOutput(typed);
+    EXPECT_EQ(QString::fromUtf8(values).split(u'\n', Qt::SkipEmptyParts), QStringList({"1234.5", "1234.5"}))
+        << errors.toStdString();
+    QByteArray shown;
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("pdftotext"), {typed, QStringLiteral("-")}, &shown), 0);
+    EXPECT_TRUE(shown.contains("1,234.50")) << shown.toStdString();
 }
 
 } // namespace appearance_format_tests

@@ -36,11 +36,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -594,6 +598,235 @@ TEST(FormSignatureViewTest, ViewingKeepsTheSignedAppearance)
     const QByteArray original = streamOf(file, n1);
     EXPECT_FALSE(original.isEmpty());
     EXPECT_EQ(original, streamOf(saved, n2));
+}
+
+// Reads every widget's field value through MuPDF's form API, then each
+// widget's /V (its own or its parent's), /AS and whether it has /AP /N.
+const char *ReadBackScript = R"(
+var doc = new PDFDocument(scriptArgs[0]);
+var widgets = doc.loadPage(0).getWidgets();
+for (var i = 0; i < widgets.length; ++i)
+    print(widgets[i].getLabel() + "=" + widgets[i].getValue());
+var annots = doc.findPage(0).get("Annots");
+for (var i = 0; i < annots.length; ++i) {
+    var a = annots.get(i), f = a.get("T") ? a : a.get("Parent"), ap = a.get("AP");
+    print(f.get("T") + " V=" + f.get("V") + " AS=" + a.get("AS") + " AP=" + (ap && ap.get("N") ? "yes" : "no"));
+}
+)";
+
+TEST_F(FormFillTest, FilledThroughTheViewsOtherReadersReadTheValues)
+{
+    for (const char *tool : {"qpdf", "mutool", "pdftotext"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << tool << " not installed";
+    write({"name"});
+    const QString saved = dir.filePath(QStringLiteral("filled.pdf"));
+    {
+        Shown s(path);
+        ASSERT_TRUE(s.view);
+        s.fill(QStringLiteral("name"), QStringLiteral("Ada Lovelace"));
+        const auto click = [](QWidget *w) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+            QCoreApplication::processEvents();
+        };
+        auto *cb = s.viewOf(QStringLiteral("cb"));
+        auto *r2 = s.viewOf(QStringLiteral("rg"), 1);
+        auto *combo = s.viewOf<MVFieldComboBoxView>(QStringLiteral("combo"));
+        auto *list = s.viewOf<MVFieldListBoxView>(QStringLiteral("list"));
+        ASSERT_TRUE(cb && r2 && combo && list);
+        click(cb);
+        click(r2);
+        QTimer::singleShot(0, [&] {
+            if (QMenu *menu = combo->openMenu()) {
+                menu->actions().at(2)->trigger();
+                menu->close();
+            }
+        });
+        QTest::mouseClick(combo, Qt::LeftButton, {}, combo->arrowRect().center().toPoint());
+        s.view->removeAllSelectedFieldViews();
+        const int h = list->rowHeight();
+        QTest::mouseClick(list->tableView()->viewport(), Qt::LeftButton, {}, QPoint(10, h + h / 2));
+        QTest::mouseClick(list->tableView()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          QPoint(10, 3 * h + h / 2));
+        s.view->removeAllSelectedFieldViews();
+        ASSERT_TRUE(s.doc->saveToPathSecurityProgress(saved, nullptr, nullptr));
+    }
+    qwtest::keepOutput(saved, QStringLiteral("form-filled-views.pdf"));
+
+    // qpdf: the values and states, with an appearance for each widget.
+    QByteArray out;
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), saved}, &out), 0);
+    const QJsonObject json = QJsonDocument::fromJson(out).object();
+    const QJsonObject objects = json.value("qpdf").toArray().at(1).toObject();
+    QMap<QString, QString> values, states, normalLooks;
+    QStringList radioStates;
+    for (const QJsonValue &v : json.value("acroform").toObject().value("fields").toArray()) {
+        const QJsonObject field = v.toObject();
+        const QString name = field.value("fullname").toString();
+        const QJsonObject widget = field.value("annotation").toObject();
+        const QJsonObject dict =
+            objects.value(QStringLiteral("obj:") + widget.value("object").toString()).toObject().value("value").toObject();
+        EXPECT_TRUE(dict.value("/AP").toObject().contains("/N") || dict.value("/AP").isString()) << name.toStdString();
+        normalLooks.insert(name, dict.value("/AP").toObject().value("/N").toString());
+        if (name == QLatin1String("rg"))
+            radioStates << widget.value("appearancestate").toString();
+        else
+            states.insert(name, widget.value("appearancestate").toString());
+        const QJsonValue value = field.value("value");
+        QStringList parts;
+        for (const QJsonValue &item : value.isArray() ? value.toArray() : QJsonArray{value})
+            parts << item.toString().remove(QRegularExpression(QStringLiteral("^u:")));
+        values.insert(name, parts.join(u','));
+    }
+    EXPECT_EQ(values.value("name"), QStringLiteral("Ada Lovelace"));
+    EXPECT_EQ(values.value("cb"), QStringLiteral("/Yes"));
+    EXPECT_EQ(states.value("cb"), QStringLiteral("/Yes"));
+    EXPECT_EQ(values.value("rg"), QStringLiteral("/R2"));
+    EXPECT_EQ(radioStates, QStringList({"/Off", "/R2"}));
+    EXPECT_EQ(values.value("combo"), QStringLiteral("Three"));
+    EXPECT_EQ(values.value("list"), QStringLiteral("Green,Black"));
+    // The typed and chosen texts are drawn at the size their /DA gives.
+    for (const char *name : {"name", "combo"}) {
+        QByteArray look;
+        qwtest::runTool(QStringLiteral("qpdf"),
+                        {QStringLiteral("--show-object=") + normalLooks.value(QLatin1String(name)),
+                         QStringLiteral("--filtered-stream-data"), saved},
+                        &look);
+        EXPECT_TRUE(look.contains(" 12 Tf")) << name << "\n" << look.toStdString();
+    }
+
+    // MuPDF reads the same values back.
+    const QString js = dir.filePath(QStringLiteral("read.js"));
+    ASSERT_TRUE(fieldfixtures::writeFile(js, ReadBackScript));
+    QByteArray read, errors;
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("mutool"), {QStringLiteral("run"), js, saved}, &read, &errors), 0)
+        << errors.toStdString();
+    const QStringList lines = QString::fromUtf8(read).split(u'\n', Qt::SkipEmptyParts);
+    for (const char *line : {"name=Ada Lovelace", "cb=Yes", "rg=R2", "combo=Three",
+                             "name V=Ada Lovelace AS=undefined AP=yes", "cb V=Yes AS=Yes AP=yes",
+                             "rg V=R2 AS=Off AP=yes", "rg V=R2 AS=R2 AP=yes", "combo V=Three AS=undefined AP=yes",
+                             "list V=[(Green)(Black)] AS=undefined AP=yes"})
+        EXPECT_TRUE(lines.contains(QLatin1String(line))) << line << "\n" << read.toStdString();
+
+    // The saved appearances carry the text another reader extracts and draws.
+    QByteArray text;
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("pdftotext"), {saved, QStringLiteral("-")}, &text), 0);
+    for (const char *shown : {"Ada Lovelace", "Three"})
+        EXPECT_TRUE(text.contains(shown)) << shown << "\n" << text.toStdString();
+    const QString png = dir.filePath(QStringLiteral("filled.png"));
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("mutool"),
+                              {QStringLiteral("draw"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-o"),
+                               png, saved}),
+              0);
+    qwtest::keepOutput(png, QStringLiteral("form-filled-views.png"));
+    const QImage drawn(png);
+    ASSERT_EQ(drawn.size(), QSize(612, 792));
+    // Dark pixels inside a /Rect (PDF points, y up) where text was drawn.
+    const auto inked = [&](int x, int y, int w, int hgt) {
+        int dark = 0;
+        for (int py = 792 - y - hgt; py < 792 - y; ++py)
+            for (int px = x; px < x + w; ++px)
+                dark += qGray(drawn.pixel(px, py)) < 100;
+        return dark;
+    };
+    EXPECT_GT(inked(42, 742, 196, 18), 20); // the typed name
+    EXPECT_GT(inked(302, 642, 120, 18), 10); // the combo's choice
+}
+
+// Fields laid out for an unturned page (/MK /R 0) on a page turned a quarter:
+// their views lie across the page upright, and what is filled there is saved
+// in the form's own box, border whole and text inside.
+TEST_F(FormFillTest, FieldsAcrossATurnedPageAreSavedInTheirOwnBox)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("mutool")).isEmpty())
+        GTEST_SKIP() << "mutool not installed";
+    const QByteArray mk = " /P 5 0 R /F 4 /DA (/Helv 12 Tf 0 g) /MK << /R 0 /BC [0 0 1] >>";
+    const struct {
+        const char *name;
+        QRect rect;
+        QByteArray entries;
+    } fields[] = {
+        {"t", QRect(50, 700, 200, 22), "/FT /Tx /T (t)"},
+        {"c", QRect(50, 650, 200, 22), "/FT /Ch /Ff 131072 /T (c) /Opt [(One) (Two)] /V (One)"},
+        {"l", QRect(50, 560, 200, 60), "/FT /Ch /T (l) /Opt [(Red) (Green)]"},
+    };
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R /AcroForm 3 0 R >>",
+                              "<< /Type /Pages /Kids [5 0 R] /Count 1 >>",
+                              "<< /Fields [6 0 R 7 0 R 8 0 R] /DR << /Font << /Helv 4 0 R >> >> >>",
+                              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Rotate 90 /Annots [6 0 R 7 0 R "
+                              "8 0 R] >>"};
+    for (const auto &f : fields)
+        objects << "<< /Type /Annot /Subtype /Widget " + f.entries + " /Rect "
+                       + formfill::rectOf(f.rect.x(), f.rect.y(), f.rect.width(), f.rect.height()) + mk + " >>";
+    ASSERT_TRUE(fieldfixtures::writeFile(path, qwtest::pdfFromObjects(objects, "%PDF-1.7\n")));
+    const QString saved = dir.filePath(QStringLiteral("across.pdf"));
+    {
+        Shown s(path);
+        ASSERT_TRUE(s.view);
+        auto *combo = s.viewOf<MVFieldComboBoxView>(QStringLiteral("c"));
+        auto *list = s.viewOf<MVFieldListBoxView>(QStringLiteral("l"));
+        ASSERT_TRUE(combo && list);
+        // Across the page: taller than wide, showing the saved look turned
+        // with the page (its text runs down the view) until it is filled in.
+        EXPECT_GT(combo->height(), combo->width());
+        EXPECT_TRUE(combo->showsTurnedLook());
+        EXPECT_TRUE(list->showsTurnedLook());
+        const QImage look = combo->grab().toImage();
+        QRect ink;
+        for (int y = 0; y < look.height(); ++y)
+            for (int x = 0; x < look.width(); ++x)
+                if (const QColor c = look.pixelColor(x, y); std::max({c.red(), c.green(), c.blue()}) < 100)
+                    ink |= QRect(x, y, 1, 1);
+        EXPECT_GT(ink.height(), 2 * ink.width());
+        // Turned clockwise, as the page: the text starts at the top.
+        EXPECT_LT(ink.top(), look.height() / 3);
+        s.view->addSelectedFieldView(combo);
+        EXPECT_FALSE(combo->showsTurnedLook());
+        s.view->removeAllSelectedFieldViews();
+        EXPECT_TRUE(combo->showsTurnedLook());
+        s.fill(QStringLiteral("t"), QStringLiteral("Typed"));
+        QTimer::singleShot(0, [&] {
+            if (QMenu *menu = combo->openMenu()) {
+                menu->actions().at(1)->trigger();
+                menu->close();
+            }
+        });
+        QTest::mouseClick(combo, Qt::LeftButton, {}, combo->arrowRect().center().toPoint());
+        s.view->removeAllSelectedFieldViews();
+        QTest::mouseClick(list->tableView()->viewport(), Qt::LeftButton, {}, QPoint(5, list->rowHeight() / 2));
+        s.view->removeAllSelectedFieldViews();
+        EXPECT_EQ(s.field("c")->value(), QStringLiteral("Two"));
+        ASSERT_TRUE(s.doc->saveToPathSecurityProgress(saved, nullptr, nullptr));
+    }
+    qwtest::keepOutput(saved, QStringLiteral("form-across-turned-page.pdf"));
+    const QString png = dir.filePath(QStringLiteral("across.png"));
+    ASSERT_EQ(qwtest::runTool(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-r"),
+                                                          QStringLiteral("72"), QStringLiteral("-o"), png, saved}),
+              0);
+    qwtest::keepOutput(png, QStringLiteral("form-across-turned-page.png"));
+    const QImage drawn(png);
+    ASSERT_EQ(drawn.size(), QSize(792, 612));
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.name);
+        // Turned a quarter clockwise: page (x, y) shows at pixel (y, x).
+        const QRect shown(f.rect.y(), f.rect.x(), f.rect.height(), f.rect.width());
+        const auto count = [&](const QRect &r, auto &&test) {
+            int n = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += test(drawn.pixelColor(x, y));
+            return n;
+        };
+        const auto blue = [](const QColor &c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; };
+        const int side = 3;
+        EXPECT_GT(count(QRect(shown.left(), shown.top(), side, shown.height()), blue), shown.height() / 2);
+        EXPECT_GT(count(QRect(shown.right() - side + 1, shown.top(), side, shown.height()), blue), shown.height() / 2);
+        EXPECT_GT(count(QRect(shown.left(), shown.top(), shown.width(), side), blue), shown.width() / 2);
+        EXPECT_GT(count(QRect(shown.left(), shown.bottom() - side + 1, shown.width(), side), blue), shown.width() / 2);
+        EXPECT_GT(count(shown.adjusted(side, side, -side, -side), [](const QColor &c) { return qGray(c.rgb()) < 100; }),
+                  10);
+    }
 }
 
 } // namespace form_fill_tests

@@ -202,4 +202,35 @@ TEST(FieldValuesActions, ActionsAndScripts)
     EXPECT_EQ(2, f.at(Text).actions(2)->size());
 }
 
+// A page drawn on the main thread makes the widgets' stand-in appearances in
+// MuPDF's local xref; a trigger added to a widget whose action list was
+// fetched before the drawing must still reach the saved /AA.
+TEST(FieldValuesActions, TriggerAddedAfterAPreviewIsSaved)
+{
+    FormFile f;
+    ASSERT_EQ(int(WidgetCount), f.fields.size());
+    GXPDFPageField &text = f.at(Text);
+    const QString fieldName = text.field()->name();
+    // Mouse up (3) is there before the drawing, mouse enter (0) is added after it.
+    ASSERT_TRUE(text.addActionKind(script(f, "before"), 3));
+    ASSERT_FALSE(f.page->previewImage(QSizeF(120, 160)).isNull());
+    EXPECT_TRUE(text.addActionKind(script(f, "added"), 0));
+    EXPECT_TRUE(text.addActionKind(script(f, "also"), 3));
+    const QString out = f.save(QStringLiteral("preview-actions.pdf"));
+    ASSERT_FALSE(out.isEmpty());
+    const QJsonObject json = qpdfJson(out);
+    QJsonObject widget;
+    for (const QJsonObject &field : qpdfFields(json))
+        if (field.value("fullname").toString() == fieldName)
+            widget = qpdfObject(json, field.value("object").toString());
+    ASSERT_FALSE(widget.isEmpty());
+    QJsonValue aa = widget.value("/AA");
+    const QJsonObject triggers = aa.isString() ? qpdfObject(json, aa.toString()) : aa.toObject();
+    EXPECT_EQ(QStringList({"/E", "/U"}), triggers.keys());
+    // Read back by ourselves too.
+    ASSERT_TRUE(f.reopen(QStringLiteral("preview-actions.pdf")));
+    EXPECT_EQ(QStringLiteral("added"), f.at(Text).javaScript(0));
+    EXPECT_EQ(2, f.at(Text).actions(3)->size());
+}
+
 } // namespace field_values_actions_tests

@@ -215,8 +215,9 @@ IPDFAdditionalActions *EngineAnnot::GetAdditionalActions()
         return nullptr;
     const DocHandlePtr &handle = m_owner->doc();
     ANNOT_LOCK_OR(m_owner, nullptr)
+    // The widget as held (its reference), not the resolved dictionary.
     pdf_obj *dict = m_owner->dict(ctx);
-    return new (std::nothrow) EngineAdditionalActions(handle, dict, pdf_dict_get(ctx, dict, PDF_NAME(P)));
+    return new (std::nothrow) EngineAdditionalActions(handle, m_owner->get(), pdf_dict_get(ctx, dict, PDF_NAME(P)));
 }
 
 IPDFFileSpecification *EngineAnnot::GetFileSpec()

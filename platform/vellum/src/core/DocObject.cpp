@@ -53,8 +53,45 @@ bool sameObject(fz_context *ctx, pdf_obj *a, pdf_obj *b)
 
 DocObject::DocObject(DocHandlePtr doc, pdf_obj *obj) : m_doc(std::move(doc))
 {
-    if (obj)
-        m_obj = pdf_keep_obj(threadContext(), obj);
+    fz_context *ctx = threadContext();
+    if (!obj || !ctx)
+        return;
+    m_obj = pdf_keep_obj(ctx, obj);
+    if (m_doc && !pdf_is_indirect(ctx, obj))
+        holdByReference(ctx);
+}
+
+// A numbered object's own dictionary is held by its reference. Drawing a
+// page through the shared document makes stand-in appearances in MuPDF's
+// local xref, which takes over the dictionary itself and leaves a copy in
+// the document; edits through the dictionary would then be lost with the
+// local xref. The reference always finds the document's object.
+void DocObject::holdByReference(fz_context *ctx)
+{
+    auto guard = m_doc->lock();
+    pdf_document *pdf = m_doc->pdf();
+    if (!pdf || pdf_get_bound_document(ctx, m_obj) != pdf || !(pdf_is_dict(ctx, m_obj) || pdf_is_array(ctx, m_obj)))
+        return;
+    const int num = pdf_obj_parent_num(ctx, m_obj);
+    if (num <= 0 || num >= pdf_xref_len(ctx, pdf))
+        return;
+    // A failure keeps the object as given, and leaves the last error alone.
+    pdf_obj *ref = nullptr;
+    bool same = false;
+    fz_var(ref);
+    fz_var(same);
+    fz_try(ctx)
+    {
+        ref = pdf_new_indirect(ctx, pdf, num, 0);
+        same = pdf_resolve_indirect(ctx, ref) == m_obj;
+    }
+    fz_catch(ctx) same = false;
+    if (!same) {
+        pdf_drop_obj(ctx, ref);
+        return;
+    }
+    pdf_drop_obj(ctx, m_obj);
+    m_obj = ref;
 }
 
 DocObject DocObject::adopt(DocHandlePtr doc, pdf_obj *obj)

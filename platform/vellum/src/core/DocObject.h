@@ -22,7 +22,8 @@ namespace nsVellum::engine {
 class DocObject {
 public:
     DocObject() = default;
-    // Keeps a reference of its own to obj (which may be null).
+    // Keeps a reference of its own to obj (which may be null); the
+    // dictionary of a numbered object is kept as its indirect reference.
     DocObject(DocHandlePtr doc, pdf_obj *obj);
     // Takes over a reference the caller kept.
     static DocObject adopt(DocHandlePtr doc, pdf_obj *obj);
@@ -77,6 +78,8 @@ public:
     }
 
 private:
+    void holdByReference(fz_context *ctx);
+
     DocHandlePtr m_doc;
     pdf_obj *m_obj = nullptr;
 };

@@ -98,7 +98,8 @@ IPDFAdditionalActions *EngineFormField::GetAdditionalActions()
 {
     ANNOT_LOCK_OR(m_field, nullptr)
     pdf_obj *dict = m_field->dict(ctx);
-    return new (std::nothrow) EngineAdditionalActions(m_field->doc(), dict, pdf_dict_get(ctx, dict, PDF_NAME(P)));
+    return new (std::nothrow)
+        EngineAdditionalActions(m_field->doc(), m_field->get(), pdf_dict_get(ctx, dict, PDF_NAME(P)));
 }
 
 uint32_t EngineFormField::GetKind()
