@@ -542,7 +542,8 @@ void MVDocumentViewController::showImageOperationSheet(MVPageView *view,
     const QImage picture = pdfImage->image();
     if (picture.isNull())
         return;
-    const QTransform matrix = object->specialMatrix() * QTransform().rotate(-double(page->rotate()));
+    // The page's turn is clockwise on screen: in Qt's y-down terms a positive angle.
+    const QTransform matrix = object->specialMatrix() * QTransform().rotate(double(page->rotate()));
     const QImage shown = MVUtils::rotateImageRotate(MVUtils::transformImageTransform(picture, &matrix), double(angle));
     imageSheetManager() = view->paragraphManager();
     auto *sheet = MVWindowController::shareWindowController<MVImageOperationWindowController>();

@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -184,6 +186,12 @@ void MVImageOperationWindowController::windowDidLoad()
         }
         pop->resignMenuItemViews();
         pop->selectItemAtIndex(0);
+        // Wide enough for the longest choice beside its picture: the face shows both.
+        const QFontMetrics metrics(pop->font());
+        int longest = 0;
+        for (const QString &title : titles)
+            longest = std::max(longest, metrics.horizontalAdvance(title));
+        pop->setFixedWidth(std::max(70, longest + 52));
     };
     fill(m_popButtonFlip,
          {getLocalizedString(QStringLiteral("Original")), getLocalizedString(QStringLiteral("Flip Vertical")),

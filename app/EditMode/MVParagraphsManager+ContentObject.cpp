@@ -221,9 +221,10 @@ void MVParagraphsManager::updateWithImageRect(const QImage &cropped, const QRect
     const QRectF rect(crop.x() * old.width() / w + old.x(), crop.y() * old.height() / h + old.y(),
                       old.width() * crop.width() / w, old.height() * crop.height() / h);
     // Samples go in top row first, as the image space wants them; only the
-    // page's turn is taken back.
+    // page's turn is taken back: the page turns clockwise on screen, so the
+    // picture is stored turned the other way.
     const QImage picture = record.page->rotate() % 360
-        ? cropped.transformed(QTransform().rotate(double(record.page->rotate())))
+        ? cropped.transformed(QTransform().rotate(-double(record.page->rotate())))
         : cropped;
     modifyContentImageRectMatrixInfoParagraphManager(picture, rect, QTransform(), record, this);
 }

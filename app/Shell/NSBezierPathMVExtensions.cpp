@@ -27,7 +27,12 @@ cocoa::BezierPath NSBezierPathMVExtensions::bezierPathWithStringFontInRect(const
     outlines.addText(QPointF(0, 0), font ? *font : QApplication::font(), string);
     // Qt's outlines grow downwards from the baseline, the platform's upwards:
     // mirror them first, so that the turn-over leaves the text upright.
-    cocoa::BezierPath path = cocoa::BezierPath::fromQPainterPath(outlines * QTransform(1, 0, 0, -1, 0, 0));
+    QPainterPath mirrored = outlines * QTransform(1, 0, 0, -1, 0, 0);
+    // The turn-over centres a path whose bounds start at 0; descenders reach
+    // below the baseline and would push the text out of its rectangle by
+    // twice their depth.
+    mirrored.translate(0, -mirrored.boundingRect().top());
+    cocoa::BezierPath path = cocoa::BezierPath::fromQPainterPath(mirrored);
     invertBezierPathInRect(path, rect);
     return path;
 }

@@ -75,6 +75,8 @@ int MVCaptureWindowController::showCaptureWindow()
     m_buttonType = -1;
     m_stillArrived = false;
     m_still = QImage();
+    // Sized before it is centred: a window never shown still has Qt's default size.
+    d->adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = d->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

@@ -126,6 +126,8 @@ int MVCreateStampImageWindowController::showCreateStampIamgeWindowWithType(int t
         m_contentViewController->clearContent();
     }
     setDoneBtnEnable();
+    // Sized before it is centred: a window never shown still has Qt's default size.
+    d->adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = d->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

@@ -80,6 +80,8 @@ int MVCreateStampWindowController::showCreateStampWindow()
     for (;;) {
         m_buttonType = -1;
         m_chosenTag = -1;
+        // Sized before it is centred: a window never shown still has Qt's default size.
+        d->adjustSize();
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
             QRect frame = d->frameGeometry();
             frame.moveCenter(screen->availableGeometry().center());

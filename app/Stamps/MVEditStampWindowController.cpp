@@ -95,6 +95,8 @@ int MVEditStampWindowController::showEditStampWindowWithStampData(const std::sha
             m_cmbCustomStampCategory->setCurrentIndex(at);
     }
     updateOK();
+    // Sized before it is centred: a window never shown still has Qt's default size.
+    d->adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = d->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());

@@ -363,8 +363,9 @@ void MVStampWindowController::showRightMenu(const QPoint &at)
     if (item < 0 || !m_model->isCustomItem(item))
         return;
     selectItem(item);
+    // Only a custom stamp gets here: it can be deleted and edited alike.
     for (QAction *a : m_rightMenu->actions())
-        a->setEnabled(a->data().toInt() == 1);
+        a->setEnabled(true);
     m_rightMenu->popup(m_stampListView->viewport()->mapToGlobal(at));
 }
 

@@ -144,6 +144,15 @@ TEST(ShellUtilitiesTest, PathsTurnOverAndTextReadsUpright)
         bottomInk += qGray(canvas.pixel(x, bottomRow)) < 128;
     }
     EXPECT_GT(topInk, 2 * bottomInk) << "the T's bar must be at the top";
+
+    // Text with and without descenders is centred alike, inside its rectangle.
+    for (const QString &word : {QStringLiteral("Tom"), QStringLiteral("Approved"), QStringLiteral("gyp")}) {
+        SCOPED_TRACE(word.toStdString());
+        const QRectF box(10, 10, 200, 60);
+        const QRectF w = NSBezierPathMVExtensions::bezierPathWithStringFontInRect(word, font, box).bounds();
+        EXPECT_NEAR(MVCenterPointInRect(w).y(), MVCenterPointInRect(box).y(), 1.5);
+        EXPECT_TRUE(box.contains(w));
+    }
 }
 
 TEST(ShellUtilitiesTest, ImageWithScale)

@@ -138,13 +138,15 @@ long GXPDFContentObject::rotate() const
     const double a = m.m11();
     const double b = m.m12();
     // A half turn answers 180 (b = 0, a < 0, d < 0); a left-right mirror keeps 0.
-    if (b == 0 && a < 0 && m.m22() < 0)
-        return 180;
-    double g = std::atan(b / a) * 180 / M_PI;
-    if (b != 0 && a < 0)
-        g += 180;
-    if (std::isnan(g))
+    if (b == 0)
+        return a < 0 && m.m22() < 0 ? 180 : 0;
+    if (std::isnan(a) || std::isnan(b))
         return 0;
+    // atan2, not atan(b / a): a quarter turn composed in floating point leaves
+    // a = -0, whose quotient's sign would read 270 degrees as 90.
+    double g = std::atan2(b, a) * 180 / M_PI;
+    if (g < -90)
+        g += 360;
     return std::lround(g);
 }
 

@@ -23,9 +23,13 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QSlider>
 #include <QTimer>
 
@@ -116,6 +120,61 @@ QByteArray imagePdf()
     return qwtest::pdfFromObjects(objects, "%PDF-1.7\n");
 }
 
+// The same picture with an alpha channel, its bottom-right corner (x 16..19,
+// y 8..9) clear, on a 400 x 400 page turned a quarter: drawn so that on
+// screen it stands as on the upright page, 200 x 100 at (100, 100).
+QByteArray turnedClearPdf()
+{
+    QByteArray alpha;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            alpha += char(x >= 16 && y >= 8 ? 0 : 255);
+    QList<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 400] /Rotate 90 /Resources << /XObject << /Im1 5 0 R >> "
+        ">> /Contents 4 0 R >>",
+        editmode::stream("", "q 0 200 -100 0 200 100 cm /Im1 Do Q\n"),
+        editmode::stream("/Type /XObject /Subtype /Image /Width 20 /Height 10 /ColorSpace /DeviceRGB "
+                         "/BitsPerComponent 8 /SMask 6 0 R",
+                         quarterSamples()),
+        editmode::stream("/Type /XObject /Subtype /Image /Width 20 /Height 10 /ColorSpace /DeviceGray "
+                         "/BitsPerComponent 8",
+                         alpha),
+    };
+    return qwtest::pdfFromObjects(objects, "%PDF-1.7\n");
+}
+
+// The sizes of a saved file's colour images, each with its soft mask's size
+// (empty without one), read by qpdf.
+QList<std::pair<QSize, QSize>> savedImages(const QString &pdf)
+{
+    const QJsonArray top = QJsonDocument::fromJson(editmode::EditDoc::qpdfJson(pdf)).object()[u"qpdf"].toArray();
+    const QJsonObject objects = top.size() > 1 ? top[1].toObject() : QJsonObject();
+    auto dictOf = [&objects](const QString &ref) {
+        return objects[QStringLiteral("obj:") + ref].toObject()[u"stream"].toObject()[u"dict"].toObject();
+    };
+    QSet<QString> masks;
+    for (const QJsonValue &o : objects) {
+        const QJsonObject dict = o.toObject()[u"stream"].toObject()[u"dict"].toObject();
+        if (dict.contains(u"/SMask"))
+            masks << dict[u"/SMask"].toString();
+    }
+    QList<std::pair<QSize, QSize>> found;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+        const QJsonObject dict = it.value().toObject()[u"stream"].toObject()[u"dict"].toObject();
+        if (dict[u"/Subtype"].toString() != u"/Image" || masks.contains(it.key().mid(4)))
+            continue;
+        QSize mask;
+        if (dict.contains(u"/SMask")) {
+            const QJsonObject m = dictOf(dict[u"/SMask"].toString());
+            mask = QSize(m[u"/Width"].toInt(), m[u"/Height"].toInt());
+        }
+        found.append({QSize(dict[u"/Width"].toInt(), dict[u"/Height"].toInt()), mask});
+    }
+    return found;
+}
+
 // Five pages; pages 2 and 5 hold one picture each.
 QByteArray fivePagePdf()
 {
@@ -159,8 +218,9 @@ public:
             revealed << target;
             return true;
         });
-        open(imagePdf());
+        open(fixturePdf());
     }
+    virtual QByteArray fixturePdf() const { return imagePdf(); }
     void TearDown() override
     {
         cocoa::FilePanel::setAnswerer({});
@@ -238,6 +298,55 @@ public:
     int saves = 0, renders = 0;
 };
 
+// The image sheet's work on both pictures: the opaque one on the upright
+// page, and the one with clear pixels on the turned page.
+struct Probe {
+    QPoint at;
+    char colour; // R, G, B, W(hite), or C: the clear corner, white when clear, else blue
+};
+
+struct SheetPage {
+    const char *name;
+    QByteArray (*pdf)();
+    bool clear; // the picture's bottom-right corner is clear
+    // Drawn after the turn to 270 and then after the vertical mirror.
+    QList<Probe> turned, mirrored;
+};
+
+void PrintTo(const SheetPage &page, std::ostream *os) { *os << page.name; }
+
+class ImageSheetPages : public ImageView, public ::testing::WithParamInterface<SheetPage> {
+public:
+    QByteArray fixturePdf() const override { return GetParam().pdf(); }
+    // Where the picture's clear corner is drawn: white when clear, else blue.
+    QRgb corner() const { return GetParam().clear ? qRgb(255, 255, 255) : qRgb(0, 0, 255); }
+    void expectDrawn(const QImage &drawn, const QList<Probe> &probes) const
+    {
+        ASSERT_FALSE(drawn.isNull());
+        for (const Probe &p : probes) {
+            const QRgb want = p.colour == 'R'   ? qRgb(255, 0, 0)
+                : p.colour == 'G'               ? qRgb(0, 255, 0)
+                : p.colour == 'B'               ? qRgb(0, 0, 255)
+                : p.colour == 'C'               ? corner()
+                                                : qRgb(255, 255, 255);
+            EXPECT_TRUE(near(drawn.pixel(p.at), want))
+                << p.colour << " at " << p.at.x() << ", " << p.at.y() << ": " << std::hex << drawn.pixel(p.at);
+        }
+    }
+    // Every colour image saved keeps a soft mask of its own size when the picture has clear pixels.
+    void expectMasks(const QString &pdf, QSize size) const
+    {
+        const auto images = savedImages(pdf);
+        ASSERT_FALSE(images.isEmpty());
+        bool sized = false;
+        for (const auto &[image, mask] : images) {
+            sized = sized || image == size;
+            EXPECT_EQ(mask, GetParam().clear ? image : QSize()) << image.width() << " x " << image.height();
+        }
+        EXPECT_TRUE(sized) << "no image of " << size.width() << " x " << size.height();
+    }
+};
+
 } // namespace
 
 TEST(CropImageViewTest, FitsMarksAndMeasuresAsTheSheetsNeed)
@@ -297,7 +406,7 @@ TEST(CropImageViewTest, FiveImagePixelsAreTheLeastThatCrops)
     }
 }
 
-TEST_F(ImageView, DoubleClickOpensTheSheetAndRotateAndMirrorGoThroughTheManager)
+TEST_P(ImageSheetPages, DoubleClickOpensTheSheetAndRotateAndMirrorGoThroughTheManager)
 {
     openSheet();
     ASSERT_TRUE(cocoa::Application::isSheetShowing(sheet()->sheet()));
@@ -306,7 +415,8 @@ TEST_F(ImageView, DoubleClickOpensTheSheetAndRotateAndMirrorGoThroughTheManager)
     const QImage shown = sheet()->image();
     ASSERT_FALSE(shown.isNull());
     EXPECT_TRUE(near(shown.pixel(1, 1), qRgb(255, 0, 0))) << std::hex << shown.pixel(1, 1);
-    EXPECT_TRUE(near(shown.pixel(shown.width() - 2, shown.height() - 2), qRgb(0, 0, 255)));
+    EXPECT_TRUE(near(shown.pixel(shown.width() * 7 / 10, shown.height() * 6 / 10), qRgb(0, 0, 255)));
+    EXPECT_EQ(qAlpha(shown.pixel(shown.width() * 19 / 20, shown.height() * 19 / 20)), GetParam().clear ? 0 : 255);
     // The window's close box is refused.
     sheet()->sheet()->close();
     EXPECT_TRUE(cocoa::Application::isSheetShowing(sheet()->sheet()));
@@ -323,20 +433,18 @@ TEST_F(ImageView, DoubleClickOpensTheSheetAndRotateAndMirrorGoThroughTheManager)
     sheet()->clickOKButton();
     endEvent();
     EXPECT_FALSE(cocoa::Application::isSheetShowing(sheet()->sheet()));
-    EXPECT_EQ(((imageObject()->rotate() - before) % 360 + 360) % 360, 270);
+    EXPECT_EQ((imageObject()->rotate() % 360 + 360) % 360, 270) << "turned to 270";
     // A save empties the undo stack: Undo is checked first, Redo brings the turn back for the drawing.
     undo()->undo();
     endEvent();
     EXPECT_EQ(imageObject()->rotate(), before) << "one Undo";
     undo()->redo();
     endEvent();
-    const QImage turned = render(save());
-    // Turned a quarter: the 200 x 100 box now stands 100 wide and 200 high.
-    EXPECT_FALSE(near(turned.pixel(200, 60), qRgb(255, 255, 255))) << "the turned box reaches above the old one";
-    EXPECT_TRUE(near(turned.pixel(110, 150), qRgb(255, 255, 255))) << "and no longer covers the old left end";
+    const QString turnedPdf = save();
+    expectMasks(turnedPdf, QSize(20, 10));
+    expectDrawn(render(turnedPdf), GetParam().turned);
 
-    // The vertical mirror, on the picture as turned above (the save kept the turn): the right
-    // column's red top and green bottom change places, the blue left column stays.
+    // The vertical mirror, on the picture as turned above (the save kept the turn).
     openSheet();
     sheet()->clickRotateImageButton();
     const QImage original = imageObject()->image()->image();
@@ -350,12 +458,9 @@ TEST_F(ImageView, DoubleClickOpensTheSheetAndRotateAndMirrorGoThroughTheManager)
     EXPECT_EQ(imageObject()->matrix(), originalMatrix);
     undo()->redo();
     endEvent();
-    const QImage mirrored = render(save());
-    ASSERT_TRUE(near(turned.pixel(225, 100), qRgb(255, 0, 0))) << std::hex << turned.pixel(225, 100);
-    ASSERT_TRUE(near(turned.pixel(225, 200), qRgb(0, 255, 0))) << std::hex << turned.pixel(225, 200);
-    EXPECT_TRUE(near(mirrored.pixel(225, 100), qRgb(0, 255, 0))) << std::hex << mirrored.pixel(225, 100);
-    EXPECT_TRUE(near(mirrored.pixel(225, 200), qRgb(255, 0, 0))) << std::hex << mirrored.pixel(225, 200);
-    EXPECT_TRUE(near(mirrored.pixel(175, 100), qRgb(0, 0, 255))) << std::hex << mirrored.pixel(175, 100);
+    const QString mirroredPdf = save();
+    expectMasks(mirroredPdf, QSize(20, 10));
+    expectDrawn(render(mirroredPdf), GetParam().mirrored);
 }
 
 TEST_F(ImageView, ReplacingTakesTheLoadedPictureAndAnUnreadableFileChangesNothing)
@@ -404,7 +509,7 @@ TEST_F(ImageView, ReplacingTakesTheLoadedPictureAndAnUnreadableFileChangesNothin
     EXPECT_TRUE(editmode::EditDoc::qpdfJson(saved).contains("\"/Width\": 30")) << "the new image's size";
 }
 
-TEST_F(ImageView, CropSheetTakesTheMarkedRightHalf)
+TEST_P(ImageSheetPages, CropSheetTakesTheMarkedRightHalf)
 {
     openSheet();
     sheet()->clickCropImageButton();
@@ -428,6 +533,8 @@ TEST_F(ImageView, CropSheetTakesTheMarkedRightHalf)
     EXPECT_NEAR(marked.height(), 10, 0.01);
     ASSERT_TRUE(crop->okButton()->isEnabled());
     const QRectF oldRect = imageObject()->rect();
+    const QTransform oldMatrix = imageObject()->matrix();
+    const QImage oldImage = imageObject()->image()->image();
     crop->clickOKBtn();
     endEvent();
     EXPECT_FALSE(cocoa::Application::isSheetShowing(crop->sheet()));
@@ -438,13 +545,17 @@ TEST_F(ImageView, CropSheetTakesTheMarkedRightHalf)
     // A save empties the undo stack: Undo is checked first, Redo brings the crop back for the drawing.
     undo()->undo();
     endEvent();
-    EXPECT_NEAR(imageObject()->rect().width(), oldRect.width(), 0.5);
-    EXPECT_EQ(imageObject()->image()->image().size(), QSize(20, 10));
+    EXPECT_EQ(imageObject()->rect(), oldRect);
+    EXPECT_EQ(imageObject()->matrix(), oldMatrix);
+    EXPECT_EQ(imageObject()->image()->image(), oldImage);
     undo()->redo();
     endEvent();
-    const QImage drawn = render(save());
+    const QString saved = save();
+    expectMasks(saved, QSize(10, 10));
+    const QImage drawn = render(saved);
     EXPECT_TRUE(near(drawn.pixel(250, 110), qRgb(0, 255, 0))) << std::hex << drawn.pixel(250, 110);
     EXPECT_TRUE(near(drawn.pixel(250, 190), qRgb(0, 0, 255)));
+    EXPECT_TRUE(near(drawn.pixel(290, 195), corner())) << std::hex << drawn.pixel(290, 195);
     EXPECT_TRUE(near(drawn.pixel(150, 150), qRgb(255, 255, 255))) << "the left half is gone";
 }
 
@@ -497,5 +608,22 @@ TEST_F(ImageView, ExtractionWritesThePicturesAndReportsWhatCannotBeWritten)
     EXPECT_FALSE(MVDocumentViewController::writeImageToFile(current, plain + QStringLiteral("/x.png"), &reason));
     EXPECT_FALSE(reason.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, ImageSheetPages,
+                         ::testing::Values(
+                             // From 0 to 270 is a quarter turn clockwise: the 200 x 100 box stands 100 wide,
+                             // the top row down the right side, the bottom row's clear end at the bottom left.
+                             SheetPage{"UprightOpaque", imagePdf, false,
+                                       {{{225, 60}, 'R'}, {{225, 200}, 'G'}, {{175, 100}, 'B'}, {{155, 235}, 'C'},
+                                        {{155, 200}, 'B'}, {{110, 150}, 'W'}},
+                                       {{{225, 100}, 'G'}, {{225, 200}, 'R'}, {{175, 100}, 'B'}, {{155, 65}, 'C'},
+                                        {{155, 235}, 'B'}}},
+                             // Drawn at 90 to stand upright on the turned page, from 90 to 270 is a half turn.
+                             SheetPage{"TurnedWithClearPixels", turnedClearPdf, true,
+                                       {{{250, 175}, 'R'}, {{150, 175}, 'G'}, {{250, 125}, 'B'}, {{115, 110}, 'C'},
+                                        {{150, 60}, 'W'}, {{200, 225}, 'W'}},
+                                       {{{250, 125}, 'R'}, {{150, 125}, 'G'}, {{250, 175}, 'B'}, {{115, 195}, 'C'},
+                                        {{115, 110}, 'G'}}}),
+                         [](const ::testing::TestParamInfo<SheetPage> &info) { return info.param.name; });
 
 } // namespace image_sheet_tests

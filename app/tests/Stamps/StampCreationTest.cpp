@@ -20,12 +20,15 @@
 #include "windows/Application.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QJsonArray>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
@@ -327,8 +330,24 @@ TEST(StampCreation, EditingRenamesAndMovesAStampFromThePalette)
     ASSERT_GE(item, 0);
     palette->stampListView()->setCurrentIndex(model->index(model->rowOfItem(item)));
     EXPECT_TRUE(palette->editStampBtn()->isEnabled());
+    // A right click on the custom stamp offers both Delete and Edit.
+    QListView *list = palette->stampListView();
+    emit list->customContextMenuRequested(list->visualRect(model->index(model->rowOfItem(item))).center());
+    QStringList offered;
+    for (QMenu *menu : palette->window()->findChildren<QMenu *>())
+        if (menu->isVisible()) {
+            for (QAction *a : menu->actions())
+                if (a->isEnabled())
+                    offered << a->text();
+            menu->hide();
+        }
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Delete"), QStringLiteral("Edit")}));
     whenShown([] { return MVEditStampWindowController::share()->dialog(); }, [] {
         MVEditStampWindowController *w = MVEditStampWindowController::share();
+        // Centred on the screen at its own size, not at the size of a window never shown.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_LT((w->dialog()->frameGeometry().center() - screen.center()).manhattanLength(), 40)
+            << w->dialog()->frameGeometry().width() << " x " << w->dialog()->frameGeometry().height();
         EXPECT_EQ(w->txtCustomStampName()->text(), QStringLiteral("A"));
         EXPECT_EQ(w->cmbCustomStampCategory()->currentText(), QStringLiteral("Mine"));
         w->txtCustomStampName()->setText(QStringLiteral("Renamed"));

@@ -16,12 +16,24 @@
 #include "Stamps/MVStamProperityData.h"
 #include "Stamps/MVStampBrowserModel.h"
 #include "Stamps/MVStampWindowController.h"
+#include "EditMode/CropImageView.h"
+#include "Stamps/MVContentViewController.h"
+#include "Stamps/MVCreateStampImageWindowController.h"
+#include "Stamps/MVCreateStampWindowController.h"
+#include "Stamps/MVPencilView.h"
+#include "Stamps/MVPencilViewController.h"
+#include "panels/FilePanel.h"
 #include "Shell/MVStatusCenter.h"
 #include "notifications/NotificationCenter.h"
 #include "undo/UndoManager.h"
 #include "Shell/MVStatusCodes.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QListView>
 #include <QMouseEvent>
 #include <QTest>
@@ -29,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 using docviewtest::OpenView;
@@ -442,4 +455,254 @@ TEST(StampPlacement, OpacityOfCustomStampsAndTheStoredStampColour)
     properties->reload();
     EXPECT_EQ(properties->stampColor(), QColor::fromRgbF(1, 0, 0));
     EXPECT_EQ(properties->stampOpacity(), 1.0);
+}
+
+namespace {
+
+// Press, moves with the button down, release, as a user's drag sends them.
+void dragThrough(QWidget *w, const QList<QPointF> &points)
+{
+    auto send = [w](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton);
+    for (qsizetype i = 1; i < points.size(); ++i)
+        send(QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
+}
+
+// Runs `step` once `dialog` is up (its modal run has begun).
+void onceShown(const std::function<QDialog *()> &dialog, const std::function<void()> &step)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, dialog, step] {
+        QDialog *d = dialog();
+        if (d && d->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            step();
+        }
+    });
+    poll->start();
+}
+
+// A stamp kind made through the palette's Add: the chooser's button and what
+// the user then does on the create window's tab.
+struct MadeStamp {
+    const char *name;
+    int chooserTag;
+    std::function<void(MVCreateStampImageWindowController *)> fill;
+    bool typed; // typed text: vector outlines, no picture
+};
+
+} // namespace
+
+// The stamp tool opens the palette; Add runs the chooser, then the create
+// window, whose Done chooses the new stamp; a click on the page places it.
+// Saved, each stamp's appearance is read back by qpdf and drawn by mutool.
+TEST(StampPlacement, StampsMadeThroughThePalettesAddArePlacedAndDrawnAsMade)
+{
+    Placing f;
+    ASSERT_TRUE(f.v.opened());
+    auto renderPage = [&f](const QString &pdf) {
+        const QString png = f.v.dir.filePath(QStringLiteral("drawn.png"));
+        QFile::remove(png);
+        EXPECT_EQ(qwtest::runTool(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
+                                                              QStringLiteral("72"), QStringLiteral("-o"), png, pdf,
+                                                              QStringLiteral("1")}),
+                  0);
+        return QImage(png).convertToFormat(QImage::Format_RGB32);
+    };
+    // The page as it was, to tell the stamps' ink from what the page already shows.
+    const QImage base = renderPage(f.v.document->filePath());
+    ASSERT_FALSE(base.isNull());
+    // A picture with a red top half, blue and green below.
+    QImage picture(40, 20, QImage::Format_RGB32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.setPixel(x, y, y < 10 ? qRgb(255, 0, 0) : (x < 20 ? qRgb(0, 0, 255) : qRgb(0, 200, 0)));
+    const QString png = f.v.dir.filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(picture.save(png));
+    cocoa::FilePanel::setAnswerer([png](QFileDialog &dialog) {
+        dialog.selectFile(png);
+        static_cast<QDialog &>(dialog).accept();
+    });
+    const MadeStamp rows[] = {
+        {"Typed", 0,
+         [](MVCreateStampImageWindowController *w) {
+             w->contentViewController()->textFieldSignature()->setText(QStringLiteral("Approved"));
+             w->contentViewController()->controlTextDidChangeText();
+         },
+         true},
+        {"Drawn", 1,
+         [](MVCreateStampImageWindowController *w) {
+             MVPencilView *pad = w->pencilViewController()->drawView();
+             // Pad coordinates grow upwards.
+             dragThrough(pad, {QPointF(20, pad->height() - 40.0), QPointF(70, pad->height() - 50.0),
+                               QPointF(120, pad->height() - 60.0)});
+         },
+         false},
+        {"Logo", 3,
+         [](MVCreateStampImageWindowController *w) {
+             CropImageView *v = w->viewCropImageView();
+             const QRectF area = v->imageArea();
+             dragThrough(v, {QPointF(3, 3)}); // drops the whole-image mark
+             dragThrough(v, {QPointF(area.center().x(), area.top() - 3), QPointF(area.right() + 3, area.bottom() + 3)});
+         },
+         false},
+    };
+    MVPageViewAnnotStamp *tool = f.v.controller->annotStamp();
+    MVStampWindowController *palette = MVStampWindowController::share();
+    MVCreateStampImageWindowController *creator = MVCreateStampImageWindowController::share();
+    auto *chooser = MVWindowController::shareWindowController<MVCreateStampWindowController>();
+    const QPoint places[] = {QPoint(200, 100), QPoint(600, 300), QPoint(200, 500)};
+    QList<std::shared_ptr<MVCustomStampData>> madeStamps;
+    for (int i = 0; i < 3; ++i) {
+        const MadeStamp &row = rows[i];
+        SCOPED_TRACE(row.name);
+        bool done = false;
+        QTimer::singleShot(0, palette, [&] {
+            if (!palette->isVisible()) {
+                ADD_FAILURE() << "the stamp tool showed no palette";
+                return;
+            }
+            onceShown([chooser] { return chooser->dialog(); }, [&] {
+                onceShown([creator] { return creator->dialog(); }, [&] {
+                    row.fill(creator);
+                    creator->txtStampSubject()->setText(QString::fromLatin1(row.name));
+                    creator->cmbCategory()->setEditText(QStringLiteral("Mine"));
+                    done = creator->btnDone()->isEnabled();
+                    creator->clickDoneBtn();
+                    if (creator->dialog()->isVisible())
+                        creator->dialog()->reject();
+                });
+                chooser->clickCreateStampBtn(row.chooserTag);
+            });
+            QTest::mouseClick(palette->addStampBtn(), Qt::LeftButton);
+        });
+        MVStatusCenter *center = MVStatusCenter::share();
+        center->beginStatusGroup();
+        center->setMainMode(MVMainModeComment);
+        center->setHandleType(MVHandleTypeCreate);
+        center->setHandleObject(MVHandleObjectStamp);
+        center->endStatusGroup();
+        ASSERT_TRUE(done) << "Done was off";
+        const auto made = creator->lastStamp();
+        ASSERT_TRUE(made);
+        EXPECT_FALSE(palette->isVisible());
+        madeStamps << made;
+        ASSERT_EQ(tool->stampData(), made) << "Done chose the new stamp";
+        const qsizetype annots = f.list()->annots().size();
+        QTest::mouseMove(f.pageView, places[i] - QPoint(30, 30));
+        QTest::mouseMove(f.pageView, places[i]);
+        QTest::mouseClick(f.pageView, Qt::LeftButton, {}, places[i]);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f.list()->annots().size(), annots + 1);
+    }
+    cocoa::FilePanel::setAnswerer({});
+    // The palette, opened again, shows the three.
+    QList<int> listed;
+    QTimer::singleShot(0, palette, [&] {
+        for (const auto &made : madeStamps)
+            listed << palette->model()->indexOfItem(made);
+        palette->closeStampWindow();
+    });
+    MVStatusCenter::share()->setHandleObject(MVHandleObjectNone);
+    MVStatusCenter::share()->setHandleType(MVHandleTypeCreate);
+    MVStatusCenter::share()->setHandleObject(MVHandleObjectStamp);
+    ASSERT_EQ(listed.size(), 3);
+    for (int index : listed)
+        EXPECT_GE(index, 0);
+
+    QJsonObject objects;
+    const QList<QJsonObject> stamps = stampsIn(f.save(), &objects);
+    ASSERT_EQ(stamps.size(), 3);
+    const QImage drawn = renderPage(f.v.document->filePath());
+    ASSERT_EQ(drawn.size(), base.size());
+    auto inked = [&](int x, int y) {
+        const QRgb a = drawn.pixel(x, y), b = base.pixel(x, y);
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 90;
+    };
+    auto streamOf = [&objects](const QString &ref) {
+        return objects[QStringLiteral("obj:") + ref].toObject()[QStringLiteral("stream")].toObject();
+    };
+    QList<QRectF> rects;
+    for (const MadeStamp &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QJsonObject *stamp = nullptr;
+        for (const QJsonObject &s : stamps)
+            if (text(s[QStringLiteral("/Subj")]) == QLatin1String(row.name))
+                stamp = &s;
+        ASSERT_TRUE(stamp) << "a /Stamp with /Subj " << row.name;
+        const QJsonArray r = (*stamp)[QStringLiteral("/Rect")].toArray();
+        ASSERT_EQ(r.size(), 4);
+        // On the drawn page, y down from the 300 point high top.
+        const QRectF box(r[0].toDouble(), 300 - r[3].toDouble(), r[2].toDouble() - r[0].toDouble(),
+                         r[3].toDouble() - r[1].toDouble());
+        ASSERT_GT(box.width(), 5);
+        ASSERT_GT(box.height(), 5);
+        rects << box;
+
+        const QJsonObject ap = streamOf((*stamp)[QStringLiteral("/AP")].toObject()[QStringLiteral("/N")].toString());
+        const QByteArray content = QByteArray::fromBase64(ap[QStringLiteral("data")].toString().toLatin1());
+        ASSERT_FALSE(content.isEmpty());
+        const QJsonObject xobjects =
+            ap[QStringLiteral("dict")].toObject()[QStringLiteral("/Resources")].toObject()[QStringLiteral("/XObject")].toObject();
+        if (row.typed) {
+            // Outlines: curves or lines filled, and nothing that shows text or a picture.
+            EXPECT_TRUE(content.contains(" c\n") || content.contains(" l\n")) << content.left(400).constData();
+            EXPECT_TRUE(content.contains("f\n") || content.contains("f*\n")) << content.left(400).constData();
+            for (const char *op : {"BT", "Tj", "TJ", " Do", "Tf"})
+                EXPECT_FALSE(content.contains(op)) << op;
+        } else {
+            // A picture drawn through an image XObject; the pad's clear parts keep a soft mask.
+            EXPECT_TRUE(content.contains(" Do")) << content.constData();
+            ASSERT_EQ(xobjects.size(), 1) << QJsonDocument(ap).toJson().constData();
+            const QJsonObject image = streamOf(xobjects.begin().value().toString())[QStringLiteral("dict")].toObject();
+            EXPECT_EQ(image[QStringLiteral("/Subtype")].toString(), QStringLiteral("/Image"));
+            if (QByteArray(row.name) == "Drawn") {
+                EXPECT_TRUE(image.contains(QStringLiteral("/SMask")));
+            } else {
+                EXPECT_EQ(QSize(image[QStringLiteral("/Width")].toInt(), image[QStringLiteral("/Height")].toInt()),
+                          QSize(20, 20))
+                    << "the marked right half";
+            }
+        }
+
+        // Ink inside the stamp's rectangle; typed text sits in its middle, descenders and all.
+        int ink = 0, inkTop = INT_MAX, inkBottom = -1;
+        const QRect inside = box.toAlignedRect() & drawn.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (inked(x, y)) {
+                    ++ink;
+                    inkTop = std::min(inkTop, y);
+                    inkBottom = std::max(inkBottom, y);
+                }
+        EXPECT_GT(ink, 20);
+        if (row.typed) {
+            EXPECT_NEAR((inkTop + inkBottom + 1) / 2.0, box.center().y(), 2.5) << inkTop << " to " << inkBottom;
+        }
+        if (QByteArray(row.name) == "Logo") {
+            // Upright: red on top, green below (the marked half's lower part).
+            const QPoint top = box.center().toPoint() - QPoint(0, int(box.height() / 4));
+            const QPoint bottom = box.center().toPoint() + QPoint(0, int(box.height() / 4));
+            EXPECT_GT(qRed(drawn.pixel(top)), 200) << std::hex << drawn.pixel(top);
+            EXPECT_LT(qGreen(drawn.pixel(top)), 80);
+            EXPECT_GT(qGreen(drawn.pixel(bottom)), 150) << std::hex << drawn.pixel(bottom);
+            EXPECT_LT(qRed(drawn.pixel(bottom)), 80);
+        }
+    }
+    // No ink outside the three stamps.
+    int stray = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            bool in = false;
+            for (const QRectF &b : rects)
+                in = in || b.adjusted(-1, -1, 1, 1).contains(QPointF(x + 0.5, y + 0.5));
+            stray += !in && inked(x, y) ? 1 : 0;
+        }
+    EXPECT_EQ(stray, 0);
 }
