@@ -334,8 +334,7 @@ TEST(BatesNumberingTest, AddGathersFilesAndNumbersThemOnIntoTheirFolder)
     QDir().mkpath(chosen);
 
     Driver driver;
-    // The folder panel answers with the folder that holds the picked name.
-    gatherInto(driver, QDir(chosen).filePath(QStringLiteral("pick")), {second, damaged, third});
+    gatherInto(driver, chosen, {second, damaged, third});
     driver.sheet<W>([](W *s) {
         EXPECT_EQ(s->batesItemCount(), 3);
         EXPECT_FALSE(s->btnPageUp()->isEnabled());
