@@ -1,5 +1,7 @@
 #include "MVDecorationWindowController.h"
 
+#include "MVDecorationPreviewColumn.h"
+
 #include "PageTools/Pages/MVCustomPageRangeViewController.h"
 
 #include "Controls/Skinned/MVComboBox.h"
@@ -159,49 +161,17 @@ QList<long> MVDecorationWindowController::pageIndexesOfRow(int row, long pageCou
 
 void MVDecorationWindowController::buildContent(QWidget *body, QVBoxLayout *layout)
 {
-    auto *columns = new QHBoxLayout;
-    layout->addLayout(columns);
-
-    // The preview and its page number.
-    auto *left = new QVBoxLayout;
-    m_imgPreview = new MVImage(body);
-    m_imgPreview->setObjectName(QStringLiteral("imgPreview"));
-    m_imgPreview->setFixedSize(previewSize());
-    left->addWidget(m_imgPreview);
-    auto *nav = new QHBoxLayout;
-    m_btnPageDown = new QPushButton(QStringLiteral("<"), body);
-    m_btnPageDown->setObjectName(QStringLiteral("btnPageDown"));
-    m_edtPreviewPageNum = new QLineEdit(body);
-    m_edtPreviewPageNum->setObjectName(QStringLiteral("edtPreviewPageNum"));
-    m_edtPreviewPageNum->setFixedWidth(48);
-    m_countPageNum = new QLabel(body);
-    m_btnPageUp = new QPushButton(QStringLiteral(">"), body);
-    m_btnPageUp->setObjectName(QStringLiteral("btnPageUp"));
-    for (QPushButton *b : {m_btnPageDown, m_btnPageUp}) {
-        b->setAutoDefault(false);
-        b->setFixedWidth(32);
-    }
-    // The button that goes back sits left with "<", whichever it is.
-    const bool upGoesBack = pageUpStep() < 0;
-    QPushButton *back = upGoesBack ? m_btnPageUp : m_btnPageDown;
-    QPushButton *forward = upGoesBack ? m_btnPageDown : m_btnPageUp;
-    back->setText(QStringLiteral("<"));
-    forward->setText(QStringLiteral(">"));
-    nav->addStretch();
-    nav->addWidget(back);
-    nav->addWidget(m_edtPreviewPageNum);
-    nav->addWidget(m_countPageNum);
-    nav->addWidget(forward);
-    nav->addStretch();
-    left->addLayout(nav);
-    left->addStretch();
-    columns->addLayout(left);
-
-    auto *right = new QVBoxLayout;
-    columns->addLayout(right, 1);
-    m_settingView = new QStackedWidget(body);
-    m_settingView->setObjectName(QStringLiteral("settingView"));
-    right->addWidget(m_settingView, 1);
+    // The preview and its page number; the button that goes back sits left
+    // with "<", whichever it is.
+    const MVDecorationPreviewColumn column =
+        MVDecorationPreviewColumn::build(body, layout, previewSize(), pageUpStep() < 0);
+    m_imgPreview = column.preview;
+    m_btnPageDown = column.pageDown;
+    m_edtPreviewPageNum = column.pageNumber;
+    m_countPageNum = column.pageCount;
+    m_btnPageUp = column.pageUp;
+    m_settingView = column.settings;
+    QVBoxLayout *right = column.right;
 
     // First page: the source, then rotation and opacity.
     m_settingFirstPage = new QWidget(m_settingView);

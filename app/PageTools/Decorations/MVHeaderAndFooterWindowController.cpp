@@ -1,5 +1,7 @@
 #include "MVHeaderAndFooterWindowController.h"
 
+#include "MVDecorationPreviewColumn.h"
+
 #include "MVDecorationWindowController.h"
 
 #include "PageTools/Bates/MVBatesController.h"
@@ -136,42 +138,14 @@ int MVHeaderAndFooterWindowController::slotPosition(int slot)
 
 void MVHeaderAndFooterWindowController::buildContent(QWidget *body, QVBoxLayout *layout)
 {
-    auto *columns = new QHBoxLayout;
-    layout->addLayout(columns);
-
-    auto *left = new QVBoxLayout;
-    m_imgPreview = new MVImage(body);
-    m_imgPreview->setObjectName(QStringLiteral("imgPreview"));
-    m_imgPreview->setFixedSize(previewSize());
-    left->addWidget(m_imgPreview);
-    auto *nav = new QHBoxLayout;
-    m_btnPageDown = new QPushButton(QStringLiteral("<"), body);
-    m_btnPageDown->setObjectName(QStringLiteral("btnPageDown"));
-    m_edtPreviewPageNum = new QLineEdit(body);
-    m_edtPreviewPageNum->setObjectName(QStringLiteral("edtPreviewPageNum"));
-    m_edtPreviewPageNum->setFixedWidth(48);
-    m_textFieldPageCount = new QLabel(body);
-    m_btnPageUp = new QPushButton(QStringLiteral(">"), body);
-    m_btnPageUp->setObjectName(QStringLiteral("btnPageUp"));
-    for (QPushButton *b : {m_btnPageDown, m_btnPageUp}) {
-        b->setAutoDefault(false);
-        b->setFixedWidth(32);
-    }
-    nav->addStretch();
-    nav->addWidget(m_btnPageDown);
-    nav->addWidget(m_edtPreviewPageNum);
-    nav->addWidget(m_textFieldPageCount);
-    nav->addWidget(m_btnPageUp);
-    nav->addStretch();
-    left->addLayout(nav);
-    left->addStretch();
-    columns->addLayout(left);
-
-    auto *right = new QVBoxLayout;
-    columns->addLayout(right, 1);
-    m_settingView = new QStackedWidget(body);
-    m_settingView->setObjectName(QStringLiteral("settingView"));
-    right->addWidget(m_settingView, 1);
+    const MVDecorationPreviewColumn column = MVDecorationPreviewColumn::build(body, layout, previewSize(), false);
+    m_imgPreview = column.preview;
+    m_btnPageDown = column.pageDown;
+    m_edtPreviewPageNum = column.pageNumber;
+    m_textFieldPageCount = column.pageCount;
+    m_btnPageUp = column.pageUp;
+    m_settingView = column.settings;
+    QVBoxLayout *right = column.right;
 
     // Normal pane: the six slots and the text format.
     m_settingNormalView = new QWidget(m_settingView);
