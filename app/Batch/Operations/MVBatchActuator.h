@@ -9,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
 class MVBatchActuator;
 class MVBatchFileItem;
@@ -57,7 +60,19 @@ public:
     // empty when it cannot be made.
     static QString createSubfolderName(const QString &folder, const QString &name);
 
+protected:
+    // One file on a worker; its answer reaches the receiver on the main
+    // thread unless the run was cancelled or moved on meanwhile.
+    void processOnWorker(const std::shared_ptr<MVBatchFileItem> &item, MVBatchActuatorProtocol *receiver,
+                         std::function<bool(const std::shared_ptr<MVBatchFileItem> &)> work);
+    void joinWorker();
+    // Drops the answer of a file still on the worker.
+    void forgetWorker() { ++m_generation; }
+    std::atomic<bool> m_cancelled{false};
+
 private:
     MVBatchActuatorDelegate *m_delegate = nullptr;
     QString m_outputFolder;
+    std::thread m_thread;
+    std::atomic<long> m_generation{0};
 };

@@ -33,12 +33,6 @@ QList<std::shared_ptr<MVBatesItem>> MVBatchBatesNumberActuator::batesItems() con
     return m_batesItems;
 }
 
-void MVBatchBatesNumberActuator::joinWorker()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
 void MVBatchBatesNumberActuator::startProcess()
 {
     joinWorker();
@@ -99,19 +93,7 @@ bool MVBatchBatesNumberActuator::gather(const std::shared_ptr<MVBatchFileItem> &
 void MVBatchBatesNumberActuator::processNextResult(const std::shared_ptr<MVBatchFileItem> &item,
                                                    MVBatchActuatorProtocol *receiver)
 {
-    joinWorker();
-    const long generation = ++m_generation;
-    QPointer<MVBatchBatesNumberActuator> self(this);
-    m_thread = std::thread([this, self, item, receiver, generation] {
-        const bool ok = gather(item);
-        QMetaObject::invokeMethod(
-            this,
-            [self, receiver, generation, ok] {
-                if (self && self->delegate() && generation == self->m_generation && !self->m_cancelled && receiver)
-                    receiver->processResult(ok);
-            },
-            Qt::QueuedConnection);
-    });
+    processOnWorker(item, receiver, [this](const std::shared_ptr<MVBatchFileItem> &file) { return gather(file); });
 }
 
 void MVBatchBatesNumberActuator::endProcess()
@@ -125,7 +107,7 @@ void MVBatchBatesNumberActuator::cancelProcess()
 {
     m_cancelled = true;
     joinWorker();
-    ++m_generation;
+    forgetWorker();
     {
         std::lock_guard<std::mutex> guard(m_itemsLock);
         m_batesItems.clear();

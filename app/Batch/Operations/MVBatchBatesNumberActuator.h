@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 class MVBatesItem;
 
@@ -35,13 +34,9 @@ public:
 
 private:
     bool gather(const std::shared_ptr<MVBatchFileItem> &item);
-    void joinWorker();
 
     mutable std::mutex m_itemsLock;
     QList<std::shared_ptr<MVBatesItem>> m_batesItems;
-    std::thread m_thread;
-    std::atomic<bool> m_cancelled{false};
-    std::atomic<long> m_generation{0};
     bool m_madeSubfolder = false;
     bool m_handedOver = false;
 };

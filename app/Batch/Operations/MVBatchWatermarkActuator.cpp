@@ -47,12 +47,6 @@ QList<long> MVBatchWatermarkActuator::resetPageRange(long option, long count)
     return pages;
 }
 
-void MVBatchWatermarkActuator::joinWorker()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
 void MVBatchWatermarkActuator::startProcess()
 {
     joinWorker();
@@ -70,19 +64,7 @@ void MVBatchWatermarkActuator::startProcess()
 void MVBatchWatermarkActuator::processNextResult(const std::shared_ptr<MVBatchFileItem> &item,
                                                  MVBatchActuatorProtocol *receiver)
 {
-    joinWorker();
-    const long generation = ++m_generation;
-    QPointer<MVBatchWatermarkActuator> self(this);
-    m_thread = std::thread([this, self, item, receiver, generation] {
-        const bool ok = processFile(item);
-        QMetaObject::invokeMethod(
-            this,
-            [self, receiver, generation, ok] {
-                if (self && self->delegate() && generation == self->m_generation && !self->m_cancelled && receiver)
-                    receiver->processResult(ok);
-            },
-            Qt::QueuedConnection);
-    });
+    processOnWorker(item, receiver, [this](const std::shared_ptr<MVBatchFileItem> &file) { return processFile(file); });
 }
 
 bool MVBatchWatermarkActuator::addWatermark(GXPDFDocument *target)
@@ -152,7 +134,7 @@ void MVBatchWatermarkActuator::cancelProcess()
     m_cancelled = true;
     // The file in progress ends first, so nothing reappears after the removal.
     joinWorker();
-    ++m_generation;
+    forgetWorker();
     if (m_madeSubfolder) {
         QDir(outputFolder()).removeRecursively();
     } else {

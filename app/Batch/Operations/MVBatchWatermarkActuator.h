@@ -10,7 +10,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 class GXPDFDocument;
 class GXPDFWatermark;
@@ -42,13 +41,9 @@ public:
 private:
     bool processFile(const std::shared_ptr<MVBatchFileItem> &item);
     bool addWatermark(GXPDFDocument *target);
-    void joinWorker();
 
     std::shared_ptr<GXPDFWatermark> m_watermarkItem;
-    std::thread m_thread;
-    std::atomic<bool> m_cancelled{false};
     // Results of earlier runs or of a cancelled file are not delivered.
-    std::atomic<long> m_generation{0};
     bool m_madeSubfolder = false;
     std::mutex m_writtenLock;
     QStringList m_written;
