@@ -1,8 +1,10 @@
 #pragma once
 // What the benchmarks share: their arguments and MuPDF's side of the run.
 
+#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 
 #include <mupdf/fitz.h>
@@ -46,6 +48,25 @@ inline fz_context *quietMuPDFContext()
     fz_register_document_handlers(ctx);
     fz_set_warning_callback(ctx, [](void *, const char *) {}, nullptr);
     return ctx;
+}
+
+// A PDF file of the objects given, numbered from 1 (the first is the
+// catalog), with its cross-reference table.
+inline QByteArray pdfOfObjects(const QList<QByteArray> &objects)
+{
+    QByteArray out = "%PDF-1.7\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype o : offsets)
+        out += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+           + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
 }
 
 } // namespace bench
