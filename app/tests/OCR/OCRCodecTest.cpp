@@ -14,6 +14,10 @@
 
 namespace ocr_codec_tests {
 
+// A packed message's field as a value: gtest binds references, and the
+// replies' fields are not aligned.
+template <typename T> T field(T value) { return value; }
+
 namespace {
 
 QByteArray hex(const char *text)
@@ -81,8 +85,8 @@ TEST(OcrCodec, StreamReaderTakesWholeMessagesAndDropsUnknownCodes)
     // 48 bytes in one read: two reports, in order.
     std::vector<Seen> seen = feed(app, {one + two});
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(MVOCRMessages::readReply(seen[0].bytes.constData()).serialNumber, 1);
-    EXPECT_EQ(MVOCRMessages::readReply(seen[1].bytes.constData()).serialNumber, 2);
+    EXPECT_EQ(field(MVOCRMessages::readReply(seen[0].bytes.constData()).serialNumber), 1);
+    EXPECT_EQ(field(MVOCRMessages::readReply(seen[1].bytes.constData()).serialNumber), 2);
 
     // 10 and then 14 bytes: one report, when whole.
     seen = feed(app, {one.left(10)});
@@ -123,7 +127,7 @@ TEST(OcrCodec, RequestsCarryPathsPasswordsAndLanguagesWhole)
         }
         const MVOCRMessages::DecodedRequest decoded = MVOCRMessages::decodeRequest(message.constData());
         EXPECT_TRUE(decoded.error.isEmpty());
-        EXPECT_EQ(decoded.serialNumber, 7);
+        EXPECT_EQ(field(decoded.serialNumber), 7);
         EXPECT_EQ(decoded.path, path);
         EXPECT_EQ(decoded.password, password);
         EXPECT_EQ(decoded.languages, c.languages);
@@ -163,7 +167,7 @@ TEST(OcrCodec, RequestsThatCannotBeCarriedOrReadAreRefused)
         SCOPED_TRACE(c.name);
         const MVOCRMessages::DecodedRequest decoded = MVOCRMessages::decodeRequest(c.message.constData());
         EXPECT_EQ(decoded.error.toStdString(), c.error);
-        EXPECT_EQ(decoded.serialNumber, 4);
+        EXPECT_EQ(field(decoded.serialNumber), 4);
     }
 }
 

@@ -17,6 +17,10 @@
 
 namespace ocr_server_tests {
 
+// A packed message's field as a value: gtest binds references, and the
+// replies' fields are not aligned.
+template <typename T> T field(T value) { return value; }
+
 using namespace ocrtests;
 
 namespace {
@@ -88,13 +92,13 @@ TEST_F(OcrServerTest, TasksRunInOrderAndNameTheirResults)
     ASSERT_TRUE(waitFor([&] { return m_recorder.ended(2, MVOCRTaskStatusSuccess); }, 60000));
     const auto replies = m_recorder.replies();
     ASSERT_FALSE(replies.empty());
-    EXPECT_EQ(replies.front().serialNumber, 1);
-    EXPECT_EQ(replies.front().status, MVOCRTaskStatusRunning);
+    EXPECT_EQ(field(replies.front().serialNumber), 1);
+    EXPECT_EQ(field(replies.front().status), MVOCRTaskStatusRunning);
     const auto first = m_recorder.repliesFor(1);
-    EXPECT_EQ(first.back().status, MVOCRTaskStatusSuccess);
-    EXPECT_EQ(first.back().hint, 0);
+    EXPECT_EQ(field(first.back().status), MVOCRTaskStatusSuccess);
+    EXPECT_EQ(field(first.back().hint), 0);
     for (size_t i = 0; i + 1 < first.size(); ++i)
-        EXPECT_EQ(first[i].status, MVOCRTaskStatusRunning);
+        EXPECT_EQ(field(first[i].status), MVOCRTaskStatusRunning);
     // Task 2 started only after 1 had ended.
     size_t endOfFirst = 0, startOfSecond = 0;
     for (size_t i = 0; i < replies.size(); ++i) {
@@ -116,7 +120,7 @@ TEST_F(OcrServerTest, TasksRunInOrderAndNameTheirResults)
     ASSERT_TRUE(waitFor([&] { return !m_recorder.repliesFor(4).empty(); }));
     ASSERT_TRUE(m_monitor->sendMessage(MVOCRMessages::clear()));
     ASSERT_TRUE(waitFor([&] { return m_recorder.ended(4, MVOCRTaskStatusSuccess); }, 60000));
-    EXPECT_EQ(m_recorder.repliesFor(4).back().hint, 1);
+    EXPECT_EQ(field(m_recorder.repliesFor(4).back().hint), 1);
     EXPECT_TRUE(QFileInfo::exists(documents() + QStringLiteral("/Scan_OCR_1.pdf")));
     QTest::qWait(1500);
     EXPECT_TRUE(m_recorder.repliesFor(5).empty());
