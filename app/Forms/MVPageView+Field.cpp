@@ -158,7 +158,8 @@ void MVPageView::removeAllFieldViews()
 void MVPageView::resetFieldViews()
 {
     const bool highlight = isNeedHighLightViewFromDocumentViewController();
-    for (MVFieldBaseView *v : m_fieldViews) {
+    const QList<MVFieldBaseView *> views = m_fieldViews;
+    for (MVFieldBaseView *v : views) {
         const qint64 mode = v->formMode();
         const bool selected = v->needSelectViewOnPreviewMode();
         v->initWithPageField(v->pdfPageField());
@@ -280,7 +281,10 @@ QList<MVFieldBaseView *> MVPageView::fieldViewAtRect(const QRectF &rect) const
 
 void MVPageView::setFieldMode(qint64 mode)
 {
-    for (MVFieldBaseView *v : m_fieldViews)
+    // Over a copy: leaving a field commits it, and the commit may put the
+    // views in the page's order.
+    const QList<MVFieldBaseView *> views = m_fieldViews;
+    for (MVFieldBaseView *v : views)
         v->setFormMode(mode);
     removeAllSelectedFieldViews();
 }
@@ -474,7 +478,8 @@ void MVPageView::syncFieldViewOrder(GXPDFPageFields *list)
     for (MVFieldBaseView *v : m_fieldViews)
         if (!ordered.contains(v))
             ordered.append(v);
-    m_fieldViews = ordered;
+    if (ordered != m_fieldViews)
+        m_fieldViews = ordered;
 }
 
 // ---- field views' edit-mode events ----

@@ -149,7 +149,8 @@ bool MVPageView::canFillFormAsOpened() const
 
 void MVPageView::updateFieldViewsEnabled(bool canFill)
 {
-    for (MVFieldBaseView *v : m_fieldViews)
+    const QList<MVFieldBaseView *> views = m_fieldViews;
+    for (MVFieldBaseView *v : views)
         v->setFieldEnabled(canFill);
 }
 
