@@ -1,5 +1,6 @@
 #include "MVFieldListBoxScrollView.h"
 
+#include "MVFieldText.h"
 #include "MVFieldTableView.h"
 
 #include <QAbstractItemModel>
@@ -16,10 +17,7 @@ MVFieldListBoxScrollView::MVFieldListBoxScrollView(QWidget *parent) : QScrollAre
     setWidgetResizable(false);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    QPalette clear = palette();
-    clear.setColor(QPalette::Base, Qt::transparent);
-    clear.setColor(QPalette::Window, Qt::transparent);
-    setPalette(clear);
+    MVFieldText::clearBackgroundPalette(this);
     m_table = new MVFieldTableView;
     setWidget(m_table);
 }

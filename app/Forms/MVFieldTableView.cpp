@@ -1,5 +1,6 @@
 #include "MVFieldTableView.h"
 
+#include "MVFieldText.h"
 #include "MVFieldTextView.h"
 #include "MVFormConstants.h"
 
@@ -26,10 +27,7 @@ MVFieldTableView::MVFieldTableView(QWidget *parent) : QTableView(parent)
     setTabKeyNavigation(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     viewport()->setAutoFillBackground(false);
-    QPalette clear = palette();
-    clear.setColor(QPalette::Base, Qt::transparent);
-    clear.setColor(QPalette::Window, Qt::transparent);
-    setPalette(clear);
+    MVFieldText::clearBackgroundPalette(this);
 }
 
 void MVFieldTableView::post(const QString &name, const QString &key, const QEvent *event)

@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QTextDocument>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -135,6 +136,14 @@ QTextOption MVFieldText::textOptionOfAttributes()
     o.setWrapMode(QTextOption::WordWrap);
     o.setTextDirection(Qt::LeftToRight);
     return o;
+}
+
+void MVFieldText::clearBackgroundPalette(QWidget *editor)
+{
+    QPalette clear = editor->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    clear.setColor(QPalette::Window, Qt::transparent);
+    editor->setPalette(clear);
 }
 
 QRectF MVFieldText::centeredVerticallyRectWithFont(const QRectF &rect, const QFont &font)

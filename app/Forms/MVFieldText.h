@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class QWidget;
+
 class MVFieldText {
 public:
     MVFieldText() = delete;
@@ -40,6 +42,9 @@ public:
     // The font, and left-aligned, word-wrapping, left-to-right text.
     static QTextCharFormat textAttributesWithFont(const QFont &font);
     static QTextOption textOptionOfAttributes();
+    // A field editor's background left clear through its palette (a style
+    // sheet per field would restyle every view as it is made and reparented).
+    static void clearBackgroundPalette(QWidget *editor);
     // Of the rectangle's x and width, one line of the font high, on its middle.
     static QRectF centeredVerticallyRectWithFont(const QRectF &rect, const QFont &font);
     // 1 when the new string is shorter, -1 when longer, 0 at equal length.

@@ -60,12 +60,7 @@ MVFieldTextView::MVFieldTextView(QWidget *parent) : QTextEdit(parent)
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    // A clear palette rather than a style sheet: a sheet per field makes
-    // every view's creation and reparenting restyle it.
-    QPalette clear = palette();
-    clear.setColor(QPalette::Base, Qt::transparent);
-    clear.setColor(QPalette::Window, Qt::transparent);
-    setPalette(clear);
+    MVFieldText::clearBackgroundPalette(this);
     document()->setDocumentMargin(0);
     setAcceptRichText(false);
     setUndoRedoEnabled(false);
